@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+namespace tf {
+
+// The state of the main window's status band and command controls, kept apart from the
+// widgets so that the transport and the conversion runs can be driven and tested without
+// a window. The main window mirrors every change (changed() is emitted synchronously).
+//
+// Position bar rule: every change of the scroll value (by the program or by the user)
+// makes the scroll bar and the status label visible.
+class MainControls : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MainControls(QObject* parent = nullptr) : QObject(parent) { commandEnabled_.fill(true); }
+
+    // Label3: status text
+    QString label3Caption() const { return label3Caption_; }
+    bool label3Visible() const { return label3Visible_; }
+    void setLabel3Caption(const QString& text);
+    void setLabel3Visible(bool v);
+
+    // HScroll1: playing position (values above 32767 are allowed)
+    int scrollMax() const { return scrollMax_; }
+    int scrollValue() const { return scrollValue_; }
+    bool scrollVisible() const { return scrollVisible_; }
+    void setScrollMax(int max);
+    void setScrollValue(int value); // runs the position bar rule when the value changes
+    void setScrollVisible(bool v);
+
+    // ProgressBar1: conversion progress
+    int progressMax() const { return progressMax_; }
+    int progressValue() const { return progressValue_; }
+    bool progressVisible() const { return progressVisible_; }
+    void setProgressMax(int max);
+    void setProgressValue(int value);
+    void setProgressVisible(bool v);
+
+    // Command2 .. Command7 and List2
+    bool commandEnabled(int n) const;
+    void setCommandEnabled(int n, bool enabled);
+    bool listEnabled() const { return listEnabled_; }
+    void setListEnabled(bool enabled);
+
+signals:
+    void changed();
+
+private:
+    QString label3Caption_;
+    bool label3Visible_ = false;
+    int scrollMax_ = 0;
+    int scrollValue_ = 0;
+    bool scrollVisible_ = false;
+    int progressMax_ = 100;
+    int progressValue_ = 0;
+    bool progressVisible_ = false;
+    std::array<bool, 8> commandEnabled_{}; // index 2..7 used
+    bool listEnabled_ = true;
+};
+
+} // namespace tf

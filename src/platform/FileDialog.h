@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tf::platform {
+
+// What a file dialog is shown with. filter uses the "description|patterns|description|patterns"
+// form (patterns separated by ';'); filterIndex counts from 1.
+struct FileDialogRequest
+{
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QString title;
+    QString fileName;
+    QString filter;
+    int filterIndex = 1;
+    bool multiSelect = false;
+};
+
+// The file dialog. Returns the chosen names: one full path, several full paths of one
+// folder for a multiple selection (in the order chosen), or an empty list on cancel.
+// The filter index the user ended with is written back into the request.
+class FileDialog
+{
+public:
+    virtual ~FileDialog() = default;
+    virtual QStringList exec(FileDialogRequest& request) = 0;
+};
+
+} // namespace tf::platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace tf::platform {
+
+enum class MsgIcon { None, Information, Question, Warning, Critical };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgAnswer { Ok, Yes, No };
+
+// Message boxes. show() blocks until the user answers and returns the button pressed;
+// with MsgButtons::Ok the answer is always MsgAnswer::Ok. The box belongs to the
+// program's active window. An empty title means "no caption of its own".
+class MessageBoxes
+{
+public:
+    virtual ~MessageBoxes() = default;
+    virtual MsgAnswer show(const QString& text, const QString& title, MsgIcon icon,
+                           MsgButtons buttons = MsgButtons::Ok) = 0;
+};
+
+} // namespace tf::platform

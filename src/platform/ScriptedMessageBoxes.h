@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/MessageBoxes.h"
+
+#include <QList>
+
+namespace tf::platform {
+
+// Test double: records every box and answers from a queue (Yes when the queue is empty
+// and the box asks a question). An optional hook runs while the "box is up".
+class ScriptedMessageBoxes : public MessageBoxes
+{
+public:
+    struct Shown
+    {
+        QString text;
+        QString title;
+        MsgIcon icon;
+        MsgButtons buttons;
+    };
+
+    MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override;
+
+    void queueAnswer(MsgAnswer a) { answers_.append(a); }
+    const QList<Shown>& shown() const { return shown_; }
+    void clear() { shown_.clear(); }
+
+private:
+    QList<Shown> shown_;
+    QList<MsgAnswer> answers_;
+};
+
+} // namespace tf::platform

@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace tf::platform {
+
+// Moves a window into the topmost band (it stays above ordinary windows) or back into the
+// normal band; both keep its place and size and activate it.
+void setTopmost(QWidget* window);
+void setNotTopmost(QWidget* window);
+
+} // namespace tf::platform

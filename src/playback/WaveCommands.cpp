@@ -1,0 +1,64 @@
+#include "playback/WaveCommands.h"
+
+#include "app/core/AppState.h"
+#include "app/core/ModuleX.h"
+
+namespace tf::playback {
+
+namespace {
+constexpr int kReplyLength = 30;
+}
+
+void WaveCommands::send(const QString& command)
+{
+    device_.sendString(command.toLocal8Bit(), nullptr, 0);
+}
+
+void WaveCommands::GetShortPath(const QString& path)
+{
+    // The open command takes the path in double quotes; a path that holds a double quote
+    // itself could add words to the command, so it is refused like a missing file.
+    if (path.contains(QLatin1Char('"')) || !ModuleX::FileExists(path))
+        DevicePath.clear();
+    else
+        DevicePath = QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+void WaveCommands::WaveOpen(const QString& path)
+{
+    send(QStringLiteral("Close ") + DeviceAlias);
+    send(QStringLiteral("Open ") + path + QStringLiteral(" Type Waveaudio") + QStringLiteral(" alias ") +
+         DeviceAlias);
+}
+
+void WaveCommands::WavePlay()
+{
+    send(QStringLiteral("Play ") + DeviceAlias);
+}
+
+void WaveCommands::WavePause()
+{
+    send(QStringLiteral("Pause ") + DeviceAlias);
+}
+
+void WaveCommands::WaveStop()
+{
+    send(QStringLiteral("Stop ") + DeviceAlias + QStringLiteral(" wait"));
+}
+
+void WaveCommands::WaveClose()
+{
+    send(QStringLiteral("Close ") + DeviceAlias);
+    state_.PlayModus = 0;
+}
+
+QString WaveCommands::WaveLength()
+{
+    QByteArray reply(kReplyLength, '\0');
+    device_.sendString((QStringLiteral("status ") + DeviceAlias + QStringLiteral(" length wait")).toLocal8Bit(),
+                       &reply, kReplyLength);
+    reply.resize(kReplyLength);
+    return QString::fromLatin1(reply);
+}
+
+} // namespace tf::playback

@@ -1,0 +1,71 @@
+#include "widgets/ChildWindow.h"
+
+#include "platform/WindowStacking.h"
+
+#include <QCloseEvent>
+
+namespace tf::widgets {
+
+ChildWindow::ChildWindow(QWidget* owner, Qt::WindowFlags extraFlags)
+    : QWidget(nullptr, Qt::Window | extraFlags), owner_(owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+ChildWindow::~ChildWindow()
+{
+    enableOwner();
+}
+
+void ChildWindow::open()
+{
+    show();
+    if (owner_)
+        owner_->setEnabled(false);
+    setTopmost();
+}
+
+void ChildWindow::setClosable(bool closable)
+{
+    closable_ = closable;
+    Qt::WindowFlags f = windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    f.setFlag(Qt::WindowCloseButtonHint, closable);
+    f.setFlag(Qt::WindowSystemMenuHint, closable);
+    setWindowFlags(f);
+}
+
+void ChildWindow::closeFromProgram()
+{
+    closingFromProgram_ = true;
+    close();
+    closingFromProgram_ = false;
+}
+
+void ChildWindow::enableOwner()
+{
+    if (owner_)
+        owner_->setEnabled(true);
+}
+
+void ChildWindow::setTopmost()
+{
+    platform::setTopmost(this);
+}
+
+void ChildWindow::setNotTopmost()
+{
+    platform::setNotTopmost(this);
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event)
+{
+    if (!closable_ && !closingFromProgram_) {
+        event->ignore();
+        return;
+    }
+    enableOwner();
+    event->accept();
+}
+
+} // namespace tf::widgets

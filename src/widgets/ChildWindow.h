@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace tf::widgets {
+
+// The child-window pattern of the main window: open() shows the child without waiting,
+// disables the owner and puts the child into the topmost band; when the child closes (or is
+// destroyed) the owner is enabled again. The child is a top-level window with no QObject
+// parent (a disabled owner would otherwise disable it too) and deletes itself on close.
+//
+// closable(false) removes the title bar's close button and refuses close requests that do not
+// come from the program (the window manager's close, Alt+F4); closeFromProgram() closes it.
+class ChildWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ChildWindow(QWidget* owner, Qt::WindowFlags extraFlags = {});
+    ~ChildWindow() override;
+
+    void open();                 // show, disable the owner, topmost
+    void setClosable(bool closable);
+    void closeFromProgram();     // closes even when not closable
+    QWidget* owner() const { return owner_; }
+    void enableOwner();          // enables the owner now (also done on close)
+
+    // Topmost placement, dropped while a message box is up.
+    void setTopmost();
+    void setNotTopmost();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPointer<QWidget> owner_;
+    bool closable_ = true;
+    bool closingFromProgram_ = false;
+};
+
+} // namespace tf::widgets

@@ -1,0 +1,54 @@
+#include "TestAudio.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <vector>
+
+namespace tf::test {
+
+bool writeSineWav(const QString& path, int sampleRate, int channels, double seconds, double frequency,
+                  int subtype)
+{
+    SF_INFO info{};
+    info.samplerate = sampleRate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | (subtype ? subtype : SF_FORMAT_PCM_16);
+    const QByteArray name = QFile::encodeName(path);
+    SNDFILE* f = sf_open(name.constData(), SFM_WRITE, &info);
+    if (!f)
+        return false;
+    const long frames = static_cast<long>(seconds * sampleRate);
+    std::vector<float> buf(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    for (long i = 0; i < frames; ++i) {
+        const float v = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * frequency * i / sampleRate));
+        for (int c = 0; c < channels; ++c)
+            buf[static_cast<size_t>(i * channels + c)] = v;
+    }
+    const sf_count_t written = sf_writef_float(f, buf.data(), frames);
+    sf_close(f);
+    return written == frames;
+}
+
+QString sharedTestData()
+{
+    const QString dir = qEnvironmentVariable("TUNEFOLD_TESTDATA");
+    return !dir.isEmpty() && QDir(dir).exists() ? dir : QString();
+}
+
+double estimateFrequency(const float* interleaved, long frames, int channels, int sampleRate)
+{
+    long crossings = 0;
+    for (long i = 1; i < frames; ++i) {
+        const float a = interleaved[(i - 1) * channels];
+        const float b = interleaved[i * channels];
+        if (a <= 0.0f && b > 0.0f)
+            ++crossings;
+    }
+    return frames > 0 ? crossings * static_cast<double>(sampleRate) / static_cast<double>(frames) : 0.0;
+}
+
+} // namespace tf::test

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tf::test {
+
+// Writes a sine tone as a WAV file with libsndfile. format is a libsndfile SF_FORMAT_* subtype
+// (SF_FORMAT_PCM_16 when 0). Returns false when the file could not be written.
+bool writeSineWav(const QString& path, int sampleRate, int channels, double seconds,
+                  double frequency = 440.0, int subtype = 0);
+
+// The folder of the shared test files, or "" when it is absent.
+QString sharedTestData();
+
+// Dominant frequency of a mono/stereo float signal (first channel), by zero crossings.
+double estimateFrequency(const float* interleaved, long frames, int channels, int sampleRate);
+
+} // namespace tf::test
