@@ -9,7 +9,11 @@ namespace tf::platform {
 // form (patterns separated by ';'); filterIndex counts from 1.
 struct FileDialogRequest
 {
-    enum class Kind { Open, Save };
+    enum class Kind
+    {
+        Open,
+        Save
+    };
     Kind kind = Kind::Open;
     QString title;
     QString fileName;

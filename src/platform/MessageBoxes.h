@@ -4,9 +4,25 @@
 
 namespace tf::platform {
 
-enum class MsgIcon { None, Information, Question, Warning, Critical };
-enum class MsgButtons { Ok, YesNo };
-enum class MsgAnswer { Ok, Yes, No };
+enum class MsgIcon
+{
+    None,
+    Information,
+    Question,
+    Warning,
+    Critical
+};
+enum class MsgButtons
+{
+    Ok,
+    YesNo
+};
+enum class MsgAnswer
+{
+    Ok,
+    Yes,
+    No
+};
 
 // Message boxes. show() blocks until the user answers and returns the button pressed;
 // with MsgButtons::Ok the answer is always MsgAnswer::Ok. The box belongs to the

@@ -19,9 +19,9 @@ public:
     // channels, another value otherwise (then start() must not be called).
     int prepare(const QString& input, const QString& output);
     void setBitrate(qint32 bitsPerSecond); // 32000 .. 160000, applies to the next start
-    void setHalfRate(bool half);          // true: 22050 Hz output, false: 44100 Hz
+    void setHalfRate(bool half);           // true: 22050 Hz output, false: 44100 Hz
     void start();
-    qint32 total() const;                 // largest progress value, valid after start()
+    qint32 total() const; // largest progress value, valid after start()
     void stop();
     bool isBusy() const;
 

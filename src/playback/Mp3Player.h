@@ -23,12 +23,12 @@ public:
     // the file is ready, another value when it cannot be opened (start() still ends with
     // ended(false, ...)).
     int open(const QString& input, const QString& output);
-    void start();                // begins the work of open() and returns at once
-    qint32 frameCount() const;   // exact number of MPEG frames (VBR included)
-    float msPerFrame() const;    // milliseconds per frame
-    qint32 lengthMs() const;     // length of the file in milliseconds
-    void togglePause();          // paused <-> playing
-    void stop();                 // ends the work; ended() follows
+    void start();              // begins the work of open() and returns at once
+    qint32 frameCount() const; // exact number of MPEG frames (VBR included)
+    float msPerFrame() const;  // milliseconds per frame
+    qint32 lengthMs() const;   // length of the file in milliseconds
+    void togglePause();        // paused <-> playing
+    void stop();               // ends the work; ended() follows
     bool isBusy() const;
 
 signals:

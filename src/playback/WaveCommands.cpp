@@ -55,8 +55,9 @@ void WaveCommands::WaveClose()
 QString WaveCommands::WaveLength()
 {
     QByteArray reply(kReplyLength, '\0');
-    device_.sendString((QStringLiteral("status ") + DeviceAlias + QStringLiteral(" length wait")).toLocal8Bit(),
-                       &reply, kReplyLength);
+    device_.sendString(
+        (QStringLiteral("status ") + DeviceAlias + QStringLiteral(" length wait")).toLocal8Bit(), &reply,
+        kReplyLength);
     reply.resize(kReplyLength);
     return QString::fromLatin1(reply);
 }

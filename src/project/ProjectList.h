@@ -20,9 +20,9 @@ public:
     QString text(int i) const { return entries_.at(i); }
     const QStringList& entries() const { return entries_; }
 
-    int currentIndex() const;        // -1 when there is no current entry
-    QString currentText() const;     // "" when there is no current entry
-    void setCurrentIndex(int i);     // -1 clears it; the selection is not changed
+    int currentIndex() const;    // -1 when there is no current entry
+    QString currentText() const; // "" when there is no current entry
+    void setCurrentIndex(int i); // -1 clears it; the selection is not changed
     bool isSelected(int i) const;
     void setSelected(int i, bool selected);
     QList<int> selectedIndexes() const; // ascending

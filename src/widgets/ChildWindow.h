@@ -19,11 +19,11 @@ public:
     explicit ChildWindow(QWidget* owner, Qt::WindowFlags extraFlags = {});
     ~ChildWindow() override;
 
-    void open();                 // show, disable the owner, topmost
+    void open(); // show, disable the owner, topmost
     void setClosable(bool closable);
-    void closeFromProgram();     // closes even when not closable
+    void closeFromProgram(); // closes even when not closable
     QWidget* owner() const { return owner_; }
-    void enableOwner();          // enables the owner now (also done on close)
+    void enableOwner(); // enables the owner now (also done on close)
 
     // Topmost placement, dropped while a message box is up.
     void setTopmost();

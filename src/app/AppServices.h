@@ -1,0 +1,22 @@
+#pragma once
+
+namespace tf::platform {
+class Clock;
+class FileDialog;
+class MessageBoxes;
+class SettingsStore;
+} // namespace tf::platform
+
+namespace tf {
+
+// The outside services the main window and its commands use. The program passes the real
+// ones; tests pass scriptable ones.
+struct AppServices
+{
+    platform::MessageBoxes& messages;
+    platform::FileDialog& fileDialog;
+    platform::SettingsStore& settings;
+    platform::Clock& clock;
+};
+
+} // namespace tf

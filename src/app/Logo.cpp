@@ -1,0 +1,88 @@
+#include "app/Logo.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+namespace tf {
+
+Logo::Logo(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+{
+    setObjectName(QStringLiteral("Logo"));
+    setAccessibleName(QStringLiteral("Kaltun Tunefold 1.6"));
+    setFixedSize(7395 / 15, 4485 / 15);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    setMask(windowRegion());
+}
+
+QRegion Logo::windowRegion()
+{
+    constexpr int w = 494, h = 300, e = 50, r = e / 2;
+    QRegion region(r, 0, w - e, h);
+    region += QRegion(0, r, w, h - e);
+    region += QRegion(0, 0, e, e, QRegion::Ellipse);
+    region += QRegion(w - e, 0, e, e, QRegion::Ellipse);
+    region += QRegion(0, h - e, e, e, QRegion::Ellipse);
+    region += QRegion(w - e, h - e, e, e, QRegion::Ellipse);
+    return region;
+}
+
+void Logo::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, Qt::white);
+    g.setColorAt(1, QColor(200, 210, 240));
+    p.fillRect(rect(), g);
+
+    // A staff with a note.
+    const QColor navy(0, 0, 128);
+    p.setPen(QPen(navy, 2));
+    for (int i = 0; i < 5; ++i)
+        p.drawLine(40, 60 + i * 14, 200, 60 + i * 14);
+    p.setBrush(navy);
+    p.save();
+    p.translate(110, 116);
+    p.rotate(-20);
+    p.drawEllipse(QRectF(-11, -8, 22, 16));
+    p.restore();
+    p.drawLine(120, 112, 120, 34);
+    QPainterPath flag;
+    flag.moveTo(120, 34);
+    flag.cubicTo(135, 48, 150, 52, 142, 80);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(flag);
+
+    QFont title(QStringLiteral("Arial"));
+    title.setPixelSize(40);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(QColor(255, 255, 255));
+    p.drawText(QRect(42, 162, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Kaltun Tunefold"));
+    p.setPen(navy);
+    p.drawText(QRect(40, 160, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Kaltun Tunefold"));
+    QFont version = title;
+    version.setPixelSize(20);
+    version.setBold(false);
+    p.setFont(version);
+    p.drawText(QRect(40, 212, width() - 60, 30), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Version 1.6"));
+    QFont small = version;
+    small.setPixelSize(11);
+    p.setFont(small);
+    p.setPen(QColor(60, 60, 100));
+    p.drawText(QRect(40, 262, width() - 60, 20), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Audio workbench for WAV and MP3 files"));
+}
+
+} // namespace tf

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "app/core/AppState.h"
+#include "app/core/MainControls.h"
+#include "project/ProjectList.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+class QAction;
+class QListView;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QLabel;
+class QScrollBar;
+
+namespace tf::widgets {
+class Label3D;
+}
+
+namespace tf {
+
+// The main window: the project list, the six command buttons, the toolbar, the status band
+// (status text, position bar or progress bar, clock), the menus, and the state all commands
+// share. Every command of the program starts here.
+class Tavrel2 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit Tavrel2(AppServices services, QWidget* parent = nullptr);
+    ~Tavrel2() override;
+
+    AppState& state() { return state_; }
+    MainControls& controls() { return controls_; }
+    ProjectList& projectList() { return list_; }
+
+    // Controls by their names, for the commands and the tests.
+    QListView* List2() const { return list2_; }
+    QPushButton* command(int n) const; // Command1 .. Command7
+    QScrollBar* HScroll1() const { return hscroll1_; }
+    QProgressBar* ProgressBar1() const { return progressBar1_; }
+    QLabel* Label3() const { return label3_; }
+    widgets::Label3D* Label3D1() const { return label3d1_; }
+    widgets::Label3D* Label3D2() const { return label3d2_; }
+    QAction* action(const QString& objectName) const;
+
+    // Commands whose subsystems hook in here.
+    void Play();
+    void Pause();
+    void Stop();
+    void End(); // ends the program at once
+
+signals:
+    void stopRequested(); // emitted by Stop(), so tests can see the order on closing
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void mirrorControls();
+    void tickClock();
+    void placeTwips(QWidget* w, int left, int top, int width, int height);
+
+    AppServices services_;
+    AppState state_;
+    MainControls controls_;
+    ProjectList list_;
+
+    QWidget* surface_ = nullptr;
+    QPushButton* commands_[8] = {};
+    QListWidget* list1_ = nullptr;
+    QListView* list2_ = nullptr;
+    QScrollBar* hscroll1_ = nullptr;
+    QProgressBar* progressBar1_ = nullptr;
+    QLabel* label3_ = nullptr;
+    widgets::Label3D* label3d1_ = nullptr;
+    widgets::Label3D* label3d2_ = nullptr;
+    QTimer timer1_;
+};
+
+} // namespace tf

@@ -1,0 +1,30 @@
+#include "app/StartUp.h"
+#include "app/Tavrel2.h"
+#include "platform/Clock.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/QtFileDialog.h"
+#include "platform/QtMessageBoxes.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kaltun Tunefold"));
+    QApplication::setApplicationVersion(QStringLiteral("1.6"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    tf::platform::QtMessageBoxes messages;
+    tf::platform::QtFileDialog fileDialog;
+    tf::platform::IniSettingsStore settings;
+    tf::platform::SteadyClock clock;
+    tf::platform::SingleInstance instance(QStringLiteral("tunefold"));
+    tf::AppServices services{messages, fileDialog, settings, clock};
+
+    tf::StartUp startUp(services, instance);
+    std::unique_ptr<tf::Tavrel2> mainWindow = startUp.run();
+    if (!mainWindow)
+        return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QFont>
+#include <QVariantMap>
+#include <QWidget>
+
+class QLabel;
+
+namespace tf::widgets {
+
+class FrontLabel;
+
+// Text with a relief look: the caption drawn twice, a back copy (Label1, ForeColor1) and over
+// it a front copy (Label2, ForeColor2), one pixel (15 twips) apart in the direction Phase
+// selects (0: back copy below right, 1: below left, 2: above right, 3: above left; 4..255
+// leave the labels where they are). Only the front label's pointer events reach the
+// container, as the signals below. Sizes are kept in twips (15 twips = 1 pixel).
+//
+// Colours are 0x00BBGGRR values (top bit: system colour). Every property write emits
+// propertyChanged(name).
+class Label3D : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Label3D(QWidget* parent = nullptr);
+
+    bool Enabled() const;
+    void setEnabled3D(bool enabled);
+    QFont Font() const;
+    void setFont3D(const QFont& font);
+    quint32 ForeColor1() const { return foreColor1_; }
+    void setForeColor1(quint32 colour);
+    quint32 ForeColor2() const { return foreColor2_; }
+    void setForeColor2(quint32 colour);
+    QString Caption() const;
+    void setCaption(const QString& text);
+    qint32 Alignment() const { return alignment_; }
+    void setAlignment(qint32 alignment);
+    qint32 Phase() const { return phase_; }
+    void setPhase(qint32 phase); // stored as an unsigned byte
+    quint32 BackColor() const { return backColor_; }
+    void setBackColor(quint32 colour);
+    qint32 BorderStyle() const { return borderStyle_; }
+    void setBorderStyle(qint32 style);
+    void Refresh() { update(); }
+
+    // Place and size in twips; sizes below 100 twips grow to 100.
+    void setGeometryTwips(int left, int top, int width, int height);
+    int widthTwips() const { return widthTwips_; }
+    int heightTwips() const { return heightTwips_; }
+    QPoint backLabelPosTwips() const;  // Label1, relative to the control
+    QPoint frontLabelPosTwips() const; // Label2
+
+    // Saved settings: values equal to their default are left out; missing ones read as default.
+    QVariantMap writeProperties() const;
+    void readProperties(const QVariantMap& bag);
+
+    QLabel* backLabel() const;
+    QLabel* frontLabel() const;
+
+signals:
+    void Click();
+    void DblClick();
+    void MouseDown(int button, int shift, float x, float y);
+    void MouseMove(int button, int shift, float x, float y);
+    void MouseUp(int button, int shift, float x, float y);
+    void propertyChanged(const QString& name);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void layoutStep();
+    void applyColours();
+    QFont ambientFont() const;
+
+    QLabel* back_;
+    FrontLabel* front_;
+    quint32 foreColor1_ = 0x8000000E;
+    quint32 foreColor2_ = 0x80000012;
+    quint32 backColor_ = 0x8000000F;
+    qint32 alignment_ = 0;
+    qint32 borderStyle_ = 0;
+    quint8 phase_ = 0;
+    int widthTwips_ = 100;
+    int heightTwips_ = 100;
+    QPoint backPos_;
+    QPoint frontPos_;
+    bool inLayout_ = false;
+};
+
+} // namespace tf::widgets

@@ -1,0 +1,110 @@
+#include "app/Tavrel2.h"
+#include "platform/Clock.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/ScriptedFileDialog.h"
+#include "platform/ScriptedMessageBoxes.h"
+#include "widgets/Label3D.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tf;
+
+class TestTavrel2 : public QObject
+{
+    Q_OBJECT
+    platform::ScriptedMessageBoxes messages;
+    platform::ScriptedFileDialog dialog;
+    platform::MemorySettingsStore settings;
+    platform::SteadyClock clock;
+    AppServices services{messages, dialog, settings, clock};
+
+private slots:
+    void controlsAtTheirPlaces()
+    {
+        Tavrel2 w(services);
+        QCOMPARE(w.windowTitle(), QString("Kaltun Tunefold 1.6"));
+        QCOMPARE(w.List2()->geometry(), QRect(10, 58, 529, 180));
+        const char* captions[] = {"Add", "Play", "Pause", "Stop", "Encode", "Decode"};
+        for (int n = 2; n <= 7; ++n) {
+            QCOMPARE(w.command(n)->text(), QString(captions[n - 2]));
+            QCOMPARE(w.command(n)->geometry(), QRect(12 + (n - 2) * 90, 248, 75, 27));
+        }
+        QVERIFY(!w.command(1)->isEnabled());
+        QVERIFY(w.command(1)->text().startsWith("Project files:" + QString(112, ' ')));
+        QCOMPARE(w.HScroll1()->geometry(), w.ProgressBar1()->geometry());
+        QVERIFY(w.HScroll1()->isHidden());
+        QVERIFY(w.ProgressBar1()->isHidden());
+        QVERIFY(w.Label3()->isHidden());
+        QCOMPARE(w.Label3D1()->Caption(), QString("Kaltun Tunefold"));
+        QCOMPARE(w.Label3D1()->Alignment(), 2);
+        QCOMPARE(w.Label3D2()->Alignment(), 1);
+        QCOMPARE(w.state().Pauseeee, qint16(0));
+    }
+
+    void menusWithAccessKeysAndSeparators()
+    {
+        Tavrel2 w(services);
+        QStringList menus;
+        for (QAction* a : w.menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus, (QStringList{"&File", "E&dit", "Hel&p"}));
+        QStringList file;
+        for (QAction* a : w.menuBar()->actions()[0]->menu()->actions())
+            file << (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(file, (QStringList{"&Add", "&Encode", "Dec&ode", "&Play", "-", "&System Information", "-", "E&nd"}));
+        QStringList help;
+        for (QAction* a : w.menuBar()->actions()[2]->menu()->actions())
+            help << (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(help, (QStringList{"He&lp", "-", "Kaltun", "-", "A&bout..."}));
+        QCOMPARE(w.action("Hilfe")->shortcut(), QKeySequence(Qt::Key_F1));
+    }
+
+    void statusBandMirrorsTheModel()
+    {
+        Tavrel2 w(services);
+        MainControls& c = w.controls();
+        c.setScrollMax(40000); // more than 32767
+        c.setScrollValue(35000);
+        QCOMPARE(w.HScroll1()->value(), 35000);
+        QVERIFY(!w.HScroll1()->isHidden()); // a change of the value shows bar and label
+        QVERIFY(!w.Label3()->isHidden());
+        c.setLabel3Caption("12 % encoded");
+        QCOMPARE(w.Label3()->text(), QString("12 % encoded"));
+        c.setCommandEnabled(6, false);
+        c.setListEnabled(false);
+        QVERIFY(!w.command(6)->isEnabled());
+        QVERIFY(!w.List2()->isEnabled());
+        w.HScroll1()->setValue(10); // the user drags the bar: only the display follows
+        QCOMPARE(c.scrollValue(), 10);
+    }
+
+    void clockShowsTheTimeAndMovesOn()
+    {
+        Tavrel2 w(services);
+        const QString first = w.Label3D2()->Caption();
+        QVERIFY(!first.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(w.Label3D2()->Caption() != first, 2500);
+    }
+
+    void closingRunsStopFirst()
+    {
+        auto* w = new Tavrel2(services);
+        w->show();
+        QSignalSpy stops(w, &Tavrel2::stopRequested);
+        QSignalSpy quits(qApp, &QCoreApplication::aboutToQuit);
+        QVERIFY(w->close());
+        QCOMPARE(stops.count(), 1);
+        delete w;
+    }
+};
+
+QTEST_MAIN(TestTavrel2)
+#include "test_tavrel2.moc"

@@ -1,0 +1,56 @@
+#include "widgets/ChildWindow.h"
+
+#include <QPointer>
+#include <QTest>
+
+using tf::widgets::ChildWindow;
+
+class TestChildWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void ownerDisabledWhileOpenAndEnabledOnEveryClose_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("close()") << 0;
+        QTest::newRow("closeFromProgram()") << 1;
+        QTest::newRow("deleted") << 2;
+    }
+    void ownerDisabledWhileOpenAndEnabledOnEveryClose()
+    {
+        QFETCH(int, how);
+        QWidget owner;
+        owner.show();
+        QPointer<ChildWindow> child = new ChildWindow(&owner);
+        child->open();
+        QVERIFY(child->isVisible());
+        QVERIFY(!owner.isEnabled());
+        QVERIFY(child->isEnabled()); // the child is not disabled with its owner
+        QVERIFY(child->windowFlags() & Qt::WindowStaysOnTopHint);
+        if (how == 0)
+            child->close();
+        else if (how == 1)
+            child->closeFromProgram();
+        else
+            delete child.data();
+        QVERIFY(owner.isEnabled());
+        QTRY_VERIFY(child.isNull()); // deletes itself on close
+    }
+
+    void notClosableRefusesOutsideCloseRequests()
+    {
+        QWidget owner;
+        QPointer<ChildWindow> child = new ChildWindow(&owner);
+        child->setClosable(false);
+        child->open();
+        QVERIFY(!(child->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!child->close()); // what the window manager's close or Alt+F4 asks for
+        QVERIFY(child->isVisible());
+        QVERIFY(!owner.isEnabled());
+        child->closeFromProgram();
+        QVERIFY(owner.isEnabled());
+    }
+};
+
+QTEST_MAIN(TestChildWindow)
+#include "test_childwindow.moc"
