@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace tf::project {
@@ -58,6 +59,7 @@ QStringList ProjectFile::splitLines(const QString& text)
     QStringList lines;
     const QChar* data = text.constData();
     const qsizetype n = text.size();
+    lines.reserve(std::min<qsizetype>(text.count(QLatin1Char('\n')) + 1, kMaxEntries + 1));
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = data[i].unicode();
@@ -77,15 +79,19 @@ QStringList ProjectFile::splitLines(const QString& text)
 
 QByteArray ProjectFile::encode(const QStringList& entries)
 {
-    qsizetype size = 0;
+    // One buffer sized for the worst case, filled in place and trimmed once.
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    qsizetype room = 0;
     for (const QString& e : entries)
-        size += e.size() + 2;
-    QByteArray out;
-    out.reserve(size + size / 4);
+        room += utf8.requiredSpace(e.size()) + 2;
+    QByteArray out(room, Qt::Uninitialized);
+    char* end = out.data();
     for (const QString& e : entries) {
-        out += e.toUtf8();
-        out += "\r\n";
+        end = utf8.appendToBuffer(end, e);
+        *end++ = '\r';
+        *end++ = '\n';
     }
+    out.truncate(end - out.constData());
     return out;
 }
 
