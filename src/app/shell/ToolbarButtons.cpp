@@ -4,6 +4,7 @@
 #include "app/shell/ToolbarPictures.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -92,8 +93,8 @@ void ToolbarButtons::applyStacking()
     for (int b = kButtonCount - 1; b >= 0; --b) {
         if (isUndoOrRedo(b))
             continue;
-        for (QLabel* label : pictures_[b])
-            label->lower(); // ends as normal < raised < pressed, all below the other children
+        for (int k = 2; k >= 0; --k)
+            pictures_[b][k]->lower(); // ends as normal < raised < pressed, all below the other children
     }
     for (int b = 0; b < kButtonCount; ++b) {
         if (!isUndoOrRedo(b))
@@ -190,10 +191,11 @@ void ToolbarButtons::press(Button b)
     QLabel* pressed = pressedPicture(b);
     setShown(pressed, true);
     setShown(raisedPicture(b), false);
+    // The raised picture that took the press is hidden now: the release is caught wherever it
+    // lands in the program, and pointer movement until then changes nothing.
+    if (pressed_ < 0)
+        qApp->installEventFilter(this);
     pressed_ = index(b);
-    // The raised picture that took the press is hidden now; the pressed one takes the release,
-    // wherever the pointer is by then.
-    pressed->grabMouse();
 }
 
 void ToolbarButtons::restore(Button b)
@@ -207,7 +209,7 @@ void ToolbarButtons::release(Button b)
     if (pressed_ != index(b))
         return;
     pressed_ = -1;
-    pressedPicture(b)->releaseMouse();
+    qApp->removeEventFilter(this);
     if (kSpecs[index(b)].order == ReleaseOrder::RestoreFirst) {
         restore(b);
         runCommand(b);
@@ -238,6 +240,14 @@ bool ToolbarButtons::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
         type != QEvent::MouseButtonDblClick)
         return false;
+    if (pressed_ >= 0) {
+        // A button is held: only its release counts, wherever it arrives.
+        if (!watched->isWidgetType())
+            return false; // the same event reaches the widget next
+        if (type == QEvent::MouseButtonRelease)
+            release(static_cast<Button>(pressed_));
+        return true;
+    }
     for (int b = 0; b < kButtonCount; ++b) {
         for (int k = 0; k < 3; ++k) {
             if (pictures_[b][k] != watched)
