@@ -1,0 +1,227 @@
+#include "project/ProjectCommands.h"
+
+#include "app/core/MainControls.h"
+#include "app/core/ModuleX.h"
+#include "project/ContainmentIndex.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectTexts.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tf::project {
+
+namespace {
+
+constexpr quint32 kAddFlags = CommonDialog::kLongNames | CommonDialog::kExplorer |
+                              CommonDialog::kAllowMultiSelect | CommonDialog::kHideReadOnly |
+                              CommonDialog::kOverwritePrompt; // 0x280206
+constexpr quint32 kProjectFlags = CommonDialog::kHideReadOnly;
+constexpr int kProjectFilterIndex = 2;
+
+// Below this many names a scan of the list per name is cheaper than building an index.
+constexpr qsizetype kIndexThreshold = 8;
+
+bool anyEntryContains(const QStringList& entries, const QString& path)
+{
+    return std::any_of(entries.cbegin(), entries.cend(), [&](const QString& e) { return e.contains(path); });
+}
+
+} // namespace
+
+ProjectCommands::ProjectCommands(ProjectList& list, AppState& state, CommonDialog& dialog,
+                                 platform::MessageBoxes& boxes, const MainControls* controls)
+    : list_(list), state_(state), dialog_(dialog), boxes_(boxes), controls_(controls)
+{
+}
+
+bool ProjectCommands::listLocked() const
+{
+    return controls_ && !controls_->listEnabled();
+}
+
+void ProjectCommands::AddFiles()
+{
+    state_.Text1.clear();
+    state_.Text2.clear();
+    dialog_.setFileName(QString());
+    dialog_.setFlags(kAddFlags);
+    dialog_.setFilter(texts::kAddFilter);
+    if (dialog_.showOpen() != CommonDialog::Outcome::Chosen)
+        return;
+
+    QStringList parts;
+    ModuleX::SplitText(dialog_.fileName(), QString(QChar(0)), parts);
+    if (parts.size() == 1) {
+        const QString path = parts.first();
+        if (anyEntryContains(list_.entries(), path))
+            return;
+        list_.append(path);
+        state_.Text1 = path;
+        state_.Text2 = path;
+        state_.Check4 = true;
+        return;
+    }
+    // The separator goes in also after a root folder's own '/', as the add rule has it.
+    const QString folder = parts.first();
+    QStringList paths;
+    paths.reserve(parts.size() - 1);
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        paths.append(folder + QLatin1Char('/') + parts[i]);
+    appendUnlessContained(paths);
+}
+
+void ProjectCommands::AddDroppedFiles(const QStringList& paths)
+{
+    state_.Text1.clear();
+    state_.Text2.clear();
+    QStringList audio;
+    for (const QString& p : paths) {
+        const QString ext = ModuleX::GetExtension(p).toLower();
+        if ((ext == texts::kWavExtension || ext == texts::kMp3Extension) && QFileInfo(p).isFile())
+            audio.append(p);
+    }
+    appendUnlessContained(audio);
+}
+
+void ProjectCommands::appendUnlessContained(const QStringList& paths)
+{
+    // Names appended earlier in the same selection count as entries for the later names.
+    QStringList accepted;
+    if (paths.size() < kIndexThreshold) {
+        QStringList current = list_.entries();
+        for (const QString& p : paths) {
+            if (!anyEntryContains(current, p)) {
+                current.append(p);
+                accepted.append(p);
+            }
+        }
+    } else {
+        ContainmentIndex index(list_.entries());
+        for (const QString& p : paths) {
+            if (!index.anyContains(p)) {
+                index.add(p);
+                accepted.append(p);
+            }
+        }
+    }
+    list_.appendMany(accepted);
+}
+
+void ProjectCommands::NewProject()
+{
+    if (listLocked())
+        return;
+    if (boxes_.show(texts::kNewProjectQuestion, texts::kNewProjectTitle, platform::MsgIcon::Question,
+                    platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+        return;
+    list_.clear();
+    state_.Text1.clear();
+    state_.Text2.clear();
+}
+
+bool ProjectCommands::acceptedProjectName(const QString& path)
+{
+    const QString ext = ModuleX::GetExtension(path).toLower();
+    return ext == texts::kProjectExtension || ext == texts::kPlaylistExtension;
+}
+
+void ProjectCommands::prepareProjectDialog(const QString& title)
+{
+    dialog_.setCancelError(true);
+    dialog_.setFlags(kProjectFlags);
+    dialog_.setDialogTitle(title);
+    dialog_.setFilter(texts::kProjectFilter);
+    dialog_.setFilterIndex(kProjectFilterIndex);
+}
+
+void ProjectCommands::OpenProject()
+{
+    if (listLocked())
+        return;
+    prepareProjectDialog(texts::kOpenTitle);
+    if (dialog_.showOpen() != CommonDialog::Outcome::Chosen)
+        return;
+    const QString path = dialog_.fileName();
+    if (!acceptedProjectName(path) || !ModuleX::FileExists(path))
+        return;
+    ProjectFileContents contents = ProjectFile::read(path);
+    if (!contents.error.ok()) {
+        boxes_.show(contents.error.message, texts::kProgramTitle, platform::MsgIcon::Critical);
+        return;
+    }
+    // A conversion run may have started while the dialog was open.
+    if (listLocked())
+        return;
+    list_.replaceAll(contents.entries);
+}
+
+void ProjectCommands::SaveProject()
+{
+    prepareProjectDialog(texts::kSaveTitle);
+    if (dialog_.showSave() != CommonDialog::Outcome::Chosen)
+        return;
+    const QString path = dialog_.fileName();
+    if (!acceptedProjectName(path))
+        return;
+    // Anything already at that name is asked about, hidden files included.
+    if (QFileInfo::exists(path) &&
+        boxes_.show(texts::kOverwriteQuestion.arg(path), texts::kOverwriteTitle, platform::MsgIcon::Question,
+                    platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+        return;
+    const ProjectFileError error = ProjectFile::write(path, list_.entries());
+    if (!error.ok())
+        boxes_.show(error.message, texts::kProgramTitle, platform::MsgIcon::Critical);
+}
+
+void ProjectCommands::removeSelected()
+{
+    list_.removeRows(list_.selectedIndexes());
+}
+
+void ProjectCommands::RemoveSelectedFiles()
+{
+    if (listLocked())
+        return;
+    if (list_.currentIndex() < 0) {
+        boxes_.show(texts::kNothingSelected, texts::kNothingSelectedTitle, platform::MsgIcon::Information);
+        return;
+    }
+    removeSelected();
+}
+
+void ProjectCommands::ListKeyDown(int key)
+{
+    if (key != Qt::Key_Delete || listLocked())
+        return;
+    removeSelected();
+}
+
+void ProjectCommands::UndoAdd()
+{
+    // An empty Text1 (a later add was cancelled, refused or several files, or a new project)
+    // is contained in every entry: there is nothing to take back then.
+    if (!state_.Check4 || state_.Text1.isEmpty() || listLocked())
+        return;
+    QList<int> rows;
+    const QStringList& entries = list_.entries();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries[i].contains(state_.Text1))
+            rows.append(i);
+    }
+    list_.removeRows(rows);
+    state_.Check4 = false;
+    state_.Check5 = true;
+}
+
+void ProjectCommands::RedoAdd()
+{
+    if (!state_.Check5 || state_.Text2.isEmpty())
+        return;
+    list_.append(state_.Text2);
+    state_.Check4 = true;
+    state_.Check5 = false;
+}
+
+} // namespace tf::project

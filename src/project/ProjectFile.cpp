@@ -1,0 +1,152 @@
+#include "project/ProjectFile.h"
+
+#include "project/ProjectTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+
+namespace tf::project {
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes that code page leaves
+// undefined map to the C1 control of the same value, as Windows itself does.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodeWindows1252(const QByteArray& bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* dst = out.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *dst++ = (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252High[b - 0x80]) : QChar(char16_t(b));
+    }
+    return out;
+}
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+ProjectFileError failure(ProjectFileError::Code code, const QString& format, const QString& path,
+                         const QString& reason)
+{
+    return {code, format.arg(shownPath(path), reason)};
+}
+
+} // namespace
+
+QString ProjectFile::decode(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return decodeWindows1252(bytes);
+}
+
+QStringList ProjectFile::splitLines(const QString& text)
+{
+    QStringList lines;
+    const QChar* data = text.constData();
+    const qsizetype n = text.size();
+    lines.reserve(std::min<qsizetype>(text.count(QLatin1Char('\n')) + 1, kMaxEntries + 1));
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (lines.size() > kMaxEntries)
+            return lines;
+        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QByteArray ProjectFile::encode(const QStringList& entries)
+{
+    // One buffer sized for the worst case, filled in place and trimmed once.
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    qsizetype room = 0;
+    for (const QString& e : entries)
+        room += utf8.requiredSpace(e.size()) + 2;
+    QByteArray out(room, Qt::Uninitialized);
+    char* end = out.data();
+    for (const QString& e : entries) {
+        end = utf8.appendToBuffer(end, e);
+        *end++ = '\r';
+        *end++ = '\n';
+    }
+    out.truncate(end - out.constData());
+    return out;
+}
+
+ProjectFileContents ProjectFile::read(const QString& path)
+{
+    using Code = ProjectFileError::Code;
+    ProjectFileContents result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = failure(Code::OpenFailed, texts::kOpenFailed, path, file.errorString());
+        return result;
+    }
+    // A device or a growing file may report a size of 0; reading stops at the limit either way.
+    if (file.size() > kMaxBytes) {
+        result.error = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooLarge);
+        return result;
+    }
+    const QByteArray bytes = file.read(kMaxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        result.error = failure(Code::ReadFailed, texts::kOpenFailed, path, file.errorString());
+        return result;
+    }
+    if (bytes.size() > kMaxBytes) {
+        result.error = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooLarge);
+        return result;
+    }
+    QStringList lines = splitLines(decode(bytes));
+    if (lines.size() > kMaxEntries) {
+        result.error = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooManyLines);
+        return result;
+    }
+    result.entries = std::move(lines);
+    return result;
+}
+
+ProjectFileError ProjectFile::write(const QString& path, const QStringList& entries)
+{
+    using Code = ProjectFileError::Code;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries[i].contains(QLatin1Char('\r')) || entries[i].contains(QLatin1Char('\n')))
+            return failure(Code::EntryHasLineBreak, texts::kSaveFailed, path,
+                           texts::kLineBreakInEntry.arg(i + 1));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(Code::WriteFailed, texts::kSaveFailed, path, file.errorString());
+    const QByteArray bytes = encode(entries);
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return failure(Code::WriteFailed, texts::kSaveFailed, path, reason);
+    }
+    if (!file.commit())
+        return failure(Code::WriteFailed, texts::kSaveFailed, path, file.errorString());
+    return {};
+}
+
+} // namespace tf::project

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tf::project {
+
+// What went wrong with a project file; code None means success. message is a readable
+// sentence naming the file and the reason, ready to be shown as it stands.
+struct ProjectFileError
+{
+    enum class Code { None, OpenFailed, ReadFailed, TooLarge, WriteFailed, EntryHasLineBreak };
+    Code code = Code::None;
+    QString message;
+
+    bool ok() const { return code == Code::None; }
+};
+
+struct ProjectFileContents
+{
+    QStringList entries;
+    ProjectFileError error;
+};
+
+// Project files (.klt and .m3u): one entry per line, nothing else.
+//
+// read() reads the whole file, runs no window events, and returns its lines in file order, each
+// line whole (commas, quotes, spaces, '#' lines, empty lines and NUL characters included). Line
+// ends may be CR LF, LF or CR; a last line without an end counts too. The bytes are taken as
+// UTF-8 (a leading byte order mark is dropped) unless they are not valid UTF-8, in which case
+// they are taken as Windows-1252. On an error no entries are returned.
+//
+// write() writes every entry as UTF-8 followed by CR LF (an empty list gives 0 bytes) into a
+// temporary file in the target folder and renames it into place only when complete, so an
+// existing file is either replaced whole or left untouched. An entry holding CR or LF cannot be
+// written (it would read back as two entries) and fails the whole write.
+class ProjectFile
+{
+public:
+    // Files above this size (or with more lines than kMaxEntries) are refused, not read.
+    static constexpr qint64 kMaxBytes = qint64(256) * 1024 * 1024;
+    static constexpr qsizetype kMaxEntries = 4'000'000;
+
+    static ProjectFileContents read(const QString& path);
+    static ProjectFileError write(const QString& path, const QStringList& entries);
+
+    // The parsing and encoding steps, for callers that already hold the bytes.
+    static QString decode(const QByteArray& bytes);
+    static QStringList splitLines(const QString& text);
+    static QByteArray encode(const QStringList& entries);
+};
+
+} // namespace tf::project

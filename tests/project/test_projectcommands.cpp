@@ -1,0 +1,403 @@
+#include "app/core/MainControls.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectFile.h"
+
+#include "platform/ScriptedFileDialog.h"
+#include "platform/ScriptedMessageBoxes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tf;
+using namespace tf::project;
+using platform::MsgAnswer;
+using platform::MsgIcon;
+
+namespace {
+
+// The commands with their collaborators, as the main window wires them.
+struct Fixture
+{
+    ProjectList list;
+    AppState state;
+    platform::ScriptedFileDialog fileDialog;
+    CommonDialog dialog{fileDialog};
+    platform::ScriptedMessageBoxes boxes;
+    MainControls controls;
+    ProjectCommands commands{list, state, dialog, boxes, &controls};
+
+    void add(const QStringList& chosen)
+    {
+        fileDialog.queueAnswer(chosen);
+        commands.AddFiles();
+    }
+    void select(const QList<int>& rows, int current)
+    {
+        for (int r : rows)
+            list.setSelected(r, true);
+        list.setCurrentIndex(current);
+    }
+};
+
+void touch(const QString& path, const QByteArray& bytes = {})
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestProjectCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void singleAddAndContainment()
+    {
+        Fixture f;
+        f.add({"/music/a.mp3"});
+        QCOMPARE(f.list.entries(), QStringList{"/music/a.mp3"});
+        QCOMPARE(f.state.Text1, QString("/music/a.mp3"));
+        QCOMPARE(f.state.Text2, QString("/music/a.mp3"));
+        QVERIFY(f.state.Check4);
+
+        f.add({"/music/a.mp3"}); // the same path again: refused, undo texts emptied
+        QCOMPARE(f.list.count(), 1);
+        QVERIFY(f.state.Text1.isEmpty() && f.state.Text2.isEmpty());
+        QVERIFY(f.state.Check4);
+
+        f.add({"/music/a.mp3.wav"}); // contains an entry, but is not contained: accepted
+        f.add({"/MUSIC/a.mp3"});     // letter case counts
+        QCOMPARE(f.list.entries(), (QStringList{"/music/a.mp3", "/music/a.mp3.wav", "/MUSIC/a.mp3"}));
+    }
+
+    void pathInsideLongerEntryIsRefused()
+    {
+        Fixture f;
+        f.add({"/music/a.mp3.wav"});
+        f.add({"/music/a.mp3"});
+        QCOMPARE(f.list.entries(), QStringList{"/music/a.mp3.wav"});
+    }
+
+    void multipleSelection()
+    {
+        Fixture f;
+        f.add({"/music/c.mp3"});
+        f.state.Check4 = false;
+        // Dialog order kept, names already contained (also by this selection) skipped.
+        f.add({"/music/b.mp3", "/music/c.mp3", "/music/b.mp3", "/music/a.wav"});
+        QCOMPARE(f.list.entries(), (QStringList{"/music/c.mp3", "/music/b.mp3", "/music/a.wav"}));
+        QVERIFY(f.state.Text1.isEmpty() && f.state.Text2.isEmpty());
+        QVERIFY(!f.state.Check4);
+        f.commands.UndoAdd(); // Check4 clear: nothing
+        QCOMPARE(f.list.count(), 3);
+
+        // Many names take the indexed path: the same rule holds there.
+        QStringList many;
+        for (int i = 0; i < 50; ++i)
+            many.append(QString("/music/t%1.mp3").arg(i % 25));
+        many.append("/music/b.mp3");
+        many.append("/music/t1.mp");
+        f.add(many);
+        QCOMPARE(f.list.count(), 3 + 25);
+        QCOMPARE(f.list.text(3), QString("/music/t0.mp3"));
+        QCOMPARE(f.list.text(27), QString("/music/t24.mp3"));
+    }
+
+    void rootFolderGivesDoubledSeparator()
+    {
+        Fixture f;
+        f.add({"/a.mp3", "/b.mp3"});
+        QCOMPARE(f.list.entries(), (QStringList{"//a.mp3", "//b.mp3"}));
+    }
+
+    void cancelBothWays()
+    {
+        Fixture f;
+        f.add({"/a.mp3"});
+        f.add({}); // cancel: empty name
+        QCOMPARE(f.list.count(), 1);
+        QVERIFY(f.state.Text1.isEmpty() && f.state.Text2.isEmpty());
+        QVERIFY(f.state.Check4);
+        f.commands.UndoAdd(); // Text1 empty while Check4 is set: nothing is removed
+        QCOMPARE(f.list.entries(), QStringList{"/a.mp3"});
+        QVERIFY(f.state.Check4);
+        QVERIFY(!f.state.Check5);
+
+        f.fileDialog.queueAnswer({});
+        f.commands.OpenProject(); // switches the dialog to cancel-as-error
+        QVERIFY(f.dialog.cancelError());
+        f.add({});
+        QCOMPARE(f.list.count(), 1);
+    }
+
+    void dialogSettingsPersist()
+    {
+        Fixture f;
+        f.add({});
+        auto req = f.fileDialog.requests().last();
+        QCOMPARE(req.title, QString("Dateien zum Projekt hinzufügen"));
+        QCOMPARE(req.filter, QString("Audio files (*.mp3;*.wav)|*.mp3;*.wav"));
+        QVERIFY(req.multiSelect);
+        QCOMPARE(f.dialog.flags(), 0x280206u);
+
+        f.fileDialog.queueAnswer({});
+        f.commands.SaveProject();
+        req = f.fileDialog.requests().last();
+        QCOMPARE(req.kind, platform::FileDialogRequest::Kind::Save);
+        QCOMPARE(req.title, QString("Save Kaltun project..."));
+        QCOMPARE(req.filter, QString("Kaltun project files (*.klt)|*.klt|M3U Playlist (*.m3u)|*.m3u"));
+        QCOMPARE(req.filterIndex, 2);
+        QCOMPARE(f.dialog.flags(), 4u);
+        QVERIFY(!req.multiSelect);
+
+        f.add({}); // the title and filter index stay from the save
+        req = f.fileDialog.requests().last();
+        QCOMPARE(req.title, QString("Save Kaltun project..."));
+        QCOMPARE(req.filterIndex, 2);
+        QCOMPARE(req.kind, platform::FileDialogRequest::Kind::Open);
+    }
+
+    void dropAddsAudioFilesOnly()
+    {
+        QTemporaryDir dir;
+        for (const char* n : {"one.WAV", "two.mp3", "notes.txt", "three.mp3"})
+            touch(dir.filePath(n));
+        QVERIFY(QDir(dir.path()).mkdir("folder.mp3"));
+        Fixture f;
+        f.add({dir.filePath("three.mp3")});
+        f.commands.AddDroppedFiles({dir.filePath("one.WAV"), dir.filePath("notes.txt"), dir.filePath("folder.mp3"),
+                                    dir.filePath("two.mp3"), dir.filePath("three.mp3"),
+                                    dir.filePath("gone.mp3")});
+        QCOMPARE(f.list.entries(),
+                 (QStringList{dir.filePath("three.mp3"), dir.filePath("one.WAV"), dir.filePath("two.mp3")}));
+        QVERIFY(f.state.Text1.isEmpty()); // as a multiple selection: no single-file undo
+    }
+
+    void removeSelectedFromTheEnd()
+    {
+        Fixture f;
+        f.add({"/m/0.mp3", "/m/1.mp3", "/m/2.mp3", "/m/3.mp3", "/m/4.mp3"});
+        f.select({0, 2, 3}, 3);
+        f.commands.RemoveSelectedFiles();
+        QCOMPARE(f.list.entries(), (QStringList{"/m/1.mp3", "/m/4.mp3"}));
+        QVERIFY(f.boxes.shown().isEmpty());
+
+        // A current entry but no selection: nothing removed, no message.
+        f.list.selectionModel()->clearSelection();
+        f.list.setCurrentIndex(0);
+        f.commands.RemoveSelectedFiles();
+        QCOMPARE(f.list.count(), 2);
+        QVERIFY(f.boxes.shown().isEmpty());
+    }
+
+    void removeWithoutCurrentEntryShowsMessage()
+    {
+        Fixture f;
+        f.commands.RemoveSelectedFiles();
+        QCOMPARE(f.boxes.shown().size(), 1);
+        QCOMPARE(f.boxes.shown()[0].text, QString("Es wurden keine Dateien zum Löschen ausgewählt."));
+        QCOMPARE(f.boxes.shown()[0].title, QString("Keine Dateien ausgewählt"));
+        QCOMPARE(f.boxes.shown()[0].icon, MsgIcon::Information);
+
+        f.add({"/m/a.mp3", "/m/b.mp3"});
+        f.list.setSelected(1, true); // selected, but no current entry
+        f.commands.RemoveSelectedFiles();
+        QCOMPARE(f.boxes.shown().size(), 2);
+        QCOMPARE(f.list.count(), 2);
+    }
+
+    void deleteKey()
+    {
+        Fixture f;
+        f.commands.ListKeyDown(Qt::Key_Delete); // empty list: no message
+        f.add({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
+        f.commands.ListKeyDown(Qt::Key_Delete); // nothing selected
+        QCOMPARE(f.list.count(), 3);
+        f.select({0, 2}, -1);
+        f.commands.ListKeyDown(Qt::Key_Backspace);
+        QCOMPARE(f.list.count(), 3);
+        f.commands.ListKeyDown(Qt::Key_Delete); // no current entry needed
+        QCOMPARE(f.list.entries(), QStringList{"/m/b.mp3"});
+        QVERIFY(f.boxes.shown().isEmpty());
+    }
+
+    void undoRedoAlternate()
+    {
+        Fixture f;
+        f.add({"/m/x.mp3"});
+        f.add({"/a.mp3"});
+        f.commands.UndoAdd();
+        QCOMPARE(f.list.entries(), QStringList{"/m/x.mp3"});
+        QVERIFY(!f.state.Check4);
+        QVERIFY(f.state.Check5);
+        f.commands.UndoAdd(); // second undo: nothing
+        QCOMPARE(f.list.count(), 1);
+
+        f.add({"/a.mp3"});   // the user adds it again meanwhile ...
+        f.state.Check4 = false;
+        f.state.Check5 = true;
+        f.state.Text1 = f.state.Text2 = "/a.mp3";
+        f.commands.RedoAdd(); // ... redo appends without a duplicate test
+        QCOMPARE(f.list.entries(), (QStringList{"/m/x.mp3", "/a.mp3", "/a.mp3"}));
+        QVERIFY(f.state.Check4);
+        QVERIFY(!f.state.Check5);
+        f.commands.RedoAdd(); // second redo: nothing
+        QCOMPARE(f.list.count(), 3);
+
+        f.commands.UndoAdd(); // undo again, for the same path, removes every entry holding it
+        QCOMPARE(f.list.entries(), QStringList{"/m/x.mp3"});
+        f.commands.RedoAdd();
+        QCOMPARE(f.list.entries(), (QStringList{"/m/x.mp3", "/a.mp3"}));
+    }
+
+    void undoAfterOpenRemovesEveryContainingEntry()
+    {
+        QTemporaryDir dir;
+        const QString project = dir.filePath("p.m3u");
+        touch(project, "/a.mp3\r\n/b.mp3\r\n/a.mp3.wav\r\n");
+        Fixture f;
+        f.add({"/a.mp3"});
+        f.fileDialog.queueAnswer({project});
+        f.commands.OpenProject();
+        QCOMPARE(f.list.entries(), (QStringList{"/a.mp3", "/b.mp3", "/a.mp3.wav"}));
+        QVERIFY(f.state.Check4);
+        QCOMPARE(f.state.Text1, QString("/a.mp3"));
+        f.commands.UndoAdd();
+        QCOMPARE(f.list.entries(), QStringList{"/b.mp3"});
+    }
+
+    void newProject()
+    {
+        Fixture f;
+        f.add({"/a.mp3"});
+        f.boxes.queueAnswer(MsgAnswer::No);
+        f.commands.NewProject();
+        QCOMPARE(f.list.count(), 1);
+        QCOMPARE(f.state.Text1, QString("/a.mp3"));
+        f.boxes.queueAnswer(MsgAnswer::Yes);
+        f.commands.NewProject();
+        QCOMPARE(f.list.count(), 0);
+        QVERIFY(f.state.Text1.isEmpty() && f.state.Text2.isEmpty());
+        QVERIFY(f.state.Check4);
+        QCOMPARE(f.boxes.shown().last().title, QString("Create new project"));
+        QCOMPARE(f.boxes.shown().last().icon, MsgIcon::Question);
+        f.commands.UndoAdd(); // nothing to take back after a new project
+        f.commands.RedoAdd();
+        QCOMPARE(f.list.count(), 0);
+    }
+
+    void openAcceptsProjectNamesOnly()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath("Project.KLT"), "/x.mp3\n#comment\n/y.wav");
+        touch(dir.filePath("list.txt"), "/z.mp3\r\n");
+        Fixture f;
+        f.add({"/keep.mp3"});
+        for (const QString& name : {dir.filePath("list.txt"), dir.filePath("missing.klt"), dir.filePath("noext")}) {
+            f.fileDialog.queueAnswer({name});
+            f.commands.OpenProject();
+            QCOMPARE(f.list.entries(), QStringList{"/keep.mp3"});
+        }
+        f.fileDialog.queueAnswer({dir.filePath("Project.KLT")});
+        f.commands.OpenProject();
+        QCOMPARE(f.list.entries(), (QStringList{"/x.mp3", "#comment", "/y.wav"}));
+        QVERIFY(f.boxes.shown().isEmpty());
+        QCOMPARE(f.fileDialog.requests().last().title, QString("Open Kaltun project..."));
+    }
+
+    void unreadableProjectKeepsTheList()
+    {
+        QTemporaryDir dir;
+        // Opening succeeds but reading fails (the process's memory file refuses reads at 0).
+        const QString broken = dir.filePath("broken.klt");
+        QVERIFY(QFile::link("/proc/self/mem", broken));
+        Fixture f;
+        f.add({"/keep.mp3"});
+        f.fileDialog.queueAnswer({broken});
+        f.commands.OpenProject();
+        QCOMPARE(f.list.entries(), QStringList{"/keep.mp3"});
+        QCOMPARE(f.boxes.shown().size(), 1);
+        QCOMPARE(f.boxes.shown()[0].title, QString("Kaltun Tunefold 1.6"));
+        QCOMPARE(f.boxes.shown()[0].icon, MsgIcon::Critical);
+        QVERIFY(f.boxes.shown()[0].text.contains("broken.klt"));
+    }
+
+    void save()
+    {
+        QTemporaryDir dir;
+        Fixture f;
+        f.list.appendMany({"/a.mp3", "/Music/Hello, World.wav"});
+
+        f.fileDialog.queueAnswer({dir.filePath("noext")});
+        f.commands.SaveProject(); // other extension: nothing, silently
+        QVERIFY(!QFile::exists(dir.filePath("noext")));
+
+        const QString path = dir.filePath("p.klt");
+        f.fileDialog.queueAnswer({path});
+        f.commands.SaveProject();
+        QCOMPARE(contents(path), QByteArray("/a.mp3\r\n/Music/Hello, World.wav\r\n"));
+        QVERIFY(f.boxes.shown().isEmpty());
+
+        f.list.clear();
+        f.boxes.queueAnswer(MsgAnswer::No);
+        f.fileDialog.queueAnswer({path});
+        f.commands.SaveProject(); // exists: asked, No leaves it unchanged
+        QCOMPARE(f.boxes.shown().size(), 1);
+        QCOMPARE(f.boxes.shown()[0].text,
+                 QString("The file ''%1'' does already exist. Should Kaltun overwrite it ?").arg(path));
+        QCOMPARE(f.boxes.shown()[0].title, QString("File does already exist"));
+        QCOMPARE(contents(path), QByteArray("/a.mp3\r\n/Music/Hello, World.wav\r\n"));
+
+        f.boxes.queueAnswer(MsgAnswer::Yes);
+        f.fileDialog.queueAnswer({path});
+        f.commands.SaveProject(); // Yes: the empty list gives 0 bytes
+        QCOMPARE(contents(path), QByteArray());
+
+        const QString hidden = dir.filePath(".hidden.m3u"); // hidden files are asked about too
+        touch(hidden, "old\r\n");
+        f.boxes.queueAnswer(MsgAnswer::No);
+        f.fileDialog.queueAnswer({hidden});
+        f.commands.SaveProject();
+        QCOMPARE(contents(hidden), QByteArray("old\r\n"));
+    }
+
+    void failedSaveSaysSo()
+    {
+        QTemporaryDir dir;
+        Fixture f;
+        f.add({"/a.mp3"});
+        f.fileDialog.queueAnswer({dir.filePath("gone/folder/p.m3u")});
+        f.commands.SaveProject();
+        QCOMPARE(f.boxes.shown().size(), 1);
+        QCOMPARE(f.boxes.shown()[0].icon, MsgIcon::Critical);
+        QCOMPARE(f.boxes.shown()[0].title, QString("Kaltun Tunefold 1.6"));
+        QVERIFY(f.boxes.shown()[0].text.contains("p.m3u"));
+    }
+
+    void lockedListIsLeftAlone()
+    {
+        Fixture f;
+        f.add({"/a.mp3", "/b.mp3"});
+        f.select({0, 1}, 0);
+        f.controls.setListEnabled(false);
+        f.commands.RemoveSelectedFiles();
+        f.commands.ListKeyDown(Qt::Key_Delete);
+        f.commands.NewProject();
+        QCOMPARE(f.list.count(), 2);
+        QVERIFY(f.boxes.shown().isEmpty());
+        f.add({"/c.mp3"}); // appending does not disturb a run
+        QCOMPARE(f.list.count(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProjectCommands)
+#include "test_projectcommands.moc"

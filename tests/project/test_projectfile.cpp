@@ -1,0 +1,156 @@
+#include "project/ProjectFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using tf::project::ProjectFile;
+using Code = tf::project::ProjectFileError::Code;
+
+namespace {
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+} // namespace
+
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("comma and spaces") << QStringList{"/a.mp3", "/Music/Hello, World.wav"}
+                                          << QByteArray("/a.mp3\r\n/Music/Hello, World.wav\r\n");
+        QTest::newRow("empty list") << QStringList{} << QByteArray();
+        QTest::newRow("one empty entry") << QStringList{""} << QByteArray("\r\n");
+        QTest::newRow("quotes, hash, umlaut")
+            << QStringList{"#EXTM3U", "/m/\"quoted\" 'x'.mp3", "/m/Größe.wav"}
+            << QByteArray("#EXTM3U\r\n/m/\"quoted\" 'x'.mp3\r\n/m/Gr\xc3\xb6\xc3\x9f" "e.wav\r\n");
+    }
+    void roundTrip()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.klt");
+        QVERIFY(ProjectFile::write(path, entries).ok());
+        QCOMPARE(readBytes(path), bytes);
+        const auto back = ProjectFile::read(path);
+        QVERIFY(back.error.ok());
+        QCOMPARE(back.entries, entries);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.klt"});
+    }
+
+    void lineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+        QTest::newRow("CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+        QTest::newRow("mixed, empty lines kept") << QByteArray("a\n\r\nb\r\rc") << QStringList{"a", "", "b", "", "c"};
+        QTest::newRow("last line without end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("UTF-8 byte order mark dropped") << QByteArray("\xef\xbb\xbfx\r\n") << QStringList{"x"};
+        QTest::newRow("NUL bytes stay in the entry")
+            << QByteArray("a\0b\r\n\0\r\n", 8) << QStringList{QString("a") + QChar(0) + "b", QString(QChar(0))};
+        QTest::newRow("Windows-1252 fallback")
+            << QByteArray("C:\\M\xfcsik\\\x80 \x93hi\x94.mp3\r\n")
+            << QStringList{QString::fromUtf8("C:\\Müsik\\€ “hi”.mp3")};
+        QTest::newRow("one bad byte makes the whole file 1252")
+            << QByteArray("Gr\xc3\xb6\xc3\x9f" "e\r\n\xe9\r\n") << QStringList{QString::fromUtf8("GrÃ¶ÃŸe"), "é"};
+    }
+    void lineEnds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, entries);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.m3u");
+        writeBytes(path, bytes);
+        const auto got = ProjectFile::read(path);
+        QVERIFY(got.error.ok());
+        QCOMPARE(got.entries, entries);
+    }
+
+    void veryLongLineAndBinary()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.klt");
+        const QByteArray longLine(3 * 1024 * 1024, 'x');
+        writeBytes(path, longLine + "\r\nshort");
+        auto got = ProjectFile::read(path);
+        QVERIFY(got.error.ok());
+        QCOMPARE(got.entries.size(), 2);
+        QCOMPARE(got.entries[0].size(), longLine.size());
+
+        QByteArray binary;
+        for (int i = 0; i < 4096; ++i)
+            binary.append(char((i * 7919) & 0xff));
+        writeBytes(path, binary);
+        got = ProjectFile::read(path);
+        QVERIFY(got.error.ok());
+        QVERIFY(!got.entries.isEmpty());
+        for (const QString& e : got.entries)
+            QVERIFY(!e.contains('\r') && !e.contains('\n'));
+    }
+
+    void readErrorsAreReported()
+    {
+        QTemporaryDir dir;
+        // A folder cannot be opened as a file.
+        QVERIFY(QDir(dir.path()).mkdir("folder.klt"));
+        auto got = ProjectFile::read(dir.filePath("folder.klt"));
+        QVERIFY(!got.error.ok());
+        QVERIFY(got.entries.isEmpty());
+        QVERIFY(got.error.message.contains(QDir::toNativeSeparators(dir.filePath("folder.klt"))));
+
+        got = ProjectFile::read(dir.filePath("missing.klt"));
+        QCOMPARE(got.error.code, Code::OpenFailed);
+        QVERIFY(got.error.message.contains("missing.klt"));
+
+        // A sparse file above the size limit is refused without being read.
+        QFile huge(dir.filePath("huge.klt"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(ProjectFile::kMaxBytes + 1));
+        huge.close();
+        got = ProjectFile::read(huge.fileName());
+        QCOMPARE(got.error.code, Code::TooLarge);
+    }
+
+    void failedWriteLeavesExistingFileWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keep.klt");
+        writeBytes(path, "old\r\n");
+
+        // An entry with a line break would come back as two entries: nothing is written.
+        auto error = ProjectFile::write(path, {"new", "bad\nname.mp3"});
+        QCOMPARE(error.code, Code::EntryHasLineBreak);
+        QVERIFY(error.message.contains("keep.klt"));
+        QCOMPARE(readBytes(path), QByteArray("old\r\n"));
+
+        error = ProjectFile::write(dir.filePath("no/such/folder/x.klt"), {"a"});
+        QCOMPARE(error.code, Code::WriteFailed);
+        QVERIFY(!error.message.isEmpty());
+
+        // A successful write replaces the file whole and leaves no temporary file behind.
+        QVERIFY(ProjectFile::write(path, {"new"}).ok());
+        QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.klt"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProjectFile)
+#include "test_projectfile.moc"
