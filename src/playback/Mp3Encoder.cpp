@@ -1,38 +1,287 @@
-// Placeholder until the LAME encoder lands: every prepare fails.
 #include "playback/Mp3Encoder.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
+#include <QSaveFile>
+#include <QThread>
+
+#include <lame/lame.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
 
 namespace tf::playback {
 
-struct Mp3Encoder::Impl
-{
+namespace {
+
+constexpr int kProgressIntervalMs = 200;
+constexpr sf_count_t kChunkFrames = 8192;
+constexpr qint32 kMinBitrate = 32000;
+constexpr qint32 kMaxBitrate = 160000;
+
+enum PrepareStatus : int {
+    kPrepared = 0,
+    kNotAudio = 1,
+    kTooManyChannels = 2,
+    kBusy = 3,
 };
 
-Mp3Encoder::Mp3Encoder(QObject* parent) : QObject(parent), d(new Impl) {}
+// Closes the libsndfile and LAME handles however the encode ends.
+struct Handles
+{
+    SNDFILE* in = nullptr;
+    lame_t lame = nullptr;
+    ~Handles()
+    {
+        if (in)
+            sf_close(in);
+        if (lame)
+            lame_close(lame);
+    }
+};
+
+} // namespace
+
+struct Mp3Encoder::Impl
+{
+    Mp3Encoder* q = nullptr;
+    QString input;
+    QString output;
+    QString prepareError = QStringLiteral("Nothing has been prepared");
+    bool prepared = false;
+    qint32 bitrate = 128000;
+    bool halfRate = false;
+    qint32 total = 1;
+    bool busy = false;
+    QThread* worker = nullptr;
+    std::atomic<bool> stopRequested{false};
+
+    void postProgress(qint32 count)
+    {
+        QMetaObject::invokeMethod(q, [q = q, count] { emit q->progress(count); }, Qt::QueuedConnection);
+    }
+
+    void postEnded(bool ok, const QString& error)
+    {
+        QMetaObject::invokeMethod(
+            q,
+            [q = q, ok, error] {
+                q->d->busy = false;
+                emit q->ended(ok, error);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QString writeError(const QFileDevice& file) const
+    {
+        return QStringLiteral("Cannot write \"%1\": %2").arg(output, file.errorString());
+    }
+
+    void encode(qint32 kbps, bool half)
+    {
+        QString error;
+        const bool ok = run(kbps, half, &error);
+        postEnded(ok, error);
+    }
+
+    bool run(qint32 kbps, bool half, QString* error)
+    {
+        Handles h;
+        SF_INFO info{};
+        h.in = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
+        if (!h.in || info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
+            *error = QStringLiteral("\"%1\" cannot be read as audio").arg(input);
+            return false;
+        }
+        h.lame = lame_init();
+        if (!h.lame) {
+            *error = QStringLiteral("The MP3 encoder could not be started");
+            return false;
+        }
+        lame_set_in_samplerate(h.lame, info.samplerate);
+        lame_set_num_channels(h.lame, info.channels);
+        lame_set_out_samplerate(h.lame, half ? 22050 : 44100);
+        lame_set_mode(h.lame, info.channels == 1 ? MONO : JOINT_STEREO);
+        lame_set_VBR(h.lame, vbr_off);
+        lame_set_brate(h.lame, kbps);
+        lame_set_quality(h.lame, kQuality);
+        lame_set_bWriteVbrTag(h.lame, 1);
+        if (lame_init_params(h.lame) < 0) {
+            *error = QStringLiteral("The MP3 encoder does not accept %1 Hz input").arg(info.samplerate);
+            return false;
+        }
+
+        QSaveFile file(output);
+        if (!file.open(QIODevice::WriteOnly)) {
+            *error = writeError(file);
+            return false;
+        }
+        std::vector<float> pcm(size_t(kChunkFrames) * size_t(info.channels));
+        std::vector<unsigned char> mp3(size_t(kChunkFrames) * 5 / 4 + 7200);
+        sf_count_t done = 0;
+        QElapsedTimer timer;
+        timer.start();
+        while (true) {
+            if (stopRequested) {
+                *error = QStringLiteral("Encoding stopped; nothing was written");
+                return false;
+            }
+            const sf_count_t n = sf_readf_float(h.in, pcm.data(), kChunkFrames);
+            if (n <= 0) {
+                if (sf_error(h.in) != SF_ERR_NO_ERROR) {
+                    *error = QStringLiteral("\"%1\" cannot be read: %2").arg(input, QString::fromLocal8Bit(sf_strerror(h.in)));
+                    return false;
+                }
+                break;
+            }
+            const int bytes =
+                info.channels == 2
+                    ? lame_encode_buffer_interleaved_ieee_float(h.lame, pcm.data(), int(n), mp3.data(), int(mp3.size()))
+                    : lame_encode_buffer_ieee_float(h.lame, pcm.data(), pcm.data(), int(n), mp3.data(), int(mp3.size()));
+            if (bytes < 0) {
+                *error = QStringLiteral("The MP3 encoder failed (%1)").arg(bytes);
+                return false;
+            }
+            if (file.write(reinterpret_cast<const char*>(mp3.data()), bytes) != bytes) {
+                *error = writeError(file);
+                return false;
+            }
+            done += n;
+            if (timer.elapsed() >= kProgressIntervalMs) {
+                timer.restart();
+                postProgress(qint32(std::min<qint64>(done * 1000 / info.samplerate, total)));
+            }
+        }
+        const int tail = lame_encode_flush(h.lame, mp3.data(), int(mp3.size()));
+        if (tail < 0 || file.write(reinterpret_cast<const char*>(mp3.data()), tail) != tail) {
+            *error = writeError(file);
+            return false;
+        }
+        // The info frame is known only now; it replaces the placeholder at the start.
+        unsigned char tag[4096];
+        const size_t tagSize = lame_get_lametag_frame(h.lame, tag, sizeof tag);
+        if (tagSize > 0 && tagSize <= sizeof tag) {
+            if (!file.seek(0) || file.write(reinterpret_cast<const char*>(tag), qint64(tagSize)) != qint64(tagSize)) {
+                *error = writeError(file);
+                return false;
+            }
+        }
+        if (!file.commit()) {
+            *error = writeError(file);
+            return false;
+        }
+        postProgress(total);
+        return true;
+    }
+
+    void stopWork()
+    {
+        if (worker) {
+            stopRequested = true;
+            worker->wait();
+            delete worker;
+            worker = nullptr;
+        }
+    }
+};
+
+Mp3Encoder::Mp3Encoder(QObject* parent) : QObject(parent), d(new Impl)
+{
+    d->q = this;
+}
+
 Mp3Encoder::~Mp3Encoder()
 {
+    d->stopWork();
     delete d;
 }
-int Mp3Encoder::prepare(const QString&, const QString&)
+
+int Mp3Encoder::prepare(const QString& input, const QString& output)
 {
-    return 1;
+    if (d->busy)
+        return kBusy;
+    d->stopWork();
+    d->prepared = false;
+    d->input = input;
+    d->output = output;
+    d->total = 1;
+
+    if (!QFileInfo(input).isFile()) {
+        d->prepareError = QStringLiteral("\"%1\" is not a file").arg(input);
+        return kNotAudio;
+    }
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
+    if (!sf) {
+        d->prepareError = QStringLiteral("\"%1\" cannot be read as audio").arg(input);
+        return kNotAudio;
+    }
+    sf_close(sf);
+    if (info.channels > 2) {
+        d->prepareError = QStringLiteral("\"%1\" has %2 channels; only mono and stereo can be encoded")
+                              .arg(input)
+                              .arg(info.channels);
+        return kTooManyChannels;
+    }
+    if (info.channels < 1 || info.samplerate <= 0) {
+        d->prepareError = QStringLiteral("\"%1\" cannot be read as audio").arg(input);
+        return kNotAudio;
+    }
+    d->total = qint32(std::clamp<qint64>(qint64(info.frames) * 1000 / info.samplerate, 1, INT32_MAX));
+    d->prepared = true;
+    d->prepareError.clear();
+    return kPrepared;
 }
-void Mp3Encoder::setBitrate(qint32) {}
-void Mp3Encoder::setHalfRate(bool) {}
+
+void Mp3Encoder::setBitrate(qint32 bitsPerSecond)
+{
+    d->bitrate = std::clamp(bitsPerSecond, kMinBitrate, kMaxBitrate);
+}
+
+void Mp3Encoder::setHalfRate(bool half)
+{
+    d->halfRate = half;
+}
+
 void Mp3Encoder::start()
 {
-    QMetaObject::invokeMethod(
-        this, [this] { emit ended(false, QStringLiteral("not available")); }, Qt::QueuedConnection);
+    if (d->busy)
+        return;
+    d->busy = true;
+    if (!d->prepared) {
+        d->postEnded(false, d->prepareError);
+        return;
+    }
+    d->stopWork();
+    d->stopRequested = false;
+    const qint32 kbps = d->bitrate / 1000;
+    const bool half = d->halfRate;
+    d->worker = QThread::create([this, kbps, half] { d->encode(kbps, half); });
+    d->worker->start();
 }
+
 qint32 Mp3Encoder::total() const
 {
-    return 0;
+    return d->total;
 }
-void Mp3Encoder::stop() {}
+
+void Mp3Encoder::stop()
+{
+    d->stopWork();
+}
+
 bool Mp3Encoder::isBusy() const
 {
-    return false;
+    return d->busy;
+}
+
+QString Mp3Encoder::prepareError() const
+{
+    return d->prepareError;
 }
 
 } // namespace tf::playback

@@ -8,6 +8,12 @@ namespace tf::playback {
 // The encoder component (Mp3Enc1): encodes an audio file that libsndfile reads into a CBR
 // MP3 file on a worker thread. Signals reach the receiver's thread queued, never inside the
 // call that started the work; ended() comes exactly once per start().
+//
+// The output is CBR at the set bitrate, 44100 Hz (22050 Hz at half rate; LAME resamples),
+// joint stereo for two channels, mono for one, and starts with a LAME info frame that gives
+// other players the exact length. It is written to a temporary file in the target folder and
+// renamed into place only when complete: stopped or failed work leaves nothing behind and an
+// existing file of that name untouched. Progress counts milliseconds of input encoded.
 class Mp3Encoder : public QObject
 {
     Q_OBJECT
@@ -19,11 +25,15 @@ public:
     // channels, another value otherwise (then start() must not be called).
     int prepare(const QString& input, const QString& output);
     void setBitrate(qint32 bitsPerSecond); // 32000 .. 160000, applies to the next start
-    void setHalfRate(bool half);           // true: 22050 Hz output, false: 44100 Hz
+    void setHalfRate(bool half);          // true: 22050 Hz output, false: 44100 Hz
     void start();
-    qint32 total() const; // largest progress value, valid after start()
-    void stop();
-    bool isBusy() const;
+    qint32 total() const;                 // largest progress value, valid after start()
+    void stop();          // ends the work and returns once it has ended; ended(false, ...) follows
+    bool isBusy() const;  // from start() until ended() has been emitted
+    QString prepareError() const; // why the last prepare() failed
+
+    // LAME's quality/speed setting (0 best .. 9 fastest) used by every encode.
+    static constexpr int kQuality = 3;
 
 signals:
     void progress(qint32 count);

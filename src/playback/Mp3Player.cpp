@@ -1,45 +1,342 @@
-// Placeholder until the libmpg123 player lands: every start ends at once, unsuccessfully.
 #include "playback/Mp3Player.h"
 
+#include "playback/PcmPlayback.h"
+#include "playback/SndfileQtIo.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
+#include <QSaveFile>
+#include <QThread>
+
+#include <mpg123.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
 
 namespace tf::playback {
 
-struct Mp3Player::Impl
-{
+namespace {
+
+constexpr int kProgressIntervalMs = 200;
+constexpr qint64 kDecodeChunkFrames = 16384;
+
+enum OpenStatus : int {
+    kOpenOk = 0,
+    kOpenFailed = 1,
+    kOpenBusy = 2,
 };
 
-Mp3Player::Mp3Player(QObject* parent) : QObject(parent), d(new Impl) {}
+QString mpgError(mpg123_handle* mh)
+{
+    return QString::fromLocal8Bit(mpg123_strerror(mh));
+}
+
+} // namespace
+
+struct Mp3Player::Impl
+{
+    Mp3Player* q = nullptr;
+    platform::AudioOutputFactory outputs;
+    mpg123_handle* mh = nullptr;
+    QString output;
+    QString openError = QStringLiteral("No file has been opened");
+    long rate = 44100;
+    int channels = 2;
+    int spf = 1152;
+    qint32 frames = 0;
+    float msPerFrame = 26.122f;
+    qint32 lengthMs = 0;
+
+    bool busy = false;
+    bool paused = false;
+    std::unique_ptr<PcmPlayback> playback;
+    QThread* decoder = nullptr;
+    std::atomic<bool> stopDecode{false};
+
+    ~Impl() { closeHandle(); }
+
+    void closeHandle()
+    {
+        if (mh) {
+            mpg123_close(mh);
+            mpg123_delete(mh);
+            mh = nullptr;
+        }
+    }
+
+    qint32 frameOf(qint64 samples) const
+    {
+        return qint32(std::min<qint64>(samples / std::max(spf, 1), frames));
+    }
+
+    void postProgress(qint32 frame)
+    {
+        QMetaObject::invokeMethod(q, [q = q, frame] { emit q->progress(frame); }, Qt::QueuedConnection);
+    }
+
+    void postEnded(bool ok, const QString& error)
+    {
+        QMetaObject::invokeMethod(
+            q,
+            [q = q, ok, error] {
+                q->d->busy = false;
+                q->d->paused = false;
+                emit q->ended(ok, error);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Reads up to maxFrames frames of 16-bit PCM; 0 at the end, -1 on error.
+    qint64 read(qint16* buffer, qint64 maxFrames, QString* error)
+    {
+        const size_t frameBytes = size_t(2 * channels);
+        size_t done = 0;
+        int rc = MPG123_OK;
+        while (done == 0) {
+            size_t got = 0;
+            rc = mpg123_read(mh, reinterpret_cast<unsigned char*>(buffer), size_t(maxFrames) * frameBytes, &got);
+            done = got;
+            if (rc == MPG123_DONE || rc == MPG123_ERR || (rc != MPG123_OK && rc != MPG123_NEW_FORMAT))
+                break;
+        }
+        if (done == 0 && rc != MPG123_DONE && rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
+            if (error)
+                *error = QStringLiteral("Decoding failed: ") + mpgError(mh);
+            return -1;
+        }
+        return qint64(done / frameBytes);
+    }
+
+    void startPlayback()
+    {
+        if (!playback)
+            playback = std::make_unique<PcmPlayback>(outputs);
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        playback->start(
+            int(rate), channels, [this](qint16* b, qint64 n, QString* e) { return read(b, n, e); },
+            [this, timer](qint64 heard) {
+                if (timer->elapsed() >= kProgressIntervalMs) {
+                    timer->restart();
+                    postProgress(frameOf(heard));
+                }
+            },
+            [this](bool ok, bool stopped, const QString& error) {
+                if (ok && !stopped)
+                    postProgress(frames);
+                postEnded(ok, error);
+            });
+    }
+
+    void decodeToFile()
+    {
+        QString error;
+        bool ok = false;
+        QSaveFile file(output);
+        if (!file.open(QIODevice::WriteOnly)) {
+            postEnded(false, QStringLiteral("Cannot write \"%1\": %2").arg(output, file.errorString()));
+            return;
+        }
+        SF_INFO info{};
+        info.samplerate = int(rate);
+        info.channels = channels;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* sf = SndfileQtIo::open(&file, SFM_WRITE, &info);
+        if (!sf) {
+            postEnded(false, QStringLiteral("Cannot write \"%1\": %2").arg(output, QString::fromLocal8Bit(sf_strerror(nullptr))));
+            return;
+        }
+        std::vector<qint16> buffer(size_t(kDecodeChunkFrames * channels));
+        qint64 decoded = 0;
+        QElapsedTimer timer;
+        timer.start();
+        while (true) {
+            if (stopDecode) {
+                error = QStringLiteral("Decoding stopped; nothing was written");
+                break;
+            }
+            const qint64 n = read(buffer.data(), kDecodeChunkFrames, &error);
+            if (n < 0)
+                break;
+            if (n == 0) {
+                ok = true;
+                break;
+            }
+            if (sf_writef_short(sf, buffer.data(), n) != n) {
+                error = QStringLiteral("Cannot write \"%1\": %2").arg(output, file.errorString());
+                break;
+            }
+            decoded += n;
+            if (timer.elapsed() >= kProgressIntervalMs) {
+                timer.restart();
+                postProgress(frameOf(decoded));
+            }
+        }
+        if (sf_close(sf) != 0 && ok) {
+            ok = false;
+            error = QStringLiteral("Cannot write \"%1\": %2").arg(output, file.errorString());
+        }
+        if (ok && !file.commit()) {
+            ok = false;
+            error = QStringLiteral("Cannot write \"%1\": %2").arg(output, file.errorString());
+        }
+        if (!ok)
+            file.cancelWriting();
+        else
+            postProgress(frames);
+        postEnded(ok, error);
+    }
+
+    void stopWork()
+    {
+        if (playback)
+            playback->stop();
+        if (decoder) {
+            stopDecode = true;
+            decoder->wait();
+            delete decoder;
+            decoder = nullptr;
+        }
+    }
+};
+
+Mp3Player::Mp3Player(QObject* parent) : Mp3Player(platform::defaultAudioOutputFactory(), parent) {}
+
+Mp3Player::Mp3Player(platform::AudioOutputFactory outputs, QObject* parent) : QObject(parent), d(new Impl)
+{
+    static const bool initialised = [] {
+        mpg123_init(); // needed by libmpg123 before 1.27, harmless after
+        return true;
+    }();
+    Q_UNUSED(initialised);
+    d->q = this;
+    d->outputs = std::move(outputs);
+}
+
 Mp3Player::~Mp3Player()
 {
+    d->stopWork();
     delete d;
 }
-int Mp3Player::open(const QString&, const QString&)
+
+int Mp3Player::open(const QString& input, const QString& output)
 {
-    return 1;
+    if (d->busy)
+        return kOpenBusy;
+    d->stopWork();
+    d->closeHandle();
+    d->output = output;
+    d->frames = 0;
+    d->lengthMs = 0;
+
+    int err = MPG123_OK;
+    d->mh = mpg123_new(nullptr, &err);
+    if (!d->mh) {
+        d->openError = QStringLiteral("The MPEG decoder could not be started");
+        return kOpenFailed;
+    }
+    mpg123_param(d->mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
+    // Always 16-bit output at the stream's own rate and channel count.
+    mpg123_format_none(d->mh);
+    const long* rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (size_t i = 0; i < count; ++i)
+        mpg123_format(d->mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+
+    const QFileInfo info(input);
+    if (!info.isFile()) {
+        d->openError = QStringLiteral("\"%1\" is not a file").arg(input);
+        d->closeHandle();
+        return kOpenFailed;
+    }
+    int encoding = 0;
+    if (mpg123_open(d->mh, QFile::encodeName(input).constData()) != MPG123_OK ||
+        mpg123_scan(d->mh) != MPG123_OK ||
+        mpg123_getformat(d->mh, &d->rate, &d->channels, &encoding) != MPG123_OK) {
+        d->openError = QStringLiteral("\"%1\" cannot be read as MPEG audio: %2").arg(input, mpgError(d->mh));
+        d->closeHandle();
+        return kOpenFailed;
+    }
+    const off_t frames = mpg123_framelength(d->mh);
+    const off_t samples = mpg123_length(d->mh);
+    if (frames <= 0 || d->channels < 1 || d->channels > 2 || mpg123_seek(d->mh, 0, SEEK_SET) < 0) {
+        d->openError = QStringLiteral("\"%1\" holds no MPEG audio").arg(input);
+        d->closeHandle();
+        return kOpenFailed;
+    }
+    d->frames = qint32(std::min<off_t>(frames, INT32_MAX));
+    d->spf = std::max(mpg123_spf(d->mh), 1);
+    d->msPerFrame = float(mpg123_tpf(d->mh) * 1000.0);
+    d->lengthMs = qint32(std::min<qint64>(qint64(std::max<off_t>(samples, 0)) * 1000 / d->rate, INT32_MAX));
+    d->openError.clear();
+    return kOpenOk;
 }
+
 void Mp3Player::start()
 {
-    QMetaObject::invokeMethod(
-        this, [this] { emit ended(false, QStringLiteral("not available")); }, Qt::QueuedConnection);
+    if (d->busy)
+        return;
+    d->busy = true;
+    d->paused = false;
+    if (!d->mh) {
+        d->postEnded(false, d->openError);
+        return;
+    }
+    if (d->output.isEmpty()) {
+        d->startPlayback();
+        return;
+    }
+    d->stopDecode = false;
+    if (d->decoder) {
+        d->decoder->wait();
+        delete d->decoder;
+    }
+    d->decoder = QThread::create([this] { d->decodeToFile(); });
+    d->decoder->start();
 }
+
 qint32 Mp3Player::frameCount() const
 {
-    return 0;
+    return d->frames;
 }
+
 float Mp3Player::msPerFrame() const
 {
-    return 26.122f;
+    return d->msPerFrame;
 }
+
 qint32 Mp3Player::lengthMs() const
 {
-    return 0;
+    return d->lengthMs;
 }
-void Mp3Player::togglePause() {}
-void Mp3Player::stop() {}
+
+void Mp3Player::togglePause()
+{
+    if (!d->busy || !d->playback || !d->playback->isRunning())
+        return;
+    d->paused = !d->paused;
+    d->paused ? d->playback->pause() : d->playback->resume();
+}
+
+void Mp3Player::stop()
+{
+    d->stopWork();
+}
+
+bool Mp3Player::isPaused() const
+{
+    return d->paused;
+}
+
 bool Mp3Player::isBusy() const
 {
-    return false;
+    return d->busy;
 }
 
 } // namespace tf::playback

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AudioOutput.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,11 +13,20 @@ namespace tf::playback {
 //
 // One file at a time: open(), then start(); progress() follows a few times a second and
 // ended() exactly once per start(), also when open() failed or decoding failed.
+//
+// ended(ok, error): ok is true when the file was played or decoded to its end, or when a
+// playback was stopped by stop(); false with a message when the file could not be opened,
+// decoding or writing failed, or a decode into a file was stopped (nothing is written then).
+// A decode into a file never leaves a partial file, and an existing file of that name is
+// replaced only by a complete one.
 class Mp3Player : public QObject
 {
     Q_OBJECT
 public:
+    // Plays through the default audio output (silently at the same pace when none exists).
     explicit Mp3Player(QObject* parent = nullptr);
+    // Plays through outputs that the factory makes (on the worker thread).
+    explicit Mp3Player(platform::AudioOutputFactory outputs, QObject* parent = nullptr);
     ~Mp3Player() override;
 
     // Prepares a file. output "" plays to the audio output; otherwise decodes into that WAV
@@ -23,13 +34,14 @@ public:
     // the file is ready, another value when it cannot be opened (start() still ends with
     // ended(false, ...)).
     int open(const QString& input, const QString& output);
-    void start();              // begins the work of open() and returns at once
-    qint32 frameCount() const; // exact number of MPEG frames (VBR included)
-    float msPerFrame() const;  // milliseconds per frame
-    qint32 lengthMs() const;   // length of the file in milliseconds
-    void togglePause();        // paused <-> playing
-    void stop();               // ends the work; ended() follows
-    bool isBusy() const;
+    void start();                // begins the work of open() and returns at once
+    qint32 frameCount() const;   // exact number of MPEG frames (VBR included)
+    float msPerFrame() const;    // milliseconds per frame
+    qint32 lengthMs() const;     // length of the file in milliseconds
+    void togglePause();          // paused <-> playing (playback to the audio output only)
+    void stop();                 // ends the work and returns once it has ended; ended() follows
+    bool isPaused() const;
+    bool isBusy() const;         // from start() until ended() has been emitted
 
 signals:
     void progress(qint32 frame); // the frame being heard (or decoded), never above frameCount()

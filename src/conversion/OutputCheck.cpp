@@ -1,0 +1,154 @@
+#include "conversion/OutputCheck.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <mpg123.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <memory>
+
+namespace tf::conversion {
+
+namespace {
+
+struct Mp3Facts
+{
+    bool ok = false;
+    QString reason;
+    long rate = 0;
+    int bitrateKbps = 0;
+    qint64 samples = 0;
+    int samplesPerFrame = 0;
+};
+
+struct Mpg123Deleter
+{
+    void operator()(mpg123_handle* h) const
+    {
+        mpg123_close(h);
+        mpg123_delete(h);
+    }
+};
+
+Mp3Facts readMp3(const QString& path)
+{
+    static const bool initialised = mpg123_init() == MPG123_OK;
+    Mp3Facts facts;
+    if (!initialised) {
+        facts.reason = QStringLiteral("the MPEG library cannot start");
+        return facts;
+    }
+    int err = MPG123_OK;
+    std::unique_ptr<mpg123_handle, Mpg123Deleter> h(mpg123_new(nullptr, &err));
+    if (!h) {
+        facts.reason = QStringLiteral("the MPEG library cannot start");
+        return facts;
+    }
+    mpg123_param(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    if (mpg123_open(h.get(), QFile::encodeName(path).constData()) != MPG123_OK) {
+        facts.reason = QStringLiteral("cannot be opened");
+        return facts;
+    }
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(h.get(), &rate, &channels, &encoding) != MPG123_OK) {
+        facts.reason = QStringLiteral("holds no MPEG audio");
+        return facts;
+    }
+    mpg123_frameinfo info{};
+    if (mpg123_info(h.get(), &info) != MPG123_OK) {
+        facts.reason = QStringLiteral("has no readable frame header");
+        return facts;
+    }
+    // The scan walks the frame headers only; with a LAME tag the count is exact (gapless).
+    if (mpg123_scan(h.get()) != MPG123_OK) {
+        facts.reason = QStringLiteral("cannot be scanned");
+        return facts;
+    }
+    const off_t samples = mpg123_length(h.get());
+    if (samples < 0) {
+        facts.reason = QStringLiteral("has no known length");
+        return facts;
+    }
+    facts.ok = true;
+    facts.rate = info.rate;
+    facts.bitrateKbps = info.bitrate;
+    facts.samples = static_cast<qint64>(samples);
+    facts.samplesPerFrame = mpg123_spf(h.get());
+    return facts;
+}
+
+struct WavFacts
+{
+    bool ok = false;
+    qint64 frames = 0;
+    int rate = 0;
+    int format = 0;
+};
+
+WavFacts readSndfile(const QString& path)
+{
+    SF_INFO info{};
+    SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!f)
+        return {};
+    sf_close(f);
+    return {true, static_cast<qint64>(info.frames), info.samplerate, info.format};
+}
+
+} // namespace
+
+Outcome OutputCheck::checkMp3(const QString& mp3, const QString& wavInput, qint32 bitrate, int sampleRate)
+{
+    const WavFacts in = readSndfile(wavInput);
+    if (!in.ok || in.rate <= 0)
+        return Outcome::failure(QStringLiteral("the input can no longer be read"));
+    const Mp3Facts out = readMp3(mp3);
+    if (!out.ok) {
+        // An empty input may give a stream without a single audio frame.
+        if (in.frames == 0 && QFileInfo(mp3).size() > 0)
+            return Outcome::success();
+        return Outcome::failure(QStringLiteral("the written MP3 file ") + out.reason);
+    }
+    if (bitrate != 0 && out.bitrateKbps * 1000 != bitrate)
+        return Outcome::failure(QStringLiteral("the written MP3 file has %1 kbit/s instead of %2")
+                                    .arg(out.bitrateKbps)
+                                    .arg(bitrate / 1000));
+    if (sampleRate != 0 && out.rate != sampleRate)
+        return Outcome::failure(
+            QStringLiteral("the written MP3 file has %1 Hz instead of %2").arg(out.rate).arg(sampleRate));
+    const double inSeconds = static_cast<double>(in.frames) / in.rate;
+    const double outSeconds = static_cast<double>(out.samples) / static_cast<double>(out.rate);
+    const double frameSeconds = static_cast<double>(out.samplesPerFrame) / static_cast<double>(out.rate);
+    if (std::abs(inSeconds - outSeconds) > frameSeconds + 1e-9)
+        return Outcome::failure(QStringLiteral("the written MP3 file lasts %1 s instead of %2 s")
+                                    .arg(outSeconds, 0, 'f', 4)
+                                    .arg(inSeconds, 0, 'f', 4));
+    return Outcome::success();
+}
+
+Outcome OutputCheck::checkWav(const QString& wav, const QString& mp3Input)
+{
+    const WavFacts out = readSndfile(wav);
+    if (!out.ok || (out.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV)
+        return Outcome::failure(QStringLiteral("the written WAV file cannot be read"));
+    const Mp3Facts in = readMp3(mp3Input);
+    if (!in.ok) {
+        if (out.frames == 0)
+            return Outcome::success(); // no audio in, no audio out
+        return Outcome::failure(QStringLiteral("the input ") + in.reason);
+    }
+    if (out.frames != in.samples)
+        return Outcome::failure(QStringLiteral("the written WAV file has %1 samples instead of %2")
+                                    .arg(out.frames)
+                                    .arg(in.samples));
+    if (out.rate != in.rate)
+        return Outcome::failure(
+            QStringLiteral("the written WAV file has %1 Hz instead of %2").arg(out.rate).arg(in.rate));
+    return Outcome::success();
+}
+
+} // namespace tf::conversion

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "conversion/Outcome.h"
+
+#include <QString>
+
+namespace tf::conversion {
+
+// Checks a written file against its input before a conversion counts as done. Both checks
+// read headers and frame headers only (libmpg123's frame scan, libsndfile's header), never
+// decode, so they cost a few milliseconds a file.
+class OutputCheck
+{
+public:
+    // mp3 must be MPEG audio whose length is that of wavInput within one MPEG frame; when
+    // bitrate (bits per second) or sampleRate (Hz) is not 0, its first audio frame must have it.
+    static Outcome checkMp3(const QString& mp3, const QString& wavInput, qint32 bitrate, int sampleRate);
+
+    // wav must be a WAV file with exactly the sample count and the sample rate that libmpg123
+    // finds in mp3Input.
+    static Outcome checkWav(const QString& wav, const QString& mp3Input);
+};
+
+} // namespace tf::conversion

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+namespace tf::platform {
+
+// PCM output: signed 16-bit interleaved samples, pushed by the caller at its own pace.
+//
+// An output is used from one thread only, the one that opened it, and never blocks: write()
+// takes what fits (bytesFree()), playedFrames() tells how far the listener has got. When the
+// device is missing or lost, an output keeps the same pace silently instead of failing.
+class AudioOutput
+{
+public:
+    virtual ~AudioOutput() = default;
+
+    // Prepares playback at this rate and channel count (1 or 2). False with *error when the
+    // format cannot be played at all.
+    virtual bool open(int sampleRate, int channels, QString* error) = 0;
+    // Bytes that write() accepts now.
+    virtual qint64 bytesFree() = 0;
+    // Queues PCM (whole frames); returns the bytes taken, 0..bytes.
+    virtual qint64 write(const char* data, qint64 bytes) = 0;
+    // Sample frames played since open(), never more than were written.
+    virtual qint64 playedFrames() = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    // Ends playback and drops whatever is queued.
+    virtual void stop() = 0;
+    // True while no device plays the sound (none present, or lost during playback).
+    virtual bool isSilent() const = 0;
+};
+
+// Creates a fresh output, on the thread that will use it.
+using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
+
+// The default device when one exists, otherwise a silent output at the same pace.
+AudioOutputFactory defaultAudioOutputFactory();
+// Always the silent output (tests, benchmarks).
+AudioOutputFactory silentAudioOutputFactory();
+
+} // namespace tf::platform

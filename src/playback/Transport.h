@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace tf {
+struct AppState;
+class MainControls;
+class ProjectList;
+namespace platform {
+class Clock;
+}
+} // namespace tf
+
+namespace tf::playback {
+
+class Mp3Player;
+class WaveCommands;
+
+// The transport of the main window: Play, Pause and Stop of the project's current entry, the
+// WAV playback timer (Timer2), and the handlers of the player's progress and end events (which
+// also serve the decoding run, told apart by AppState::Check1). It drives the status band
+// through MainControls and keeps the shared flags of AppState.
+//
+// A WAV entry (extension exactly "wav") plays on the wave-audio device through WaveCommands,
+// every other entry on the player. The player's signals are connected by the constructor.
+// All calls are made on the UI thread.
+class Transport : public QObject
+{
+    Q_OBJECT
+public:
+    Transport(AppState& state, MainControls& controls, ProjectList& list, Mp3Player& player,
+              WaveCommands& wave, const platform::Clock& clock, QObject* parent = nullptr);
+
+    // Command3, "&Play" and the list's double-click. Stops what plays, waits (processing
+    // events) until it has stopped, then plays the current entry. No current entry or an
+    // empty text: nothing at all. Failures end it silently.
+    void Play();
+    // Command4: pause or resume the side named by Check6.
+    void Pause();
+    // Command5 and closing the main window: stop the side named by Check6.
+    void Stop();
+
+    // Every change of the position bar's value, by the program or by the user: shows the bar
+    // and the status text. Moving the bar does not move the playback.
+    void positionBarChanged();
+    // One tick of Timer2 during a WAV playback.
+    void waveTick();
+    // The player's progress event (current frame) and end event.
+    void playerProgress(qint32 frame);
+    void playerEnded();
+
+    bool timer2Active() const { return timer2_.isActive(); }
+    // Locale of the fraction in the start text of a WAV playback (default: QLocale()).
+    void setLocale(const QLocale& locale) { locale_ = locale; }
+
+    // True once (and then reset) when the last file a decoding run gave the player was ended
+    // by Play rather than by a failure; the run goes on with its next entry.
+    bool takeDecodeInterrupted();
+
+signals:
+    // Emitted after every change of PlayModus, InArbeit2, Check2 made by the transport; the
+    // waits of Play and of the decoding run test their flags again.
+    void flagsChanged();
+
+private:
+    void startTimer2();
+    void stopTimer2();
+    QString secondsText(qint32 frame) const;
+
+    AppState& state_;
+    MainControls& controls_;
+    ProjectList& list_;
+    Mp3Player& player_;
+    WaveCommands& wave_;
+    const platform::Clock& clock_;
+    QTimer timer2_;
+    QLocale locale_;
+    bool decodeInterrupted_ = false;
+};
+
+} // namespace tf::playback

@@ -1,0 +1,211 @@
+// The runs and the transport with the real player, encoder and wave-audio device.
+#include "TestAudio.h"
+
+#include "app/core/AppState.h"
+#include "app/core/MainControls.h"
+#include "conversion/DecodingRun.h"
+#include "conversion/EncodingRun.h"
+#include "conversion/EncodingSettings.h"
+#include "platform/Clock.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/ScriptedMessageBoxes.h"
+#include "playback/Mp3Encoder.h"
+#include "playback/Mp3Player.h"
+#include "playback/Transport.h"
+#include "playback/WaveAudioDevice.h"
+#include "playback/WaveCommands.h"
+#include "project/ProjectList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sndfile.h>
+
+using namespace tf;
+
+namespace {
+
+const QString kApp = QStringLiteral("Tunefold");
+
+struct Rig
+{
+    Rig() { wave.DeviceAlias = QStringLiteral("wav"); }
+    int add(const QString& text, bool selected = true)
+    {
+        list.append(text);
+        list.setSelected(list.count() - 1, selected);
+        list.setCurrentIndex(list.count() - 1);
+        return list.count() - 1;
+    }
+    AppState state;
+    MainControls controls;
+    ProjectList list;
+    playback::Mp3Player player;
+    playback::Mp3Encoder encoder;
+    playback::WaveAudioDevice device;
+    playback::WaveCommands wave{device, state};
+    platform::SteadyClock clock;
+    playback::Transport transport{state, controls, list, player, wave, clock};
+    platform::MemorySettingsStore store;
+    conversion::EncodingSettings settings{store, kApp};
+    platform::ScriptedMessageBoxes messages;
+    conversion::EncodingRun encoding{state, controls, list, encoder, settings, messages};
+    conversion::DecodingRun decoding{state, controls, list, player, transport, messages};
+};
+
+QString probe(const QString& path, const QString& entry)
+{
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=" + entry, "-of",
+                        "default=nw=1:nk=1", path});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+struct Sound
+{
+    sf_count_t frames = 0;
+    int rate = 0;
+    double frequency = 0;
+};
+
+Sound readWav(const QString& path)
+{
+    SF_INFO info{};
+    SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!f)
+        return {};
+    std::vector<float> pcm(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(f, pcm.data(), info.frames);
+    sf_close(f);
+    return {info.frames, info.samplerate,
+            test::estimateFrequency(pcm.data(), static_cast<long>(info.frames), info.channels, info.samplerate)};
+}
+
+} // namespace
+
+class TestConversionEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void encodeAndDecodeTones_data()
+    {
+        QTest::addColumn<QString>("bitrateRow");
+        QTest::addColumn<QString>("rateRow");
+        QTest::addColumn<int>("inputRate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<QString>("kbps");
+        QTest::addColumn<int>("outputRate");
+        QTest::newRow("32k 22kHz stereo") << "1" << "1" << 44100 << 2 << "32000" << 22050;
+        QTest::newRow("160k 44kHz mono from 48k") << "10" << "2" << 48000 << 1 << "160000" << 44100;
+    }
+    void encodeAndDecodeTones()
+    {
+        QFETCH(QString, bitrateRow);
+        QFETCH(QString, rateRow);
+        QFETCH(int, inputRate);
+        QFETCH(int, channels);
+        QFETCH(QString, kbps);
+        QFETCH(int, outputRate);
+        QTemporaryDir dir;
+        Rig r;
+        r.store.write(kApp, "Options", "Codieren", bitrateRow);
+        r.store.write(kApp, "Options", "Codieren2", rateRow);
+        const QString wav = dir.filePath("tone one.wav");
+        QVERIFY(test::writeSineWav(wav, inputRate, channels, 1.5, 440.0));
+        r.add(wav);
+        r.encoding.run();
+        QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.encoding.lastFailure()));
+        const QString mp3 = dir.filePath("tone one.mp3");
+        QCOMPARE(probe(mp3, "sample_rate"), QString::number(outputRate));
+        QCOMPARE(probe(mp3, "bit_rate"), kbps);
+
+        // And back: the decoding run writes tone one.wav over the source, from the MP3.
+        Rig d;
+        d.add(mp3);
+        d.decoding.run();
+        QVERIFY2(d.messages.shown().isEmpty(), qPrintable(d.decoding.lastFailure()));
+        const Sound back = readWav(wav);
+        QCOMPARE(back.rate, outputRate);
+        QVERIFY(qAbs(double(back.frames) / back.rate - 1.5) < 0.06);
+        QVERIFY(qAbs(back.frequency - 440.0) < 5.0);
+        QVERIFY(!d.state.Check1);
+        QVERIFY(QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    void notAudioEndsInTheMessage()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        const QString txt = dir.filePath("d.txt");
+        QFile f(txt);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is text, not sound");
+        f.close();
+        r.add(txt);
+        r.encoding.run();
+        QCOMPARE(r.messages.shown().size(), 1);
+        r.decoding.run();
+        QCOMPARE(r.messages.shown().size(), 2);
+        QCOMPARE(r.messages.shown()[1].text, conversion::DecodingRun::kFailureMessage);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"d.txt"}));
+        QCOMPARE(r.state.PlayModus, kFalse);
+    }
+
+    void emptyWavIsStillWritten()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        const QString wav = dir.filePath("empty.wav");
+        QVERIFY(test::writeSineWav(wav, 44100, 2, 0.0));
+        r.add(wav);
+        r.encoding.run();
+        QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.encoding.lastFailure()));
+        QVERIFY(QFileInfo(dir.filePath("empty.mp3")).size() > 0);
+    }
+
+    void playMp3ThenStop()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        const QString wav = dir.filePath("t.wav");
+        QVERIFY(test::writeSineWav(wav, 44100, 2, 3.0));
+        r.add(wav);
+        r.encoding.run();
+        QVERIFY(r.messages.shown().isEmpty());
+        r.add(dir.filePath("t.mp3"), false);
+        r.transport.Play();
+        QVERIFY(r.state.Check2 && r.state.Check1);
+        QVERIFY(r.controls.scrollMax() > 100);
+        QTRY_VERIFY_WITH_TIMEOUT(r.controls.scrollValue() > 0, 3000);
+        QVERIFY(r.controls.label3Caption().endsWith(" / 3 seconds"));
+        r.transport.Stop();
+        QTRY_COMPARE(r.state.PlayModus, kFalse);
+        QVERIFY(!r.controls.scrollVisible() && !r.state.Check2);
+    }
+
+    void playWavToItsEnd()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        const QString wav = dir.filePath("short tone.wav");
+        QVERIFY(test::writeSineWav(wav, 44100, 2, 1.25));
+        r.add(wav);
+        r.transport.setLocale(QLocale::c());
+        r.transport.Play();
+        QCOMPARE(r.controls.label3Caption(), QStringLiteral("0 / 1.25 Sekunden"));
+        QTRY_COMPARE_WITH_TIMEOUT(r.controls.label3Caption(), QStringLiteral("1 / 1 seconds"), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.transport.timer2Active(), 2000);
+        QCOMPARE(r.controls.label3Caption(), QString());
+        QVERIFY(r.device.isOpen()); // until the next Stop or Play
+        r.transport.Stop();
+        QVERIFY(!r.device.isOpen());
+        QCOMPARE(r.state.PlayModus, kFalse);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConversionEndToEnd)
+#include "test_conversion_e2e.moc"

@@ -1,0 +1,485 @@
+#include "FakeComponents.h"
+#include "TestAudio.h"
+
+#include "app/core/AppState.h"
+#include "app/core/MainControls.h"
+#include "conversion/DecodingRun.h"
+#include "conversion/EncodingRun.h"
+#include "conversion/EncodingSettings.h"
+#include "platform/Clock.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/ScriptedMessageBoxes.h"
+#include "playback/Mp3Encoder.h"
+#include "playback/Mp3Player.h"
+#include "playback/Transport.h"
+#include "playback/WaveCommands.h"
+#include "project/ProjectList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+using namespace tf;
+using conversion::DecodingRun;
+using conversion::EncodingRun;
+
+namespace {
+
+const QString kApp = QStringLiteral("Tunefold");
+
+struct Rig
+{
+    Rig()
+    {
+        fake::resetScripts();
+        wave.DeviceAlias = QStringLiteral("wav");
+    }
+    int add(const QString& text, bool selected = true)
+    {
+        list.append(text);
+        const int i = list.count() - 1;
+        list.setSelected(i, selected);
+        list.setCurrentIndex(i);
+        return i;
+    }
+    void storeSettings(const QString& bitrate, const QString& rate)
+    {
+        store.write(kApp, "Options", "Codieren", bitrate);
+        store.write(kApp, "Options", "Codieren2", rate);
+    }
+    AppState state;
+    MainControls controls;
+    ProjectList list;
+    playback::Mp3Player player;
+    playback::Mp3Encoder encoder;
+    fake::RecordingDevice device;
+    playback::WaveCommands wave{device, state};
+    platform::ManualClock clock;
+    playback::Transport transport{state, controls, list, player, wave, clock};
+    platform::MemorySettingsStore store;
+    conversion::EncodingSettings settings{store, kApp};
+    platform::ScriptedMessageBoxes messages;
+    EncodingRun encoding{state, controls, list, encoder, settings, messages};
+    DecodingRun decoding{state, controls, list, player, transport, messages};
+};
+
+bool makeMp3(const QString& path, double seconds = 1.0)
+{
+    const QString wav = path + QStringLiteral(".src.wav");
+    if (!test::writeSineWav(wav, 44100, 2, seconds))
+        return false;
+    const int rc = QProcess::execute(QStringLiteral("lame"), {"--quiet", "-b", "128", wav, path});
+    QFile::remove(wav);
+    return rc == 0;
+}
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList leftovers(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden);
+}
+
+void verifyRestored(const Rig& r)
+{
+    QVERIFY(r.controls.listEnabled());
+    QVERIFY(!r.controls.progressVisible());
+    QVERIFY(!r.controls.label3Visible());
+    for (int n = 2; n <= 7; ++n)
+        QVERIFY(r.controls.commandEnabled(n));
+}
+
+} // namespace
+
+class TestConversionRuns : public QObject
+{
+    Q_OBJECT
+private slots:
+    void percentText_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1 of 8") << 1 << 8 << "12 % encoded";
+        QTest::newRow("3 of 8") << 3 << 8 << "38 % encoded";
+        QTest::newRow("half down to even") << 5 << 200 << "2 % encoded";
+        QTest::newRow("half up to even") << 7 << 200 << "4 % encoded";
+        QTest::newRow("done") << 8 << 8 << "100 % encoded";
+        QTest::newRow("total 0") << 0 << 0 << "100 % encoded";
+    }
+    void percentText()
+    {
+        QFETCH(int, count);
+        QFETCH(int, total);
+        QFETCH(QString, text);
+        QCOMPARE(EncodingRun::percentText(count, total), text);
+    }
+
+    void encodingExampleSet()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        r.storeSettings("5", "1");
+        const QString a = dir.filePath("a.wav"), b = dir.filePath("b.mp3"), c = dir.filePath("c.wav"),
+                      d = dir.filePath("d.txt"), e = dir.filePath("e.wav");
+        QVERIFY(test::writeSineWav(a, 44100, 2, 1.0));
+        QVERIFY(makeMp3(b));
+        writeText(d, "not audio");
+        QVERIFY(test::writeSineWav(e, 44100, 1, 0.5));
+        for (const QString& p : {a, b, c, d, e})
+            r.add(p);
+        r.state.Check1 = true;
+        r.encoding.run();
+
+        QVERIFY(QFile::exists(dir.filePath("a.mp3")));
+        QVERIFY(!QFile::exists(dir.filePath("c.mp3")));
+        QVERIFY(!QFile::exists(dir.filePath("d.mp3")));
+        QVERIFY(!QFile::exists(dir.filePath("e.mp3"))); // after the failure nothing more is encoded
+        const QStringList prepares = fake::encoder().calls.filter("prepare ");
+        QCOMPARE(prepares.size(), 2);
+        QVERIFY(prepares[0].startsWith("prepare " + a + "|"));
+        QVERIFY(prepares[1].startsWith("prepare " + d + "|"));
+        QCOMPARE(r.messages.shown().size(), 1);
+        QCOMPARE(r.messages.shown()[0].text, EncodingRun::kFailureMessage);
+        QCOMPARE(r.messages.shown()[0].title, QStringLiteral("Kaltun Tunefold 1.6"));
+        QCOMPARE(r.messages.shown()[0].icon, platform::MsgIcon::Critical);
+        QVERIFY(!r.state.Check1);
+        verifyRestored(r);
+        QVERIFY(leftovers(dir).isEmpty());
+        QCOMPARE(fake::encoder().calls.mid(1, 3), QStringList({"bitrate 64000", "halfrate 1", "start"}));
+    }
+
+    void outputNamesDropFourCharacters()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        const QString song = dir.filePath("Song.wave"), up = dir.filePath("UP.MP3"), notSelected = dir.filePath("n.wav");
+        QVERIFY(test::writeSineWav(song, 22050, 1, 0.5));
+        QVERIFY(makeMp3(up));
+        QVERIFY(test::writeSineWav(notSelected, 22050, 1, 0.5));
+        r.add(song);
+        r.add(up);
+        r.add(notSelected, false); // current but not selected
+        r.encoding.run();
+        QVERIFY(r.messages.shown().isEmpty());
+        QVERIFY(QFile::exists(dir.filePath("Song..mp3")));
+        QVERIFY(!QFile::exists(dir.filePath("n.mp3")));
+        QCOMPARE(fake::encoder().calls.filter("prepare ").size(), 1);
+    }
+
+    void emptyStoreFirstFileKeepsTheEncodersSettings()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        QVERIFY(test::writeSineWav(dir.filePath("1.wav"), 44100, 2, 0.5));
+        QVERIFY(test::writeSineWav(dir.filePath("2.wav"), 44100, 2, 0.5));
+        r.add(dir.filePath("1.wav"));
+        r.add(dir.filePath("2.wav"));
+        r.encoding.run();
+        QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.encoding.lastFailure()));
+        QStringList calls = fake::encoder().calls;
+        calls.replaceInStrings(QRegularExpression("^prepare .*"), "prepare");
+        QCOMPARE(calls, QStringList({"prepare", "start", "prepare", "bitrate 128000", "halfrate 0", "start"}));
+        QCOMPARE(r.store.read(kApp, "Options", "Codieren"), QStringLiteral("9"));
+        QCOMPARE(r.store.read(kApp, "Options", "Codieren2"), QStringLiteral("2"));
+    }
+
+    void refusalAndRunningDuringWavPlayback()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        const QString a = dir.filePath("a.wav");
+        QVERIFY(test::writeSineWav(a, 44100, 2, 0.5));
+
+        r.list.append(a);
+        r.list.setSelected(0, true);
+        r.encoding.run(); // no current entry
+        r.decoding.run();
+        QVERIFY(fake::encoder().calls.isEmpty());
+        QVERIFY(r.controls.listEnabled());
+
+        r.list.setCurrentIndex(0);
+        r.state.Check2 = true; // an MP3 plays
+        r.encoding.run();
+        r.decoding.run();
+        QVERIFY(fake::encoder().calls.isEmpty());
+        QVERIFY(fake::player().calls.isEmpty());
+        r.state.Check2 = false;
+
+        r.transport.Play(); // a WAV playback
+        QVERIFY(r.state.Check6);
+        r.encoding.run();
+        QVERIFY(QFile::exists(dir.filePath("a.mp3")));
+        QVERIFY(r.messages.shown().isEmpty());
+        QCOMPARE(r.state.PlayModus, kTrue); // the playback goes on
+    }
+
+    void progressDisplayDuringAFile()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        r.storeSettings("9", "2");
+        QVERIFY(test::writeSineWav(dir.filePath("a.wav"), 44100, 2, 0.5));
+        r.add(dir.filePath("a.wav"));
+        fake::encoder().manualStarts = 1;
+        bool sawDisabled = false;
+        int maxSeen = -1;
+        QString caption;
+        int value = -1;
+        QTimer::singleShot(0, [&] {
+            sawDisabled = !r.controls.listEnabled() && r.controls.progressVisible() && r.controls.label3Visible();
+            for (int n = 2; n <= 7; ++n)
+                sawDisabled = sawDisabled && !r.controls.commandEnabled(n);
+            maxSeen = r.controls.progressMax();
+            fake::encoderProgress(3);
+            QTimer::singleShot(10, [&] {
+                caption = r.controls.label3Caption();
+                value = r.controls.progressValue();
+                fake::encoderFinish(true);
+            });
+        });
+        r.encoding.run();
+        QVERIFY(sawDisabled);
+        QCOMPARE(maxSeen, 8);
+        QCOMPARE(caption, QStringLiteral("38 % encoded"));
+        QCOMPARE(value, 3);
+        QCOMPARE(r.state.InArbeit, kFalse);
+        verifyRestored(r);
+        QVERIFY(QFile::exists(dir.filePath("a.mp3")));
+    }
+
+    void totalOfZeroShowsFullAndStillWrites()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        QVERIFY(test::writeSineWav(dir.filePath("a.wav"), 44100, 2, 0.5));
+        r.add(dir.filePath("a.wav"));
+        fake::encoder().total = 0;
+        fake::encoder().manualStarts = 1;
+        QString caption;
+        int max = -1, value = -1;
+        QTimer::singleShot(0, [&] {
+            caption = r.controls.label3Caption();
+            max = r.controls.progressMax();
+            value = r.controls.progressValue();
+            fake::encoderFinish(true);
+        });
+        r.encoding.run();
+        QCOMPARE(caption, QStringLiteral("100 % encoded"));
+        QCOMPARE(max, 1);
+        QCOMPARE(value, 1);
+        QVERIFY(QFile::exists(dir.filePath("a.mp3")));
+    }
+
+    void failuresLeaveNothingAndKeepExistingFiles_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("encoder fails (disk full)") << "fail";
+        QTest::newRow("output is no MP3") << "corrupt";
+        QTest::newRow("bitrate setting not a number") << "setting";
+        QTest::newRow("sample rate setting not a number") << "setting2";
+        QTest::newRow("output would be the input") << "symlink";
+        QTest::newRow("folder not writable") << "readonly";
+    }
+    void failuresLeaveNothingAndKeepExistingFiles()
+    {
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        Rig r;
+        r.storeSettings("9", "2");
+        const QString a = dir.filePath("a.wav"), out = dir.filePath("a.mp3");
+        QVERIFY(test::writeSineWav(a, 44100, 2, 0.5));
+        const QByteArray before = contents(a);
+        if (fault == "symlink")
+            QVERIFY(QFile::link(a, out));
+        else
+            writeText(out, "precious");
+        if (fault == "fail")
+            fake::encoder().failOnStart = true;
+        if (fault == "corrupt")
+            fake::encoder().corruptOutput = true;
+        if (fault == "setting")
+            r.store.write(kApp, "Options", "Codieren", "fast");
+        if (fault == "setting2")
+            r.store.write(kApp, "Options", "Codieren2", "high");
+        if (fault == "readonly") {
+            if (geteuid() == 0)
+                QSKIP("the superuser writes into read-only folders");
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        }
+        r.add(a);
+        r.encoding.run();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QCOMPARE(r.messages.shown().size(), 1);
+        QCOMPARE(r.messages.shown()[0].text, EncodingRun::kFailureMessage);
+        QVERIFY(!r.encoding.lastFailure().isEmpty());
+        if (fault != "symlink")
+            QCOMPARE(contents(out), QByteArray("precious"));
+        QCOMPARE(contents(a), before);
+        QVERIFY(leftovers(dir).isEmpty());
+        verifyRestored(r);
+    }
+
+    void shortEntryIsAFailure()
+    {
+        QTemporaryDir dir;
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        writeText(dir.filePath("a.w"), "RIFF");
+        Rig r;
+        r.add(QStringLiteral("a.w"));
+        r.encoding.run();
+        QDir::setCurrent(cwd);
+        QCOMPARE(r.messages.shown().size(), 1);
+        QVERIFY(fake::encoder().calls.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.w"}));
+    }
+
+    void secondRunDuringARunIsIgnored()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        QVERIFY(test::writeSineWav(dir.filePath("a.wav"), 44100, 2, 0.5));
+        r.add(dir.filePath("a.wav"));
+        fake::encoder().manualStarts = 1;
+        QTimer::singleShot(0, [&] {
+            r.encoding.run(); // from the menu, while the first file is encoded
+            fake::encoderFinish(true);
+        });
+        r.encoding.run();
+        QCOMPARE(fake::encoder().calls.filter("start").size(), 1);
+        QVERIFY(r.messages.shown().isEmpty());
+    }
+
+    void decodingExampleSet()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        const QString a = dir.filePath("a.mp3"), b = dir.filePath("b.wav"), c = dir.filePath("c.MP3");
+        QVERIFY(makeMp3(a, 1.0));
+        QVERIFY(test::writeSineWav(b, 44100, 2, 0.5));
+        QVERIFY(makeMp3(c, 0.5));
+        r.add(a);
+        r.add(b);
+        r.add(c);
+        r.state.Check1 = true;
+        r.decoding.run();
+        QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.decoding.lastFailure()));
+        QVERIFY(QFile::exists(dir.filePath("a.wav")));
+        QVERIFY(QFile::exists(dir.filePath("c.wav")));
+        const QStringList opens = fake::player().calls.filter("open ");
+        QCOMPARE(opens.size(), 2);
+        QVERIFY(opens[0].startsWith("open " + a + "|") && opens[0].endsWith(".wav"));
+        QVERIFY(opens[1].startsWith("open " + c + "|"));
+        QVERIFY(!r.state.Check1);
+        QCOMPARE(r.state.InArbeit2, kFalse);
+        verifyRestored(r);
+        QVERIFY(leftovers(dir).isEmpty());
+    }
+
+    void decodingProgressAndFailures()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        const QString a = dir.filePath("a.mp3"), out = dir.filePath("a.wav");
+        QVERIFY(makeMp3(a, 1.0));
+        writeText(out, "precious");
+        r.add(a);
+        fake::player().manualStarts = 1;
+        fake::player().corruptOutput = true;
+        QString caption;
+        int max = -1;
+        QTimer::singleShot(0, [&] {
+            max = r.controls.progressMax();
+            fake::playerProgress(19);
+            QTimer::singleShot(10, [&] {
+                caption = r.controls.label3Caption();
+                fake::playerFinish(true);
+            });
+        });
+        r.decoding.run();
+        QVERIFY(max > 30); // frames of one second
+        QCOMPARE(caption, QStringLiteral("0 / 1 seconds done"));
+        QCOMPARE(r.messages.shown().size(), 1);
+        QCOMPARE(r.messages.shown()[0].text, DecodingRun::kFailureMessage);
+        QCOMPARE(contents(out), QByteArray("precious"));
+        QVERIFY(leftovers(dir).isEmpty());
+        verifyRestored(r);
+
+        // Not MPEG audio: the player cannot open it.
+        r.messages.clear();
+        writeText(dir.filePath("t.txt"), "hello");
+        r.list.clear();
+        r.add(dir.filePath("t.txt"));
+        r.decoding.run();
+        QCOMPARE(r.messages.shown().size(), 1);
+        QCOMPARE(r.state.InArbeit2, kFalse); // a later Play does not wait for it
+        QVERIFY(!QFile::exists(dir.filePath("t.wav")));
+    }
+
+    void playDuringDecodingGoesOnWithTheNextEntry_data()
+    {
+        QTest::addColumn<bool>("wavPlayback");
+        QTest::newRow("WAV playback") << true;
+        QTest::newRow("MP3 playback") << false;
+    }
+    void playDuringDecodingGoesOnWithTheNextEntry()
+    {
+        QFETCH(bool, wavPlayback);
+        QTemporaryDir dir;
+        Rig r;
+        const QString a = dir.filePath("a.mp3"), b = dir.filePath("b.mp3"), tune = dir.filePath(wavPlayback ? "t.wav" : "t.mp3");
+        QVERIFY(makeMp3(a, 1.0));
+        QVERIFY(makeMp3(b, 0.5));
+        if (wavPlayback)
+            QVERIFY(test::writeSineWav(tune, 44100, 2, 0.5));
+        else
+            QVERIFY(makeMp3(tune, 0.5));
+        r.add(a);
+        r.add(b);
+        const int tuneIndex = r.add(tune, false);
+        r.list.setCurrentIndex(0);
+        fake::player().manualStarts = wavPlayback ? 1 : 2; // the first decode, and the MP3 playback
+        bool nextStartedDuringPlayback = false;
+        QTimer::singleShot(0, [&] {
+            r.list.setCurrentIndex(tuneIndex);
+            r.transport.Play(); // "&Play" from the menu
+            if (!wavPlayback)
+                QTimer::singleShot(20, [&] {
+                    nextStartedDuringPlayback = fake::player().calls.filter("open " + b).size() > 0;
+                    r.transport.Stop();
+                });
+        });
+        r.decoding.run();
+        QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.decoding.lastFailure()));
+        QVERIFY(!QFile::exists(dir.filePath("a.wav")));
+        QVERIFY(QFile::exists(dir.filePath("b.wav")));
+        QVERIFY(!nextStartedDuringPlayback);
+        QVERIFY(leftovers(dir).isEmpty());
+        QCOMPARE(r.state.Check6, wavPlayback);
+        if (wavPlayback) { // the WAV file goes on playing on the device
+            QVERIFY(r.transport.timer2Active());
+            QVERIFY(r.device.commands.last().startsWith("status "));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConversionRuns)
+#include "test_conversion_runs.moc"

@@ -1,0 +1,165 @@
+#include "conversion/Einst.h"
+#include "conversion/EncodingSettings.h"
+#include "platform/MemorySettingsStore.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace tf;
+using conversion::EncodingSettings;
+
+namespace {
+const QString kApp = QStringLiteral("Tunefold");
+const QString kSection = QStringLiteral("Options");
+
+QString stored(const platform::MemorySettingsStore& s, const char* key)
+{
+    return s.read(kApp, kSection, QString::fromLatin1(key));
+}
+} // namespace
+
+class TestEncodingSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void applicationNameIsTheExecutableName()
+    {
+        QCOMPARE(EncodingSettings::applicationName(), QStringLiteral("test_encoding_settings"));
+    }
+
+    void readsAsTheTableSays_data()
+    {
+        QTest::addColumn<QString>("bitrateText");
+        QTest::addColumn<int>("bitrateKind");
+        QTest::addColumn<int>("bitrateRow");
+        QTest::addColumn<QString>("storedAfter");
+        using K = EncodingSettings::Stored::Kind;
+        QTest::newRow("missing writes 9") << "" << int(K::Missing) << 0 << "9";
+        QTest::newRow("5") << "5" << int(K::Row) << 5 << "5";
+        QTest::newRow("09 is 9") << "09" << int(K::Row) << 9 << "09";
+        QTest::newRow("10") << "10" << int(K::Row) << 10 << "10";
+        QTest::newRow("11 matches no row") << "11" << int(K::NoRow) << 0 << "11";
+        QTest::newRow("0 matches no row") << "0" << int(K::NoRow) << 0 << "0";
+        QTest::newRow("text") << "fast" << int(K::NotNumber) << 0 << "fast";
+    }
+    void readsAsTheTableSays()
+    {
+        QFETCH(QString, bitrateText);
+        QFETCH(int, bitrateKind);
+        QFETCH(int, bitrateRow);
+        QFETCH(QString, storedAfter);
+        platform::MemorySettingsStore store;
+        if (!bitrateText.isEmpty())
+            store.write(kApp, kSection, "Codieren", bitrateText);
+        EncodingSettings settings(store, kApp);
+        const EncodingSettings::Stored s = settings.readBitrate();
+        QCOMPARE(int(s.kind), bitrateKind);
+        QCOMPARE(s.row, bitrateRow);
+        QCOMPARE(stored(store, "Codieren"), storedAfter);
+        QVERIFY(!store.contains(kApp, kSection, "Codieren2"));
+    }
+
+    void tables()
+    {
+        QCOMPARE(EncodingSettings::bitrateOfRow(1), 32000);
+        QCOMPARE(EncodingSettings::bitrateOfRow(9), 128000);
+        QCOMPARE(EncodingSettings::bitrateOfRow(10), 160000);
+        QCOMPARE(EncodingSettings::bitrateCaption(8), QStringLiteral("112 kbit/s"));
+        QCOMPARE(EncodingSettings::outputRateOfRow(1), 22050);
+        QCOMPARE(EncodingSettings::outputRateOfRow(2), 44100);
+    }
+
+    void windowWithEmptyStoreWritesDefaultsThatCancelKeeps()
+    {
+        platform::MemorySettingsStore store;
+        EncodingSettings settings(store, kApp);
+        QWidget owner;
+        owner.show();
+        auto* w = new conversion::Einst(&owner, settings);
+        w->open();
+        QCOMPARE(stored(store, "Codieren"), QStringLiteral("9"));
+        QCOMPARE(stored(store, "Codieren2"), QStringLiteral("2"));
+        QCOMPARE(w->selectedBitrateRow(), 9);
+        QCOMPARE(w->selectedSampleRateRow(), 2);
+        QVERIFY(!owner.isEnabled());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Encoding settings"));
+
+        QPointer<QWidget> alive(w);
+        w->close(); // the window manager's close (Alt+F4) is refused
+        QVERIFY(w->isVisible());
+        QVERIFY(!owner.isEnabled());
+
+        w->findChild<QRadioButton*>("Option1")->setChecked(true);
+        w->cancel();
+        QVERIFY(owner.isEnabled());
+        QTRY_VERIFY(alive.isNull());
+        QCOMPARE(stored(store, "Codieren"), QStringLiteral("9"));
+        QCOMPARE(stored(store, "Codieren2"), QStringLiteral("2"));
+    }
+
+    void windowShowsStoredValues_data()
+    {
+        QTest::addColumn<QString>("bitrate");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("shownBitrate");
+        QTest::addColumn<QString>("shownRate");
+        QTest::newRow("5/1") << "5" << "1" << "Option5" << "Option15";
+        QTest::newRow("11 keeps the design") << "11" << "2" << "Option9" << "Option16";
+        QTest::newRow("09/02") << "09" << "02" << "Option9" << "Option16";
+        QTest::newRow("text keeps the design") << "x" << "y" << "Option9" << "Option16";
+    }
+    void windowShowsStoredValues()
+    {
+        QFETCH(QString, bitrate);
+        QFETCH(QString, rate);
+        QFETCH(QString, shownBitrate);
+        QFETCH(QString, shownRate);
+        platform::MemorySettingsStore store;
+        store.write(kApp, kSection, "Codieren", bitrate);
+        store.write(kApp, kSection, "Codieren2", rate);
+        EncodingSettings settings(store, kApp);
+        QWidget owner;
+        auto* w = new conversion::Einst(&owner, settings);
+        w->open();
+        QVERIFY(w->findChild<QRadioButton*>(shownBitrate)->isChecked());
+        QVERIFY(w->findChild<QRadioButton*>(shownRate)->isChecked());
+        QCOMPARE(stored(store, "Codieren"), bitrate); // reading changes nothing stored
+        w->ok(); // writes both keys every time
+        QCOMPARE(stored(store, "Codieren"), shownBitrate.mid(6));
+        QCOMPARE(stored(store, "Codieren2"), shownRate == "Option15" ? QStringLiteral("1") : QStringLiteral("2"));
+    }
+
+    void okWritesTheUsersChoice()
+    {
+        platform::MemorySettingsStore store;
+        EncodingSettings settings(store, kApp);
+        QWidget owner;
+        auto* w = new conversion::Einst(&owner, settings);
+        w->open();
+        QTest::mouseClick(w->findChild<QRadioButton*>("Option10"), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QRadioButton*>("Option15"), Qt::LeftButton);
+        QCOMPARE(w->selectedBitrateRow(), 10); // one bitrate only
+        QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QCOMPARE(stored(store, "Codieren"), QStringLiteral("10"));
+        QCOMPARE(stored(store, "Codieren2"), QStringLiteral("1"));
+        QVERIFY(owner.isEnabled());
+    }
+
+    void controlsAtTheirPlaces()
+    {
+        platform::MemorySettingsStore store;
+        EncodingSettings settings(store, kApp);
+        conversion::Einst w(nullptr, settings);
+        QCOMPARE(w.size(), QSize(198, 263));
+        QCOMPARE(w.findChild<QWidget*>("Frame5")->geometry(), QRect(14, 10, 171, 139));
+        QCOMPARE(w.findChild<QWidget*>("Option5")->geometry(), QRect(8, 110, 69, 15));
+        QCOMPARE(w.findChild<QWidget*>("Option6")->geometry(), QRect(96, 20, 69, 15));
+        QCOMPARE(w.findChild<QWidget*>("Option16")->geometry(), QRect(96, 14, 69, 15));
+        QCOMPARE(w.findChild<QWidget*>("Command2")->geometry(), QRect(14, 226, 171, 23));
+        QCOMPARE(w.findChild<QRadioButton*>("Option7")->text(), QStringLiteral("96 kbit/s"));
+    }
+};
+
+QTEST_MAIN(TestEncodingSettings)
+#include "test_encoding_settings.moc"

@@ -1,0 +1,142 @@
+#include "platform/QtAudioOutput.h"
+#include "platform/SilentAudioOutput.h"
+
+#include "TestAudio.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cmath>
+#include <vector>
+
+using namespace tf::platform;
+
+namespace {
+
+std::vector<qint16> sine(int rate, int channels, double seconds, double freq)
+{
+    const int frames = int(rate * seconds);
+    std::vector<qint16> pcm(size_t(frames) * channels);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            pcm[size_t(i) * channels + c] = qint16(12000 * std::sin(2 * M_PI * freq * i / rate));
+    return pcm;
+}
+
+// Pushes the whole buffer at the output's pace and waits until it has been played.
+qint64 playAll(AudioOutput& out, const std::vector<qint16>& pcm, int channels)
+{
+    const char* data = reinterpret_cast<const char*>(pcm.data());
+    const qint64 total = qint64(pcm.size()) * 2;
+    qint64 pos = 0;
+    QElapsedTimer t;
+    t.start();
+    while (pos < total && t.elapsed() < 10000) {
+        pos += out.write(data + pos, total - pos);
+        QTest::qWait(10);
+    }
+    const qint64 frames = total / (2 * channels);
+    while (out.playedFrames() < frames && t.elapsed() < 10000)
+        QTest::qWait(10);
+    return t.elapsed();
+}
+
+bool pulseReachable()
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+    return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+class TestAudioOutput : public QObject
+{
+    Q_OBJECT
+private slots:
+    void silentOutputKeepsRealTimePace()
+    {
+        SilentAudioOutput out;
+        QVERIFY(out.open(8000, 1, nullptr));
+        const auto pcm = sine(8000, 1, 0.6, 440);
+        const qint64 ms = playAll(out, pcm, 1);
+        QVERIFY2(ms >= 550 && ms < 1500, qPrintable(QString::number(ms)));
+        QCOMPARE(out.playedFrames(), qint64(pcm.size()));
+    }
+
+    void silentOutputHoldsWhilePaused()
+    {
+        SilentAudioOutput out;
+        QVERIFY(out.open(8000, 2, nullptr));
+        const auto pcm = sine(8000, 2, 0.2, 440);
+        QCOMPARE(out.write(reinterpret_cast<const char*>(pcm.data()), qint64(pcm.size()) * 2),
+                 qint64(pcm.size()) * 2);
+        QTest::qWait(50);
+        out.pause();
+        const qint64 atPause = out.playedFrames();
+        QTest::qWait(120);
+        QCOMPARE(out.playedFrames(), atPause);
+        out.resume();
+        QTest::qWait(250);
+        QCOMPARE(out.playedFrames(), qint64(pcm.size() / 2));
+        out.stop();
+        QCOMPARE(out.bytesFree(), qint64(0));
+    }
+
+    void rejectsUnplayableFormats()
+    {
+        SilentAudioOutput silent;
+        QString error;
+        QVERIFY(!silent.open(44100, 6, &error));
+        QVERIFY(!error.isEmpty());
+        QtAudioOutput device;
+        QVERIFY(!device.open(0, 2, &error));
+    }
+
+    // A tone played through the default device arrives at the null sink's monitor.
+    void toneReachesTheNullSink()
+    {
+        if (!pulseReachable() || !QtAudioOutput::deviceAvailable())
+            QSKIP("No PulseAudio server reachable: run under scripts/with-pulse.sh");
+        QTemporaryDir dir;
+        const QString raw = dir.filePath(QStringLiteral("monitor.raw"));
+        QProcess rec;
+        rec.setStandardOutputFile(raw);
+        rec.start(QStringLiteral("parec"), {QStringLiteral("-d"), QStringLiteral("tunefold_null.monitor"),
+                                            QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                                            QStringLiteral("--channels=1"), QStringLiteral("--raw")});
+        QVERIFY(rec.waitForStarted());
+        QTest::qWait(300);
+
+        QtAudioOutput out;
+        QVERIFY(out.open(44100, 2, nullptr));
+        QVERIFY(!out.isSilent());
+        const auto pcm = sine(44100, 2, 1.0, 1000);
+        const qint64 ms = playAll(out, pcm, 2);
+        QCOMPARE(out.playedFrames(), qint64(pcm.size() / 2));
+        QVERIFY2(ms >= 800, qPrintable(QString::number(ms)));
+        QTest::qWait(300);
+        rec.terminate();
+        QVERIFY(rec.waitForFinished(3000));
+
+        QFile f(raw);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const auto* s = reinterpret_cast<const qint16*>(bytes.constData());
+        const long n = long(bytes.size() / 2);
+        std::vector<float> loud;
+        for (long i = 0; i < n; ++i)
+            if (std::abs(s[i]) > 200 || !loud.empty())
+                loud.push_back(s[i] / 32768.f);
+        QVERIFY2(loud.size() > 30000, qPrintable(QString::number(loud.size())));
+        const double freq = tf::test::estimateFrequency(loud.data(), 30000, 1, 44100);
+        QVERIFY2(std::abs(freq - 1000) < 20, qPrintable(QString::number(freq)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioOutput)
+#include "test_audio_output.moc"

@@ -1,0 +1,300 @@
+#include "PlaybackTestSupport.h"
+#include "TestAudio.h"
+
+#include "platform/QtAudioOutput.h"
+#include "playback/Mp3Player.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sndfile.h>
+
+using namespace tf::playback;
+using namespace tf::test;
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Frames as ffmpeg counts them (the info frame is not an audio frame).
+int ffprobeFrames(const QString& mp3)
+{
+    QByteArray out;
+    if (runTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
+                 QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), mp3},
+                &out) != 0)
+        return -1;
+    return out.trimmed().split(',').value(0).toInt();
+}
+
+} // namespace
+
+class TestMp3Player : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString cbr_; // 3 s, 440 Hz, 128 kbit/s, 44.1 kHz stereo, by our encoder
+    QString vbr_; // 3 s by the lame tool, VBR
+
+private slots:
+    void initTestCase()
+    {
+        const QString wav = dir_.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 3.0, 440));
+        cbr_ = dir_.filePath(QStringLiteral("cbr tone.mp3"));
+        QVERIFY(encodeFile(wav, cbr_, 128000, false).isEmpty());
+        vbr_ = dir_.filePath(QStringLiteral("vbr tone.mp3"));
+        QCOMPARE(runTool(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-V"), QStringLiteral("2"),
+                                                  wav, vbr_}),
+                 0);
+    }
+
+    void measuresCbrAndVbrFiles()
+    {
+        for (const QString& file : {cbr_, vbr_}) {
+            Mp3Player player(tf::platform::silentAudioOutputFactory());
+            QCOMPARE(player.open(file, QString()), 0);
+            QCOMPARE(player.frameCount(), ffprobeFrames(file));
+            QVERIFY(qAbs(player.msPerFrame() - 26.1224f) < 0.001f);
+            QVERIFY2(qAbs(player.lengthMs() - 3000) <= 2, qPrintable(QString::number(player.lengthMs())));
+        }
+    }
+
+    // The shared MPEG files: exact frame counts where the stream is clean, and for every file
+    // (broken, truncated, not MPEG at all) an end event and no crash.
+    void sharedFilesCountAndEnd()
+    {
+        const QString data = sharedTestData();
+        if (data.isEmpty())
+            QSKIP("Shared test files absent (TUNEFOLD_TESTDATA): frame counts of real files not checked");
+        QFile tsv(data + QStringLiteral("/mpeg/expected.tsv"));
+        QVERIFY(tsv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> header = tsv.readLine().trimmed().split('\t');
+        const auto col = [&](const char* name) { return int(header.indexOf(QByteArray(name))); };
+        int checked = 0;
+        while (!tsv.atEnd()) {
+            const QList<QByteArray> row = tsv.readLine().split('\t');
+            const QString path = data + QLatin1Char('/') + QString::fromUtf8(row.at(col("file")));
+            const QByteArray toolSays = row.at(col("mpg123"));
+            const QString out = dir_.filePath(QStringLiteral("shared.wav"));
+            Mp3Player player;
+            const int status = player.open(path, out);
+            const bool clean = row.at(col("resyncs")) == "0" && row.at(col("last_frame_truncated")) == "0" &&
+                               row.at(col("junk_before_first_frame")) == "0" && row.at(col("layer")) == "3" &&
+                               toolSays.endsWith("frames=" + row.at(col("audio_frames")));
+            if (clean && status == 0) {
+                QVERIFY2(player.frameCount() == row.at(col("audio_frames")).toInt(), qPrintable(path));
+                ++checked;
+            }
+            QSignalSpy ended(&player, &Mp3Player::ended);
+            player.start();
+            QVERIFY2(ended.wait(10000), qPrintable(path));
+            QCOMPARE(ended.at(0).at(0).toBool(), status == 0 && ended.at(0).at(0).toBool());
+            if (status != 0)
+                QVERIFY(!ended.at(0).at(1).toString().isEmpty());
+            QFile::remove(out);
+        }
+        QVERIFY(checked >= 20);
+    }
+
+    void endsAfterAFileThatCannotBeOpened_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("missing, play") << QByteArray() << false << QString();
+        QTest::newRow("missing, decode") << QByteArray() << false << QStringLiteral("out.wav");
+        QTest::newRow("empty") << QByteArray() << true << QString();
+        QTest::newRow("text") << QByteArray("hello, this is text and no MPEG audio at all\n") << true
+                              << QStringLiteral("out.wav");
+        QTest::newRow("zeros") << QByteArray(100000, '\0') << true << QString();
+    }
+    void endsAfterAFileThatCannotBeOpened()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        QFETCH(QString, output);
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("bad \"name\"\n.mp3"));
+        if (exists) {
+            QFile f(in);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        Mp3Player player(tf::platform::silentAudioOutputFactory());
+        QVERIFY(player.open(in, output.isEmpty() ? QString() : dir.filePath(output)) != 0);
+        QSignalSpy ended(&player, &Mp3Player::ended);
+        player.start();
+        QCOMPARE(ended.count(), 0); // queued, never inside start()
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(ended.at(0).at(0).toBool(), false);
+        QVERIFY(!ended.at(0).at(1).toString().isEmpty());
+        QVERIFY(!player.isBusy());
+        QCOMPARE(filesIn(dir.path()).size(), exists ? 1 : 0);
+    }
+
+    // Decoding gives the same PCM, sample for sample, as the mpg123 tool.
+    void decodesLikeTheMpg123Tool()
+    {
+        const QString ours = dir_.filePath(QStringLiteral("ours.wav"));
+        const QString theirs = dir_.filePath(QStringLiteral("theirs.wav"));
+        for (const QString& file : {cbr_, vbr_}) {
+            Mp3Player player;
+            QCOMPARE(player.open(file, ours), 0);
+            QSignalSpy progress(&player, &Mp3Player::progress);
+            QSignalSpy ended(&player, &Mp3Player::ended);
+            player.start();
+            QVERIFY(ended.wait(30000));
+            QVERIFY(ended.at(0).at(0).toBool());
+            QVERIFY(!progress.isEmpty());
+            QCOMPARE(progress.last().at(0).toInt(), player.frameCount());
+            for (const auto& args : progress)
+                QVERIFY(args.at(0).toInt() <= player.frameCount());
+            QCOMPARE(runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), theirs, file}), 0);
+            const Pcm a = readSound(ours);
+            const Pcm b = readSound(theirs);
+            QVERIFY(a.ok && b.ok);
+            QCOMPARE(a.rate, b.rate);
+            QCOMPARE(a.channels, b.channels);
+            QCOMPARE(a.frames, b.frames);
+            QVERIFY(a.samples == b.samples);
+        }
+    }
+
+    // A stopped or failed decode leaves no partial file and never harms an existing one.
+    void stoppedOrFailedDecodeLeavesNothing()
+    {
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("long.wav"));
+        QVERIFY(writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 300.0, 440));
+        const QString mp3 = dir.filePath(QStringLiteral("long.mp3"));
+        QVERIFY(encodeFile(wav, mp3, 32000, false).isEmpty());
+        QFile::remove(wav);
+        const QString out = dir.filePath(QStringLiteral("long.wav"));
+        {
+            QFile old(out);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("precious");
+        }
+        Mp3Player player;
+        QCOMPARE(player.open(mp3, out), 0);
+        QSignalSpy ended(&player, &Mp3Player::ended);
+        player.start();
+        QTest::qWait(30);
+        player.stop();
+        QVERIFY(ended.count() == 1 || ended.wait(5000));
+        QCOMPARE(ended.at(0).at(0).toBool(), false);
+        QCOMPARE(contents(out), QByteArray("precious"));
+        QCOMPARE(filesIn(dir.path()), QStringList({QStringLiteral("long.mp3"), QStringLiteral("long.wav")}));
+
+        // Into a folder that does not exist: a failure with a message, nothing written.
+        QCOMPARE(player.open(mp3, dir.filePath(QStringLiteral("missing/x.wav"))), 0);
+        player.start();
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(ended.at(1).at(0).toBool(), false);
+        QVERIFY(!ended.at(1).at(1).toString().isEmpty());
+        QCOMPARE(filesIn(dir.path()).size(), 2);
+    }
+
+    // Playback at real-time pace: progress follows what is heard, pause holds it, stop ends.
+    void playbackFollowsTheListener()
+    {
+        Mp3Player player(tf::platform::silentAudioOutputFactory());
+        QCOMPARE(player.open(cbr_, QString()), 0);
+        QSignalSpy progress(&player, &Mp3Player::progress);
+        QSignalSpy ended(&player, &Mp3Player::ended);
+        QElapsedTimer clock;
+        clock.start();
+        player.start();
+        QCOMPARE(progress.count() + ended.count(), 0);
+        QTest::qWait(1000);
+        QVERIFY(progress.count() >= 3);
+        // About one second heard (38 frames), not what was decoded ahead.
+        const int heard = progress.last().at(0).toInt();
+        QVERIFY2(heard >= 25 && heard <= 42, qPrintable(QString::number(heard)));
+
+        player.togglePause();
+        QVERIFY(player.isPaused());
+        QTest::qWait(300);
+        const int atPause = progress.last().at(0).toInt();
+        QTest::qWait(600);
+        QCOMPARE(progress.last().at(0).toInt(), atPause);
+        player.togglePause();
+        QVERIFY(ended.wait(5000));
+        QVERIFY(ended.at(0).at(0).toBool());
+        QVERIFY2(clock.elapsed() >= 3700, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(progress.last().at(0).toInt(), player.frameCount());
+        int last = 0;
+        for (const auto& args : progress) {
+            QVERIFY(args.at(0).toInt() >= last && args.at(0).toInt() <= player.frameCount());
+            last = args.at(0).toInt();
+        }
+
+        // Stop: the end event follows, queued.
+        QCOMPARE(player.open(cbr_, QString()), 0);
+        player.start();
+        QTest::qWait(200);
+        player.togglePause();
+        player.stop();
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(ended.wait(2000));
+        QVERIFY(ended.at(1).at(0).toBool());
+        QVERIFY(!player.isBusy());
+    }
+
+    // A tone played by the player reaches the null sink's monitor.
+    void playsThroughTheRealOutput()
+    {
+        if (!pulseReachable() || !tf::platform::QtAudioOutput::deviceAvailable())
+            QSKIP("No PulseAudio server reachable: run under scripts/with-pulse.sh");
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("k.wav"));
+        const QString mp3 = dir.filePath(QStringLiteral("k.mp3"));
+        QVERIFY(writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1.5, 1000));
+        QVERIFY(encodeFile(wav, mp3, 128000, false).isEmpty());
+
+        const QString raw = dir.filePath(QStringLiteral("monitor.raw"));
+        QProcess rec;
+        rec.setStandardOutputFile(raw);
+        rec.start(QStringLiteral("parec"), {QStringLiteral("-d"), QStringLiteral("tunefold_null.monitor"),
+                                            QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                                            QStringLiteral("--channels=1"), QStringLiteral("--raw")});
+        QVERIFY(rec.waitForStarted());
+        QTest::qWait(300);
+        Mp3Player player;
+        QCOMPARE(player.open(mp3, QString()), 0);
+        QSignalSpy ended(&player, &Mp3Player::ended);
+        player.start();
+        QVERIFY(ended.wait(10000));
+        QVERIFY(ended.at(0).at(0).toBool());
+        QTest::qWait(300);
+        rec.terminate();
+        QVERIFY(rec.waitForFinished(3000));
+
+        const QByteArray bytes = contents(raw);
+        const auto* s = reinterpret_cast<const qint16*>(bytes.constData());
+        std::vector<float> loud;
+        for (long i = 0; i < long(bytes.size() / 2); ++i)
+            if (std::abs(s[i]) > 200 || !loud.empty())
+                loud.push_back(s[i] / 32768.f);
+        QVERIFY2(loud.size() > 44100, qPrintable(QString::number(loud.size())));
+        const double freq = estimateFrequency(loud.data() + 4410, 30000, 1, 44100);
+        QVERIFY2(std::abs(freq - 1000) < 20, qPrintable(QString::number(freq)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMp3Player)
+#include "test_mp3_player.moc"

@@ -1,0 +1,278 @@
+#include "FakeComponents.h"
+
+#include "app/core/AppState.h"
+#include "app/core/MainControls.h"
+#include "platform/Clock.h"
+#include "playback/Mp3Player.h"
+#include "playback/Transport.h"
+#include "playback/WaveCommands.h"
+#include "project/ProjectList.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tf;
+
+namespace {
+
+struct Rig
+{
+    Rig()
+    {
+        fake::resetScripts();
+        wave.DeviceAlias = QStringLiteral("wav");
+    }
+    void addCurrent(const QString& text)
+    {
+        list.append(text);
+        list.setCurrentIndex(list.count() - 1);
+    }
+    AppState state;
+    MainControls controls;
+    ProjectList list;
+    playback::Mp3Player player;
+    fake::RecordingDevice device;
+    playback::WaveCommands wave{device, state};
+    platform::ManualClock clock;
+    playback::Transport transport{state, controls, list, player, wave, clock};
+};
+
+QString touch(const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+    return path;
+}
+
+} // namespace
+
+class TestTransport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void playWithoutCurrentEntryDoesNothing()
+    {
+        Rig r;
+        r.list.append(QStringLiteral("/music/a.mp3")); // not current
+        r.state.Pausee = kTrue;
+        r.transport.Play();
+        QVERIFY(fake::player().calls.isEmpty());
+        QVERIFY(r.device.commands.isEmpty());
+        QCOMPARE(r.state.PlayModus, kFalse);
+        QCOMPARE(r.state.Pausee, kTrue); // not even Stop ran
+    }
+
+    void wavInCapitalsGoesToPlayer()
+    {
+        Rig r;
+        fake::player().frames = 100000; // above the 16-bit range of the original bar
+        r.addCurrent(QStringLiteral("/music/SONG.WAV"));
+        r.transport.Play();
+        QCOMPARE(fake::player().calls, QStringList({"stop", "open /music/SONG.WAV|", "start"}));
+        QVERIFY(r.device.commands.isEmpty());
+        QVERIFY(!r.state.Check6);
+        QVERIFY(r.state.Check1 && r.state.Check2 && r.state.Check7);
+        QCOMPARE(r.state.PlayModus, kTrue);
+        QCOMPARE(r.controls.scrollMax(), 100000);
+        QVERIFY(!r.controls.scrollVisible());
+
+        fake::playerProgress(50000);
+        QTRY_COMPARE(r.controls.scrollValue(), 50000);
+        QVERIFY(r.controls.scrollVisible() && r.controls.label3Visible());
+    }
+
+    void wavTextsAndTicks()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        r.transport.setLocale(QLocale());
+        const QString path = touch(dir, QStringLiteral("my song.wav"));
+        r.addCurrent(path);
+        r.transport.Play();
+        QLocale::setDefault(QLocale::c());
+
+        const QByteArray quoted = '"' + path.toLocal8Bit() + '"';
+        QCOMPARE(r.device.commands,
+                 QByteArrayList({"Close wav", "Open " + quoted + " Type Waveaudio alias wav", "Play wav",
+                                 "status wav length wait", "status wav length wait"}));
+        QVERIFY(r.state.Check6);
+        QVERIFY(!r.state.Check2 && !r.state.Check7);
+        QCOMPARE(r.controls.label3Caption(), QStringLiteral("0 / 183,456 Sekunden"));
+        QCOMPARE(r.controls.scrollMax(), 183);
+        QVERIFY(r.controls.scrollVisible());
+        QVERIFY(r.transport.timer2Active());
+
+        r.transport.waveTick();
+        QCOMPARE(r.controls.label3Caption(), QStringLiteral("0 / 183 seconds"));
+        r.clock.advance(999);
+        r.transport.waveTick();
+        QCOMPARE(r.controls.label3Caption(), QStringLiteral("0 / 183 seconds"));
+        QVERIFY(!r.controls.label3Visible()); // the bar has not moved yet
+        r.clock.advance(1);
+        r.transport.waveTick();
+        QCOMPARE(r.controls.label3Caption(), QStringLiteral("1 / 183 seconds"));
+        QCOMPARE(r.controls.scrollValue(), 1);
+        QVERIFY(r.controls.label3Visible());
+
+        // Moving the bar by hand changes nothing in the playback; the next tick sets it back.
+        r.controls.setScrollValue(100);
+        r.transport.positionBarChanged();
+        r.transport.waveTick();
+        QCOMPARE(r.controls.scrollValue(), 1);
+    }
+
+    void wavStartTextWithoutFraction()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        r.device.lengthMs = 2000000; // no thousands separator either
+        r.transport.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        r.addCurrent(touch(dir, QStringLiteral("a.wav")));
+        r.transport.Play();
+        QCOMPARE(r.controls.label3Caption(), QStringLiteral("0 / 2000 Sekunden"));
+        QCOMPARE(r.controls.scrollMax(), 2000);
+    }
+
+    void wavPauseAndResumeKeepTheCount()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        r.addCurrent(touch(dir, QStringLiteral("a.wav")));
+        r.transport.Play();
+        r.clock.advance(5000);
+        r.transport.waveTick();
+        QCOMPARE(r.controls.label3Caption(), QStringLiteral("5 / 183 seconds"));
+
+        r.device.commands.clear();
+        r.transport.Pause();
+        QCOMPARE(r.state.Pauseeee, kTrue);
+        QVERIFY(!r.transport.timer2Active());
+        r.clock.advance(10000);
+        r.transport.Pause();
+        QCOMPARE(r.state.Pauseeee, kFalse);
+        QVERIFY(r.transport.timer2Active());
+        QCOMPARE(r.device.commands, QByteArrayList({"Pause wav", "Play wav"}));
+        r.transport.waveTick();
+        QCOMPARE(r.controls.label3Caption(), QStringLiteral("5 / 183 seconds"));
+        QVERIFY(fake::player().calls.size() == 1); // only Play's Stop reached the player
+    }
+
+    void tickAfterTheEndLeavesTheDeviceOpen()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        r.device.lengthMs = 2000;
+        r.addCurrent(touch(dir, QStringLiteral("a.wav")));
+        r.transport.Play();
+        r.clock.advance(2000);
+        r.transport.waveTick(); // exactly the length: still playing
+        QCOMPARE(r.controls.label3Caption(), QStringLiteral("2 / 2 seconds"));
+        r.clock.advance(1);
+        r.device.commands.clear();
+        r.transport.waveTick();
+        QCOMPARE(r.controls.label3Caption(), QString());
+        QVERIFY(!r.controls.label3Visible() && !r.controls.scrollVisible());
+        QVERIFY(!r.transport.timer2Active());
+        QCOMPARE(r.state.VergangeneZeit, 0);
+        QCOMPARE(r.state.PlayModus, kTrue);
+        QCOMPARE(r.device.commands, QByteArrayList({"status wav length wait"})); // no Close
+
+        r.transport.Stop();
+        QCOMPARE(r.device.commands.mid(1), QByteArrayList({"Stop wav wait", "Close wav"}));
+        QCOMPARE(r.state.PlayModus, kFalse);
+    }
+
+    void missingWavEndsPlaySilently()
+    {
+        Rig r;
+        r.addCurrent(QStringLiteral("/nowhere/gone.wav"));
+        r.transport.Play();
+        QCOMPARE(r.device.commands.value(1), QByteArray("Open  Type Waveaudio alias wav"));
+        QCOMPARE(r.state.PlayModus, kTrue);
+        QVERIFY(r.state.Check6);
+        QVERIFY(!r.transport.timer2Active());
+        QVERIFY(!r.controls.scrollVisible());
+        r.transport.Play(); // the next Play closes the device and does not wait
+        QCOMPARE(r.state.PlayModus, kTrue);
+        QVERIFY(r.device.commands.contains("Close wav"));
+    }
+
+    void stopOfPausedMp3ResumesFirst()
+    {
+        Rig r;
+        r.addCurrent(QStringLiteral("/music/a.mp3"));
+        r.transport.Play();
+        r.transport.Pause();
+        QCOMPARE(r.state.Pausee, kTrue);
+        fake::player().calls.clear();
+        r.transport.Stop();
+        QCOMPARE(fake::player().calls, QStringList({"pause", "stop"}));
+        QCOMPARE(r.state.Pausee, kFalse);
+        QCOMPARE(r.state.PlayModus, kTrue); // until the end event
+        QTRY_COMPARE(r.state.PlayModus, kFalse);
+        QVERIFY(!r.state.Check2 && !r.state.Check7);
+        QVERIFY(r.state.Check1); // stays set until a run clears it
+        QVERIFY(!r.controls.scrollVisible() && !r.controls.label3Visible());
+        for (int n = 3; n <= 7; ++n)
+            QVERIFY(r.controls.commandEnabled(n));
+    }
+
+    void playWaitsForThePreviousMp3ToEnd()
+    {
+        Rig r;
+        r.addCurrent(QStringLiteral("/music/a.mp3"));
+        r.transport.Play();
+        r.addCurrent(QStringLiteral("/music/b.mp3"));
+        r.transport.Play(); // returns only after a.mp3's end event
+        QCOMPARE(fake::player().calls,
+                 QStringList({"stop", "open /music/a.mp3|", "start", "stop", "open /music/b.mp3|", "start"}));
+        QCOMPARE(r.state.PlayModus, kTrue);
+        QVERIFY(r.state.Check2);
+    }
+
+    void pauseWithNothingPlayingStillToggles()
+    {
+        Rig r;
+        r.transport.Pause();
+        QCOMPARE(fake::player().calls, QStringList({"pause"}));
+        QCOMPARE(r.state.Pausee, kTrue);
+    }
+
+    void playerProgressTexts_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<float>("msPerFrame");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("listening") << true << 26.122f << 383 << "10 / 180 seconds";
+        QTest::newRow("decoding") << false << 26.122f << 383 << "10 / 180 seconds done";
+        QTest::newRow("half rounds to even, up") << true << 0.5f << 1999 << "1 / 180 seconds";
+        QTest::newRow("half rounds to even, down") << true << 0.5f << 1997 << "0 / 180 seconds";
+    }
+    void playerProgressTexts()
+    {
+        QFETCH(bool, listening);
+        QFETCH(float, msPerFrame);
+        QFETCH(int, frame);
+        QFETCH(QString, caption);
+        Rig r;
+        fake::player().msPerFrame = msPerFrame;
+        fake::player().lengthMs = 180999;
+        fake::player().frames = 10000;
+        r.player.open(QStringLiteral("/nowhere.mp3"), QString());
+        r.controls.setScrollMax(10000);
+        r.controls.setProgressMax(10000);
+        r.state.Check1 = listening;
+        r.transport.playerProgress(frame);
+        QCOMPARE(r.controls.label3Caption(), caption);
+        QCOMPARE(listening ? r.controls.scrollValue() : r.controls.progressValue(), frame);
+        QCOMPARE(listening ? r.controls.progressValue() : r.controls.scrollValue(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransport)
+#include "test_transport.moc"
