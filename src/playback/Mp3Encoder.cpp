@@ -1,5 +1,7 @@
 #include "playback/Mp3Encoder.h"
 
+#include "playback/LameInfoFrame.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -120,6 +122,27 @@ struct Mp3Encoder::Impl
             *error = writeError(file);
             return false;
         }
+        // Where LAME's tag does not fit a frame of this bitrate, our own info frame goes first.
+        const int outRate = lame_get_out_samplerate(h.lame);
+        const int ownTagSize = LameInfoFrame::fitsInStreamFrame(outRate, info.channels, kbps)
+                                   ? 0
+                                   : LameInfoFrame::frameSize(outRate, info.channels);
+        if (ownTagSize > 0 && file.write(QByteArray(ownTagSize, '\0')) != ownTagSize) {
+            *error = writeError(file);
+            return false;
+        }
+        quint32 audioBytes = 0;
+        quint16 musicCrc = 0;
+        quint8 modeByte = 0;
+        const auto writeAudio = [&](const unsigned char* data, int size) {
+            if (size <= 0)
+                return size == 0;
+            if (audioBytes == 0 && size >= 4)
+                modeByte = data[3];
+            audioBytes += quint32(size);
+            musicCrc = LameInfoFrame::crc16(reinterpret_cast<const char*>(data), size, musicCrc);
+            return file.write(reinterpret_cast<const char*>(data), size) == size;
+        };
         std::vector<float> pcm(size_t(kChunkFrames) * size_t(info.channels));
         std::vector<unsigned char> mp3(size_t(kChunkFrames) * 5 / 4 + 7200);
         sf_count_t done = 0;
@@ -146,7 +169,7 @@ struct Mp3Encoder::Impl
                 *error = QStringLiteral("The MP3 encoder failed (%1)").arg(bytes);
                 return false;
             }
-            if (file.write(reinterpret_cast<const char*>(mp3.data()), bytes) != bytes) {
+            if (!writeAudio(mp3.data(), bytes)) {
                 *error = writeError(file);
                 return false;
             }
@@ -157,18 +180,35 @@ struct Mp3Encoder::Impl
             }
         }
         const int tail = lame_encode_flush(h.lame, mp3.data(), int(mp3.size()));
-        if (tail < 0 || file.write(reinterpret_cast<const char*>(mp3.data()), tail) != tail) {
+        if (tail < 0 || !writeAudio(mp3.data(), tail)) {
             *error = writeError(file);
             return false;
         }
         // The info frame is known only now; it replaces the placeholder at the start.
         unsigned char tag[4096];
         const size_t tagSize = lame_get_lametag_frame(h.lame, tag, sizeof tag);
-        if (tagSize > 0 && tagSize <= sizeof tag) {
-            if (!file.seek(0) || file.write(reinterpret_cast<const char*>(tag), qint64(tagSize)) != qint64(tagSize)) {
-                *error = writeError(file);
-                return false;
-            }
+        QByteArray frame;
+        if (ownTagSize > 0) {
+            LameInfoFrame::Stream stream;
+            stream.sampleRate = outRate;
+            stream.channels = info.channels;
+            stream.modeByte = modeByte;
+            stream.bitrateKbps = kbps;
+            stream.inputRate = info.samplerate;
+            stream.lowpassHz = int(lame_get_lowpassfreq(h.lame));
+            stream.quality = kQuality;
+            stream.audioFrames = quint32(lame_get_frameNum(h.lame));
+            stream.audioBytes = audioBytes;
+            stream.encoderDelay = lame_get_encoder_delay(h.lame);
+            stream.encoderPadding = lame_get_encoder_padding(h.lame);
+            stream.musicCrc = musicCrc;
+            frame = LameInfoFrame::build(stream);
+        } else if (tagSize > 0 && tagSize <= sizeof tag) {
+            frame = QByteArray(reinterpret_cast<const char*>(tag), int(tagSize));
+        }
+        if (!frame.isEmpty() && (!file.seek(0) || file.write(frame) != frame.size())) {
+            *error = writeError(file);
+            return false;
         }
         if (!file.commit()) {
             *error = writeError(file);
