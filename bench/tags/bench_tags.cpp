@@ -47,10 +47,10 @@ bool makeMp3(const QString& raw, const QString& mp3)
         return false;
     f.close();
     QProcess lame;
-    lame.start(QStringLiteral("lame"), {QStringLiteral("-r"), QStringLiteral("-s"), QStringLiteral("44.1"),
-                                        QStringLiteral("--bitwidth"), QStringLiteral("16"), QStringLiteral("-m"),
-                                        QStringLiteral("m"), QStringLiteral("-b"), QStringLiteral("320"),
-                                        QStringLiteral("--silent"), raw, mp3});
+    lame.start(QStringLiteral("lame"),
+               {QStringLiteral("-r"), QStringLiteral("-s"), QStringLiteral("44.1"),
+                QStringLiteral("--bitwidth"), QStringLiteral("16"), QStringLiteral("-m"), QStringLiteral("m"),
+                QStringLiteral("-b"), QStringLiteral("320"), QStringLiteral("--silent"), raw, mp3});
     return lame.waitForStarted(10000) && lame.waitForFinished(600000) && lame.exitCode() == 0;
 }
 
@@ -127,12 +127,13 @@ int main(int argc, char** argv)
     }
 
     // mutagen: MPEG header and tags of the same file, median of the same number of runs.
-    const QString script = QStringLiteral(
-        "import sys, time, mutagen.mp3\n"
-        "p = sys.argv[1]; ts = []\n"
-        "for _ in range(%1):\n"
-        "    t = time.perf_counter(); f = mutagen.mp3.MP3(p); f.info.bitrate; f.tags; ts.append(time.perf_counter() - t)\n"
-        "ts.sort(); print('%.4f' % (ts[len(ts)//2] * 1000))\n").arg(kRuns);
+    const QString script = QStringLiteral("import sys, time, mutagen.mp3\n"
+                                          "p = sys.argv[1]; ts = []\n"
+                                          "for _ in range(%1):\n"
+                                          "    t = time.perf_counter(); f = mutagen.mp3.MP3(p); "
+                                          "f.info.bitrate; f.tags; ts.append(time.perf_counter() - t)\n"
+                                          "ts.sort(); print('%.4f' % (ts[len(ts)//2] * 1000))\n")
+                               .arg(kRuns);
     QString mutagen = runText(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, mp3});
     mutagen = mutagen.isEmpty() ? QStringLiteral("unavailable") : mutagen + QStringLiteral(" ms");
 

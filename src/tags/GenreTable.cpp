@@ -17,8 +17,7 @@ constexpr std::array<const char*, GenreTable::kCount> kNames = {
     "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno", "Ambient", "Trip Hop",
     "Vocal", "Jazz+Funk",
     // 30
-    "Fusion", "Trance", "Classical", "Instrumental", "Acid", "House", "Game", "Sound Clip", "Gospel",
-    "Noise",
+    "Fusion", "Trance", "Classical", "Instrumental", "Acid", "House", "Game", "Sound Clip", "Gospel", "Noise",
     // 40
     "Alt. Rock", "Bass", "Soul", "Punk", "Space", "Meditative", "Instrumental Pop", "Instrumental Rock",
     "Ethnic", "Gothic",
@@ -26,8 +25,8 @@ constexpr std::array<const char*, GenreTable::kCount> kNames = {
     "Darkwave", "Techno-Industrial", "Electronic", "Pop-Folk", "Eurodance", "Dream", "Southern Rock",
     "Comedy", "Cult", "Gangsta Rap",
     // 60
-    "Top 40", "Christian Rap", "Pop/Punk", "Jungle", "Native American", "Cabaret", "New Wave",
-    "Phychedelic", "Rave", "Showtunes",
+    "Top 40", "Christian Rap", "Pop/Punk", "Jungle", "Native American", "Cabaret", "New Wave", "Phychedelic",
+    "Rave", "Showtunes",
     // 70
     "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical", "Rock & Roll",
     "Hard Rock",

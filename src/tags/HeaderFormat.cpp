@@ -34,8 +34,9 @@ QStringList headerLabels(const Mp3Info& info, Variant variant, const QLocale& lo
 {
     const bool load = variant == Variant::Load;
     const QString frequency = shortDecimal(info.sampleRate() / 1000.0, locale);
-    const QString bitrate = load ? shortDecimal(info.bitrate() / 1000.0, locale) + QLatin1String(texts::kKbitsOnLoad)
-                                 : Kaltun_Format(info.bitrate(), locale) + QLatin1String(texts::kBitAfterSave);
+    const QString bitrate =
+        load ? shortDecimal(info.bitrate() / 1000.0, locale) + QLatin1String(texts::kKbitsOnLoad)
+             : Kaltun_Format(info.bitrate(), locale) + QLatin1String(texts::kBitAfterSave);
     return {QLatin1String(texts::kLayer) + QLatin1Char(' ') + info.layer(),
             QLatin1String(texts::kFrequency) + QLatin1Char(' ') + frequency +
                 QLatin1String(load ? texts::kKhzOnLoad : texts::kKhzAfterSave),
@@ -47,8 +48,8 @@ QStringList headerLabels(const Mp3Info& info, Variant variant, const QLocale& lo
 
 QStringList designCaptions()
 {
-    return {QLatin1String(texts::kLayer),     QLatin1String(texts::kFrequency),
-            QLatin1String(texts::kOriginal),  QLatin1String(texts::kCopyright),
+    return {QLatin1String(texts::kLayer),        QLatin1String(texts::kFrequency),
+            QLatin1String(texts::kOriginal),     QLatin1String(texts::kCopyright),
             QLatin1String(texts::kErrorProtect), QLatin1String(texts::kBitrate)};
 }
 

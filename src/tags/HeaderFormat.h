@@ -11,7 +11,11 @@ class Mp3Info;
 // How the tag editor writes the header values into its six labels.
 namespace HeaderFormat {
 
-enum class Variant { Load, AfterSave };
+enum class Variant
+{
+    Load,
+    AfterSave
+};
 
 // 'value' rounded to a whole number, digits grouped by threes with the locale's thousands
 // separator, at least one digit (pattern "###,##0"): 128000 -> "128,000" in English.

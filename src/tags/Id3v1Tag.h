@@ -25,10 +25,10 @@ struct Id3v1Tag
     QString artist;
     QString album;
     QString comment;
-    qint16 year = 0;        // 0 when the field is empty or not a number
-    int track = 0;          // ID3v1.1 track number, 0 for none (or ID3v1.0)
-    int genre = kNoGenre;   // 0..255 as stored
-    QByteArray rawYear;     // the year field's 4 bytes as read; written back as they are when set
+    qint16 year = 0;      // 0 when the field is empty or not a number
+    int track = 0;        // ID3v1.1 track number, 0 for none (or ID3v1.0)
+    int genre = kNoGenre; // 0..255 as stored
+    QByteArray rawYear;   // the year field's 4 bytes as read; written back as they are when set
 
     // Parses a trailer; nullopt unless 'trailer' is 128 bytes starting with "TAG".
     static std::optional<Id3v1Tag> parse(const QByteArray& trailer);

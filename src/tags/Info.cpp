@@ -44,15 +44,16 @@ QString text(const char* s)
 
 bool allDigits(const QString& s)
 {
-    return !s.isEmpty() &&
-           std::all_of(s.begin(), s.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
 }
 
 } // namespace
 
 Info::Info(QWidget* mainWindow, const QString& path, platform::MessageBoxes& boxes)
-    : ChildWindow(mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                  Qt::MSWindowsFixedSizeDialogHint),
+    : ChildWindow(mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       boxes_(boxes)
 {
     setObjectName(QStringLiteral("Info"));

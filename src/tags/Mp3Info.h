@@ -24,8 +24,8 @@ class Mp3Info
 public:
     // Results of open(); anything but kOpenOk is a failure.
     static constexpr qint16 kOpenOk = 0;
-    static constexpr qint16 kOpenCannotRead = 1;   // missing, unreadable, or not a regular file
-    static constexpr qint16 kOpenNoMpegFrame = 2;  // readable, but no valid MPEG audio frame
+    static constexpr qint16 kOpenCannotRead = 1;  // missing, unreadable, or not a regular file
+    static constexpr qint16 kOpenNoMpegFrame = 2; // readable, but no valid MPEG audio frame
 
     // Forgets the file and every value.
     void reset();
@@ -37,10 +37,10 @@ public:
     const QString& path() const { return path_; }
 
     // Header values of the last successful open; 0/false/"" otherwise.
-    QString layer() const;            // "1", "2" or "3"
-    qint32 sampleRate() const;        // Hz
-    qint32 bitrate() const;           // bit/s, 0 for free format
-    bool protection() const;          // error-protected (CRC present)
+    QString layer() const;     // "1", "2" or "3"
+    qint32 sampleRate() const; // Hz
+    qint32 bitrate() const;    // bit/s, 0 for free format
+    bool protection() const;   // error-protected (CRC present)
     bool copyright() const;
     bool original() const;
     const std::optional<MpegAudioHeader>& header() const { return header_; }
@@ -61,7 +61,7 @@ public:
     qint16 year() const { return tag_.year; }
     void setYear(qint16 v) { tag_.year = v; }
     qint16 genre() const { return static_cast<qint16>(tag_.genre); }
-    void setGenre(qint16 number);     // 0..255; anything else is stored as 255 (no genre)
+    void setGenre(qint16 number); // 0..255; anything else is stored as 255 (no genre)
     int track() const { return tag_.track; }
 
     // Writes the held values as the file's ID3v1 tag, replacing an existing one. An ID3v1.1

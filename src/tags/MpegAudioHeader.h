@@ -10,18 +10,23 @@ namespace tf::tags {
 // The values of one MPEG audio frame header (MPEG-1, 2 and 2.5; layers I to III).
 struct MpegAudioHeader
 {
-    enum class Version { Mpeg1, Mpeg2, Mpeg25 };
+    enum class Version
+    {
+        Mpeg1,
+        Mpeg2,
+        Mpeg25
+    };
 
     Version version = Version::Mpeg1;
-    int layer = 0;            // 1, 2 or 3
-    int sampleRate = 0;       // Hz
-    int bitrate = 0;          // bit/s; 0 for a free-format stream
-    bool protection = false;  // a 16-bit CRC follows the header (protection bit 0)
+    int layer = 0;           // 1, 2 or 3
+    int sampleRate = 0;      // Hz
+    int bitrate = 0;         // bit/s; 0 for a free-format stream
+    bool protection = false; // a 16-bit CRC follows the header (protection bit 0)
     bool copyright = false;
     bool original = false;
     bool padded = false;
-    int frameLength = 0;      // bytes; 0 when unknown (free format)
-    qint64 offset = -1;       // where the frame starts in the file
+    int frameLength = 0; // bytes; 0 when unknown (free format)
+    qint64 offset = -1;  // where the frame starts in the file
 
     // Decodes the 4 header bytes at 'bytes'; nullopt when they are no valid header
     // (no sync, reserved version, layer, bitrate or sampling frequency).

@@ -8,13 +8,14 @@ namespace tf::tags {
 // for the user that names the reason (from the operating system where it gave one).
 struct TagResult
 {
-    enum class Code {
+    enum class Code
+    {
         Ok,
-        NoFile,        // nothing was opened
-        CannotOpen,    // missing, unreadable or not writable
-        NotRegular,    // a folder, device or other non-file
+        NoFile,     // nothing was opened
+        CannotOpen, // missing, unreadable or not writable
+        NotRegular, // a folder, device or other non-file
         ReadFailed,
-        WriteFailed,   // the file is as it was before the attempt
+        WriteFailed, // the file is as it was before the attempt
     };
 
     Code code = Code::Ok;

@@ -13,7 +13,8 @@ YearEdit::YearEdit(QWidget* parent) : QLineEdit(parent)
 void YearEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
-    const bool shortcut = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    const bool shortcut =
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
     const bool digit = text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9');
     // Delete may carry the character DEL as its text, yet it types nothing.
     const bool typesNothing = text.isEmpty() || event->key() == Qt::Key_Delete;

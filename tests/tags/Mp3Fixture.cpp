@@ -30,7 +30,8 @@ bool writeSineMp3(const QString& path, double seconds, int bitrateKbps, int samp
     for (int i = 0; i < frames; ++i)
         pcm[static_cast<size_t>(i)] = static_cast<short>(8000 * std::sin(2 * M_PI * 440.0 * i / sampleRate));
     std::vector<unsigned char> out(static_cast<size_t>(1.25 * frames + 7200 + 7200));
-    int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), frames, out.data(), static_cast<int>(out.size()));
+    int n =
+        lame_encode_buffer(lame, pcm.data(), pcm.data(), frames, out.data(), static_cast<int>(out.size()));
     if (n < 0) {
         lame_close(lame);
         return false;

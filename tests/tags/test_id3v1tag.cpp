@@ -46,8 +46,11 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("field");
-        QTest::newRow("latin-1 kept") << QStringLiteral("Bj\u00F6rk \u00E9t\u00E9") << QByteArray("Bj\xF6rk \xE9t\xE9");
-        QTest::newRow("outside latin-1") << QStringLiteral("\u20AC \u0141\u00F3d\u017A") << QByteArray("? ?\xF3""d?");
+        QTest::newRow("latin-1 kept")
+            << QStringLiteral("Bj\u00F6rk \u00E9t\u00E9") << QByteArray("Bj\xF6rk \xE9t\xE9");
+        QTest::newRow("outside latin-1") << QStringLiteral("\u20AC \u0141\u00F3d\u017A")
+                                         << QByteArray("? ?\xF3"
+                                                       "d?");
         QTest::newRow("astral is one ?") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
         QTest::newRow("cut at 30") << QString(40, QLatin1Char('x')) << QByteArray(30, 'x');
         QTest::newRow("cut after conversion") << QString(35, QChar(0x4E2D)) << QByteArray(30, '?');

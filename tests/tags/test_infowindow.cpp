@@ -78,8 +78,7 @@ class TestInfoWindow : public QObject
         return window_;
     }
 
-    template <class T>
-    T* control(const char* name)
+    template <class T> T* control(const char* name)
     {
         return window_ ? window_->findChild<T*>(QLatin1String(name)) : nullptr;
     }
@@ -128,8 +127,9 @@ private slots:
         QCOMPARE(resets_, 3);
         QCOMPARE(boxes_.shown().size(), 1);
         QCOMPARE(boxes_.shown().at(0).text,
-                 QStringLiteral("Kaltun Tunefold 1.6 can\u00B4t edit the Tag of a Mpeg-File, until it isn\u00B4t in "
-                                "the playmode. Please stop the file first, before trying to access it\u00B4s Tag."));
+                 QStringLiteral(
+                     "Kaltun Tunefold 1.6 can\u00B4t edit the Tag of a Mpeg-File, until it isn\u00B4t in "
+                     "the playmode. Please stop the file first, before trying to access it\u00B4s Tag."));
         QCOMPARE(boxes_.shown().at(0).title, QStringLiteral("Kaltun Tunefold 1.6"));
         QCOMPARE(boxes_.shown().at(0).icon, MsgIcon::Warning);
         QVERIFY(main_->isEnabled());
@@ -164,7 +164,8 @@ private slots:
 
         const QLocale sys = QLocale::system();
         QCOMPARE(labelOf(15), QStringLiteral("Layer: 3"));
-        QCOMPARE(labelOf(16), QStringLiteral("Frequency: 44") + sep(sys.decimalPoint().at(0)) + QStringLiteral("1 Khz"));
+        QCOMPARE(labelOf(16),
+                 QStringLiteral("Frequency: 44") + sep(sys.decimalPoint().at(0)) + QStringLiteral("1 Khz"));
         QCOMPARE(labelOf(17), QStringLiteral("Original: Yes"));
         QCOMPARE(labelOf(18), QStringLiteral("Copyright: No"));
         QCOMPARE(labelOf(19), QStringLiteral("ErrorProtect: No"));
@@ -217,7 +218,8 @@ private slots:
         QCOMPARE(boxes_.shown().at(0).icon, MsgIcon::Information);
 
         const QLocale sys = QLocale::system();
-        QCOMPARE(labelOf(16), QStringLiteral("Frequency: 44") + sep(sys.decimalPoint().at(0)) + QStringLiteral("1 khz"));
+        QCOMPARE(labelOf(16),
+                 QStringLiteral("Frequency: 44") + sep(sys.decimalPoint().at(0)) + QStringLiteral("1 khz"));
         QString grouped = sys.groupSeparator();
         if (sys.language() == QLocale::C)
             grouped = QStringLiteral(",");

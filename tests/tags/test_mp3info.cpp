@@ -61,7 +61,8 @@ QHash<QString, QString> keyValues(const QString& text)
 ReadBack readWithMutagen(const QString& path, QString* error)
 {
     ReadBack r;
-    const QByteArray out = runTool(kPython, {QStringLiteral("-c"), QString::fromUtf8(kMutagenScript), path}, error);
+    const QByteArray out =
+        runTool(kPython, {QStringLiteral("-c"), QString::fromUtf8(kMutagenScript), path}, error);
     if (out.isNull())
         return r;
     const auto kv = keyValues(QString::fromUtf8(out));
@@ -98,11 +99,12 @@ ReadBack readWithId3v2Tool(const QString& path, QString* error)
 
 QHash<QString, QString> ffprobeTags(const QString& path, QString* error)
 {
-    const QByteArray out = runTool(QStringLiteral("ffprobe"),
-                                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                    QStringLiteral("format_tags"), QStringLiteral("-of"),
-                                    QStringLiteral("default=noprint_wrappers=1"), path},
-                                   error);
+    const QByteArray out =
+        runTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("format_tags"), QStringLiteral("-of"),
+                 QStringLiteral("default=noprint_wrappers=1"), path},
+                error);
     QHash<QString, QString> tags;
     if (out.isNull())
         return tags;
@@ -238,9 +240,11 @@ private slots:
             QVERIFY2(info.header()->offset == row.value(QStringLiteral("first_frame_offset")).toLongLong(),
                      where.constData());
             QVERIFY2(info.layer() == row.value(QStringLiteral("layer")), where.constData());
-            QVERIFY2(info.sampleRate() == row.value(QStringLiteral("sample_rate")).toInt(), where.constData());
+            QVERIFY2(info.sampleRate() == row.value(QStringLiteral("sample_rate")).toInt(),
+                     where.constData());
             const QString kbps = row.value(QStringLiteral("bitrate_kbps"));
-            QVERIFY2(info.bitrate() == (kbps == QLatin1String("free") ? 0 : kbps.toInt() * 1000), where.constData());
+            QVERIFY2(info.bitrate() == (kbps == QLatin1String("free") ? 0 : kbps.toInt() * 1000),
+                     where.constData());
             QVERIFY2(info.protection() == (row.value(QStringLiteral("crc_protected")) == QLatin1String("1")),
                      where.constData());
             QVERIFY2(info.copyright() == (row.value(QStringLiteral("copyright")) == QLatin1String("1")),
@@ -259,7 +263,8 @@ private slots:
         const QString truncated = dir_.filePath(QStringLiteral("truncated.mp3"));
         QVERIFY(writeAll(truncated, readAll(fixture_).left(3)));
         const QString hugeId3 = dir_.filePath(QStringLiteral("huge id3 'tag'.mp3"));
-        QVERIFY(writeAll(hugeId3, QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + readAll(fixture_).left(2000)));
+        QVERIFY(writeAll(hugeId3,
+                         QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + readAll(fixture_).left(2000)));
 
         Mp3Info info;
         QCOMPARE(info.open(dir_.filePath(QStringLiteral("missing.mp3"))), Mp3Info::kOpenCannotRead);
