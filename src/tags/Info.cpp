@@ -148,6 +148,7 @@ void Info::buildControls()
 void Info::load(const QString& path)
 {
     Text8->setText(path);
+    Text8->setCursorPosition(0); // show the start of a long path
 
     // A sorted list: the names in alphabetical order, letter case not counting.
     QStringList names = GenreTable::FillGenreList();

@@ -231,7 +231,7 @@ TagResult Mp3Info::write()
     }
     hasTag_ = true;
     yearRead_ = tag_.year;
-    tag_.rawYear = bytes.mid(93, 4);
+    tag_.rawYear = Id3v1Tag::parse(bytes)->rawYear;
     return TagResult::success();
 }
 
