@@ -1,0 +1,67 @@
+#include "tags/GenreTable.h"
+
+#include <array>
+
+namespace tf::tags {
+
+namespace {
+
+// Index = genre number. 0..79 follow the published ID3v1 list, 80..100 its common extension,
+// each in this program's own spelling (27, 40, 59, 62, 67, 81, 84, 89 and 90 differ from it).
+constexpr std::array<const char*, GenreTable::kCount> kNames = {
+    // 0
+    "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
+    // 10
+    "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno", "Industrial",
+    // 20
+    "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno", "Ambient", "Trip Hop",
+    "Vocal", "Jazz+Funk",
+    // 30
+    "Fusion", "Trance", "Classical", "Instrumental", "Acid", "House", "Game", "Sound Clip", "Gospel", "Noise",
+    // 40
+    "Alt. Rock", "Bass", "Soul", "Punk", "Space", "Meditative", "Instrumental Pop", "Instrumental Rock",
+    "Ethnic", "Gothic",
+    // 50
+    "Darkwave", "Techno-Industrial", "Electronic", "Pop-Folk", "Eurodance", "Dream", "Southern Rock",
+    "Comedy", "Cult", "Gangsta Rap",
+    // 60
+    "Top 40", "Christian Rap", "Pop/Punk", "Jungle", "Native American", "Cabaret", "New Wave", "Phychedelic",
+    "Rave", "Showtunes",
+    // 70
+    "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical", "Rock & Roll",
+    "Hard Rock",
+    // 80
+    "Folk", "Folk/Rock", "National Folk", "Swing", "Fast-Fusion", "Bebob", "Latin", "Revival", "Celtic",
+    "Blue Grass",
+    // 90
+    "Avantegarde", "Gothic Rock", "Progressive Rock", "Psychedelic Rock", "Symphonic Rock", "Slow Rock",
+    "Big Band", "Chorus", "Easy Listening", "Acoustic",
+    // 100
+    "Humour"};
+
+} // namespace
+
+QString GenreTable::GetGenreName(qint16 number)
+{
+    return QLatin1String(kNames[hasEntry(number) ? number : kFallbackNumber]);
+}
+
+qint16 GenreTable::GetGenreNumber(const QString& name)
+{
+    for (int i = 0; i < kCount; ++i) {
+        if (name == QLatin1String(kNames[i]))
+            return static_cast<qint16>(i);
+    }
+    return kFallbackNumber;
+}
+
+QStringList GenreTable::FillGenreList()
+{
+    QStringList names;
+    names.reserve(kCount);
+    for (const char* n : kNames)
+        names.append(QLatin1String(n));
+    return names;
+}
+
+} // namespace tf::tags

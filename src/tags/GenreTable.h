@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace tf::tags {
+
+// The program's fixed table between ID3v1 genre numbers and the names the user picks from.
+// 101 entries, numbers 0 to 100; names are matched exactly (case, blanks, punctuation).
+// Several names are spelled the program's own way, so a tag library's stock list cannot
+// stand in for this one.
+class GenreTable
+{
+public:
+    static constexpr int kCount = 101;
+    static constexpr qint16 kFallbackNumber = 20; // "Alternative"
+
+    // The name of entry 'number'; "Alternative" for every number without an entry.
+    static QString GetGenreName(qint16 number);
+
+    // The number of the entry whose name equals 'name' (case-sensitive, whole text);
+    // 20 when none does ("" included).
+    static qint16 GetGenreNumber(const QString& name);
+
+    // True when 'number' has an entry of its own (0 to 100).
+    static bool hasEntry(int number) { return number >= 0 && number < kCount; }
+
+    // The 101 names in number order, entry 0 first. A sorted list shows them alphabetically.
+    static QStringList FillGenreList();
+};
+
+} // namespace tf::tags

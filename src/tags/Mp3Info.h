@@ -1,0 +1,83 @@
+#pragma once
+
+#include "tags/Id3v1Tag.h"
+#include "tags/MpegAudioHeader.h"
+#include "tags/TagResult.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace tf::tags {
+
+// The MPEG information component: holds one file, what its first MPEG audio frame header says
+// and the values of its ID3v1 tag. open() reads both; the tag setters only change the held
+// values; write() puts the held values into the file's ID3v1 tag and remove() deletes that tag.
+// Neither touches anything else of the file (audio, ID3v2 or APE tags).
+//
+// Writing is a single positioned write of the 128-byte trailer over the old one or after the
+// end of the file; when that fails the file is restored to its former length and bytes, so the
+// file is either wholly updated or unchanged. Removing truncates the trailer away.
+class Mp3Info
+{
+public:
+    // Results of open(); anything but kOpenOk is a failure.
+    static constexpr qint16 kOpenOk = 0;
+    static constexpr qint16 kOpenCannotRead = 1;  // missing, unreadable, or not a regular file
+    static constexpr qint16 kOpenNoMpegFrame = 2; // readable, but no valid MPEG audio frame
+
+    // Forgets the file and every value.
+    void reset();
+
+    // Opens 'path' and reads its first frame header and its ID3v1 tag (the tag is read even
+    // when no frame is found). Returns kOpenOk when the header was read.
+    qint16 open(const QString& path);
+
+    const QString& path() const { return path_; }
+
+    // Header values of the last successful open; 0/false/"" otherwise.
+    QString layer() const;     // "1", "2" or "3"
+    qint32 sampleRate() const; // Hz
+    qint32 bitrate() const;    // bit/s, 0 for free format
+    bool protection() const;   // error-protected (CRC present)
+    bool copyright() const;
+    bool original() const;
+    const std::optional<MpegAudioHeader>& header() const { return header_; }
+
+    // The open file ends with an ID3v1 tag.
+    bool hasTag() const { return hasTag_; }
+
+    // Tag values: as read by open(), or as last set. Texts are held unchanged; they are
+    // converted to the tag's ISO-8859-1 fields only when written.
+    QString artist() const { return tag_.artist; }
+    void setArtist(const QString& v) { tag_.artist = v; }
+    QString title() const { return tag_.title; }
+    void setTitle(const QString& v) { tag_.title = v; }
+    QString album() const { return tag_.album; }
+    void setAlbum(const QString& v) { tag_.album = v; }
+    QString comment() const { return tag_.comment; }
+    void setComment(const QString& v) { tag_.comment = v; }
+    qint16 year() const { return tag_.year; }
+    void setYear(qint16 v) { tag_.year = v; }
+    qint16 genre() const { return static_cast<qint16>(tag_.genre); }
+    void setGenre(qint16 number); // 0..255; anything else is stored as 255 (no genre)
+    int track() const { return tag_.track; }
+
+    // Writes the held values as the file's ID3v1 tag, replacing an existing one. An ID3v1.1
+    // track number read from the file is kept when the comment leaves room for it; a year
+    // field that was not a number is kept as it was while the year is unchanged.
+    TagResult write();
+
+    // Removes the file's ID3v1 tag; succeeds without change when it has none.
+    TagResult remove();
+
+private:
+    QString path_;
+    std::optional<MpegAudioHeader> header_;
+    bool hasTag_ = false;
+    Id3v1Tag tag_;
+    qint16 yearRead_ = 0;
+};
+
+} // namespace tf::tags

@@ -1,0 +1,32 @@
+#include "tags/ShowMp3Information.h"
+
+#include "app/core/AppState.h"
+#include "app/core/ModuleX.h"
+#include "platform/MessageBoxes.h"
+#include "project/ProjectList.h"
+#include "tags/Info.h"
+#include "tags/TagTexts.h"
+
+namespace tf::tags {
+
+Info* ShowMp3Information(const AppState& state, const ProjectList& project, platform::MessageBoxes& boxes,
+                         QWidget* mainWindow, const std::function<void()>& resetToolbarButton)
+{
+    if (resetToolbarButton)
+        resetToolbarButton();
+    if (project.currentIndex() < 0)
+        return nullptr;
+    const QString path = project.currentText();
+    if (ModuleX::GetExtension(path) != QLatin1String("mp3"))
+        return nullptr;
+    if (state.Check7) {
+        boxes.show(QString::fromUtf8(texts::kPlayingWarning), QString::fromUtf8(texts::kProgramBoxTitle),
+                   platform::MsgIcon::Warning);
+        return nullptr;
+    }
+    auto* info = new Info(mainWindow, path, boxes);
+    info->open();
+    return info;
+}
+
+} // namespace tf::tags
