@@ -21,30 +21,27 @@ QImage tunefoldLogo()
     for (int i = 0; i < 5; ++i)
         p.drawLine(QPointF(6, 14.5 + 6 * i), QPointF(76, 14.5 + 6 * i));
 
-    // A quaver whose head sits in the third space, stem up, flag to the right.
+    // A crotchet on the fourth line and a quaver in the second space, stems up.
     const QColor ink(0, 0, 128);
-    p.save();
-    p.translate(34, 35.5);
-    p.rotate(-20);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    p.drawEllipse(QRectF(-5.5, -3.8, 11, 7.6));
-    p.restore();
+    auto head = [&p, &ink](QPointF centre) {
+        p.save();
+        p.translate(centre);
+        p.rotate(-20);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QRectF(-5.5, -3.8, 11, 7.6));
+        p.restore();
+    };
+    head({20, 20.5});
+    head({42, 29.5});
     p.setPen(QPen(ink, 1.6));
-    p.drawLine(QPointF(39, 34), QPointF(39, 6));
-    QPainterPath flag(QPointF(39, 6));
-    flag.cubicTo(QPointF(41, 13), QPointF(51, 15), QPointF(47, 26));
-    flag.cubicTo(QPointF(49, 17), QPointF(42, 15), QPointF(39, 13));
+    p.drawLine(QPointF(25, 19), QPointF(25, 4));
+    p.drawLine(QPointF(47, 28), QPointF(47, 4));
+    QPainterPath flag(QPointF(47, 4));
+    flag.cubicTo(QPointF(49, 11), QPointF(59, 13), QPointF(55, 24));
+    flag.cubicTo(QPointF(57, 15), QPointF(50, 13), QPointF(47, 11));
     p.setBrush(ink);
     p.drawPath(flag);
-
-    // Treble-clef stand-in: a bold "G" curl at the staff's left end.
-    QFont clef(QStringLiteral("Arial"));
-    clef.setPixelSize(26);
-    clef.setBold(true);
-    p.setFont(clef);
-    p.setPen(QColor(128, 0, 0));
-    p.drawText(QRectF(5, 8, 20, 34), Qt::AlignCenter, QStringLiteral("\u266B"));
 
     QFont name(QStringLiteral("Arial"));
     name.setPixelSize(12);
