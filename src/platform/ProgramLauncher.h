@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tf::platform {
+
+// Outcome of starting a program: started, or not with the reason.
+struct LaunchResult
+{
+    bool started = false;
+    QString error;
+};
+
+// Starts programs detached from this one, without a shell: the program and its arguments are
+// passed as they are. The started program outlives this one; nothing waits for it.
+class ProgramLauncher
+{
+public:
+    virtual ~ProgramLauncher() = default;
+
+    // Starts program (a path, or a name looked up in $PATH) with arguments.
+    virtual LaunchResult start(const QString& program, const QStringList& arguments) = 0;
+
+    // Starts a command line split as a desktop entry's Exec line (see splitExecLine()): the
+    // first part is the program. An empty line or an unbalanced quote starts nothing.
+    LaunchResult startCommandLine(const QString& commandLine);
+};
+
+} // namespace tf::platform

@@ -1,0 +1,185 @@
+#include "sysinfo/SystemInfo.h"
+
+#include "sysinfo/DialogKeys.h"
+#include "sysinfo/IcyFormat.h"
+#include "sysinfo/SysInfoTexts.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tf::sysinfo {
+
+namespace {
+const QColor kBackground(192, 192, 255);
+const QColor kBlue(0, 0, 255);
+const QColor kNavy(0, 0, 128);
+
+QFont rowFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QColor& colour,
+                  const QRect& geometry)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(rowFont());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setGeometry(geometry);
+    return label;
+}
+
+void setIfChanged(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+QString memoryText(const std::optional<quint64>& bytes)
+{
+    return bytes ? Icy_Format(*bytes) : texts::kUnavailable;
+}
+} // namespace
+
+SystemInfo::SystemInfo(QWidget* owner, IcyInside::Sources sources, int refreshMs)
+    : ChildWindow(owner, Qt::FramelessWindowHint | Qt::Tool), IcyInside1_(std::move(sources))
+{
+    setWindowTitle(texts::kSystemInfoTitle);
+    setFixedSize(412, 225);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kBackground);
+    setPalette(palette);
+
+    // Rows: caption at x 12 in navy, value to its right in blue, up to x 405.
+    struct Row
+    {
+        const QString& caption;
+        const char* captionName;
+        int captionWidth;
+        const char* valueName;
+        int valueLeft;
+        QLabel** value;
+    };
+    const Row rows[] = {
+        {texts::kSystemCaption, "Label1", 50, "Label8", 68, &Label8_},
+        {texts::kComputerCaption, "Label2", 102, "Label9", 122, &Label9_},
+        {texts::kUserCaption, "Label3", 68, "Label10", 86, &Label10_},
+        {texts::kCpuCaption, "Label4", 31, "Label11", 48, &Label11_},
+        {texts::kCpuCountCaption, "Label5", 117, "Label12", 136, &Label12_},
+        {texts::kWholeRamCaption, "Label6", 78, "Label13", 98, &Label13_},
+        {texts::kUsedRamCaption, "Label16", 68, "Label15", 88, &Label15_},
+        {texts::kFreeRamCaption, "Label7", 66, "Label14", 84, &Label14_},
+    };
+    int top = 10;
+    for (const Row& row : rows) {
+        makeLabel(this, QLatin1String(row.captionName), row.caption, kNavy, QRect(12, top, row.captionWidth, 16));
+        *row.value = makeLabel(this, QLatin1String(row.valueName), {}, kBlue,
+                               QRect(row.valueLeft, top, 405 - row.valueLeft, 17));
+        top += 20;
+    }
+
+    cmdOK_ = new QPushButton(texts::kOk, this);
+    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK_->setFont(rowFont());
+    cmdOK_->setGeometry(154, 188, 103, 25);
+    cmdOK_->setDefault(true);
+    cmdOK_->setFocus();
+    connect(cmdOK_, &QPushButton::clicked, this, &SystemInfo::cmdOKClick);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Timer1_.setInterval(refreshMs);
+    connect(&Timer1_, &QTimer::timeout, this, &SystemInfo::refreshMemory);
+    Timer1_.start();
+}
+
+bool SystemInfo::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        activate();
+    else if (event->type() == QEvent::WindowDeactivate)
+        deactivate();
+    return ChildWindow::event(event);
+}
+
+void SystemInfo::keyPressEvent(QKeyEvent* event)
+{
+    if (!pressDialogKey(event, this, cmdOK_, cmdOK_))
+        ChildWindow::keyPressEvent(event);
+}
+
+void SystemInfo::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    auto line = [&p](const QColor& colour, int width, QPoint from, QPoint to) {
+        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
+    };
+    line(kBlue, 5, {412, 0}, {2, 0});      // top
+    line(kBlue, 5, {0, 0}, {0, 222});      // left
+    line(kNavy, 3, {410, 2}, {410, 224});  // right
+    line(kNavy, 4, {412, 224}, {0, 224});  // bottom
+    line(kNavy, 3, {402, 176}, {10, 176}); // above the button
+}
+
+void SystemInfo::activate()
+{
+    activated_ = true;
+    // open() has normally placed the window already; changing the band again would
+    // re-map it for nothing.
+    if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        setTopmost();
+    Label8_->setText(IcyInside1_.operatingSystem());
+    Label8_->setToolTip(Label8_->text());
+    Label9_->setText(IcyInside1_.computerName());
+    Label10_->setText(IcyInside1_.userName());
+    Label11_->setText(IcyInside1_.processor());
+    Label11_->setToolTip(Label11_->text());
+    Label12_->setText(IcyInside1_.processorCount());
+    refreshMemory();
+}
+
+void SystemInfo::deactivate()
+{
+    if (!activated_)
+        return;
+    // The newly active window is known only once activation has settled; another program's
+    // window taking the focus leaves this one open.
+    QTimer::singleShot(0, this, [this] {
+        const QWidget* active = QApplication::activeWindow();
+        if (active && active != this && isVisible()) {
+            enableOwner();
+            closeFromProgram();
+        }
+    });
+}
+
+void SystemInfo::refreshMemory()
+{
+    const std::optional<IcyInside::Memory> memory = IcyInside1_.memory();
+    setIfChanged(Label13_, memoryText(memory ? std::optional(memory->total) : std::nullopt));
+    setIfChanged(Label14_, memoryText(memory ? std::optional(memory->free) : std::nullopt));
+    setIfChanged(Label15_, memoryText(memory ? std::optional(memory->used) : std::nullopt));
+}
+
+void SystemInfo::cmdOKClick()
+{
+    setNotTopmost();
+    enableOwner();
+    closeFromProgram();
+}
+
+} // namespace tf::sysinfo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/MachineLookup.h"
+#include "platform/ProgramLauncher.h"
+
+#include <QString>
+
+namespace tf::sysinfo {
+
+// Outcome of StartSysInfo(): the tool started, or the message to show.
+struct StartOutcome
+{
+    bool started = false;
+    QString message;
+};
+
+// Finds and starts the operating system's system-information tool.
+class SystemInfoTool
+{
+public:
+    // Both must outlive this object.
+    SystemInfoTool(const platform::MachineLookup& lookup, platform::ProgramLauncher& launcher);
+
+    // Reads one machine-wide value as text into keyVal. Text is taken as it stands; a number
+    // gives its decimal digits; a value of another type leaves keyVal as it was and still
+    // counts as read. A missing key or value, or one longer than 1023 bytes, gives false and
+    // an empty keyVal.
+    bool GetKeyValue(const QString& keyName, const QString& subKeyRef, QString& keyVal) const;
+
+    // Asks the command location first; when that has nothing, the folder location, whose
+    // folder must hold the file "MSINFO32.EXE". The command is split as a desktop entry's Exec
+    // line; a file found in the folder is started as it is. Any failure on the way, an empty
+    // command included, gives the message "System Information Is Unavailable At This Time".
+    StartOutcome StartSysInfo();
+
+private:
+    const platform::MachineLookup& lookup_;
+    platform::ProgramLauncher& launcher_;
+};
+
+} // namespace tf::sysinfo

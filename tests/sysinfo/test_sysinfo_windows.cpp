@@ -1,0 +1,267 @@
+#include "platform/MemoryMachineLookup.h"
+#include "platform/ScriptedProgramLauncher.h"
+#include "sysinfo/About.h"
+#include "sysinfo/IcyFormat.h"
+#include "sysinfo/SystemInfo.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tf;
+
+namespace {
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QByteArray meminfo(quint64 totalKb, quint64 availableKb)
+{
+    return "MemTotal: " + QByteArray::number(totalKb) + " kB\nMemFree: 1 kB\nMemAvailable: " +
+           QByteArray::number(availableKb) + " kB\n";
+}
+
+QString labelText(QWidget* window, const char* name)
+{
+    auto* label = window->findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+// Records, for every box, whether the owner was enabled and the About window still there.
+class WatchingBoxes : public platform::MessageBoxes
+{
+public:
+    QWidget* owner = nullptr;
+    QPointer<QWidget> about;
+    QStringList texts;
+    QStringList titles;
+    bool ownerEnabled = false;
+    bool aboutVisible = false;
+
+    platform::MsgAnswer show(const QString& text, const QString& title, platform::MsgIcon,
+                             platform::MsgButtons) override
+    {
+        texts.append(text);
+        titles.append(title);
+        ownerEnabled = owner->isEnabled();
+        aboutVisible = about && about->isVisible();
+        return platform::MsgAnswer::Ok;
+    }
+};
+
+enum class Way { OkClick, Enter, KeypadEnter, Escape };
+} // namespace
+
+Q_DECLARE_METATYPE(Way)
+
+class TestSysInfoWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        owner_ = new QWidget;
+        owner_->setWindowTitle("owner");
+        owner_->resize(300, 200);
+        owner_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owner_));
+    }
+    void cleanup()
+    {
+        delete owner_;
+        QTest::qWait(10); // let deferred deletions run
+    }
+
+    void closeWays_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::newRow("OK") << Way::OkClick;
+        QTest::newRow("Enter") << Way::Enter;
+        QTest::newRow("keypad Enter") << Way::KeypadEnter;
+        QTest::newRow("Esc") << Way::Escape;
+    }
+
+    void systemInfoCloses_data() { closeWays_data(); }
+    void systemInfoCloses()
+    {
+        QFETCH(Way, way);
+        QPointer<sysinfo::SystemInfo> window = new sysinfo::SystemInfo(owner_);
+        window->open();
+        QVERIFY(!owner_->isEnabled());
+        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        press(window, window->okButton(), way);
+        QVERIFY(owner_->isEnabled());
+        QTRY_VERIFY(window.isNull());
+    }
+
+    void systemInfoClosesWhenAnotherWindowIsActivated()
+    {
+        QPointer<sysinfo::SystemInfo> window = new sysinfo::SystemInfo(owner_);
+        window->open();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget other;
+        other.setWindowTitle("other");
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(owner_->isEnabled());
+    }
+
+    void systemInfoRows()
+    {
+        QTemporaryDir proc;
+        writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Test CPU\n");
+        writeFile(proc.path() + "/meminfo", meminfo(1048576, 262144));
+        writeFile(proc.path() + "/os-release", "PRETTY_NAME=\"Test OS 1\"\n");
+        QPointer<sysinfo::SystemInfo> window =
+            new sysinfo::SystemInfo(owner_, {proc.path(), proc.path() + "/os-release"});
+        window->open();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        QVERIFY(labelText(window, "Label8").startsWith("Test OS 1, Linux "));
+        QVERIFY(!labelText(window, "Label9").isEmpty());
+        QVERIFY(!labelText(window, "Label10").isEmpty());
+        QCOMPARE(labelText(window, "Label11"), "Test CPU");
+        QVERIFY(labelText(window, "Label12").toInt() >= 1);
+        const QLocale locale = QLocale::system();
+        QCOMPARE(labelText(window, "Label13"), sysinfo::Icy_Format(1073741824, locale));
+        QCOMPARE(labelText(window, "Label14"), sysinfo::Icy_Format(268435456, locale));
+        QCOMPARE(labelText(window, "Label15"), sysinfo::Icy_Format(805306368, locale));
+        QCOMPARE(labelText(window, "Label6"), "Whole RAM:");
+        QCOMPARE(labelText(window, "Label5"), QString::fromUtf8("Numbers of CPU\u00b4s:"));
+
+        // The memory rows follow the figures; the text rows keep what activation read.
+        writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Changed CPU\n");
+        writeFile(proc.path() + "/meminfo", meminfo(1048576, 524288));
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "Label14"), sysinfo::Icy_Format(536870912, locale), 500);
+        QCOMPARE(labelText(window, "Label15"), sysinfo::Icy_Format(536870912, locale));
+        QCOMPARE(labelText(window, "Label11"), "Test CPU");
+
+        // Figures that cannot be read show as unavailable, and the window carries on.
+        writeFile(proc.path() + "/meminfo", "garbage\n");
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "Label13"), "unavailable", 500);
+        window->okButton()->click();
+        QTRY_VERIFY(window.isNull());
+    }
+
+    void aboutCloses_data() { closeWays_data(); }
+    void aboutCloses()
+    {
+        QFETCH(Way, way);
+        platform::ScriptedProgramLauncher launcher;
+        QPointer<sysinfo::About> about = newAbout(launcher);
+        about->open();
+        QVERIFY(!owner_->isEnabled());
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        press(about, about->okButton(), way);
+        QVERIFY(owner_->isEnabled());
+        QTRY_VERIFY(about.isNull());
+        QVERIFY(launcher.starts().isEmpty());
+        QVERIFY(boxes_.texts.isEmpty());
+    }
+
+    void aboutRefusesTheWindowManagersClose()
+    {
+        platform::ScriptedProgramLauncher launcher;
+        QPointer<sysinfo::About> about = newAbout(launcher);
+        about->open();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QVERIFY(!(about->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!about->close());
+        QTest::keyClick(about, Qt::Key_F4, Qt::AltModifier);
+        QTest::qWait(20);
+        QVERIFY(about && about->isVisible());
+        QVERIFY(!owner_->isEnabled());
+        about->okButton()->click();
+        QTRY_VERIFY(about.isNull());
+    }
+
+    void aboutSystemInfoUnavailable()
+    {
+        platform::ScriptedProgramLauncher launcher;
+        QPointer<sysinfo::About> about = newAbout(launcher);
+        boxes_.about = about;
+        about->open();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        about->sysInfoButton()->click();
+        QCOMPARE(boxes_.texts, QStringList{"System Information Is Unavailable At This Time"});
+        QCOMPARE(boxes_.titles, QStringList{QString()});
+        QVERIFY(boxes_.ownerEnabled);
+        QVERIFY(boxes_.aboutVisible);
+        QTRY_VERIFY(about.isNull());
+        QVERIFY(owner_->isEnabled());
+    }
+
+    void aboutStartsSystemInfo()
+    {
+        lookup_.set(platform::kSystemToolCommandKey, platform::kSystemToolCommandValue,
+                    {platform::MachineValue::Text, "monitor --tab", 0});
+        platform::ScriptedProgramLauncher launcher;
+        QPointer<sysinfo::About> about = newAbout(launcher);
+        about->open();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        // Enter presses the button that has the focus.
+        about->sysInfoButton()->setFocus();
+        QTest::keyClick(about, Qt::Key_Return);
+        QCOMPARE(launcher.starts().size(), 1);
+        QCOMPARE(launcher.starts().first().program, "monitor");
+        QCOMPARE(launcher.starts().first().arguments, QStringList{"--tab"});
+        QVERIFY(boxes_.texts.isEmpty());
+        QTRY_VERIFY(about.isNull());
+        QVERIFY(owner_->isEnabled());
+        lookup_ = {};
+    }
+
+    void aboutColourCycleStartsAfreshAtEveryOpening()
+    {
+        platform::ScriptedProgramLauncher launcher;
+        for (int opening = 0; opening < 2; ++opening) {
+            QPointer<sysinfo::About> about = newAbout(launcher);
+            about->open();
+            auto* version = about->findChild<QLabel*>("lblVersion");
+            QVERIFY(version);
+            QCOMPARE(version->text(), "Version 1.6");
+            QCOMPARE(version->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+            QVERIFY(about->colourCycle().timer1().isActive());
+            QVERIFY(!about->colourCycle().timer2().isActive());
+            QTRY_COMPARE_WITH_TIMEOUT(version->palette().color(QPalette::WindowText), QColor(255, 255, 0), 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(version->palette().color(QPalette::WindowText), QColor(255, 0, 0), 1000);
+            about->okButton()->click();
+            QTRY_VERIFY(about.isNull());
+        }
+    }
+
+private:
+    sysinfo::About* newAbout(platform::ProgramLauncher& launcher)
+    {
+        boxes_ = {};
+        boxes_.owner = owner_;
+        return new sysinfo::About(owner_, boxes_, lookup_, launcher);
+    }
+
+    static void press(QWidget* window, QPushButton* ok, Way way)
+    {
+        switch (way) {
+        case Way::OkClick: QTest::mouseClick(ok, Qt::LeftButton); break;
+        case Way::Enter: QTest::keyClick(window, Qt::Key_Return); break;
+        case Way::KeypadEnter: QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier); break;
+        case Way::Escape: QTest::keyClick(window, Qt::Key_Escape); break;
+        }
+    }
+
+    QWidget* owner_ = nullptr;
+    WatchingBoxes boxes_;
+    platform::MemoryMachineLookup lookup_;
+};
+
+QTEST_MAIN(TestSysInfoWindows)
+#include "test_sysinfo_windows.moc"
