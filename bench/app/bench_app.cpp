@@ -1,7 +1,10 @@
 // Start-up time to the splash, and the idle main window's CPU use with its clock running.
 #include "app/Tavrel2.h"
 #include "platform/Clock.h"
+#include "platform/MemoryMachineLookup.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/RecordingShell.h"
+#include "platform/ScriptedProgramLauncher.h"
 #include "platform/ScriptedFileDialog.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "widgets/Label3D.h"
@@ -60,7 +63,10 @@ int main(int argc, char** argv)
     tf::platform::ScriptedFileDialog dialog;
     tf::platform::MemorySettingsStore settings;
     tf::platform::SteadyClock clock;
-    tf::Tavrel2 w(tf::AppServices{messages, dialog, settings, clock});
+    tf::platform::RecordingShell shell;
+    tf::platform::MemoryMachineLookup machine;
+    tf::platform::ScriptedProgramLauncher launcher;
+    tf::Tavrel2 w(tf::AppServices{messages, dialog, settings, clock, shell, machine, launcher});
     w.show();
 
     int worstLateMs = 0;

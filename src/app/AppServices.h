@@ -3,8 +3,11 @@
 namespace tf::platform {
 class Clock;
 class FileDialog;
+class MachineLookup;
 class MessageBoxes;
+class ProgramLauncher;
 class SettingsStore;
+class Shell;
 } // namespace tf::platform
 
 namespace tf {
@@ -17,6 +20,9 @@ struct AppServices
     platform::FileDialog& fileDialog;
     platform::SettingsStore& settings;
     platform::Clock& clock;
+    platform::Shell& shell;
+    platform::MachineLookup& machine;
+    platform::ProgramLauncher& launcher;
 };
 
 } // namespace tf

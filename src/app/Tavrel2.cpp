@@ -1,6 +1,13 @@
 #include "app/Tavrel2.h"
 
 #include "app/AppTexts.h"
+#include "app/shell/ListDropTarget.h"
+#include "app/shell/ToolbarButtons.h"
+#include "app/shell/TrayIcon.h"
+#include "conversion/Einst.h"
+#include "sysinfo/About.h"
+#include "sysinfo/SystemInfo.h"
+#include "tags/ShowMp3Information.h"
 #include "widgets/Label3D.h"
 
 #include <QAction>
@@ -56,19 +63,14 @@ struct Line
     int x1, y1, x2, y2; // twips
 };
 
-// Static lines of the toolbar strip and the status band; where a white and a grey line
-// share a place, the white one lies on top (drawn last).
+// Where a white and a grey line share a place, the white one lies on top (drawn last).
+// The status band's lines (the toolbar strip draws its own).
 const Line kLines[] = {
-    {kGrey, 2, 0, 420, 8700, 420},      // toolbar bottom edge
-    {kGrey, 2, 1470, 30, 1470, 390},    // separator after the save button
-    {kGrey, 2, 2970, 30, 2970, 390},    // after the MP3-information button
-    {kGrey, 2, 3570, 30, 3570, 390},    // after the help button
-    {kGrey, 1, 0, 4290, 8700, 4290},    // status band
-    {kGrey, 1, 4680, 4320, 4680, 4680}, // status separators
-    {kGrey, 1, 7050, 4320, 7050, 4680},     {Qt::white, 1, -120, 0, 8820, 0},
-    {Qt::white, 1, -120, 420, 8970, 420},   {Qt::white, 1, 1470, 0, 1470, 420},
-    {Qt::white, 1, 2970, 0, 2970, 420},     {Qt::white, 1, 3570, 0, 3570, 420},
-    {Qt::white, 1, 0, 4305, 8700, 4305},    {Qt::white, 1, 4695, 4320, 4695, 4680},
+    {kGrey, 1, 0, 4290, 8700, 4290},
+    {kGrey, 1, 4680, 4320, 4680, 4680},
+    {kGrey, 1, 7050, 4320, 7050, 4680},
+    {Qt::white, 1, 0, 4305, 8700, 4305},
+    {Qt::white, 1, 4695, 4320, 4695, 4680},
     {Qt::white, 1, 7065, 4320, 7065, 4680},
 };
 } // namespace
@@ -83,6 +85,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        shell::ToolbarButtons::paintStrip(p);
         for (const Line& l : kLines) {
             p.setPen(QPen(l.colour, l.width, Qt::SolidLine, Qt::FlatCap));
             p.drawLine(px(l.x1), px(l.y1), px(l.x2), px(l.y2));
@@ -90,7 +93,14 @@ protected:
     }
 };
 
-Tavrel2::Tavrel2(AppServices services, QWidget* parent) : QMainWindow(parent), services_(services)
+Tavrel2::Tavrel2(AppServices services, QWidget* parent)
+    : QMainWindow(parent), services_(services), commonDialog_(services.fileDialog),
+      projectCommands_(list_, state_, commonDialog_, services.messages, &controls_),
+      help_(services.shell, services.messages), wave_(device_, state_),
+      transport_(state_, controls_, list_, player_, wave_, services.clock),
+      encodingSettings_(services.settings, conversion::EncodingSettings::applicationName()),
+      encodingRun_(state_, controls_, list_, encoder_, encodingSettings_, services.messages),
+      decodingRun_(state_, controls_, list_, player_, transport_, services.messages)
 {
     setObjectName(QStringLiteral("Tavrel2"));
     setWindowTitle(texts::programTitle());
@@ -101,11 +111,13 @@ Tavrel2::Tavrel2(AppServices services, QWidget* parent) : QMainWindow(parent), s
 
     buildControls();
     buildMenus();
+    wireCommands();
     connect(&controls_, &MainControls::changed, this, &Tavrel2::mirrorControls);
     mirrorControls();
 
     // Loading the window.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    wave_.DeviceAlias = QStringLiteral("wav");
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     state_.Pauseeee = 0;
@@ -161,7 +173,6 @@ void Tavrel2::buildControls()
     list2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list2_->setAccessibleName(QStringLiteral("Project files"));
     placeTwips(list2_, 150, 870, 7935, 2700);
-    connect(list2_, &QListView::doubleClicked, this, [this] { Play(); });
 
     const char* captions[] = {"", "", "Add", "Play", "Pause", "Stop", "Encode", "Decode"};
     const int lefts[] = {0, 0, 180, 1530, 2880, 4230, 5580, 6930};
@@ -171,15 +182,13 @@ void Tavrel2::buildControls()
         placeTwips(b, lefts[n], 3720, 1125, 405);
         commands_[n] = b;
     }
-    connect(commands_[3], &QPushButton::clicked, this, &Tavrel2::Play);
-    connect(commands_[4], &QPushButton::clicked, this, &Tavrel2::Pause);
-    connect(commands_[5], &QPushButton::clicked, this, &Tavrel2::Stop);
 
     hscroll1_ = new QScrollBar(Qt::Horizontal, surface_);
     hscroll1_->setObjectName(QStringLiteral("HScroll1"));
     hscroll1_->setAccessibleName(QStringLiteral("Playing position"));
     placeTwips(hscroll1_, 60, 4350, 4545, 225);
     connect(hscroll1_, &QScrollBar::valueChanged, &controls_, &MainControls::setScrollValue);
+    connect(hscroll1_, &QScrollBar::valueChanged, &transport_, &playback::Transport::positionBarChanged);
 
     progressBar1_ = new QProgressBar(surface_);
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -216,16 +225,19 @@ void Tavrel2::buildControls()
     label3d2_->setFont3D(arial(9, true));
     label3d2_->setBackColor(12632256);
 
-    // Pointer movement over these controls resets the toolbar.
-    for (QWidget* w : {static_cast<QWidget*>(list1_), static_cast<QWidget*>(list2_), list2_->viewport(),
-                       static_cast<QWidget*>(progressBar1_)}) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
-    for (int n = 1; n <= 7; ++n) {
-        commands_[n]->setMouseTracking(true);
-        commands_[n]->installEventFilter(this);
-    }
+    toolbar_ = new shell::ToolbarButtons(surface_);
+    for (QWidget* w : {surface_, static_cast<QWidget*>(list1_), static_cast<QWidget*>(list2_),
+                       static_cast<QWidget*>(progressBar1_)})
+        toolbar_->addResetSource(w);
+    for (int n = 1; n <= 7; ++n)
+        toolbar_->addResetSource(commands_[n]);
+    for (QWidget* w : {static_cast<QWidget*>(label3d1_), static_cast<QWidget*>(label3d2_),
+                       static_cast<QWidget*>(label3_), static_cast<QWidget*>(hscroll1_)})
+        shell::ToolbarButtons::addQuietArea(w);
+    toolbar_->applyStacking();
+
+    tray_ = new shell::TrayIcon(this, windowIcon());
+    drop_ = new shell::ListDropTarget(list2_);
     list2_->installEventFilter(this);
 }
 
@@ -241,11 +253,11 @@ void Tavrel2::buildMenus()
     add(file, "Hinzufuegen", QStringLiteral("&Add"));
     add(file, "Codieren", QStringLiteral("&Encode"));
     add(file, "Decodieren", QStringLiteral("Dec&ode"));
-    connect(add(file, "Abspielen", QStringLiteral("&Play")), &QAction::triggered, this, &Tavrel2::Play);
+    add(file, "Abspielen", QStringLiteral("&Play"));
     file->addSeparator();
     add(file, "System_Informationen", QStringLiteral("&System Information"));
     file->addSeparator();
-    connect(add(file, "beenden", QStringLiteral("E&nd")), &QAction::triggered, this, &Tavrel2::End);
+    add(file, "beenden", QStringLiteral("E&nd"));
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("E&dit"));
     edit->setObjectName(QStringLiteral("Bearbeiten_Menue"));
@@ -262,6 +274,53 @@ void Tavrel2::buildMenus()
     add(kaltun, "Kaltun_Produkte", QStringLiteral("Kaltun Produ&cts"));
     help->addSeparator();
     add(help, "Ueber", QStringLiteral("A&bout..."));
+}
+
+void Tavrel2::wireCommands()
+{
+    auto onAction = [this](const char* name, auto slot) {
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
+    };
+    auto addFiles = [this] { projectCommands_.AddFiles(); };
+    auto encode = [this] { encodingRun_.run(); };
+    auto decode = [this] { decodingRun_.run(); };
+
+    connect(commands_[2], &QPushButton::clicked, this, addFiles);
+    connect(commands_[3], &QPushButton::clicked, this, &Tavrel2::Play);
+    connect(commands_[4], &QPushButton::clicked, this, &Tavrel2::Pause);
+    connect(commands_[5], &QPushButton::clicked, this, &Tavrel2::Stop);
+    connect(commands_[6], &QPushButton::clicked, this, encode);
+    connect(commands_[7], &QPushButton::clicked, this, decode);
+    connect(list2_, &QListView::doubleClicked, this, &Tavrel2::Play);
+
+    onAction("Hinzufuegen", addFiles);
+    onAction("Codieren", encode);
+    onAction("Decodieren", decode);
+    onAction("Abspielen", &Tavrel2::Play);
+    onAction("System_Informationen", &Tavrel2::ShowSystemInfo);
+    onAction("beenden", &Tavrel2::End);
+    onAction("Datei_Info", &Tavrel2::ShowMp3Information);
+    onAction("Einstellungen", &Tavrel2::ShowEinst);
+    onAction("Hilfe", [this] { help_.ShowHelp(); });
+    onAction("Kaltun_Homepage", [this] { help_.OpenHomePage(); });
+    onAction("Kaltun_Produkte", [this] { help_.OpenProductsPage(); });
+    onAction("Ueber", &Tavrel2::ShowAbout);
+
+    using shell::ToolbarButtons;
+    connect(toolbar_, &ToolbarButtons::newProjectRequested, this, [this] { projectCommands_.NewProject(); });
+    connect(toolbar_, &ToolbarButtons::openProjectRequested, this, [this] { projectCommands_.OpenProject(); });
+    connect(toolbar_, &ToolbarButtons::saveProjectRequested, this, [this] { projectCommands_.SaveProject(); });
+    connect(toolbar_, &ToolbarButtons::addFilesRequested, this, addFiles);
+    connect(toolbar_, &ToolbarButtons::removeFilesRequested, this,
+            [this] { projectCommands_.RemoveSelectedFiles(); });
+    connect(toolbar_, &ToolbarButtons::undoRequested, this, [this] { projectCommands_.UndoAdd(); });
+    connect(toolbar_, &ToolbarButtons::redoRequested, this, [this] { projectCommands_.RedoAdd(); });
+    connect(toolbar_, &ToolbarButtons::mp3InformationRequested, this, &Tavrel2::ShowMp3Information);
+    connect(toolbar_, &ToolbarButtons::helpRequested, this, [this] { help_.ShowHelp(); });
+
+    connect(drop_, &shell::ListDropTarget::filesDropped, this,
+            [this](const QStringList& paths) { projectCommands_.AddDroppedFiles(paths); });
+    connect(tray_, &shell::TrayIcon::exitRequested, this, &Tavrel2::End);
 }
 
 QAction* Tavrel2::action(const QString& objectName) const
@@ -303,14 +362,18 @@ void Tavrel2::tickClock()
 
 void Tavrel2::Play()
 {
-    // Filled in by the transport.
+    transport_.Play();
 }
 
-void Tavrel2::Pause() {}
+void Tavrel2::Pause()
+{
+    transport_.Pause();
+}
 
 void Tavrel2::Stop()
 {
     emit stopRequested();
+    transport_.Stop();
 }
 
 void Tavrel2::End()
@@ -318,9 +381,31 @@ void Tavrel2::End()
     QCoreApplication::exit(0);
 }
 
+void Tavrel2::ShowMp3Information()
+{
+    tags::ShowMp3Information(state_, list_, services_.messages, this,
+                             [this] { toolbar_->showMp3InformationRaised(); });
+}
+
+void Tavrel2::ShowEinst()
+{
+    (new conversion::Einst(this, encodingSettings_))->open();
+}
+
+void Tavrel2::ShowSystemInfo()
+{
+    (new sysinfo::SystemInfo(this))->open();
+}
+
+void Tavrel2::ShowAbout()
+{
+    (new sysinfo::About(this, services_.messages, services_.machine, services_.launcher))->open();
+}
+
 void Tavrel2::closeEvent(QCloseEvent* event)
 {
     Stop();
+    tray_->RemoveTrayIcon();
     event->accept();
     QCoreApplication::quit();
 }
@@ -328,13 +413,14 @@ void Tavrel2::closeEvent(QCloseEvent* event)
 void Tavrel2::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        tray_->mainWindowStateChanged();
 }
 
 bool Tavrel2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == list2_ && event->type() == QEvent::KeyPress) {
-        // The Delete key is handled by the project commands.
-    }
+    if (watched == list2_ && event->type() == QEvent::KeyPress)
+        projectCommands_.ListKeyDown(static_cast<QKeyEvent*>(event)->key());
     return QMainWindow::eventFilter(watched, event);
 }
 

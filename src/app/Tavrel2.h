@@ -3,6 +3,17 @@
 #include "app/AppServices.h"
 #include "app/core/AppState.h"
 #include "app/core/MainControls.h"
+#include "app/shell/HelpLinks.h"
+#include "conversion/DecodingRun.h"
+#include "conversion/EncodingRun.h"
+#include "conversion/EncodingSettings.h"
+#include "playback/Mp3Encoder.h"
+#include "playback/Mp3Player.h"
+#include "playback/Transport.h"
+#include "playback/WaveAudioDevice.h"
+#include "playback/WaveCommands.h"
+#include "project/CommonDialog.h"
+#include "project/ProjectCommands.h"
 #include "project/ProjectList.h"
 
 #include <QMainWindow>
@@ -19,6 +30,11 @@ class QScrollBar;
 namespace tf::widgets {
 class Label3D;
 }
+namespace tf::shell {
+class ListDropTarget;
+class ToolbarButtons;
+class TrayIcon;
+} // namespace tf::shell
 
 namespace tf {
 
@@ -35,6 +51,13 @@ public:
     AppState& state() { return state_; }
     MainControls& controls() { return controls_; }
     ProjectList& projectList() { return list_; }
+    playback::Transport& transport() { return transport_; }
+    playback::WaveCommands& waveCommands() { return wave_; }
+    project::ProjectCommands& projectCommands() { return projectCommands_; }
+    conversion::EncodingRun& encodingRun() { return encodingRun_; }
+    conversion::DecodingRun& decodingRun() { return decodingRun_; }
+    shell::ToolbarButtons* toolbar() const { return toolbar_; }
+    shell::TrayIcon* tray() const { return tray_; }
 
     // Controls by their names, for the commands and the tests.
     QListView* List2() const { return list2_; }
@@ -46,11 +69,14 @@ public:
     widgets::Label3D* Label3D2() const { return label3d2_; }
     QAction* action(const QString& objectName) const;
 
-    // Commands whose subsystems hook in here.
     void Play();
     void Pause();
     void Stop();
-    void End(); // ends the program at once
+    void End(); // ends the program at once: no Stop, no tray removal
+    void ShowMp3Information();
+    void ShowEinst();
+    void ShowSystemInfo();
+    void ShowAbout();
 
 signals:
     void stopRequested(); // emitted by Stop(), so tests can see the order on closing
@@ -63,6 +89,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void wireCommands();
     void mirrorControls();
     void tickClock();
     void placeTwips(QWidget* w, int left, int top, int width, int height);
@@ -71,6 +98,18 @@ private:
     AppState state_;
     MainControls controls_;
     ProjectList list_;
+
+    project::CommonDialog commonDialog_;
+    project::ProjectCommands projectCommands_;
+    shell::HelpLinks help_;
+    playback::Mp3Player player_;
+    playback::Mp3Encoder encoder_;
+    playback::WaveAudioDevice device_;
+    playback::WaveCommands wave_;
+    playback::Transport transport_;
+    conversion::EncodingSettings encodingSettings_;
+    conversion::EncodingRun encodingRun_;
+    conversion::DecodingRun decodingRun_;
 
     QWidget* surface_ = nullptr;
     QPushButton* commands_[8] = {};
@@ -81,6 +120,9 @@ private:
     QLabel* label3_ = nullptr;
     widgets::Label3D* label3d1_ = nullptr;
     widgets::Label3D* label3d2_ = nullptr;
+    shell::ToolbarButtons* toolbar_ = nullptr;
+    shell::TrayIcon* tray_ = nullptr;
+    shell::ListDropTarget* drop_ = nullptr;
     QTimer timer1_;
 };
 

@@ -1,6 +1,9 @@
 #include "app/StartUp.h"
 #include "app/Tavrel2.h"
 #include "platform/Clock.h"
+#include "platform/DesktopShell.h"
+#include "platform/IniMachineLookup.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/QtFileDialog.h"
 #include "platform/QtMessageBoxes.h"
@@ -20,7 +23,10 @@ int main(int argc, char** argv)
     tf::platform::IniSettingsStore settings;
     tf::platform::SteadyClock clock;
     tf::platform::SingleInstance instance(QStringLiteral("tunefold"));
-    tf::AppServices services{messages, fileDialog, settings, clock};
+    tf::platform::DesktopShell shell;
+    tf::platform::IniMachineLookup machine;
+    tf::platform::ProcessLauncher launcher;
+    tf::AppServices services{messages, fileDialog, settings, clock, shell, machine, launcher};
 
     tf::StartUp startUp(services, instance);
     std::unique_ptr<tf::Tavrel2> mainWindow = startUp.run();

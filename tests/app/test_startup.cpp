@@ -2,7 +2,10 @@
 #include "app/StartUp.h"
 #include "app/Tavrel2.h"
 #include "platform/Clock.h"
+#include "platform/MemoryMachineLookup.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/RecordingShell.h"
+#include "platform/ScriptedProgramLauncher.h"
 #include "platform/ScriptedFileDialog.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "platform/SingleInstance.h"
@@ -21,7 +24,10 @@ class TestStartUp : public QObject
     platform::ScriptedFileDialog dialog;
     platform::MemorySettingsStore settings;
     platform::SteadyClock clock;
-    AppServices services{messages, dialog, settings, clock};
+    platform::RecordingShell shell;
+    platform::MemoryMachineLookup machine;
+    platform::ScriptedProgramLauncher launcher;
+    AppServices services{messages, dialog, settings, clock, shell, machine, launcher};
     QTemporaryDir runtime;
 
 private slots:

@@ -1,6 +1,9 @@
 #include "app/Tavrel2.h"
 #include "platform/Clock.h"
+#include "platform/MemoryMachineLookup.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/RecordingShell.h"
+#include "platform/ScriptedProgramLauncher.h"
 #include "platform/ScriptedFileDialog.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "widgets/Label3D.h"
@@ -24,7 +27,10 @@ class TestTavrel2 : public QObject
     platform::ScriptedFileDialog dialog;
     platform::MemorySettingsStore settings;
     platform::SteadyClock clock;
-    AppServices services{messages, dialog, settings, clock};
+    platform::RecordingShell shell;
+    platform::MemoryMachineLookup machine;
+    platform::ScriptedProgramLauncher launcher;
+    AppServices services{messages, dialog, settings, clock, shell, machine, launcher};
 
 private slots:
     void controlsAtTheirPlaces()
