@@ -1,0 +1,115 @@
+// The main window end to end: files added through the dialog, encoded, decoded, played and
+// refused by the tag editor while playing, with the real components.
+#include "TestAudio.h"
+#include "app/Tavrel2.h"
+#include "app/shell/ToolbarButtons.h"
+#include "platform/Clock.h"
+#include "platform/MemoryMachineLookup.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/RecordingShell.h"
+#include "platform/ScriptedFileDialog.h"
+#include "platform/ScriptedMessageBoxes.h"
+#include "platform/ScriptedProgramLauncher.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tf;
+
+class TestMainWindowFlow : public QObject
+{
+    Q_OBJECT
+    platform::ScriptedMessageBoxes messages;
+    platform::ScriptedFileDialog dialog;
+    platform::MemorySettingsStore settings;
+    platform::SteadyClock clock;
+    platform::RecordingShell shell;
+    platform::MemoryMachineLookup machine;
+    platform::ScriptedProgramLauncher launcher;
+    AppServices services{messages, dialog, settings, clock, shell, machine, launcher};
+
+    static void selectAll(Tavrel2& w)
+    {
+        for (int i = 0; i < w.projectList().count(); ++i)
+            w.projectList().setSelected(i, true);
+        w.projectList().setCurrentIndex(0);
+    }
+
+private slots:
+    void addEncodeDecodePlay()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("tone a.wav"), b = dir.filePath("tone 'b'.wav");
+        QVERIFY(test::writeSineWav(a, 44100, 2, 1.5, 440));
+        QVERIFY(test::writeSineWav(b, 22050, 1, 1.0, 880));
+
+        Tavrel2 w(services);
+        w.show();
+        dialog.queueAnswer({a, b});
+        QTest::mouseClick(w.command(2), Qt::LeftButton); // Add
+        QCOMPARE(w.projectList().entries(), (QStringList{a, b}));
+
+        selectAll(w);
+        QTest::mouseClick(w.command(6), Qt::LeftButton); // Encode: returns when the run is over
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.shown().value(0).text));
+        const QString mp3a = dir.filePath("tone a.mp3"), mp3b = dir.filePath("tone 'b'.mp3");
+        QVERIFY(QFile::exists(mp3a));
+        QVERIFY(QFile::exists(mp3b));
+        QVERIFY(w.List2()->isEnabled());
+        for (int n = 2; n <= 7; ++n)
+            QVERIFY(w.command(n)->isEnabled());
+        QCOMPARE(settings.read(conversion::EncodingSettings::applicationName(), "Options", "Codieren"),
+                 QString("9"));
+
+        // Decode the MP3 files (into their own folder, so the WAV inputs stay as they are).
+        QTemporaryDir out;
+        const QString c = out.filePath("c.mp3");
+        QVERIFY(QFile::copy(mp3a, c));
+        w.projectList().clear();
+        dialog.queueAnswer({c});
+        w.action("Hinzufuegen")->trigger();
+        selectAll(w);
+        w.action("Decodieren")->trigger();
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.shown().value(0).text));
+        QVERIFY(QFile(out.filePath("c.wav")).size() > 44);
+        QVERIFY(!w.state().Check1); // cleared by the run
+
+        // Play the MP3: the tag editor refuses while it plays; Stop ends it.
+        QTest::mouseClick(w.command(3), Qt::LeftButton);
+        QVERIFY(w.state().Check2 && w.state().Check7);
+        w.action("Datei_Info")->trigger();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].icon, platform::MsgIcon::Warning);
+        QTest::mouseClick(w.command(5), Qt::LeftButton);
+        QTRY_VERIFY(!w.state().Check7);
+        QCOMPARE(w.state().PlayModus, qint16(0));
+    }
+
+    void controlsAreReachableByName()
+    {
+        Tavrel2 w(services);
+        w.show();
+        QSet<QString> names;
+        std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+            if (!node || depth > 12)
+                return;
+            names.insert(node->text(QAccessible::Name));
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i), depth + 1);
+        };
+        walk(QAccessible::queryAccessibleInterface(&w), 0);
+        for (const char* name : {"Add", "Play", "Pause", "Stop", "Encode", "Decode", "Project files",
+                                 "Create new project", "Open project", "Save project", "Add files",
+                                 "Remove files from project", "MP3 Information", "Help", "Kaltun Tunefold"})
+            QVERIFY2(names.contains(QString::fromUtf8(name)), name);
+    }
+};
+
+QTEST_MAIN(TestMainWindowFlow)
+#include "test_mainwindow_flow.moc"
