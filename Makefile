@@ -30,9 +30,9 @@ bench: build
 FUZZ_SECONDS ?= 60
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNEFOLD_FUZZ=ON >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_all
 	@mkdir -p fuzz-out
-	@for t in build-fuzz/fuzz/fuzz_*; do \
+	@for t in $$(find build-fuzz/fuzz -maxdepth 1 -type f -name "fuzz_*" -perm -u+x); do \
 	    n=$$(basename $$t); mkdir -p fuzz-out/$$n; \
 	    echo "== $$n ($(FUZZ_SECONDS) s)"; \
 	    seeds=; [ -d fuzz/corpus/$$n ] && seeds=fuzz/corpus/$$n; \

@@ -1,0 +1,29 @@
+// Opening arbitrary bytes as an MP3 in the player and as audio in the encoder.
+#include "FuzzFile.h"
+#include "playback/Mp3Encoder.h"
+#include "playback/Mp3Player.h"
+#include "platform/AudioOutput.h"
+
+#include <QCoreApplication>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    static FuzzFile mp3(".mp3");
+    static FuzzFile wav(".wav");
+    {
+        tf::playback::Mp3Player player(tf::platform::silentAudioOutputFactory());
+        if (player.open(mp3.write(data, size), QString()) == 0) {
+            (void)player.frameCount();
+            (void)player.lengthMs();
+        }
+    }
+    {
+        tf::playback::Mp3Encoder encoder;
+        (void)encoder.prepare(wav.write(data, size), QStringLiteral("/nonexistent-dir/out.mp3"));
+    }
+    return 0;
+}
