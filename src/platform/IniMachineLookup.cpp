@@ -71,11 +71,16 @@ QString IniMachineLookup::defaultPath()
 
 QStringList IniMachineLookup::builtInToolCandidates()
 {
-    return {QStringLiteral("hardinfo2"),          QStringLiteral("hardinfo"),
-            QStringLiteral("kinfocenter"),        QStringLiteral("gnome-system-monitor"),
-            QStringLiteral("plasma-systemmonitor"), QStringLiteral("ksysguard"),
-            QStringLiteral("mate-system-monitor"), QStringLiteral("xfce4-taskmanager"),
-            QStringLiteral("lxtask"),             QStringLiteral("qps")};
+    return {QStringLiteral("hardinfo2"),
+            QStringLiteral("hardinfo"),
+            QStringLiteral("kinfocenter"),
+            QStringLiteral("gnome-system-monitor"),
+            QStringLiteral("plasma-systemmonitor"),
+            QStringLiteral("ksysguard"),
+            QStringLiteral("mate-system-monitor"),
+            QStringLiteral("xfce4-taskmanager"),
+            QStringLiteral("lxtask"),
+            QStringLiteral("qps")};
 }
 
 void IniMachineLookup::load(const QString& iniPath)
@@ -114,7 +119,8 @@ void IniMachineLookup::addBuiltIns(const QString& searchPath)
     for (const QString& name : builtInToolCandidates()) {
         const QString found = QStandardPaths::findExecutable(name, folders);
         if (!found.isEmpty()) {
-            values_.insert(address(kSystemToolCommandKey, kSystemToolCommandValue), {MachineValue::Text, quoteExecArgument(found), 0});
+            values_.insert(address(kSystemToolCommandKey, kSystemToolCommandValue),
+                           {MachineValue::Text, quoteExecArgument(found), 0});
             return;
         }
     }
