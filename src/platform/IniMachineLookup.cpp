@@ -19,8 +19,8 @@ QString address(const QString& keyPath, const QString& valueName)
 
 MachineValue parseValue(const QString& raw)
 {
-    if (raw.size() >= 2 && raw.startsWith(QLatin1Char('"')) && raw.endsWith(QLatin1Char('"')))
-        return {MachineValue::Text, raw.mid(1, raw.size() - 2), 0};
+    if (raw.startsWith(QLatin1String("sz:"), Qt::CaseInsensitive))
+        return {MachineValue::Text, raw.mid(3), 0};
     if (raw.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
         bool ok = false;
         const uint number = raw.mid(6).toUInt(&ok, 16);

@@ -200,7 +200,8 @@ private slots:
                                                "MSINFO=dword:0000002a\n"
                                                "Binary=hex:01,02\n"
                                                "Expand=hex(2):41,00\n"
-                                               "Quoted=\"dword:1\"\n"
+                                               "Marked=sz:dword:1\n"
+                                               "Quoted=\"/opt/my tool/prog\" \"--x y\"\n"
                                                "BadDword=dword:xyz\n"
                                                "no equals sign\n"
                                                "[broken section\n"
@@ -215,7 +216,8 @@ private slots:
         QCOMPARE(lookup.read(key, "MSINFO")->number, 42u);
         QCOMPARE(lookup.read(key, "Binary")->type, int(MachineValue::Binary));
         QCOMPARE(lookup.read(key, "Expand")->type, 2);
-        QCOMPARE(lookup.read(key, "Quoted")->text, "dword:1");
+        QCOMPARE(lookup.read(key, "Marked")->text, "dword:1");
+        QCOMPARE(lookup.read(key, "Quoted")->text, "\"/opt/my tool/prog\" \"--x y\"");
         QCOMPARE(lookup.read(key, "BadDword")->text, "dword:xyz");
         QVERIFY(!lookup.read(key, "Orphan"));
         QVERIFY(!lookup.read(key, "Missing"));
