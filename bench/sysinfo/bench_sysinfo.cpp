@@ -138,14 +138,17 @@ int main(int argc, char** argv)
     const Latency ours = latency(&owner, SystemInfo::kRefreshMs, 60);
     const Latency naive = latency(&owner, 1, 20);
 
-    std::printf("BENCH SystemInfo open, CPU over 20 s | %.2f %% of one core | refresh-every-1ms=%.2f %% | <= 2 %%\n",
-                oursCpu, naiveCpu);
-    std::printf("BENCH SystemInfo free-memory change to row, median of 60 | %.1f ms | refresh-every-1ms=%.1f ms | "
-                "<= 100 ms\n",
-                ours.median, naive.median);
-    std::printf("BENCH SystemInfo free-memory change to row, worst of 60 | %.1f ms | refresh-every-1ms=%.1f ms | "
-                "<= 100 ms\n",
-                ours.worst, naive.worst);
+    std::printf(
+        "BENCH SystemInfo open, CPU over 20 s | %.2f %% of one core | refresh-every-1ms=%.2f %% | <= 2 %%\n",
+        oursCpu, naiveCpu);
+    std::printf(
+        "BENCH SystemInfo free-memory change to row, median of 60 | %.1f ms | refresh-every-1ms=%.1f ms | "
+        "<= 100 ms\n",
+        ours.median, naive.median);
+    std::printf(
+        "BENCH SystemInfo free-memory change to row, worst of 60 | %.1f ms | refresh-every-1ms=%.1f ms | "
+        "<= 100 ms\n",
+        ours.worst, naive.worst);
     const bool holds = oursCpu <= 2.0 && ours.worst >= 0 && ours.worst <= 100.0;
     return holds ? 0 : 1;
 }

@@ -62,10 +62,8 @@ QString quoteExecArgument(const QString& argument)
 {
     static const QString plain =
         QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:=@");
-    const bool needsQuotes =
-        argument.isEmpty() || std::any_of(argument.cbegin(), argument.cend(), [](QChar c) {
-            return !plain.contains(c);
-        });
+    const bool needsQuotes = argument.isEmpty() || std::any_of(argument.cbegin(), argument.cend(),
+                                                               [](QChar c) { return !plain.contains(c); });
     if (!needsQuotes)
         return argument;
     QString quoted = QStringLiteral("\"");

@@ -19,8 +19,8 @@ QString address(const QString& keyPath, const QString& valueName)
 
 MachineValue parseValue(const QString& raw)
 {
-    if (raw.size() >= 2 && raw.startsWith(QLatin1Char('"')) && raw.endsWith(QLatin1Char('"')))
-        return {MachineValue::Text, raw.mid(1, raw.size() - 2), 0};
+    if (raw.startsWith(QLatin1String("sz:"), Qt::CaseInsensitive))
+        return {MachineValue::Text, raw.mid(3), 0};
     if (raw.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
         bool ok = false;
         const uint number = raw.mid(6).toUInt(&ok, 16);
@@ -71,11 +71,16 @@ QString IniMachineLookup::defaultPath()
 
 QStringList IniMachineLookup::builtInToolCandidates()
 {
-    return {QStringLiteral("hardinfo2"),          QStringLiteral("hardinfo"),
-            QStringLiteral("kinfocenter"),        QStringLiteral("gnome-system-monitor"),
-            QStringLiteral("plasma-systemmonitor"), QStringLiteral("ksysguard"),
-            QStringLiteral("mate-system-monitor"), QStringLiteral("xfce4-taskmanager"),
-            QStringLiteral("lxtask"),             QStringLiteral("qps")};
+    return {QStringLiteral("hardinfo2"),
+            QStringLiteral("hardinfo"),
+            QStringLiteral("kinfocenter"),
+            QStringLiteral("gnome-system-monitor"),
+            QStringLiteral("plasma-systemmonitor"),
+            QStringLiteral("ksysguard"),
+            QStringLiteral("mate-system-monitor"),
+            QStringLiteral("xfce4-taskmanager"),
+            QStringLiteral("lxtask"),
+            QStringLiteral("qps")};
 }
 
 void IniMachineLookup::load(const QString& iniPath)
@@ -114,7 +119,8 @@ void IniMachineLookup::addBuiltIns(const QString& searchPath)
     for (const QString& name : builtInToolCandidates()) {
         const QString found = QStandardPaths::findExecutable(name, folders);
         if (!found.isEmpty()) {
-            values_.insert(address(kSystemToolCommandKey, kSystemToolCommandValue), {MachineValue::Text, quoteExecArgument(found), 0});
+            values_.insert(address(kSystemToolCommandKey, kSystemToolCommandValue),
+                           {MachineValue::Text, quoteExecArgument(found), 0});
             return;
         }
     }

@@ -10,10 +10,11 @@ namespace tf::platform {
 // Machine-wide values from a read-only INI file, by default
 // /etc/xdg/Tunefold/machine.ini (the first "Tunefold/machine.ini" in $XDG_CONFIG_DIRS).
 // A [section] is a key path written with '\' as in "[SOFTWARE\Microsoft\Shared Tools\MSINFO]",
-// each "name=value" line a value. A value is text as it stands (trimmed; one pair of enclosing
-// double quotes is removed, so "dword:1" in quotes is text), "dword:" and eight hex digits a
-// number, and "hex:..." or "hex(N):..." a value of another type (binary, or type N). Lines
-// starting with ';' or '#' are comments.
+// each "name=value" line a value. A value is text as it stands (trimmed; quotes are kept, so a
+// command line keeps its quoting), "dword:" and up to eight hex digits a number, and "hex:..."
+// or "hex(N):..." a value of another type (binary, or type N). "sz:" before a text marks it as
+// text whatever follows ("sz:dword:1" is the text "dword:1"). Lines starting with ';' or '#'
+// are comments.
 //
 // Built-in values of this platform stand in for what the file does not name: the value
 // "PATH" of "SOFTWARE\Microsoft\Shared Tools\MSINFO" names the first of

@@ -11,7 +11,12 @@ namespace tf::platform {
 // whose content the program does not interpret.
 struct MachineValue
 {
-    enum Type : int { Text = 1, Number = 4, Binary = 3 };
+    enum Type : int
+    {
+        Text = 1,
+        Number = 4,
+        Binary = 3
+    };
 
     int type = Text;
     QString text;       // the content of a Text value

@@ -49,7 +49,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
 
 About::About(QWidget* owner, platform::MessageBoxes& boxes, const platform::MachineLookup& lookup,
              platform::ProgramLauncher& launcher)
-    : ChildWindow(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), boxes_(boxes), tool_(lookup, launcher)
+    : ChildWindow(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), boxes_(boxes),
+      tool_(lookup, launcher)
 {
     setWindowTitle(texts::kAboutTitle);
     setClosable(false);

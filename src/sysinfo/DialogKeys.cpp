@@ -22,7 +22,8 @@ bool pressDialogKey(QKeyEvent* event, const QWidget* window, QPushButton* defaul
         (focused && focused->isEnabled() ? focused : defaultButton)->click();
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

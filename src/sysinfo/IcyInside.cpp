@@ -53,7 +53,8 @@ std::optional<quint64> kibibytes(const QByteArray& meminfo, const char* name)
 QString unquote(const QByteArray& raw)
 {
     QByteArray value = raw.trimmed();
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
         const char quote = value.front();
         value = value.mid(1, value.size() - 2);
         if (quote == '"') {
@@ -99,9 +100,10 @@ QString IcyInside::operatingSystem() const
             name = unquote(line.mid(int(std::strlen("PRETTY_NAME="))));
     }
     utsname uts{};
-    const QString kernel = ::uname(&uts) == 0
-                               ? QString::fromUtf8(uts.sysname) + QLatin1Char(' ') + QString::fromUtf8(uts.release)
-                               : QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion();
+    const QString kernel =
+        ::uname(&uts) == 0
+            ? QString::fromUtf8(uts.sysname) + QLatin1Char(' ') + QString::fromUtf8(uts.release)
+            : QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion();
     return name.isEmpty() ? kernel : name + QStringLiteral(", ") + kernel;
 }
 

@@ -15,7 +15,7 @@ public:
     // Where the facts come from; tests point these at files of their own.
     struct Sources
     {
-        QString procDir = QStringLiteral("/proc");   // holds meminfo and cpuinfo
+        QString procDir = QStringLiteral("/proc");             // holds meminfo and cpuinfo
         QString osRelease = QStringLiteral("/etc/os-release"); // /usr/lib/os-release when absent
     };
 
@@ -38,9 +38,9 @@ public:
     // "Debian GNU/Linux 12 (bookworm), Linux 6.1.0-18-amd64".
     QString operatingSystem() const;
     QString computerName() const;
-    QString userName() const;          // of the effective user id; the number when unnamed
-    QString processor() const;         // the first "model name" of cpuinfo, else the architecture
-    QString processorCount() const;    // processors online, as text
+    QString userName() const;       // of the effective user id; the number when unnamed
+    QString processor() const;      // the first "model name" of cpuinfo, else the architecture
+    QString processorCount() const; // processors online, as text
     // Nothing when the memory figures cannot be read.
     std::optional<Memory> memory() const;
 

@@ -8,9 +8,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+
+#include <utility>
 
 namespace tf::sysinfo {
 
@@ -84,7 +85,8 @@ SystemInfo::SystemInfo(QWidget* owner, IcyInside::Sources sources, int refreshMs
     };
     int top = 10;
     for (const Row& row : rows) {
-        makeLabel(this, QLatin1String(row.captionName), row.caption, kNavy, QRect(12, top, row.captionWidth, 16));
+        makeLabel(this, QLatin1String(row.captionName), row.caption, kNavy,
+                  QRect(12, top, row.captionWidth, 16));
         *row.value = makeLabel(this, QLatin1String(row.valueName), {}, kBlue,
                                QRect(row.valueLeft, top, 405 - row.valueLeft, 17));
         top += 20;

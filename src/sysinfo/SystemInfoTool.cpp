@@ -18,7 +18,8 @@ SystemInfoTool::SystemInfoTool(const platform::MachineLookup& lookup, platform::
 bool SystemInfoTool::GetKeyValue(const QString& keyName, const QString& subKeyRef, QString& keyVal) const
 {
     const std::optional<platform::MachineValue> value = lookup_.read(keyName, subKeyRef);
-    if (!value || (value->type == platform::MachineValue::Text && value->text.toUtf8().size() > kMaxValueBytes)) {
+    if (!value ||
+        (value->type == platform::MachineValue::Text && value->text.toUtf8().size() > kMaxValueBytes)) {
         keyVal.clear();
         return false;
     }

@@ -26,16 +26,25 @@ void VersionColourCycle::stop()
 void VersionColourCycle::tickTimer1()
 {
     switch (colour_) {
-    case kNavy: setColour(kYellow); break;
-    case kYellow: setColour(kRed); break;
-    case kRed: setColour(kGreen); break;
-    case kGreen: setColour(kBlue); break;
+    case kNavy:
+        setColour(kYellow);
+        break;
+    case kYellow:
+        setColour(kRed);
+        break;
+    case kRed:
+        setColour(kGreen);
+        break;
+    case kGreen:
+        setColour(kBlue);
+        break;
     case kBlue:
         setColour(kNavy);
         timer2_.start();
         timer1_.stop();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -62,10 +62,10 @@ private slots:
         VersionColourCycle cycle;
         cycle.start();
         const auto changes = timeline(cycle, 12900);
-        const QList<QPair<int, quint32>> expected{
-            {300, 0xFFFF00},  {600, 0xFF0000},  {900, 0x00FF00},   {1200, 0x0000FF},  {1500, 0x000080},
-            {6500, 0xFFFF00}, {6800, 0xFF0000}, {7100, 0x00FF00},  {7400, 0x0000FF},  {7700, 0x000080},
-            {12700, 0xFFFF00}};
+        const QList<QPair<int, quint32>> expected{{300, 0xFFFF00},  {600, 0xFF0000},  {900, 0x00FF00},
+                                                  {1200, 0x0000FF}, {1500, 0x000080}, {6500, 0xFFFF00},
+                                                  {6800, 0xFF0000}, {7100, 0x00FF00}, {7400, 0x0000FF},
+                                                  {7700, 0x000080}, {12700, 0xFFFF00}};
         QCOMPARE(changes, expected);
 
         // Navy from 0 to 300 and from 1500 to 6500: 5000 of every 6200 ms.

@@ -19,7 +19,8 @@ void writeFile(const QString& path, const QByteArray& content)
 
 QByteArray meminfo(quint64 totalKb, quint64 freeKb, quint64 availableKb)
 {
-    return "MemTotal:       " + QByteArray::number(totalKb) + " kB\nMemFree:        " + QByteArray::number(freeKb) +
+    return "MemTotal:       " + QByteArray::number(totalKb) +
+           " kB\nMemFree:        " + QByteArray::number(freeKb) +
            " kB\nMemAvailable:   " + QByteArray::number(availableKb) + " kB\nBuffers:          1000 kB\n";
 }
 } // namespace
@@ -89,8 +90,8 @@ private slots:
         QTest::newRow("available above total is clamped")
             << QByteArray("MemTotal: 1024 kB\nMemAvailable: 4096 kB\n") << true << quint64(1048576);
         QTest::newRow("empty") << QByteArray() << false << quint64(0);
-        QTest::newRow("not a number") << QByteArray("MemTotal: lots kB\nMemAvailable: 1 kB\n") << false
-                                      << quint64(0);
+        QTest::newRow("not a number")
+            << QByteArray("MemTotal: lots kB\nMemAvailable: 1 kB\n") << false << quint64(0);
         QTest::newRow("overflowing") << QByteArray("MemTotal: 99999999999999999999 kB\nMemAvailable: 1 kB\n")
                                      << false << quint64(0);
         QTest::newRow("binary junk") << QByteArray("\0\xff\n:::\n", 7) << false << quint64(0);
@@ -126,8 +127,9 @@ private slots:
         writeFile(dir.path() + "/cpuinfo",
                   "processor\t: 0\nvendor_id\t: Test\nmodel name\t: Test CPU @ 3.00GHz\n\n"
                   "processor\t: 1\nmodel name\t: Other CPU\n");
-        writeFile(dir.path() + "/os-release",
-                  "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 \\\"bookworm\\\"\"\nID=debian\n");
+        writeFile(
+            dir.path() + "/os-release",
+            "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 \\\"bookworm\\\"\"\nID=debian\n");
         IcyInside icy({dir.path(), dir.path() + "/os-release"});
         QCOMPARE(icy.processor(), "Test CPU @ 3.00GHz");
         QVERIFY2(icy.operatingSystem().startsWith("Debian GNU/Linux 12 \"bookworm\", Linux "),

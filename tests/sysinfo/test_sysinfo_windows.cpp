@@ -24,8 +24,8 @@ void writeFile(const QString& path, const QByteArray& content)
 
 QByteArray meminfo(quint64 totalKb, quint64 availableKb)
 {
-    return "MemTotal: " + QByteArray::number(totalKb) + " kB\nMemFree: 1 kB\nMemAvailable: " +
-           QByteArray::number(availableKb) + " kB\n";
+    return "MemTotal: " + QByteArray::number(totalKb) +
+           " kB\nMemFree: 1 kB\nMemAvailable: " + QByteArray::number(availableKb) + " kB\n";
 }
 
 QString labelText(QWidget* window, const char* name)
@@ -56,7 +56,13 @@ public:
     }
 };
 
-enum class Way { OkClick, Enter, KeypadEnter, Escape };
+enum class Way
+{
+    OkClick,
+    Enter,
+    KeypadEnter,
+    Escape
+};
 } // namespace
 
 Q_DECLARE_METATYPE(Way)
@@ -233,8 +239,10 @@ private slots:
             QCOMPARE(version->palette().color(QPalette::WindowText), QColor(0, 0, 128));
             QVERIFY(about->colourCycle().timer1().isActive());
             QVERIFY(!about->colourCycle().timer2().isActive());
-            QTRY_COMPARE_WITH_TIMEOUT(version->palette().color(QPalette::WindowText), QColor(255, 255, 0), 1000);
-            QTRY_COMPARE_WITH_TIMEOUT(version->palette().color(QPalette::WindowText), QColor(255, 0, 0), 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(version->palette().color(QPalette::WindowText), QColor(255, 255, 0),
+                                      1000);
+            QTRY_COMPARE_WITH_TIMEOUT(version->palette().color(QPalette::WindowText), QColor(255, 0, 0),
+                                      1000);
             about->okButton()->click();
             QTRY_VERIFY(about.isNull());
         }
@@ -251,10 +259,18 @@ private:
     static void press(QWidget* window, QPushButton* ok, Way way)
     {
         switch (way) {
-        case Way::OkClick: QTest::mouseClick(ok, Qt::LeftButton); break;
-        case Way::Enter: QTest::keyClick(window, Qt::Key_Return); break;
-        case Way::KeypadEnter: QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier); break;
-        case Way::Escape: QTest::keyClick(window, Qt::Key_Escape); break;
+        case Way::OkClick:
+            QTest::mouseClick(ok, Qt::LeftButton);
+            break;
+        case Way::Enter:
+            QTest::keyClick(window, Qt::Key_Return);
+            break;
+        case Way::KeypadEnter:
+            QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        case Way::Escape:
+            QTest::keyClick(window, Qt::Key_Escape);
+            break;
         }
     }
 

@@ -73,7 +73,7 @@ private slots:
         QTest::addColumn<Values>("values");
         QTest::addColumn<bool>("toolInFolder");
         QTest::addColumn<bool>("launcherFails");
-        QTest::addColumn<QString>("program");    // "" when nothing may start
+        QTest::addColumn<QString>("program"); // "" when nothing may start
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("message");
 
@@ -86,10 +86,10 @@ private slots:
         QTest::newRow("command of another type: empty start, folder not tried")
             << Values{{"command", {MachineValue::Binary, {}, 0}}, {"folder", text("@DIR@")}} << true << false
             << "" << QStringList{} << true;
-        QTest::newRow("empty command") << Values{{"command", text("")}} << false << false << "" << QStringList{}
-                                       << true;
-        QTest::newRow("unbalanced quote") << Values{{"command", text("\"monitor")}} << false << false << ""
-                                          << QStringList{} << true;
+        QTest::newRow("empty command")
+            << Values{{"command", text("")}} << false << false << "" << QStringList{} << true;
+        QTest::newRow("unbalanced quote")
+            << Values{{"command", text("\"monitor")}} << false << false << "" << QStringList{} << true;
         QTest::newRow("start fails") << Values{{"command", text("monitor")}} << false << true << "monitor"
                                      << QStringList{} << true;
         QTest::newRow("no command, folder holds the tool")
@@ -98,7 +98,8 @@ private slots:
         QTest::newRow("no command, folder without the tool")
             << Values{{"folder", text("@DIR@")}} << false << false << "" << QStringList{} << true;
         QTest::newRow("no command, folder names a number")
-            << Values{{"folder", {MachineValue::Number, {}, 7}}} << false << false << "" << QStringList{} << true;
+            << Values{{"folder", {MachineValue::Number, {}, 7}}} << false << false << "" << QStringList{}
+            << true;
         QTest::newRow("nothing recorded") << Values{} << false << false << "" << QStringList{} << true;
     }
     void startSysInfo()
@@ -157,16 +158,16 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QStringList>("parts");
         QTest::newRow("plain") << "prog -a  b" << true << QStringList{"prog", "-a", "b"};
-        QTest::newRow("quoted with escapes")
-            << "\"/a b/prog\" \"say \\\"hi\\\" \\$x \\\\ \\`\" x" << true
-            << QStringList{"/a b/prog", "say \"hi\" $x \\ `", "x"};
+        QTest::newRow("quoted with escapes") << "\"/a b/prog\" \"say \\\"hi\\\" \\$x \\\\ \\`\" x" << true
+                                             << QStringList{"/a b/prog", "say \"hi\" $x \\ `", "x"};
         QTest::newRow("field codes dropped") << "prog %f %U --x" << true << QStringList{"prog", "--x"};
         QTest::newRow("percent percent") << "prog 100%% %%f" << true << QStringList{"prog", "100%", "%f"};
         QTest::newRow("quoted field code kept") << "prog \"%f\"" << true << QStringList{"prog", "%f"};
         QTest::newRow("empty quoted argument") << "prog \"\"" << true << QStringList{"prog", ""};
         QTest::newRow("blank") << "  \t " << true << QStringList{};
         QTest::newRow("unbalanced") << "prog \"a" << false << QStringList{};
-        QTest::newRow("no shell") << "prog; rm -rf x | y" << true << QStringList{"prog;", "rm", "-rf", "x", "|", "y"};
+        QTest::newRow("no shell") << "prog; rm -rf x | y" << true
+                                  << QStringList{"prog;", "rm", "-rf", "x", "|", "y"};
     }
     void splitExecLine()
     {
@@ -192,19 +193,19 @@ private slots:
     void iniFileValues()
     {
         QTemporaryDir dir;
-        writeFile(dir.path() + "/machine.ini",
-                  "; machine-wide values\n"
-                  "[SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n"
-                  "PATH = monitor --tab \"a, b\"\n"
-                  "[software\\microsoft\\shared tools location]\n"
-                  "MSINFO=dword:0000002a\n"
-                  "Binary=hex:01,02\n"
-                  "Expand=hex(2):41,00\n"
-                  "Quoted=\"dword:1\"\n"
-                  "BadDword=dword:xyz\n"
-                  "no equals sign\n"
-                  "[broken section\n"
-                  "Orphan=1\n");
+        writeFile(dir.path() + "/machine.ini", "; machine-wide values\n"
+                                               "[SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n"
+                                               "PATH = monitor --tab \"a, b\"\n"
+                                               "[software\\microsoft\\shared tools location]\n"
+                                               "MSINFO=dword:0000002a\n"
+                                               "Binary=hex:01,02\n"
+                                               "Expand=hex(2):41,00\n"
+                                               "Marked=sz:dword:1\n"
+                                               "Quoted=\"/opt/my tool/prog\" \"--x y\"\n"
+                                               "BadDword=dword:xyz\n"
+                                               "no equals sign\n"
+                                               "[broken section\n"
+                                               "Orphan=1\n");
         const platform::IniMachineLookup lookup(dir.path() + "/machine.ini", dir.path());
         const auto command = lookup.read(platform::kSystemToolCommandKey, platform::kSystemToolCommandValue);
         QVERIFY(command);
@@ -215,7 +216,8 @@ private slots:
         QCOMPARE(lookup.read(key, "MSINFO")->number, 42u);
         QCOMPARE(lookup.read(key, "Binary")->type, int(MachineValue::Binary));
         QCOMPARE(lookup.read(key, "Expand")->type, 2);
-        QCOMPARE(lookup.read(key, "Quoted")->text, "dword:1");
+        QCOMPARE(lookup.read(key, "Marked")->text, "dword:1");
+        QCOMPARE(lookup.read(key, "Quoted")->text, "\"/opt/my tool/prog\" \"--x y\"");
         QCOMPARE(lookup.read(key, "BadDword")->text, "dword:xyz");
         QVERIFY(!lookup.read(key, "Orphan"));
         QVERIFY(!lookup.read(key, "Missing"));
