@@ -9,7 +9,15 @@ namespace tf::project {
 // sentence naming the file and the reason, ready to be shown as it stands.
 struct ProjectFileError
 {
-    enum class Code { None, OpenFailed, ReadFailed, TooLarge, WriteFailed, EntryHasLineBreak };
+    enum class Code
+    {
+        None,
+        OpenFailed,
+        ReadFailed,
+        TooLarge,
+        WriteFailed,
+        EntryHasLineBreak
+    };
     Code code = Code::None;
     QString message;
 
