@@ -216,6 +216,20 @@ private slots:
         QCOMPARE(w.ran, QList<Button>{Button::RemoveFiles});
     }
 
+    void lostReleaseRunsNothing()
+    {
+        Window w;
+        moveOver(w.toolbar->normalPicture(Button::OpenProject));
+        QTest::mousePress(w.toolbar->raisedPicture(Button::OpenProject), Qt::LeftButton);
+        // The release never came; the next press elsewhere gives the button up.
+        QTest::mousePress(w.list->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseRelease(w.list->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+        QVERIFY(w.ran.isEmpty());
+        QCOMPARE(w.toolbar->look(Button::OpenProject), Look::Raised);
+        moveOver(&w.surface);
+        QCOMPARE(w.raisedCount(), 0);
+    }
+
     void mp3InformationRaisedFromTheMenu()
     {
         Window w;

@@ -268,8 +268,17 @@ bool ToolbarButtons::eventFilter(QObject* watched, QEvent* event)
         // A button is held: only its release counts, wherever it arrives.
         if (!watched->isWidgetType())
             return false; // the same event reaches the widget next
-        if (type == QEvent::MouseButtonRelease)
-            release(static_cast<Button>(pressed_));
+        const auto held = static_cast<Button>(pressed_);
+        if (type == QEvent::MouseButtonRelease) {
+            release(held);
+        } else if (type != QEvent::MouseMove) {
+            // A new press means the release got lost (e.g. the window lost the pointer meanwhile):
+            // give up the held button without its command and let the press through.
+            pressed_ = -1;
+            qApp->removeEventFilter(this);
+            restore(held);
+            return false;
+        }
         return true;
     }
     for (int b = 0; b < kButtonCount; ++b) {
