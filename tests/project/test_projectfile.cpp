@@ -71,6 +71,7 @@ private slots:
             << QStringList{QString("a") + QChar(0) + "b", QString(QChar(0))};
         QTest::newRow("Windows-1252 fallback") << QByteArray("C:\\M\xfcsik\\\x80 \x93hi\x94.mp3\r\n")
                                                << QStringList{QString::fromUtf8("C:\\Müsik\\€ “hi”.mp3")};
+        QTest::newRow("cut UTF-8 sequence at the end") << QByteArray("a\r\n\xc3") << QStringList{"a", "Ã"};
         QTest::newRow("one bad byte makes the whole file 1252")
             << QByteArray("Gr\xc3\xb6\xc3\x9f"
                           "e\r\n\xe9\r\n")
