@@ -6,7 +6,9 @@
 
 namespace tf::project {
 
-CommonDialog::CommonDialog(platform::FileDialog& dialog) : dialog_(dialog), title_(texts::kInitialDialogTitle) {}
+CommonDialog::CommonDialog(platform::FileDialog& dialog) : dialog_(dialog), title_(texts::kInitialDialogTitle)
+{
+}
 
 QString CommonDialog::joinSelection(const QStringList& paths)
 {

@@ -24,7 +24,8 @@ public:
     static constexpr quint32 kExplorer = 0x80000;
     static constexpr quint32 kLongNames = 0x200000;
 
-    enum class Outcome {
+    enum class Outcome
+    {
         Chosen,
         Cancelled,        // cancel with cancelError() off: an empty file name
         CancelledAsError, // cancel with cancelError() on: the caller's error path

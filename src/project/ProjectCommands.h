@@ -41,10 +41,10 @@ public:
     void OpenProject(); // .klt/.m3u; on a read failure the list stays and a message names the reason
     void SaveProject(); // .klt/.m3u; asks before overwriting; a failed save is reported
 
-    void RemoveSelectedFiles();  // message when there is no current entry
-    void ListKeyDown(int key);   // Qt::Key_Delete removes the selected entries, silently
-    void UndoAdd();              // takes back the last single-file add (only when Check4)
-    void RedoAdd();              // appends it again (only when Check5)
+    void RemoveSelectedFiles(); // message when there is no current entry
+    void ListKeyDown(int key);  // Qt::Key_Delete removes the selected entries, silently
+    void UndoAdd();             // takes back the last single-file add (only when Check4)
+    void RedoAdd();             // appends it again (only when Check5)
 
 private:
     bool listLocked() const;

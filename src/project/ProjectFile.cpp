@@ -21,7 +21,7 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString decodeWindows1252(const QByteArray& bytes)
+QString decodeWindows1252(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* dst = out.data();
@@ -45,36 +45,57 @@ ProjectFileError failure(ProjectFileError::Code code, const QString& format, con
 
 } // namespace
 
-QString ProjectFile::decode(const QByteArray& bytes)
+template <typename Decode> QStringList ProjectFile::splitDecoded(QByteArrayView data, Decode decode)
 {
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return decodeWindows1252(bytes);
-}
-
-QStringList ProjectFile::splitLines(const QString& text)
-{
+    // CR and LF never occur inside a UTF-8 or Windows-1252 character, so the bytes can be cut
+    // into lines before they are decoded, one line at a time.
     QStringList lines;
-    const QChar* data = text.constData();
-    const qsizetype n = text.size();
-    lines.reserve(std::min<qsizetype>(text.count(QLatin1Char('\n')) + 1, kMaxEntries + 1));
+    lines.reserve(std::min<qsizetype>(data.count('\n') + 1, kMaxEntries + 1));
+    const char* p = data.data();
+    const qsizetype n = data.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c != u'\r' && c != u'\n')
+        const char c = p[i];
+        if (c != '\r' && c != '\n')
             continue;
-        lines.append(text.mid(start, i - start));
+        QString line;
+        if (!decode(QByteArrayView(p + start, i - start), line))
+            return {};
+        lines.append(std::move(line));
         if (lines.size() > kMaxEntries)
             return lines;
-        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
-    if (start < n)
-        lines.append(text.mid(start));
+    if (start < n) {
+        QString line;
+        if (!decode(QByteArrayView(p + start, n - start), line))
+            return {};
+        lines.append(std::move(line));
+    }
     return lines;
+}
+
+QStringList ProjectFile::parse(const QByteArray& bytes)
+{
+    QByteArrayView data(bytes);
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    bool valid = true;
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringList lines = splitDecoded(data, [&](QByteArrayView line, QString& out) {
+        out = utf8.decode(line);
+        valid = !utf8.hasError();
+        return valid;
+    });
+    if (valid)
+        return lines;
+    return splitDecoded(QByteArrayView(bytes), [](QByteArrayView line, QString& out) {
+        out = decodeWindows1252(line);
+        return true;
+    });
 }
 
 QByteArray ProjectFile::encode(const QStringList& entries)
@@ -118,7 +139,7 @@ ProjectFileContents ProjectFile::read(const QString& path)
         result.error = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooLarge);
         return result;
     }
-    QStringList lines = splitLines(decode(bytes));
+    QStringList lines = parse(bytes);
     if (lines.size() > kMaxEntries) {
         result.error = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooManyLines);
         return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +10,15 @@ namespace tf::project {
 // sentence naming the file and the reason, ready to be shown as it stands.
 struct ProjectFileError
 {
-    enum class Code { None, OpenFailed, ReadFailed, TooLarge, WriteFailed, EntryHasLineBreak };
+    enum class Code
+    {
+        None,
+        OpenFailed,
+        ReadFailed,
+        TooLarge,
+        WriteFailed,
+        EntryHasLineBreak
+    };
     Code code = Code::None;
     QString message;
 
@@ -45,9 +54,11 @@ public:
     static ProjectFileError write(const QString& path, const QStringList& entries);
 
     // The parsing and encoding steps, for callers that already hold the bytes.
-    static QString decode(const QByteArray& bytes);
-    static QStringList splitLines(const QString& text);
+    static QStringList parse(const QByteArray& bytes);
     static QByteArray encode(const QStringList& entries);
+
+private:
+    template <typename Decode> static QStringList splitDecoded(QByteArrayView data, Decode decode);
 };
 
 } // namespace tf::project

@@ -65,7 +65,8 @@ private slots:
         shell::HelpLinks links(shell, boxes, "/nowhere");
         links.OpenHomePage();
         links.OpenProductsPage();
-        QCOMPARE(shell.addresses, (QStringList{"https://www.kaltun.de/", "https://www.kaltun.de/products.shtml"}));
+        QCOMPARE(shell.addresses,
+                 (QStringList{"https://www.kaltun.de/", "https://www.kaltun.de/products.shtml"}));
         QVERIFY(boxes.shown().isEmpty());
     }
 };

@@ -41,7 +41,8 @@ private slots:
 
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(dir.filePath("a b.wav")), QUrl("https://example.org/x.mp3"),
-                      QUrl::fromLocalFile(dir.filePath("d.txt")), QUrl::fromLocalFile(dir.filePath("c.MP3"))});
+                      QUrl::fromLocalFile(dir.filePath("d.txt")),
+                      QUrl::fromLocalFile(dir.filePath("c.MP3"))});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &enter);
         QVERIFY(enter.isAccepted());

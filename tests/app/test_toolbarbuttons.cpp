@@ -12,16 +12,17 @@ using Look = ToolbarButtons::Look;
 
 namespace {
 
-const Button kStrip[] = {Button::NewProject, Button::OpenProject, Button::SaveProject, Button::AddFiles,
+const Button kStrip[] = {Button::NewProject,  Button::OpenProject,    Button::SaveProject, Button::AddFiles,
                          Button::RemoveFiles, Button::Mp3Information, Button::Help};
-const Button kAll[] = {Button::NewProject,     Button::OpenProject, Button::SaveProject,
-                       Button::AddFiles,       Button::RemoveFiles, Button::Mp3Information,
-                       Button::Help,           Button::Undo,        Button::Redo};
+const Button kAll[] = {Button::NewProject, Button::OpenProject, Button::SaveProject,
+                       Button::AddFiles,   Button::RemoveFiles, Button::Mp3Information,
+                       Button::Help,       Button::Undo,        Button::Redo};
 
 void moveOver(QWidget* w)
 {
     const QPointF local(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(w, &move);
 }
 
@@ -116,7 +117,7 @@ private slots:
         Window w;
         moveOver(w.toolbar->normalPicture(Button::NewProject));
         QCOMPARE(w.toolbar->look(Button::NewProject), Look::Raised);
-        QCOMPARE(w.toolbar->look(Button::Undo), Look::Normal); // shown from the first hover on
+        QCOMPARE(w.toolbar->look(Button::Undo), Look::Normal);  // shown from the first hover on
         moveOver(w.toolbar->raisedPicture(Button::NewProject)); // nothing on a raised picture
         QCOMPARE(w.raisedCount(), 1);
         moveOver(&w.surface); // the strip between two buttons resets
@@ -173,11 +174,11 @@ private slots:
         Window w;
         QList<Look> seen;
         const auto record = [&] { seen.append(w.toolbar->look(b)); };
-        for (auto sig : {&ToolbarButtons::newProjectRequested, &ToolbarButtons::openProjectRequested,
-                         &ToolbarButtons::saveProjectRequested, &ToolbarButtons::addFilesRequested,
-                         &ToolbarButtons::removeFilesRequested, &ToolbarButtons::mp3InformationRequested,
-                         &ToolbarButtons::helpRequested, &ToolbarButtons::undoRequested,
-                         &ToolbarButtons::redoRequested})
+        for (auto sig :
+             {&ToolbarButtons::newProjectRequested, &ToolbarButtons::openProjectRequested,
+              &ToolbarButtons::saveProjectRequested, &ToolbarButtons::addFilesRequested,
+              &ToolbarButtons::removeFilesRequested, &ToolbarButtons::mp3InformationRequested,
+              &ToolbarButtons::helpRequested, &ToolbarButtons::undoRequested, &ToolbarButtons::redoRequested})
             QObject::connect(w.toolbar, sig, w.toolbar, record);
 
         moveOver(w.toolbar->normalPicture(b));
@@ -213,6 +214,20 @@ private slots:
         QVERIFY(!w.toolbar->normalPicture(Button::RemoveFiles)->isHidden());
         QTest::mouseRelease(w.toolbar->pressedPicture(Button::RemoveFiles), Qt::LeftButton);
         QCOMPARE(w.ran, QList<Button>{Button::RemoveFiles});
+    }
+
+    void lostReleaseRunsNothing()
+    {
+        Window w;
+        moveOver(w.toolbar->normalPicture(Button::OpenProject));
+        QTest::mousePress(w.toolbar->raisedPicture(Button::OpenProject), Qt::LeftButton);
+        // The release never came; the next press elsewhere gives the button up.
+        QTest::mousePress(w.list->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseRelease(w.list->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+        QVERIFY(w.ran.isEmpty());
+        QCOMPARE(w.toolbar->look(Button::OpenProject), Look::Raised);
+        moveOver(&w.surface);
+        QCOMPARE(w.raisedCount(), 0);
     }
 
     void mp3InformationRaisedFromTheMenu()
@@ -255,7 +270,8 @@ private slots:
             int differing = 0;
             for (int y = 1; y < 22; ++y)
                 for (int x = 1; x < 22; ++x) {
-                    QCOMPARE(pressed.pixel(x + 1, y + 1), normal.pixel(x, y)); // icon one pixel right and down
+                    QCOMPARE(pressed.pixel(x + 1, y + 1),
+                             normal.pixel(x, y)); // icon one pixel right and down
                     differing += normal.pixel(x, y) != raised.pixel(x, y);
                 }
             QCOMPARE(differing, 0); // raised adds the edge only

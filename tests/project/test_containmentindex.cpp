@@ -31,8 +31,9 @@ private slots:
             scanned.append(entries[i]);
         }
         for (int q = 0; q < 3000; ++q) {
-            const QString needle = q % 3 == 0 ? entries[rng.bounded(400)].mid(rng.bounded(5), rng.bounded(1, 12))
-                                              : word(rng.bounded(1, 10));
+            const QString needle = q % 3 == 0
+                                       ? entries[rng.bounded(400)].mid(rng.bounded(5), rng.bounded(1, 12))
+                                       : word(rng.bounded(1, 10));
             const bool expected = std::any_of(scanned.cbegin(), scanned.cend(),
                                               [&](const QString& e) { return e.contains(needle); });
             QCOMPARE(index.anyContains(needle), expected);
@@ -42,12 +43,12 @@ private slots:
     void exactCaseSensitiveContainment()
     {
         ContainmentIndex index({"/music/a.mp3.wav", "/other/Track.mp3"});
-        QVERIFY(index.anyContains("/music/a.mp3"));   // inside a longer entry
-        QVERIFY(!index.anyContains("/MUSIC/a.mp3"));  // letter case counts
+        QVERIFY(index.anyContains("/music/a.mp3"));  // inside a longer entry
+        QVERIFY(!index.anyContains("/MUSIC/a.mp3")); // letter case counts
         QVERIFY(!index.anyContains("/music/a.mp3.wav.x"));
-        QVERIFY(index.anyContains("mp3"));            // shorter than the indexed runs
+        QVERIFY(index.anyContains("mp3")); // shorter than the indexed runs
         QVERIFY(!index.anyContains("xyz"));
-        QVERIFY(index.anyContains(""));               // the empty text is in every entry
+        QVERIFY(index.anyContains("")); // the empty text is in every entry
         QVERIFY(!ContainmentIndex().anyContains(""));
         index.add("/new/ü.wav");
         QVERIFY(index.anyContains("/new/ü"));

@@ -174,9 +174,9 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("folder.mp3"));
         Fixture f;
         f.add({dir.filePath("three.mp3")});
-        f.commands.AddDroppedFiles({dir.filePath("one.WAV"), dir.filePath("notes.txt"), dir.filePath("folder.mp3"),
-                                    dir.filePath("two.mp3"), dir.filePath("three.mp3"),
-                                    dir.filePath("gone.mp3")});
+        f.commands.AddDroppedFiles({dir.filePath("one.WAV"), dir.filePath("notes.txt"),
+                                    dir.filePath("folder.mp3"), dir.filePath("two.mp3"),
+                                    dir.filePath("three.mp3"), dir.filePath("gone.mp3")});
         QCOMPARE(f.list.entries(),
                  (QStringList{dir.filePath("three.mp3"), dir.filePath("one.WAV"), dir.filePath("two.mp3")}));
         QVERIFY(f.state.Text1.isEmpty()); // as a multiple selection: no single-file undo
@@ -242,7 +242,7 @@ private slots:
         f.commands.UndoAdd(); // second undo: nothing
         QCOMPARE(f.list.count(), 1);
 
-        f.add({"/a.mp3"});   // the user adds it again meanwhile ...
+        f.add({"/a.mp3"}); // the user adds it again meanwhile ...
         f.state.Check4 = false;
         f.state.Check5 = true;
         f.state.Text1 = f.state.Text2 = "/a.mp3";
@@ -302,7 +302,8 @@ private slots:
         touch(dir.filePath("list.txt"), "/z.mp3\r\n");
         Fixture f;
         f.add({"/keep.mp3"});
-        for (const QString& name : {dir.filePath("list.txt"), dir.filePath("missing.klt"), dir.filePath("noext")}) {
+        for (const QString& name :
+             {dir.filePath("list.txt"), dir.filePath("missing.klt"), dir.filePath("noext")}) {
             f.fileDialog.queueAnswer({name});
             f.commands.OpenProject();
             QCOMPARE(f.list.entries(), QStringList{"/keep.mp3"});

@@ -36,7 +36,8 @@ private slots:
         QTest::newRow("one empty entry") << QStringList{""} << QByteArray("\r\n");
         QTest::newRow("quotes, hash, umlaut")
             << QStringList{"#EXTM3U", "/m/\"quoted\" 'x'.mp3", "/m/Größe.wav"}
-            << QByteArray("#EXTM3U\r\n/m/\"quoted\" 'x'.mp3\r\n/m/Gr\xc3\xb6\xc3\x9f" "e.wav\r\n");
+            << QByteArray("#EXTM3U\r\n/m/\"quoted\" 'x'.mp3\r\n/m/Gr\xc3\xb6\xc3\x9f"
+                          "e.wav\r\n");
     }
     void roundTrip()
     {
@@ -59,18 +60,22 @@ private slots:
         QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
         QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
         QTest::newRow("CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
-        QTest::newRow("mixed, empty lines kept") << QByteArray("a\n\r\nb\r\rc") << QStringList{"a", "", "b", "", "c"};
+        QTest::newRow("mixed, empty lines kept")
+            << QByteArray("a\n\r\nb\r\rc") << QStringList{"a", "", "b", "", "c"};
         QTest::newRow("last line without end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
         QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("UTF-8 byte order mark dropped") << QByteArray("\xef\xbb\xbfx\r\n") << QStringList{"x"};
         QTest::newRow("NUL bytes stay in the entry")
-            << QByteArray("a\0b\r\n\0\r\n", 8) << QStringList{QString("a") + QChar(0) + "b", QString(QChar(0))};
-        QTest::newRow("Windows-1252 fallback")
-            << QByteArray("C:\\M\xfcsik\\\x80 \x93hi\x94.mp3\r\n")
-            << QStringList{QString::fromUtf8("C:\\Müsik\\€ “hi”.mp3")};
+            << QByteArray("a\0b\r\n\0\r\n", 8)
+            << QStringList{QString("a") + QChar(0) + "b", QString(QChar(0))};
+        QTest::newRow("Windows-1252 fallback") << QByteArray("C:\\M\xfcsik\\\x80 \x93hi\x94.mp3\r\n")
+                                               << QStringList{QString::fromUtf8("C:\\Müsik\\€ “hi”.mp3")};
+        QTest::newRow("cut UTF-8 sequence at the end") << QByteArray("a\r\n\xc3") << QStringList{"a", "Ã"};
         QTest::newRow("one bad byte makes the whole file 1252")
-            << QByteArray("Gr\xc3\xb6\xc3\x9f" "e\r\n\xe9\r\n") << QStringList{QString::fromUtf8("GrÃ¶ÃŸe"), "é"};
+            << QByteArray("Gr\xc3\xb6\xc3\x9f"
+                          "e\r\n\xe9\r\n")
+            << QStringList{QString::fromUtf8("GrÃ¶ÃŸe"), "é"};
     }
     void lineEnds()
     {

@@ -17,12 +17,16 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-enum class ReleaseOrder { RestoreFirst, CommandFirst };
+enum class ReleaseOrder
+{
+    RestoreFirst,
+    CommandFirst
+};
 
 struct ButtonSpec
 {
-    int normalImage; // raised = +1, pressed = +2
-    QPoint place;    // twips
+    int normalImage;  // raised = +1, pressed = +2
+    QPoint place;     // twips
     int pressedShift; // twips to the right of the pressed picture
     ToolbarPictures::Icon icon;
     const QString* tip;
@@ -45,7 +49,8 @@ const std::array<ButtonSpec, ToolbarButtons::kButtonCount> kSpecs = {{
 
 bool isUndoOrRedo(int i)
 {
-    return i == static_cast<int>(ToolbarButtons::Button::Undo) || i == static_cast<int>(ToolbarButtons::Button::Redo);
+    return i == static_cast<int>(ToolbarButtons::Button::Undo) ||
+           i == static_cast<int>(ToolbarButtons::Button::Redo);
 }
 
 } // namespace
@@ -138,7 +143,8 @@ void ToolbarButtons::paintStrip(QPainter& painter)
     for (const Line& l : lines) {
         painter.setPen(QPen(l.white ? QColor(255, 255, 255) : QColor(128, 128, 128), l.width, Qt::SolidLine,
                             Qt::FlatCap));
-        painter.drawLine(l.x1 / kTwipsPerPixel, l.y1 / kTwipsPerPixel, l.x2 / kTwipsPerPixel, l.y2 / kTwipsPerPixel);
+        painter.drawLine(l.x1 / kTwipsPerPixel, l.y1 / kTwipsPerPixel, l.x2 / kTwipsPerPixel,
+                         l.y2 / kTwipsPerPixel);
     }
     painter.restore();
 }
@@ -222,15 +228,33 @@ void ToolbarButtons::release(Button b)
 void ToolbarButtons::runCommand(Button b)
 {
     switch (b) {
-    case Button::NewProject: emit newProjectRequested(); break;
-    case Button::OpenProject: emit openProjectRequested(); break;
-    case Button::SaveProject: emit saveProjectRequested(); break;
-    case Button::AddFiles: emit addFilesRequested(); break;
-    case Button::RemoveFiles: emit removeFilesRequested(); break;
-    case Button::Mp3Information: emit mp3InformationRequested(); break;
-    case Button::Help: emit helpRequested(); break;
-    case Button::Undo: emit undoRequested(); break;
-    case Button::Redo: emit redoRequested(); break;
+    case Button::NewProject:
+        emit newProjectRequested();
+        break;
+    case Button::OpenProject:
+        emit openProjectRequested();
+        break;
+    case Button::SaveProject:
+        emit saveProjectRequested();
+        break;
+    case Button::AddFiles:
+        emit addFilesRequested();
+        break;
+    case Button::RemoveFiles:
+        emit removeFilesRequested();
+        break;
+    case Button::Mp3Information:
+        emit mp3InformationRequested();
+        break;
+    case Button::Help:
+        emit helpRequested();
+        break;
+    case Button::Undo:
+        emit undoRequested();
+        break;
+    case Button::Redo:
+        emit redoRequested();
+        break;
     }
 }
 
@@ -244,8 +268,17 @@ bool ToolbarButtons::eventFilter(QObject* watched, QEvent* event)
         // A button is held: only its release counts, wherever it arrives.
         if (!watched->isWidgetType())
             return false; // the same event reaches the widget next
-        if (type == QEvent::MouseButtonRelease)
-            release(static_cast<Button>(pressed_));
+        const auto held = static_cast<Button>(pressed_);
+        if (type == QEvent::MouseButtonRelease) {
+            release(held);
+        } else if (type != QEvent::MouseMove) {
+            // A new press means the release got lost (e.g. the window lost the pointer meanwhile):
+            // give up the held button without its command and let the press through.
+            pressed_ = -1;
+            qApp->removeEventFilter(this);
+            restore(held);
+            return false;
+        }
         return true;
     }
     for (int b = 0; b < kButtonCount; ++b) {

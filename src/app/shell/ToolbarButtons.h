@@ -30,8 +30,25 @@ class ToolbarButtons : public QObject
 {
     Q_OBJECT
 public:
-    enum class Button { NewProject, OpenProject, SaveProject, AddFiles, RemoveFiles, Mp3Information, Help, Undo, Redo };
-    enum class Look { Hidden, Normal, Raised, Pressed };
+    enum class Button
+    {
+        NewProject,
+        OpenProject,
+        SaveProject,
+        AddFiles,
+        RemoveFiles,
+        Mp3Information,
+        Help,
+        Undo,
+        Redo
+    };
+    enum class Look
+    {
+        Hidden,
+        Normal,
+        Raised,
+        Pressed
+    };
     static constexpr int kButtonCount = 9;
 
     // Places in twips of the undo and redo pictures (all others are fixed by the toolbar layout).

@@ -68,7 +68,8 @@ void drawIcon(QPainter& p, ToolbarPictures::Icon icon)
         p.setBrush(QColor(255, 255, 128));
         p.drawRect(QRectF(3.5, 9.5, 13, 10));
         p.setBrush(QColor(192, 160, 0));
-        p.drawPolygon(QPolygonF({QPointF(5.5, 12.5), QPointF(19.5, 12.5), QPointF(16.5, 19.5), QPointF(3.5, 19.5)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(5.5, 12.5), QPointF(19.5, 12.5), QPointF(16.5, 19.5), QPointF(3.5, 19.5)}));
         p.setPen(QPen(QColor(0, 128, 0), 2));
         p.drawLine(QPointF(12, 7), QPointF(18, 4));
         p.setPen(Qt::NoPen);

@@ -11,18 +11,24 @@ namespace tf::shell {
 class ToolbarPictures
 {
 public:
-    enum class Icon {
-        BlankPage,     // new project
-        OpenFolder,    // open project
-        Floppy,        // save project
-        Briefcase,     // add files
-        BlueCross,     // remove files
-        Magnifier,     // MP3 information
-        QuestionMark,  // help
-        ArrowLeft,     // undo
-        ArrowRight,    // redo
+    enum class Icon
+    {
+        BlankPage,    // new project
+        OpenFolder,   // open project
+        Floppy,       // save project
+        Briefcase,    // add files
+        BlueCross,    // remove files
+        Magnifier,    // MP3 information
+        QuestionMark, // help
+        ArrowLeft,    // undo
+        ArrowRight,   // redo
     };
-    enum class Look { Normal, Raised, Pressed };
+    enum class Look
+    {
+        Normal,
+        Raised,
+        Pressed
+    };
 
     static constexpr int kSize = 24;
 

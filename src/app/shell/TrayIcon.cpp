@@ -16,7 +16,8 @@ TrayIcon::TrayIcon(QWidget* mainWindow, const QIcon& icon, Availability availabi
     tray_.setToolTip(texts::kProgramTitle);
     connect(&tray_, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
 
-    connect(menu_.addAction(texts::kTrayBack), &QAction::triggered, this, [this] { restoreMainWindow(false); });
+    connect(menu_.addAction(texts::kTrayBack), &QAction::triggered, this,
+            [this] { restoreMainWindow(false); });
     menu_.addAction(texts::kTrayCancel);
     menu_.addSeparator();
     connect(menu_.addAction(texts::kTrayExit), &QAction::triggered, this, [this] {
@@ -57,10 +58,17 @@ void TrayIcon::RemoveTrayIcon()
 void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {
-    case QSystemTrayIcon::DoubleClick: notify(kLeftDoubleClick); break;
-    case QSystemTrayIcon::Context: notify(kRightButtonUp); break;
-    case QSystemTrayIcon::Trigger: notify(kLeftButtonUp); break;
-    default: break;
+    case QSystemTrayIcon::DoubleClick:
+        notify(kLeftDoubleClick);
+        break;
+    case QSystemTrayIcon::Context:
+        notify(kRightButtonUp);
+        break;
+    case QSystemTrayIcon::Trigger:
+        notify(kLeftButtonUp);
+        break;
+    default:
+        break;
     }
 }
 

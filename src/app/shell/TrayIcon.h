@@ -28,10 +28,16 @@ public:
     static constexpr int kRightButtonUp = 517;
     static constexpr int kLeftButtonUp = 514;
 
-    enum class Availability { Detect, Available, Unavailable };
+    enum class Availability
+    {
+        Detect,
+        Available,
+        Unavailable
+    };
 
     // mainWindow: the window to hide and restore. An empty icon is replaced by the program icon.
-    explicit TrayIcon(QWidget* mainWindow, const QIcon& icon = {}, Availability availability = Availability::Detect);
+    explicit TrayIcon(QWidget* mainWindow, const QIcon& icon = {},
+                      Availability availability = Availability::Detect);
 
     bool available() const;
 
