@@ -25,7 +25,8 @@ constexpr sf_count_t kChunkFrames = 8192;
 constexpr qint32 kMinBitrate = 32000;
 constexpr qint32 kMaxBitrate = 160000;
 
-enum PrepareStatus : int {
+enum PrepareStatus : int
+{
     kPrepared = 0,
     kNotAudio = 1,
     kTooManyChannels = 2,
@@ -64,7 +65,8 @@ struct Mp3Encoder::Impl
 
     void postProgress(qint32 count)
     {
-        QMetaObject::invokeMethod(q, [q = q, count] { emit q->progress(count); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            q, [q = q, count] { emit q->progress(count); }, Qt::QueuedConnection);
     }
 
     void postEnded(bool ok, const QString& error)
@@ -156,15 +158,17 @@ struct Mp3Encoder::Impl
             const sf_count_t n = sf_readf_float(h.in, pcm.data(), kChunkFrames);
             if (n <= 0) {
                 if (sf_error(h.in) != SF_ERR_NO_ERROR) {
-                    *error = QStringLiteral("\"%1\" cannot be read: %2").arg(input, QString::fromLocal8Bit(sf_strerror(h.in)));
+                    *error = QStringLiteral("\"%1\" cannot be read: %2")
+                                 .arg(input, QString::fromLocal8Bit(sf_strerror(h.in)));
                     return false;
                 }
                 break;
             }
-            const int bytes =
-                info.channels == 2
-                    ? lame_encode_buffer_interleaved_ieee_float(h.lame, pcm.data(), int(n), mp3.data(), int(mp3.size()))
-                    : lame_encode_buffer_ieee_float(h.lame, pcm.data(), pcm.data(), int(n), mp3.data(), int(mp3.size()));
+            const int bytes = info.channels == 2
+                                  ? lame_encode_buffer_interleaved_ieee_float(h.lame, pcm.data(), int(n),
+                                                                              mp3.data(), int(mp3.size()))
+                                  : lame_encode_buffer_ieee_float(h.lame, pcm.data(), pcm.data(), int(n),
+                                                                  mp3.data(), int(mp3.size()));
             if (bytes < 0) {
                 *error = QStringLiteral("The MP3 encoder failed (%1)").arg(bytes);
                 return false;

@@ -25,7 +25,8 @@ namespace {
 constexpr int kProgressIntervalMs = 200;
 constexpr qint64 kDecodeChunkFrames = 16384;
 
-enum OpenStatus : int {
+enum OpenStatus : int
+{
     kOpenOk = 0,
     kOpenFailed = 1,
     kOpenBusy = 2,
@@ -76,7 +77,8 @@ struct Mp3Player::Impl
 
     void postProgress(qint32 frame)
     {
-        QMetaObject::invokeMethod(q, [q = q, frame] { emit q->progress(frame); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            q, [q = q, frame] { emit q->progress(frame); }, Qt::QueuedConnection);
     }
 
     void postEnded(bool ok, const QString& error)
@@ -99,7 +101,8 @@ struct Mp3Player::Impl
         int rc = MPG123_OK;
         while (done == 0) {
             size_t got = 0;
-            rc = mpg123_read(mh, reinterpret_cast<unsigned char*>(buffer), size_t(maxFrames) * frameBytes, &got);
+            rc = mpg123_read(mh, reinterpret_cast<unsigned char*>(buffer), size_t(maxFrames) * frameBytes,
+                             &got);
             done = got;
             if (rc == MPG123_DONE || rc == MPG123_ERR || (rc != MPG123_OK && rc != MPG123_NEW_FORMAT))
                 break;
@@ -148,7 +151,8 @@ struct Mp3Player::Impl
         info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
         SNDFILE* sf = SndfileQtIo::open(&file, SFM_WRITE, &info);
         if (!sf) {
-            postEnded(false, QStringLiteral("Cannot write \"%1\": %2").arg(output, QString::fromLocal8Bit(sf_strerror(nullptr))));
+            postEnded(false, QStringLiteral("Cannot write \"%1\": %2")
+                                 .arg(output, QString::fromLocal8Bit(sf_strerror(nullptr))));
             return;
         }
         std::vector<qint16> buffer(size_t(kDecodeChunkFrames * channels));

@@ -29,10 +29,9 @@ void PcmPlayback::start(int sampleRate, int channels, Source source, Tick tick, 
     stopRequested_ = false;
     pauseRequested_ = false;
     heard_ = 0;
-    thread_ = QThread::create([this, sampleRate, channels, source = std::move(source), tick = std::move(tick),
-                               finished = std::move(finished)] {
-        run(sampleRate, channels, source, tick, finished);
-    });
+    thread_ = QThread::create(
+        [this, sampleRate, channels, source = std::move(source), tick = std::move(tick),
+         finished = std::move(finished)] { run(sampleRate, channels, source, tick, finished); });
     thread_->start();
 }
 
