@@ -75,8 +75,21 @@ bool writeMusic(const QString& path, double seconds)
     return true;
 }
 
+double childCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds of the last measured run (ours or a tool's): the machine is shared, so CPU time
+// compares the work done more fairly than wall time.
+double lastCpu = 0;
+
 double runTool(const QString& program, const QStringList& args)
 {
+    const double cpu0 = childCpuSeconds();
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
@@ -84,6 +97,7 @@ double runTool(const QString& program, const QStringList& args)
     p.start(program, args);
     if (!p.waitForStarted() || !p.waitForFinished(-1) || p.exitCode() != 0)
         return -1;
+    lastCpu = childCpuSeconds() - cpu0;
     return t.elapsed() / 1000.0;
 }
 
@@ -104,7 +118,7 @@ qint64 residentKb()
     return fields.value(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-double cpuSeconds()
+double selfCpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -137,6 +151,7 @@ template <typename Component> double waitForEnd(Component& c, bool* ok, qint64* 
 double encode(const QString& wav, const QString& mp3, qint64* peakKb = nullptr)
 {
     Mp3Encoder enc;
+    const double cpu0 = selfCpuSeconds();
     if (enc.prepare(wav, mp3) != 0)
         return -1;
     enc.setBitrate(128000);
@@ -144,17 +159,20 @@ double encode(const QString& wav, const QString& mp3, qint64* peakKb = nullptr)
     enc.start();
     bool ok = false;
     const double s = waitForEnd(enc, &ok, peakKb);
+    lastCpu = selfCpuSeconds() - cpu0;
     return ok ? s : -1;
 }
 
 double decode(const QString& mp3, const QString& wav, qint64* peakKb = nullptr)
 {
     Mp3Player player;
+    const double cpu0 = selfCpuSeconds();
     if (player.open(mp3, wav) != 0)
         return -1;
     player.start();
     bool ok = false;
     const double s = waitForEnd(player, &ok, peakKb);
+    lastCpu = selfCpuSeconds() - cpu0;
     return ok ? s : -1;
 }
 
@@ -201,18 +219,24 @@ int main(int argc, char** argv)
         return 1;
     }
     const double ours = encode(path("music.wav"), path("ours.mp3"));
+    const double oursCpu = lastCpu;
     const double lame = runTool(
         QStringLiteral("lame"),
         {QStringLiteral("--quiet"), QStringLiteral("--cbr"), QStringLiteral("-b"), QStringLiteral("128"),
          QStringLiteral("-q"), QString::number(Mp3Encoder::kQuality), QStringLiteral("--resample"),
          QStringLiteral("44.1"), QStringLiteral("--noreplaygain"), path("music.wav"), path("lame.mp3")});
+    const double lameCpu = lastCpu;
     const double ffmpegEnc =
         runTool(QStringLiteral("ffmpeg"),
                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
                  path("music.wav"), QStringLiteral("-b:a"), QStringLiteral("128k"), path("ffmpeg.mp3")});
-    out << "BENCH encode 3 min 44.1 kHz stereo WAV at 128 kbit/s, q" << Mp3Encoder::kQuality << " (s) | "
-        << fmt(ours) << " | lame=" << fmt(lame) << " ffmpeg=" << fmt(ffmpegEnc) << " | at most the peers"
-        << Qt::endl;
+    const double ffmpegEncCpu = lastCpu;
+    out << "BENCH encode 3 min 44.1 kHz stereo WAV at 128 kbit/s, q" << Mp3Encoder::kQuality
+        << ", wall (s) | " << fmt(ours) << " | lame=" << fmt(lame) << " ffmpeg=" << fmt(ffmpegEnc)
+        << " | at most the peers" << Qt::endl;
+    out << "BENCH encode, CPU time (s) | " << fmt(oursCpu) << " | lame=" << fmt(lameCpu)
+        << " ffmpeg=" << fmt(ffmpegEncCpu) << " ratio-to-lame=" << fmt(oursCpu / lameCpu)
+        << " | at most the peers" << Qt::endl;
     const QByteArray probe =
         toolOutput(QStringLiteral("ffprobe"),
                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
@@ -228,13 +252,19 @@ int main(int argc, char** argv)
 
     // Decoding that MP3 to WAV.
     const double ourDecode = decode(path("ours.mp3"), path("ours.wav"));
+    const double ourDecodeCpu = lastCpu;
     const double mpg123 = runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"),
                                                              path("mpg123.wav"), path("ours.mp3")});
+    const double mpg123Cpu = lastCpu;
     const double ffmpegDec = runTool(QStringLiteral("ffmpeg"),
                                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
                                       QStringLiteral("-i"), path("ours.mp3"), path("ffmpeg.wav")});
-    out << "BENCH decode 3 min 128 kbit/s stereo MP3 to WAV (s) | " << fmt(ourDecode)
+    const double ffmpegDecCpu = lastCpu;
+    out << "BENCH decode 3 min 128 kbit/s stereo MP3 to WAV, wall (s) | " << fmt(ourDecode)
         << " | mpg123=" << fmt(mpg123) << " ffmpeg=" << fmt(ffmpegDec) << " | at most the peers" << Qt::endl;
+    out << "BENCH decode, CPU time (s) | " << fmt(ourDecodeCpu) << " | mpg123=" << fmt(mpg123Cpu)
+        << " ffmpeg=" << fmt(ffmpegDecCpu) << " ratio-to-mpg123=" << fmt(ourDecodeCpu / mpg123Cpu)
+        << " | at most the peers" << Qt::endl;
     out << "BENCH decoded PCM identical to mpg123 -w | "
         << (samePcm(path("ours.wav"), path("mpg123.wav")) ? "yes" : "NO") << " | mpg123=reference | yes"
         << Qt::endl;
@@ -244,14 +274,14 @@ int main(int argc, char** argv)
         const int seconds = quick ? 10 : 30;
         Mp3Player player;
         player.open(path("ours.mp3"), QString());
-        const double cpu0 = cpuSeconds();
+        const double cpu0 = selfCpuSeconds();
         QElapsedTimer t;
         t.start();
         player.start();
         QEventLoop loop;
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
         loop.exec();
-        const double cpu = cpuSeconds() - cpu0;
+        const double cpu = selfCpuSeconds() - cpu0;
         const double wall = t.elapsed() / 1000.0;
         player.stop();
         const QString device = tf::platform::QtAudioOutput::deviceAvailable() ? QStringLiteral("device")
