@@ -1,4 +1,5 @@
 #include "playback/PcmPlayback.h"
+#include "playback/PlaybackTexts.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -66,7 +67,7 @@ void PcmPlayback::run(int sampleRate, int channels, const Source& source, const 
     std::unique_ptr<platform::AudioOutput> out = factory_();
     QString error;
     if (!out || !out->open(sampleRate, channels, &error)) {
-        finished(false, false, error.isEmpty() ? QStringLiteral("No audio output") : error);
+        finished(false, false, error.isEmpty() ? texts::noAudioOutput() : error);
         return;
     }
 
@@ -141,7 +142,7 @@ void PcmPlayback::run(int sampleRate, int channels, const Source& source, const 
             finish();
         } else if (stall.elapsed() > kDrainStallMs && heard < written) {
             ok = false;
-            error = QStringLiteral("The audio device stopped playing");
+            error = texts::deviceStalled();
             finish();
         }
     };
