@@ -30,9 +30,11 @@ public:
     ~Mp3Player() override;
 
     // Prepares a file. output "" plays to the audio output; otherwise decodes into that WAV
-    // file (written to a temporary file and renamed into place when complete). Returns 0 when
-    // the file is ready, another value when it cannot be opened (start() still ends with
-    // ended(false, ...)).
+    // file (written to a temporary file and renamed into place when complete). Scans the
+    // whole stream to count its frames. Returns 0 when the file is ready, 1 when it cannot be
+    // opened as MPEG audio (start() still ends with ended(false, ...)), 2 while busy (the
+    // running work is left alone). frameCount(), msPerFrame() and lengthMs() describe the
+    // file from here on.
     int open(const QString& input, const QString& output);
     void start();              // begins the work of open() and returns at once
     qint32 frameCount() const; // exact number of MPEG frames (VBR included)
