@@ -257,6 +257,28 @@ private slots:
         QVERIFY(!player.isBusy());
     }
 
+    // Quick open/start/pause/stop cycles, as a user hammering the buttons: every start gets
+    // exactly one end event and nothing deadlocks.
+    void rapidCyclesEndEveryStart()
+    {
+        Mp3Player player(tf::platform::silentAudioOutputFactory());
+        QSignalSpy ended(&player, &Mp3Player::ended);
+        const QString out = dir_.filePath(QStringLiteral("cycle.wav"));
+        for (int i = 0; i < 20; ++i) {
+            QCOMPARE(player.open(i % 3 == 2 ? vbr_ : cbr_, i % 2 ? out : QString()), 0);
+            player.start();
+            QCOMPARE(player.open(cbr_, QString()), 2); // busy: left alone
+            if (i % 4 == 1)
+                player.togglePause();
+            QTest::qWait(i % 5);
+            player.stop();
+            QTRY_COMPARE_WITH_TIMEOUT(ended.count(), i + 1, 3000);
+            QVERIFY(!player.isBusy());
+        }
+        QTest::qWait(100);
+        QCOMPARE(ended.count(), 20);
+    }
+
     // A tone played by the player reaches the null sink's monitor.
     void playsThroughTheRealOutput()
     {
