@@ -257,6 +257,48 @@ private slots:
         QVERIFY(!player.isBusy());
     }
 
+    // Streams glued together from parts of different formats decode into one WAV format, or
+    // fail with a message and no file; never into a WAV of garbled frames.
+    void mixedFormatStreams()
+    {
+        QTemporaryDir dir;
+        const auto make = [&](const char* name, int channels, bool half) {
+            const QString wav = dir.filePath(QStringLiteral("part.wav"));
+            const QString mp3 = dir.filePath(QString::fromLatin1(name));
+            writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, channels, 1.0, 440);
+            encodeFile(wav, mp3, 64000, half);
+            QFile::remove(wav);
+            return contents(mp3);
+        };
+        const QByteArray mono = make("mono.mp3", 1, false);
+        const QByteArray stereo = make("stereo.mp3", 2, false);
+        const QByteArray half = make("half.mp3", 2, true);
+        QVERIFY(!mono.isEmpty() && !stereo.isEmpty() && !half.isEmpty());
+        for (const QByteArray& glued : {mono + stereo, stereo + mono, stereo + half}) {
+            const QString in = dir.filePath(QStringLiteral("glued.mp3"));
+            const QString out = dir.filePath(QStringLiteral("glued.wav"));
+            QFile f(in);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(glued);
+            f.close();
+            Mp3Player player;
+            QCOMPARE(player.open(in, out), 0);
+            QSignalSpy ended(&player, &Mp3Player::ended);
+            player.start();
+            QVERIFY(ended.wait(10000));
+            if (ended.at(0).at(0).toBool()) {
+                const Pcm pcm = readSound(out);
+                QVERIFY(pcm.ok);
+                QVERIFY2(pcm.frames > long(1.8 * pcm.rate) && pcm.frames < long(2.2 * pcm.rate),
+                         qPrintable(QString::number(pcm.frames)));
+            } else {
+                QVERIFY(!ended.at(0).at(1).toString().isEmpty());
+                QVERIFY(!QFile::exists(out));
+            }
+            QFile::remove(out);
+        }
+    }
+
     // Quick open/start/pause/stop cycles, as a user hammering the buttons: every start gets
     // exactly one end event and nothing deadlocks.
     void rapidCyclesEndEveryStart()
