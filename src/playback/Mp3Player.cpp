@@ -163,8 +163,12 @@ struct Mp3Player::Impl
         SF_INFO info{};
         info.samplerate = int(rate);
         info.channels = channels;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        // RF64 that turns into plain WAV on closing unless the data passes 4 GB, where a WAV
+        // header can no longer hold the sizes.
+        info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
         SNDFILE* sf = SndfileQtIo::open(&file, SFM_WRITE, &info);
+        if (sf)
+            sf_command(sf, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
         if (!sf) {
             postEnded(false, texts::cannotWrite().arg(output, QString::fromLocal8Bit(sf_strerror(nullptr))));
             return;

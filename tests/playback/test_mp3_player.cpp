@@ -166,6 +166,8 @@ private slots:
             QCOMPARE(
                 runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), theirs, file}),
                 0);
+            const QByteArray header = contents(ours).left(12);
+            QVERIFY(header.startsWith("RIFF") && header.mid(8) == "WAVE"); // plain WAV below 4 GB
             const Pcm a = readSound(ours);
             const Pcm b = readSound(theirs);
             QVERIFY(a.ok && b.ok);
