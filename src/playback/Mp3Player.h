@@ -8,7 +8,8 @@
 namespace tf::playback {
 
 // The player component (Mp3Play1): plays an MP3 file to the audio output, or decodes it into
-// a 16-bit PCM WAV file, on a worker thread. Signals reach the receiver's thread queued,
+// a 16-bit PCM WAV file at the stream's rate and channels (RF64 only when the data passes
+// 4 GB), on a worker thread. Signals reach the receiver's thread queued,
 // never inside the call that started the work.
 //
 // One file at a time: open(), then start(); progress() follows a few times a second and
