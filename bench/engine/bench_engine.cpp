@@ -45,7 +45,8 @@ bool writeMusic(const QString& path, double seconds)
         return false;
     std::mt19937 rng(7);
     std::normal_distribution<float> noise(0.f, 0.02f);
-    const double chords[4][3] = {{261.6, 329.6, 392.0}, {220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7}};
+    const double chords[4][3] = {
+        {261.6, 329.6, 392.0}, {220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7}};
     const long total = long(seconds * 44100);
     std::vector<float> buf(44100 * 2);
     for (long start = 0; start < total; start += 44100) {
@@ -57,7 +58,8 @@ bool writeMusic(const QString& path, double seconds)
             const double env = std::exp(-3.0 * std::fmod(sec, 0.5));
             double l = 0, r = 0;
             for (int k = 0; k < 3; ++k) {
-                const double v = std::sin(2 * M_PI * chord[k] * sec) + 0.3 * std::sin(4 * M_PI * chord[k] * sec);
+                const double v =
+                    std::sin(2 * M_PI * chord[k] * sec) + 0.3 * std::sin(4 * M_PI * chord[k] * sec);
                 l += v * (k == 0 ? 0.6 : 0.3);
                 r += v * (k == 2 ? 0.6 : 0.3);
             }
@@ -73,8 +75,21 @@ bool writeMusic(const QString& path, double seconds)
     return true;
 }
 
+double childCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds of the last measured run (ours or a tool's): the machine is shared, so CPU time
+// compares the work done more fairly than wall time.
+double lastCpu = 0;
+
 double runTool(const QString& program, const QStringList& args)
 {
+    const double cpu0 = childCpuSeconds();
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
@@ -82,6 +97,7 @@ double runTool(const QString& program, const QStringList& args)
     p.start(program, args);
     if (!p.waitForStarted() || !p.waitForFinished(-1) || p.exitCode() != 0)
         return -1;
+    lastCpu = childCpuSeconds() - cpu0;
     return t.elapsed() / 1000.0;
 }
 
@@ -102,16 +118,16 @@ qint64 residentKb()
     return fields.value(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-double cpuSeconds()
+double selfCpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Waits for a component's end event while sampling the resident size; returns seconds.
-template <typename Component>
-double waitForEnd(Component& c, bool* ok, qint64* peakKb = nullptr)
+template <typename Component> double waitForEnd(Component& c, bool* ok, qint64* peakKb = nullptr)
 {
     QEventLoop loop;
     QElapsedTimer t;
@@ -135,6 +151,7 @@ double waitForEnd(Component& c, bool* ok, qint64* peakKb = nullptr)
 double encode(const QString& wav, const QString& mp3, qint64* peakKb = nullptr)
 {
     Mp3Encoder enc;
+    const double cpu0 = selfCpuSeconds();
     if (enc.prepare(wav, mp3) != 0)
         return -1;
     enc.setBitrate(128000);
@@ -142,17 +159,20 @@ double encode(const QString& wav, const QString& mp3, qint64* peakKb = nullptr)
     enc.start();
     bool ok = false;
     const double s = waitForEnd(enc, &ok, peakKb);
+    lastCpu = selfCpuSeconds() - cpu0;
     return ok ? s : -1;
 }
 
 double decode(const QString& mp3, const QString& wav, qint64* peakKb = nullptr)
 {
     Mp3Player player;
+    const double cpu0 = selfCpuSeconds();
     if (player.open(mp3, wav) != 0)
         return -1;
     player.start();
     bool ok = false;
     const double s = waitForEnd(player, &ok, peakKb);
+    lastCpu = selfCpuSeconds() - cpu0;
     return ok ? s : -1;
 }
 
@@ -161,7 +181,8 @@ bool samePcm(const QString& a, const QString& b)
     SF_INFO ia{}, ib{};
     SNDFILE* fa = sf_open(QFile::encodeName(a).constData(), SFM_READ, &ia);
     SNDFILE* fb = sf_open(QFile::encodeName(b).constData(), SFM_READ, &ib);
-    bool same = fa && fb && ia.frames == ib.frames && ia.channels == ib.channels && ia.samplerate == ib.samplerate;
+    bool same =
+        fa && fb && ia.frames == ib.frames && ia.channels == ib.channels && ia.samplerate == ib.samplerate;
     std::vector<short> ba(65536), bb(65536);
     while (same) {
         const sf_count_t na = sf_read_short(fa, ba.data(), sf_count_t(ba.size()));
@@ -198,52 +219,73 @@ int main(int argc, char** argv)
         return 1;
     }
     const double ours = encode(path("music.wav"), path("ours.mp3"));
-    const double lame = runTool(QStringLiteral("lame"),
-                                {QStringLiteral("--quiet"), QStringLiteral("--cbr"), QStringLiteral("-b"), QStringLiteral("128"),
-                                 QStringLiteral("-q"), QString::number(Mp3Encoder::kQuality), QStringLiteral("--resample"),
-                                 QStringLiteral("44.1"), QStringLiteral("--noreplaygain"), path("music.wav"), path("lame.mp3")});
-    const double ffmpegEnc = runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                                               QStringLiteral("-i"), path("music.wav"), QStringLiteral("-b:a"),
-                                                               QStringLiteral("128k"), path("ffmpeg.mp3")});
-    out << "BENCH encode 3 min 44.1 kHz stereo WAV at 128 kbit/s, q" << Mp3Encoder::kQuality << " (s) | " << fmt(ours)
-        << " | lame=" << fmt(lame) << " ffmpeg=" << fmt(ffmpegEnc) << " | at most the peers" << Qt::endl;
-    const QByteArray probe = toolOutput(QStringLiteral("ffprobe"),
-                                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                         QStringLiteral("stream=bit_rate,sample_rate"), QStringLiteral("-of"),
-                                         QStringLiteral("csv=p=0"), path("ours.mp3")});
+    const double oursCpu = lastCpu;
+    const double lame = runTool(
+        QStringLiteral("lame"),
+        {QStringLiteral("--quiet"), QStringLiteral("--cbr"), QStringLiteral("-b"), QStringLiteral("128"),
+         QStringLiteral("-q"), QString::number(Mp3Encoder::kQuality), QStringLiteral("--resample"),
+         QStringLiteral("44.1"), QStringLiteral("--noreplaygain"), path("music.wav"), path("lame.mp3")});
+    const double lameCpu = lastCpu;
+    const double ffmpegEnc =
+        runTool(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
+                 path("music.wav"), QStringLiteral("-b:a"), QStringLiteral("128k"), path("ffmpeg.mp3")});
+    const double ffmpegEncCpu = lastCpu;
+    out << "BENCH encode 3 min 44.1 kHz stereo WAV at 128 kbit/s, q" << Mp3Encoder::kQuality
+        << ", wall (s) | " << fmt(ours) << " | lame=" << fmt(lame) << " ffmpeg=" << fmt(ffmpegEnc)
+        << " | at most the peers" << Qt::endl;
+    out << "BENCH encode, CPU time (s) | " << fmt(oursCpu) << " | lame=" << fmt(lameCpu)
+        << " ffmpeg=" << fmt(ffmpegEncCpu) << " ratio-to-lame=" << fmt(oursCpu / lameCpu)
+        << " | at most the peers" << Qt::endl;
+    const QByteArray probe =
+        toolOutput(QStringLiteral("ffprobe"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                    QStringLiteral("stream=bit_rate,sample_rate"), QStringLiteral("-of"),
+                    QStringLiteral("csv=p=0"), path("ours.mp3")});
     out << "BENCH ffprobe of our MP3 (sample rate,bit rate) | " << QString::fromLatin1(probe) << " | lame="
-        << QString::fromLatin1(toolOutput(QStringLiteral("ffprobe"),
-                                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                           QStringLiteral("stream=bit_rate,sample_rate"), QStringLiteral("-of"),
-                                           QStringLiteral("csv=p=0"), path("lame.mp3")}))
+        << QString::fromLatin1(
+               toolOutput(QStringLiteral("ffprobe"),
+                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                           QStringLiteral("stream=bit_rate,sample_rate"), QStringLiteral("-of"),
+                           QStringLiteral("csv=p=0"), path("lame.mp3")}))
         << " | 44100,128000" << Qt::endl;
 
     // Decoding that MP3 to WAV.
     const double ourDecode = decode(path("ours.mp3"), path("ours.wav"));
-    const double mpg123 = runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), path("mpg123.wav"), path("ours.mp3")});
-    const double ffmpegDec = runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                                               QStringLiteral("-i"), path("ours.mp3"), path("ffmpeg.wav")});
-    out << "BENCH decode 3 min 128 kbit/s stereo MP3 to WAV (s) | " << fmt(ourDecode) << " | mpg123=" << fmt(mpg123)
-        << " ffmpeg=" << fmt(ffmpegDec) << " | at most the peers" << Qt::endl;
-    out << "BENCH decoded PCM identical to mpg123 -w | " << (samePcm(path("ours.wav"), path("mpg123.wav")) ? "yes" : "NO")
-        << " | mpg123=reference | yes" << Qt::endl;
+    const double ourDecodeCpu = lastCpu;
+    const double mpg123 = runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"),
+                                                             path("mpg123.wav"), path("ours.mp3")});
+    const double mpg123Cpu = lastCpu;
+    const double ffmpegDec = runTool(QStringLiteral("ffmpeg"),
+                                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                      QStringLiteral("-i"), path("ours.mp3"), path("ffmpeg.wav")});
+    const double ffmpegDecCpu = lastCpu;
+    out << "BENCH decode 3 min 128 kbit/s stereo MP3 to WAV, wall (s) | " << fmt(ourDecode)
+        << " | mpg123=" << fmt(mpg123) << " ffmpeg=" << fmt(ffmpegDec) << " | at most the peers" << Qt::endl;
+    out << "BENCH decode, CPU time (s) | " << fmt(ourDecodeCpu) << " | mpg123=" << fmt(mpg123Cpu)
+        << " ffmpeg=" << fmt(ffmpegDecCpu) << " ratio-to-mpg123=" << fmt(ourDecodeCpu / mpg123Cpu)
+        << " | at most the peers" << Qt::endl;
+    out << "BENCH decoded PCM identical to mpg123 -w | "
+        << (samePcm(path("ours.wav"), path("mpg123.wav")) ? "yes" : "NO") << " | mpg123=reference | yes"
+        << Qt::endl;
 
     // Playing it: CPU time of this process.
     {
         const int seconds = quick ? 10 : 30;
         Mp3Player player;
         player.open(path("ours.mp3"), QString());
-        const double cpu0 = cpuSeconds();
+        const double cpu0 = selfCpuSeconds();
         QElapsedTimer t;
         t.start();
         player.start();
         QEventLoop loop;
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
         loop.exec();
-        const double cpu = cpuSeconds() - cpu0;
+        const double cpu = selfCpuSeconds() - cpu0;
         const double wall = t.elapsed() / 1000.0;
         player.stop();
-        const QString device = tf::platform::QtAudioOutput::deviceAvailable() ? QStringLiteral("device") : QStringLiteral("silent");
+        const QString device = tf::platform::QtAudioOutput::deviceAvailable() ? QStringLiteral("device")
+                                                                              : QStringLiteral("silent");
         out << "BENCH play MP3 for " << seconds << " s (" << device << " output), CPU % of one core | "
             << fmt(100.0 * cpu / wall) << " | - | at most 2" << Qt::endl;
     }
@@ -258,14 +300,15 @@ int main(int argc, char** argv)
         const qint64 base = residentKb();
         qint64 peak = base;
         const double encodeS = encode(path("long.wav"), path("long.mp3"), &peak);
-        out << "BENCH resident growth encoding " << fmt(seconds / 60, 0) << " min WAV (MB) | " << fmt((peak - base) / 1024.0, 1)
-            << " | time=" << fmt(encodeS, 1) << "s | under 20" << Qt::endl;
+        out << "BENCH resident growth encoding " << fmt(seconds / 60, 0) << " min WAV (MB) | "
+            << fmt((peak - base) / 1024.0, 1) << " | time=" << fmt(encodeS, 1) << "s | under 20" << Qt::endl;
         QFile::remove(path("long.wav"));
         const qint64 base2 = residentKb();
         qint64 peak2 = base2;
         const double decodeS = decode(path("long.mp3"), path("long.wav"), &peak2);
-        out << "BENCH resident growth decoding " << fmt(seconds / 60, 0) << " min MP3 (MB) | " << fmt((peak2 - base2) / 1024.0, 1)
-            << " | time=" << fmt(decodeS, 1) << "s | under 20" << Qt::endl;
+        out << "BENCH resident growth decoding " << fmt(seconds / 60, 0) << " min MP3 (MB) | "
+            << fmt((peak2 - base2) / 1024.0, 1) << " | time=" << fmt(decodeS, 1) << "s | under 20"
+            << Qt::endl;
     }
     return 0;
 }

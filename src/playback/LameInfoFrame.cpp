@@ -118,12 +118,13 @@ QByteArray LameInfoFrame::build(const Stream& s)
 
     char* x = t + 120; // LAME extension
     std::memcpy(x, "LAME3.100", 9);
-    x[9] = char(0x01);                                 // revision 0, constant bitrate
+    x[9] = char(0x01); // revision 0, constant bitrate
     x[10] = char(qBound(0, (s.lowpassHz + 50) / 100, 255));
     // 11..18: peak and replay gain, not measured
-    x[19] = char(0);                                   // encoding flags, ATH type
+    x[19] = char(0); // encoding flags, ATH type
     x[20] = char(qMin(s.bitrateKbps, 255));
-    const quint32 delayPadding = (quint32(qBound(0, s.encoderDelay, 4095)) << 12) | quint32(qBound(0, s.encoderPadding, 4095));
+    const quint32 delayPadding =
+        (quint32(qBound(0, s.encoderDelay, 4095)) << 12) | quint32(qBound(0, s.encoderPadding, 4095));
     x[21] = char(delayPadding >> 16);
     x[22] = char(delayPadding >> 8);
     x[23] = char(delayPadding);

@@ -16,8 +16,8 @@ public:
     {
         int sampleRate = 44100; // output rate: 32000/44100/48000 (MPEG-1) or 16000/22050/24000
         int channels = 2;
-        quint8 modeByte = 0;    // fourth header byte of the first audio frame (mode, flags)
-        int bitrateKbps = 128;  // the stream's CBR bitrate
+        quint8 modeByte = 0;   // fourth header byte of the first audio frame (mode, flags)
+        int bitrateKbps = 128; // the stream's CBR bitrate
         int inputRate = 44100;
         int lowpassHz = 0;
         int quality = 3;

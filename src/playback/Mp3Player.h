@@ -8,7 +8,8 @@
 namespace tf::playback {
 
 // The player component (Mp3Play1): plays an MP3 file to the audio output, or decodes it into
-// a 16-bit PCM WAV file, on a worker thread. Signals reach the receiver's thread queued,
+// a 16-bit PCM WAV file at the stream's rate and channels (RF64 only when the data passes
+// 4 GB), on a worker thread. Signals reach the receiver's thread queued,
 // never inside the call that started the work.
 //
 // One file at a time: open(), then start(); progress() follows a few times a second and
@@ -30,18 +31,20 @@ public:
     ~Mp3Player() override;
 
     // Prepares a file. output "" plays to the audio output; otherwise decodes into that WAV
-    // file (written to a temporary file and renamed into place when complete). Returns 0 when
-    // the file is ready, another value when it cannot be opened (start() still ends with
-    // ended(false, ...)).
+    // file (written to a temporary file and renamed into place when complete). Scans the
+    // whole stream to count its frames. Returns 0 when the file is ready, 1 when it cannot be
+    // opened as MPEG audio (start() still ends with ended(false, ...)), 2 while busy (the
+    // running work is left alone). frameCount(), msPerFrame() and lengthMs() describe the
+    // file from here on.
     int open(const QString& input, const QString& output);
-    void start();                // begins the work of open() and returns at once
-    qint32 frameCount() const;   // exact number of MPEG frames (VBR included)
-    float msPerFrame() const;    // milliseconds per frame
-    qint32 lengthMs() const;     // length of the file in milliseconds
-    void togglePause();          // paused <-> playing (playback to the audio output only)
-    void stop();                 // ends the work and returns once it has ended; ended() follows
+    void start();              // begins the work of open() and returns at once
+    qint32 frameCount() const; // exact number of MPEG frames (VBR included)
+    float msPerFrame() const;  // milliseconds per frame
+    qint32 lengthMs() const;   // length of the file in milliseconds
+    void togglePause();        // paused <-> playing (playback to the audio output only)
+    void stop();               // ends the work and returns once it has ended; ended() follows
     bool isPaused() const;
-    bool isBusy() const;         // from start() until ended() has been emitted
+    bool isBusy() const; // from start() until ended() has been emitted
 
 signals:
     void progress(qint32 frame); // the frame being heard (or decoded), never above frameCount()

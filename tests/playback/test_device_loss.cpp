@@ -40,7 +40,8 @@ private slots:
         server_.setStandardOutputFile(QProcess::nullDevice());
         server_.start(QStringLiteral("pulseaudio"),
                       {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                       QStringLiteral("--disallow-exit"), QStringLiteral("--system=false"), QStringLiteral("-n"),
+                       QStringLiteral("--disallow-exit"), QStringLiteral("--system=false"),
+                       QStringLiteral("-n"),
                        QStringLiteral("--load=module-native-protocol-unix socket=") + dir +
                            QStringLiteral("/pulse/native auth-anonymous=1"),
                        QStringLiteral("--load=module-null-sink sink_name=loss_null")});

@@ -35,6 +35,24 @@ QByteArray head(const QString& path, int bytes)
     return f.open(QIODevice::ReadOnly) ? f.read(bytes) : QByteArray();
 }
 
+// Signal-to-residual ratio in dB of a tone: least-squares fit of a sine of that frequency to
+// the first channel, the rest counting as noise and distortion (resampling artefacts included).
+double toneSnrDb(const Pcm& pcm, double freq, long from, long count)
+{
+    double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0, yy = 0;
+    for (long i = from; i < from + count; ++i) {
+        const double s = std::sin(2 * M_PI * freq * double(i) / pcm.rate);
+        const double c = std::cos(2 * M_PI * freq * double(i) / pcm.rate);
+        const double y = pcm.samples[size_t(i * pcm.channels)];
+        ss += s * s, cc += c * c, sc += s * c, ys += y * s, yc += y * c, yy += y * y;
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (ys * cc - yc * sc) / det;
+    const double b = (yc * ss - ys * sc) / det;
+    const double fitted = a * ys + b * yc;
+    return 10 * std::log10(fitted / std::max(yy - fitted, 1e-12));
+}
+
 } // namespace
 
 class TestMp3Encoder : public QObject
@@ -56,12 +74,15 @@ private slots:
         QTest::newRow("160k 22kHz stereo") << 160000 << true << 44100 << 2 << wav16;
         QTest::newRow("48kHz in, 44kHz out") << 128000 << false << 48000 << 2 << wav16;
         QTest::newRow("8kHz in, 22kHz out") << 64000 << true << 8000 << 1 << wav16;
-        QTest::newRow("8-bit unsigned") << 128000 << false << 44100 << 1 << (SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+        QTest::newRow("8-bit unsigned")
+            << 128000 << false << 44100 << 1 << (SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
         QTest::newRow("24-bit") << 128000 << false << 44100 << 2 << (SF_FORMAT_WAV | SF_FORMAT_PCM_24);
         QTest::newRow("32-bit") << 128000 << false << 44100 << 2 << (SF_FORMAT_WAV | SF_FORMAT_PCM_32);
         QTest::newRow("float") << 128000 << false << 44100 << 2 << (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-        QTest::newRow("extensible 16-bit") << 128000 << false << 44100 << 2 << (SF_FORMAT_WAVEX | SF_FORMAT_PCM_16);
-        QTest::newRow("extensible float mono") << 96000 << true << 22050 << 1 << (SF_FORMAT_WAVEX | SF_FORMAT_FLOAT);
+        QTest::newRow("extensible 16-bit")
+            << 128000 << false << 44100 << 2 << (SF_FORMAT_WAVEX | SF_FORMAT_PCM_16);
+        QTest::newRow("extensible float mono")
+            << 96000 << true << 22050 << 1 << (SF_FORMAT_WAVEX | SF_FORMAT_FLOAT);
     }
     void roundTrip()
     {
@@ -102,10 +123,14 @@ private slots:
         QCOMPARE(pcm.rate, outRate);
         QCOMPARE(pcm.channels, channels);
         // Gapless: the decoded length matches the input's within a few milliseconds.
-        QVERIFY2(std::abs(pcm.frames - 2 * outRate) <= outRate / 200, qPrintable(QString::number(pcm.frames)));
+        QVERIFY2(std::abs(pcm.frames - 2 * outRate) <= outRate / 200,
+                 qPrintable(QString::number(pcm.frames)));
         const double freq = estimateFrequency(pcm.samples.data() + pcm.channels * outRate / 4, outRate,
                                               pcm.channels, outRate);
         QVERIFY2(std::abs(freq - 440.0) < 5.0, qPrintable(QString::number(freq)));
+        const double snr = toneSnrDb(pcm, 440.0, outRate / 4, outRate);
+        // Clean through resampling and coding: measured 40 dB at 32 kbit/s, near 80 dB above.
+        QVERIFY2(snr > 35.0, qPrintable(QString::number(snr)));
     }
 
     // Every bitrate at both rates, mono and stereo: one info frame leads the stream and gives
@@ -122,14 +147,17 @@ private slots:
         for (int kbps : {32, 40, 48, 56, 64, 80, 96, 112, 128, 160}) {
             for (bool half : {false, true}) {
                 for (const QString& wav : {mono, stereo}) {
-                    const QString what = QStringLiteral("%1 kbit/s, half %2, %3").arg(kbps).arg(half).arg(wav);
+                    const QString what =
+                        QStringLiteral("%1 kbit/s, half %2, %3").arg(kbps).arg(half).arg(wav);
                     QVERIFY2(encodeFile(wav, mp3, kbps * 1000, half).isEmpty(), qPrintable(what));
                     QFile f(mp3);
                     QVERIFY(f.open(QIODevice::ReadOnly));
                     const QByteArray all = f.readAll();
                     QVERIFY2(all.indexOf("Info") > 0 && all.indexOf("Info") < 40, qPrintable(what));
                     QVERIFY2(all.indexOf("Info", 40) < 0, qPrintable(what));
-                    QCOMPARE(runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), back, mp3}), 0);
+                    QCOMPARE(runTool(QStringLiteral("mpg123"),
+                                     {QStringLiteral("-q"), QStringLiteral("-w"), back, mp3}),
+                             0);
                     const Pcm pcm = readSound(back);
                     const long expected = half ? 11025 : 22050;
                     QVERIFY2(pcm.ok && std::abs(pcm.frames - expected) <= 2,
