@@ -23,6 +23,35 @@ struct Mp3Facts
     int samplesPerFrame = 0;
 };
 
+// True when the first MPEG frame is a Xing, Info or VBRI frame: libmpg123 then takes the exact
+// sample count from it, and the frame scan can be skipped.
+bool hasLengthFrame(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray head = f.read(10);
+    qint64 start = 0;
+    if (head.size() == 10 && head.startsWith("ID3")) {
+        const auto b = [&](int i) { return static_cast<qint64>(static_cast<unsigned char>(head[i]) & 0x7f); };
+        start = 10 + ((b(6) << 21) | (b(7) << 14) | (b(8) << 7) | b(9)) + ((head[5] & 0x10) ? 10 : 0);
+    }
+    if (!f.seek(start))
+        return false;
+    const QByteArray data = f.read(4096);
+    for (qsizetype i = 0; i + 4 <= data.size(); ++i) {
+        const auto u = [&](qsizetype k) { return static_cast<unsigned char>(data[k]); };
+        if (u(i) != 0xff || (u(i + 1) & 0xe0) != 0xe0 || (u(i + 1) & 0x06) != 0x02)
+            continue; // not a Layer III frame header
+        const bool mpeg1 = (u(i + 1) & 0x18) == 0x18;
+        const bool mono = (u(i + 3) & 0xc0) == 0xc0;
+        const qsizetype sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+        const QByteArray tag = data.mid(i + 4 + sideInfo, 4);
+        return tag == "Xing" || tag == "Info" || data.mid(i + 36, 4) == "VBRI";
+    }
+    return false;
+}
+
 struct Mpg123Deleter
 {
     void operator()(mpg123_handle* h) const
@@ -63,8 +92,9 @@ Mp3Facts readMp3(const QString& path)
         facts.reason = QStringLiteral("has no readable frame header");
         return facts;
     }
-    // The scan walks the frame headers only; with a LAME tag the count is exact (gapless).
-    if (mpg123_scan(h.get()) != MPG123_OK) {
+    // Without a length frame the count is only estimated from the file size; the scan walks
+    // the frame headers (no decoding) to make it exact.
+    if (!hasLengthFrame(path) && mpg123_scan(h.get()) != MPG123_OK) {
         facts.reason = QStringLiteral("cannot be scanned");
         return facts;
     }
