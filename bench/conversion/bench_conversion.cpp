@@ -47,8 +47,7 @@ double threadCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-template <typename Component>
-void waitEnded(Component& c)
+template <typename Component> void waitEnded(Component& c)
 {
     QEventLoop loop;
     QObject::connect(&c, &Component::ended, &loop, &QEventLoop::quit);
@@ -82,8 +81,7 @@ struct Rig
     conversion::DecodingRun decoding{state, controls, list, player, transport, messages};
 };
 
-template <typename StartRun>
-RunFigures measureRun(Rig& r, const QStringList& inputs, StartRun startRun)
+template <typename StartRun> RunFigures measureRun(Rig& r, const QStringList& inputs, StartRun startRun)
 {
     r.list.replaceAll(inputs);
     for (int i = 0; i < r.list.count(); ++i)
@@ -149,8 +147,10 @@ int main(int argc, char** argv)
         mp3s << w.left(w.size() - 4) + QStringLiteral(".mp3");
 
     Rig r;
-    r.store.write(QStringLiteral("bench"), QStringLiteral("Options"), QStringLiteral("Codieren"), QStringLiteral("9"));
-    r.store.write(QStringLiteral("bench"), QStringLiteral("Options"), QStringLiteral("Codieren2"), QStringLiteral("2"));
+    r.store.write(QStringLiteral("bench"), QStringLiteral("Options"), QStringLiteral("Codieren"),
+                  QStringLiteral("9"));
+    r.store.write(QStringLiteral("bench"), QStringLiteral("Options"), QStringLiteral("Codieren2"),
+                  QStringLiteral("2"));
 
     // Alone and run alternate in the order A B B A each round, so that a change in the load of
     // the machine meanwhile weighs on both sides alike; the sums are compared.
@@ -218,10 +218,13 @@ int main(int argc, char** argv)
     print("encoding run, 10 x 30 s WAV at 128 kbit/s (mean)", encRun.wallMs, "encoder alone", encAlone,
           "<= 1.05 x encoder alone");
     std::printf("BENCH encoding run / encoder alone | %.3f | | <= 1.05\n", encRun.wallMs / encAlone);
-    print("decoding run, 10 x 30 s MP3 (mean)", decRun.wallMs, "player alone", decAlone, "<= 1.05 x player alone");
+    print("decoding run, 10 x 30 s MP3 (mean)", decRun.wallMs, "player alone", decAlone,
+          "<= 1.05 x player alone");
     std::printf("BENCH decoding run / player alone | %.3f | | <= 1.05\n", decRun.wallMs / decAlone);
-    std::printf("BENCH UI thread CPU during encoding run | %.2f %% of one core | | < 5 %%\n", encCpuShare * 100);
-    std::printf("BENCH UI thread CPU during decoding run | %.2f %% of one core | | < 5 %%\n", decCpuShare * 100);
+    std::printf("BENCH UI thread CPU during encoding run | %.2f %% of one core | | < 5 %%\n",
+                encCpuShare * 100);
+    std::printf("BENCH UI thread CPU during decoding run | %.2f %% of one core | | < 5 %%\n",
+                decCpuShare * 100);
     std::printf("BENCH UI thread CPU, player alone | %.2f %% of one core | | (the player's own share)\n",
                 decAloneCpu * 100);
     std::printf("BENCH largest gap between progress updates, encoding | %lld ms | | <= 100 ms\n",
@@ -232,7 +235,8 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kFiles; ++i)
-        conversion::OutputCheck::checkMp3(mp3s[i], dir.filePath(QStringLiteral("alone%1.wav").arg(i)), 128000, 44100);
+        conversion::OutputCheck::checkMp3(mp3s[i], dir.filePath(QStringLiteral("alone%1.wav").arg(i)), 128000,
+                                          44100);
     const double mp3Check = static_cast<double>(t.nsecsElapsed()) / 1e6 / kFiles;
     t.restart();
     for (int i = 0; i < kFiles; ++i)

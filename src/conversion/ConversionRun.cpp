@@ -83,7 +83,8 @@ void ConversionRun::run()
     }
 
     if (!lastFailure_.isEmpty())
-        messages_.show(failureMessage(), kMessageTitle, platform::MsgIcon::Critical, platform::MsgButtons::Ok);
+        messages_.show(failureMessage(), kMessageTitle, platform::MsgIcon::Critical,
+                       platform::MsgButtons::Ok);
     restore();
     running_ = false;
 }

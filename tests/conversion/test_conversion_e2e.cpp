@@ -81,8 +81,9 @@ Sound readWav(const QString& path)
     std::vector<float> pcm(static_cast<size_t>(info.frames * info.channels));
     sf_readf_float(f, pcm.data(), info.frames);
     sf_close(f);
-    return {info.frames, info.samplerate,
-            test::estimateFrequency(pcm.data(), static_cast<long>(info.frames), info.channels, info.samplerate)};
+    return {
+        info.frames, info.samplerate,
+        test::estimateFrequency(pcm.data(), static_cast<long>(info.frames), info.channels, info.samplerate)};
 }
 
 } // namespace
@@ -99,8 +100,10 @@ private slots:
         QTest::addColumn<int>("channels");
         QTest::addColumn<QString>("kbps");
         QTest::addColumn<int>("outputRate");
-        QTest::newRow("32k 22kHz stereo") << "1" << "1" << 44100 << 2 << "32000" << 22050;
-        QTest::newRow("160k 44kHz mono from 48k") << "10" << "2" << 48000 << 1 << "160000" << 44100;
+        QTest::newRow("32k 22kHz stereo") << "1"
+                                          << "1" << 44100 << 2 << "32000" << 22050;
+        QTest::newRow("160k 44kHz mono from 48k") << "10"
+                                                  << "2" << 48000 << 1 << "160000" << 44100;
     }
     void encodeAndDecodeTones()
     {

@@ -169,7 +169,8 @@ private slots:
     {
         QTemporaryDir dir;
         Rig r;
-        const QString song = dir.filePath("Song.wave"), up = dir.filePath("UP.MP3"), notSelected = dir.filePath("n.wav");
+        const QString song = dir.filePath("Song.wave"), up = dir.filePath("UP.MP3"),
+                      notSelected = dir.filePath("n.wav");
         QVERIFY(test::writeSineWav(song, 22050, 1, 0.5));
         QVERIFY(makeMp3(up));
         QVERIFY(test::writeSineWav(notSelected, 22050, 1, 0.5));
@@ -195,7 +196,8 @@ private slots:
         QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.encoding.lastFailure()));
         QStringList calls = fake::encoder().calls;
         calls.replaceInStrings(QRegularExpression("^prepare .*"), "prepare");
-        QCOMPARE(calls, QStringList({"prepare", "start", "prepare", "bitrate 128000", "halfrate 0", "start"}));
+        QCOMPARE(calls,
+                 QStringList({"prepare", "start", "prepare", "bitrate 128000", "halfrate 0", "start"}));
         QCOMPARE(r.store.read(kApp, "Options", "Codieren"), QStringLiteral("9"));
         QCOMPARE(r.store.read(kApp, "Options", "Codieren2"), QStringLiteral("2"));
     }
@@ -243,7 +245,8 @@ private slots:
         QString caption;
         int value = -1;
         QTimer::singleShot(0, [&] {
-            sawDisabled = !r.controls.listEnabled() && r.controls.progressVisible() && r.controls.label3Visible();
+            sawDisabled =
+                !r.controls.listEnabled() && r.controls.progressVisible() && r.controls.label3Visible();
             for (int n = 2; n <= 7; ++n)
                 sawDisabled = sawDisabled && !r.controls.commandEnabled(n);
             maxSeen = r.controls.progressMax();
@@ -445,7 +448,8 @@ private slots:
         QFETCH(bool, wavPlayback);
         QTemporaryDir dir;
         Rig r;
-        const QString a = dir.filePath("a.mp3"), b = dir.filePath("b.mp3"), tune = dir.filePath(wavPlayback ? "t.wav" : "t.mp3");
+        const QString a = dir.filePath("a.mp3"), b = dir.filePath("b.mp3"),
+                      tune = dir.filePath(wavPlayback ? "t.wav" : "t.mp3");
         QVERIFY(makeMp3(a, 1.0));
         QVERIFY(makeMp3(b, 0.5));
         if (wavPlayback)
