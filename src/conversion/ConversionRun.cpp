@@ -25,7 +25,8 @@ namespace {
 QString temporaryOutputName(const QString& output, const QString& extension)
 {
     const QFileInfo info(output);
-    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
+    // Kept short, so that a name near the file system's limit still leaves room for the suffix.
+    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName().left(64) +
                          QStringLiteral(".tfpart-XXXXXX") + extension);
     probe.setAutoRemove(false);
     if (!probe.open())

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sndfile.h>
 
@@ -168,6 +169,42 @@ private slots:
         r.encoding.run();
         QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.encoding.lastFailure()));
         QVERIFY(QFileInfo(dir.filePath("empty.mp3")).size() > 0);
+    }
+
+    void playDuringDecodingGoesOnWithTheNextEntry()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        const QString a = dir.filePath("long.wav"), b = dir.filePath("short.wav"), tune = dir.filePath("tune.wav");
+        QVERIFY(test::writeSineWav(a, 44100, 2, 20.0));
+        QVERIFY(test::writeSineWav(b, 44100, 2, 1.0));
+        QVERIFY(test::writeSineWav(tune, 44100, 2, 1.0));
+        r.add(a);
+        r.add(b);
+        r.encoding.run();
+        QVERIFY(r.messages.shown().isEmpty());
+        QFile::remove(a);
+        QFile::remove(b);
+
+        Rig d;
+        d.add(dir.filePath("long.mp3"));
+        d.add(dir.filePath("short.mp3"));
+        const int tuneIndex = d.add(tune, false);
+        d.list.setCurrentIndex(0);
+        bool playedDuringDecode = false;
+        QTimer::singleShot(0, [&] {
+            playedDuringDecode = d.state.InArbeit2 == kTrue;
+            d.list.setCurrentIndex(tuneIndex);
+            d.transport.Play(); // "&Play" from the menu, while long.mp3 is decoded
+        });
+        d.decoding.run();
+        QVERIFY(playedDuringDecode);
+        QVERIFY2(d.messages.shown().isEmpty(), qPrintable(d.decoding.lastFailure()));
+        QVERIFY(!QFile::exists(a));
+        QVERIFY(QFile::exists(b));
+        QVERIFY(QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(d.device.isOpen()); // the tune plays on
+        d.transport.Stop();
     }
 
     void playMp3ThenStop()
