@@ -134,7 +134,10 @@ private slots:
         QVERIFY2(d.messages.shown().isEmpty(), qPrintable(d.decoding.lastFailure()));
         const Sound back = readWav(wav);
         QCOMPARE(back.rate, outputRate);
-        QVERIFY(qAbs(double(back.frames) / back.rate - 1.5) < 0.06);
+        // Without a length frame in the MP3 (LAME leaves it out at 32 kbit/s and 22 kHz, as
+        // the frames are too small to hold it) the codec delay stays in the decoded sound.
+        const double seconds = double(back.frames) / back.rate;
+        QVERIFY2(seconds > 1.47 && seconds < 1.5 + 0.1, qPrintable(QString::number(seconds)));
         QVERIFY(qAbs(back.frequency - 440.0) < 5.0);
         QVERIFY(!d.state.Check1);
         QVERIFY(QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden).isEmpty());
