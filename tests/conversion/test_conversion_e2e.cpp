@@ -178,7 +178,8 @@ private slots:
     {
         QTemporaryDir dir;
         Rig r;
-        const QString a = dir.filePath("long.wav"), b = dir.filePath("short.wav"), tune = dir.filePath("tune.wav");
+        const QString a = dir.filePath("long.wav"), b = dir.filePath("short.wav"),
+                      tune = dir.filePath("tune.wav");
         QVERIFY(test::writeSineWav(a, 44100, 2, 20.0));
         QVERIFY(test::writeSineWav(b, 44100, 2, 1.0));
         QVERIFY(test::writeSineWav(tune, 44100, 2, 1.0));

@@ -371,6 +371,28 @@ private slots:
         QVERIFY(r.messages.shown().isEmpty());
     }
 
+    void decodingInsideAnEncodingRunLeavesTheControlsDisabled()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        QVERIFY(test::writeSineWav(dir.filePath("a.wav"), 44100, 2, 0.5));
+        QVERIFY(makeMp3(dir.filePath("b.mp3"), 0.5));
+        r.add(dir.filePath("a.wav"));
+        r.add(dir.filePath("b.mp3"));
+        fake::encoder().manualStarts = 1;
+        bool disabledAfterInnerRun = false;
+        QTimer::singleShot(0, [&] {
+            r.decoding.run(); // "Dec&ode" from the menu while a.wav is encoded
+            disabledAfterInnerRun = !r.controls.listEnabled() && !r.controls.commandEnabled(2);
+            fake::encoderFinish(true);
+        });
+        r.encoding.run();
+        QVERIFY(disabledAfterInnerRun);
+        QVERIFY(QFile::exists(dir.filePath("a.mp3")));
+        QVERIFY(QFile::exists(dir.filePath("b.wav")));
+        verifyRestored(r);
+    }
+
     void decodingExampleSet()
     {
         QTemporaryDir dir;

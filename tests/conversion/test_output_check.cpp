@@ -96,11 +96,16 @@ private slots:
         QTest::addColumn<QString>("mp3");
         QTest::addColumn<QString>("make");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("decoded") << "in" << "" << true;
-        QTest::newRow("decoded, no length frame") << "notag" << "" << true;
-        QTest::newRow("cut short") << "in" << "cut" << false;
-        QTest::newRow("other rate") << "in" << "rate" << false;
-        QTest::newRow("not a WAV file") << "in" << "text" << false;
+        QTest::newRow("decoded") << "in"
+                                 << "" << true;
+        QTest::newRow("decoded, no length frame") << "notag"
+                                                  << "" << true;
+        QTest::newRow("cut short") << "in"
+                                   << "cut" << false;
+        QTest::newRow("other rate") << "in"
+                                    << "rate" << false;
+        QTest::newRow("not a WAV file") << "in"
+                                        << "text" << false;
     }
     void checkWav()
     {
