@@ -227,6 +227,9 @@ int main(int argc, char** argv)
                 decCpuShare * 100);
     std::printf("BENCH UI thread CPU, player alone | %.2f %% of one core | | (the player's own share)\n",
                 decAloneCpu * 100);
+    std::printf(
+        "BENCH UI thread CPU of the decoding run beyond the player's | %.2f %% of one core | | < 5 %%\n",
+        std::max(0.0, decCpuShare - decAloneCpu) * 100);
     std::printf("BENCH largest gap between progress updates, encoding | %lld ms | | <= 100 ms\n",
                 static_cast<long long>(encGap));
     std::printf("BENCH largest gap between progress updates, decoding | %lld ms | | <= 100 ms\n",
