@@ -35,6 +35,12 @@ public:
     virtual bool isSilent() const = 0;
 };
 
+// The message of open() for a format no output plays.
+inline QString unsupportedAudioFormat(int sampleRate, int channels)
+{
+    return QStringLiteral("Unsupported audio format (%1 Hz, %2 channels)").arg(sampleRate).arg(channels);
+}
+
 // Creates a fresh output, on the thread that will use it.
 using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
 

@@ -12,7 +12,7 @@ bool SilentAudioOutput::open(int sampleRate, int channels, QString* error)
 {
     if (sampleRate <= 0 || channels < 1 || channels > 2) {
         if (error)
-            *error = QStringLiteral("Unsupported audio format (%1 Hz, %2 channels)").arg(sampleRate).arg(channels);
+            *error = unsupportedAudioFormat(sampleRate, channels);
         return false;
     }
     rate_ = sampleRate;

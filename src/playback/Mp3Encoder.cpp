@@ -1,5 +1,8 @@
 #include "playback/Mp3Encoder.h"
 
+#include "playback/LameInfoFrame.h"
+#include "playback/PlaybackTexts.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +26,8 @@ constexpr sf_count_t kChunkFrames = 8192;
 constexpr qint32 kMinBitrate = 32000;
 constexpr qint32 kMaxBitrate = 160000;
 
-enum PrepareStatus : int {
+enum PrepareStatus : int
+{
     kPrepared = 0,
     kNotAudio = 1,
     kTooManyChannels = 2,
@@ -51,7 +55,7 @@ struct Mp3Encoder::Impl
     Mp3Encoder* q = nullptr;
     QString input;
     QString output;
-    QString prepareError = QStringLiteral("Nothing has been prepared");
+    QString prepareError = texts::nothingPrepared();
     bool prepared = false;
     qint32 bitrate = 128000;
     bool halfRate = false;
@@ -62,7 +66,8 @@ struct Mp3Encoder::Impl
 
     void postProgress(qint32 count)
     {
-        QMetaObject::invokeMethod(q, [q = q, count] { emit q->progress(count); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            q, [q = q, count] { emit q->progress(count); }, Qt::QueuedConnection);
     }
 
     void postEnded(bool ok, const QString& error)
@@ -78,7 +83,7 @@ struct Mp3Encoder::Impl
 
     QString writeError(const QFileDevice& file) const
     {
-        return QStringLiteral("Cannot write \"%1\": %2").arg(output, file.errorString());
+        return texts::cannotWrite().arg(output, file.errorString());
     }
 
     void encode(qint32 kbps, bool half)
@@ -94,12 +99,12 @@ struct Mp3Encoder::Impl
         SF_INFO info{};
         h.in = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
         if (!h.in || info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-            *error = QStringLiteral("\"%1\" cannot be read as audio").arg(input);
+            *error = texts::notAudio().arg(input);
             return false;
         }
         h.lame = lame_init();
         if (!h.lame) {
-            *error = QStringLiteral("The MP3 encoder could not be started");
+            *error = texts::encoderUnavailable();
             return false;
         }
         lame_set_in_samplerate(h.lame, info.samplerate);
@@ -111,7 +116,7 @@ struct Mp3Encoder::Impl
         lame_set_quality(h.lame, kQuality);
         lame_set_bWriteVbrTag(h.lame, 1);
         if (lame_init_params(h.lame) < 0) {
-            *error = QStringLiteral("The MP3 encoder does not accept %1 Hz input").arg(info.samplerate);
+            *error = texts::rateNotAccepted().arg(info.samplerate);
             return false;
         }
 
@@ -120,6 +125,27 @@ struct Mp3Encoder::Impl
             *error = writeError(file);
             return false;
         }
+        // Where LAME's tag does not fit a frame of this bitrate, our own info frame goes first.
+        const int outRate = lame_get_out_samplerate(h.lame);
+        const int ownTagSize = LameInfoFrame::fitsInStreamFrame(outRate, info.channels, kbps)
+                                   ? 0
+                                   : LameInfoFrame::frameSize(outRate, info.channels);
+        if (ownTagSize > 0 && file.write(QByteArray(ownTagSize, '\0')) != ownTagSize) {
+            *error = writeError(file);
+            return false;
+        }
+        quint32 audioBytes = 0;
+        quint16 musicCrc = 0;
+        quint8 modeByte = 0;
+        const auto writeAudio = [&](const unsigned char* data, int size) {
+            if (size <= 0)
+                return size == 0;
+            if (audioBytes == 0 && size >= 4)
+                modeByte = data[3];
+            audioBytes += quint32(size);
+            musicCrc = LameInfoFrame::crc16(reinterpret_cast<const char*>(data), size, musicCrc);
+            return file.write(reinterpret_cast<const char*>(data), size) == size;
+        };
         std::vector<float> pcm(size_t(kChunkFrames) * size_t(info.channels));
         std::vector<unsigned char> mp3(size_t(kChunkFrames) * 5 / 4 + 7200);
         sf_count_t done = 0;
@@ -127,26 +153,27 @@ struct Mp3Encoder::Impl
         timer.start();
         while (true) {
             if (stopRequested) {
-                *error = QStringLiteral("Encoding stopped; nothing was written");
+                *error = texts::encodingStopped();
                 return false;
             }
             const sf_count_t n = sf_readf_float(h.in, pcm.data(), kChunkFrames);
             if (n <= 0) {
                 if (sf_error(h.in) != SF_ERR_NO_ERROR) {
-                    *error = QStringLiteral("\"%1\" cannot be read: %2").arg(input, QString::fromLocal8Bit(sf_strerror(h.in)));
+                    *error = texts::cannotRead().arg(input, QString::fromLocal8Bit(sf_strerror(h.in)));
                     return false;
                 }
                 break;
             }
-            const int bytes =
-                info.channels == 2
-                    ? lame_encode_buffer_interleaved_ieee_float(h.lame, pcm.data(), int(n), mp3.data(), int(mp3.size()))
-                    : lame_encode_buffer_ieee_float(h.lame, pcm.data(), pcm.data(), int(n), mp3.data(), int(mp3.size()));
+            const int bytes = info.channels == 2
+                                  ? lame_encode_buffer_interleaved_ieee_float(h.lame, pcm.data(), int(n),
+                                                                              mp3.data(), int(mp3.size()))
+                                  : lame_encode_buffer_ieee_float(h.lame, pcm.data(), pcm.data(), int(n),
+                                                                  mp3.data(), int(mp3.size()));
             if (bytes < 0) {
-                *error = QStringLiteral("The MP3 encoder failed (%1)").arg(bytes);
+                *error = texts::encoderFailed().arg(bytes);
                 return false;
             }
-            if (file.write(reinterpret_cast<const char*>(mp3.data()), bytes) != bytes) {
+            if (!writeAudio(mp3.data(), bytes)) {
                 *error = writeError(file);
                 return false;
             }
@@ -157,18 +184,35 @@ struct Mp3Encoder::Impl
             }
         }
         const int tail = lame_encode_flush(h.lame, mp3.data(), int(mp3.size()));
-        if (tail < 0 || file.write(reinterpret_cast<const char*>(mp3.data()), tail) != tail) {
+        if (tail < 0 || !writeAudio(mp3.data(), tail)) {
             *error = writeError(file);
             return false;
         }
         // The info frame is known only now; it replaces the placeholder at the start.
         unsigned char tag[4096];
         const size_t tagSize = lame_get_lametag_frame(h.lame, tag, sizeof tag);
-        if (tagSize > 0 && tagSize <= sizeof tag) {
-            if (!file.seek(0) || file.write(reinterpret_cast<const char*>(tag), qint64(tagSize)) != qint64(tagSize)) {
-                *error = writeError(file);
-                return false;
-            }
+        QByteArray frame;
+        if (ownTagSize > 0) {
+            LameInfoFrame::Stream stream;
+            stream.sampleRate = outRate;
+            stream.channels = info.channels;
+            stream.modeByte = modeByte;
+            stream.bitrateKbps = kbps;
+            stream.inputRate = info.samplerate;
+            stream.lowpassHz = int(lame_get_lowpassfreq(h.lame));
+            stream.quality = kQuality;
+            stream.audioFrames = quint32(lame_get_frameNum(h.lame));
+            stream.audioBytes = audioBytes;
+            stream.encoderDelay = lame_get_encoder_delay(h.lame);
+            stream.encoderPadding = lame_get_encoder_padding(h.lame);
+            stream.musicCrc = musicCrc;
+            frame = LameInfoFrame::build(stream);
+        } else if (tagSize > 0 && tagSize <= sizeof tag) {
+            frame = QByteArray(reinterpret_cast<const char*>(tag), int(tagSize));
+        }
+        if (!frame.isEmpty() && (!file.seek(0) || file.write(frame) != frame.size())) {
+            *error = writeError(file);
+            return false;
         }
         if (!file.commit()) {
             *error = writeError(file);
@@ -211,24 +255,22 @@ int Mp3Encoder::prepare(const QString& input, const QString& output)
     d->total = 1;
 
     if (!QFileInfo(input).isFile()) {
-        d->prepareError = QStringLiteral("\"%1\" is not a file").arg(input);
+        d->prepareError = texts::notAFile().arg(input);
         return kNotAudio;
     }
     SF_INFO info{};
     SNDFILE* sf = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
     if (!sf) {
-        d->prepareError = QStringLiteral("\"%1\" cannot be read as audio").arg(input);
+        d->prepareError = texts::notAudio().arg(input);
         return kNotAudio;
     }
     sf_close(sf);
     if (info.channels > 2) {
-        d->prepareError = QStringLiteral("\"%1\" has %2 channels; only mono and stereo can be encoded")
-                              .arg(input)
-                              .arg(info.channels);
+        d->prepareError = texts::tooManyChannels().arg(input).arg(info.channels);
         return kTooManyChannels;
     }
     if (info.channels < 1 || info.samplerate <= 0) {
-        d->prepareError = QStringLiteral("\"%1\" cannot be read as audio").arg(input);
+        d->prepareError = texts::notAudio().arg(input);
         return kNotAudio;
     }
     d->total = qint32(std::clamp<qint64>(qint64(info.frames) * 1000 / info.samplerate, 1, INT32_MAX));

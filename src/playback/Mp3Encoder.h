@@ -25,11 +25,11 @@ public:
     // channels, another value otherwise (then start() must not be called).
     int prepare(const QString& input, const QString& output);
     void setBitrate(qint32 bitsPerSecond); // 32000 .. 160000, applies to the next start
-    void setHalfRate(bool half);          // true: 22050 Hz output, false: 44100 Hz
+    void setHalfRate(bool half);           // true: 22050 Hz output, false: 44100 Hz
     void start();
-    qint32 total() const;                 // largest progress value, valid after start()
-    void stop();          // ends the work and returns once it has ended; ended(false, ...) follows
-    bool isBusy() const;  // from start() until ended() has been emitted
+    qint32 total() const;         // largest progress value, valid after start()
+    void stop();                  // ends the work and returns once it has ended; ended(false, ...) follows
+    bool isBusy() const;          // from start() until ended() has been emitted
     QString prepareError() const; // why the last prepare() failed
 
     // LAME's quality/speed setting (0 best .. 9 fastest) used by every encode.

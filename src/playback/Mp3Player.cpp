@@ -1,6 +1,7 @@
 #include "playback/Mp3Player.h"
 
 #include "playback/PcmPlayback.h"
+#include "playback/PlaybackTexts.h"
 #include "playback/SndfileQtIo.h"
 
 #include <QElapsedTimer>
@@ -25,7 +26,8 @@ namespace {
 constexpr int kProgressIntervalMs = 200;
 constexpr qint64 kDecodeChunkFrames = 16384;
 
-enum OpenStatus : int {
+enum OpenStatus : int
+{
     kOpenOk = 0,
     kOpenFailed = 1,
     kOpenBusy = 2,
@@ -44,7 +46,7 @@ struct Mp3Player::Impl
     platform::AudioOutputFactory outputs;
     mpg123_handle* mh = nullptr;
     QString output;
-    QString openError = QStringLiteral("No file has been opened");
+    QString openError = texts::nothingOpened();
     long rate = 44100;
     int channels = 2;
     int spf = 1152;
@@ -76,7 +78,8 @@ struct Mp3Player::Impl
 
     void postProgress(qint32 frame)
     {
-        QMetaObject::invokeMethod(q, [q = q, frame] { emit q->progress(frame); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            q, [q = q, frame] { emit q->progress(frame); }, Qt::QueuedConnection);
     }
 
     void postEnded(bool ok, const QString& error)
@@ -99,14 +102,15 @@ struct Mp3Player::Impl
         int rc = MPG123_OK;
         while (done == 0) {
             size_t got = 0;
-            rc = mpg123_read(mh, reinterpret_cast<unsigned char*>(buffer), size_t(maxFrames) * frameBytes, &got);
+            rc = mpg123_read(mh, reinterpret_cast<unsigned char*>(buffer), size_t(maxFrames) * frameBytes,
+                             &got);
             done = got;
             if (rc == MPG123_DONE || rc == MPG123_ERR || (rc != MPG123_OK && rc != MPG123_NEW_FORMAT))
                 break;
         }
         if (done == 0 && rc != MPG123_DONE && rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
             if (error)
-                *error = QStringLiteral("Decoding failed: ") + mpgError(mh);
+                *error = texts::decodingFailed().arg(mpgError(mh));
             return -1;
         }
         return qint64(done / frameBytes);
@@ -139,7 +143,7 @@ struct Mp3Player::Impl
         bool ok = false;
         QSaveFile file(output);
         if (!file.open(QIODevice::WriteOnly)) {
-            postEnded(false, QStringLiteral("Cannot write \"%1\": %2").arg(output, file.errorString()));
+            postEnded(false, texts::cannotWrite().arg(output, file.errorString()));
             return;
         }
         SF_INFO info{};
@@ -148,7 +152,7 @@ struct Mp3Player::Impl
         info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
         SNDFILE* sf = SndfileQtIo::open(&file, SFM_WRITE, &info);
         if (!sf) {
-            postEnded(false, QStringLiteral("Cannot write \"%1\": %2").arg(output, QString::fromLocal8Bit(sf_strerror(nullptr))));
+            postEnded(false, texts::cannotWrite().arg(output, QString::fromLocal8Bit(sf_strerror(nullptr))));
             return;
         }
         std::vector<qint16> buffer(size_t(kDecodeChunkFrames * channels));
@@ -157,7 +161,7 @@ struct Mp3Player::Impl
         timer.start();
         while (true) {
             if (stopDecode) {
-                error = QStringLiteral("Decoding stopped; nothing was written");
+                error = texts::decodingStopped();
                 break;
             }
             const qint64 n = read(buffer.data(), kDecodeChunkFrames, &error);
@@ -168,7 +172,7 @@ struct Mp3Player::Impl
                 break;
             }
             if (sf_writef_short(sf, buffer.data(), n) != n) {
-                error = QStringLiteral("Cannot write \"%1\": %2").arg(output, file.errorString());
+                error = texts::cannotWrite().arg(output, file.errorString());
                 break;
             }
             decoded += n;
@@ -179,11 +183,11 @@ struct Mp3Player::Impl
         }
         if (sf_close(sf) != 0 && ok) {
             ok = false;
-            error = QStringLiteral("Cannot write \"%1\": %2").arg(output, file.errorString());
+            error = texts::cannotWrite().arg(output, file.errorString());
         }
         if (ok && !file.commit()) {
             ok = false;
-            error = QStringLiteral("Cannot write \"%1\": %2").arg(output, file.errorString());
+            error = texts::cannotWrite().arg(output, file.errorString());
         }
         if (!ok)
             file.cancelWriting();
@@ -237,7 +241,7 @@ int Mp3Player::open(const QString& input, const QString& output)
     int err = MPG123_OK;
     d->mh = mpg123_new(nullptr, &err);
     if (!d->mh) {
-        d->openError = QStringLiteral("The MPEG decoder could not be started");
+        d->openError = texts::decoderUnavailable();
         return kOpenFailed;
     }
     mpg123_param(d->mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
@@ -251,7 +255,7 @@ int Mp3Player::open(const QString& input, const QString& output)
 
     const QFileInfo info(input);
     if (!info.isFile()) {
-        d->openError = QStringLiteral("\"%1\" is not a file").arg(input);
+        d->openError = texts::notAFile().arg(input);
         d->closeHandle();
         return kOpenFailed;
     }
@@ -259,14 +263,14 @@ int Mp3Player::open(const QString& input, const QString& output)
     if (mpg123_open(d->mh, QFile::encodeName(input).constData()) != MPG123_OK ||
         mpg123_scan(d->mh) != MPG123_OK ||
         mpg123_getformat(d->mh, &d->rate, &d->channels, &encoding) != MPG123_OK) {
-        d->openError = QStringLiteral("\"%1\" cannot be read as MPEG audio: %2").arg(input, mpgError(d->mh));
+        d->openError = texts::notMpegAudio().arg(input, mpgError(d->mh));
         d->closeHandle();
         return kOpenFailed;
     }
     const off_t frames = mpg123_framelength(d->mh);
     const off_t samples = mpg123_length(d->mh);
     if (frames <= 0 || d->channels < 1 || d->channels > 2 || mpg123_seek(d->mh, 0, SEEK_SET) < 0) {
-        d->openError = QStringLiteral("\"%1\" holds no MPEG audio").arg(input);
+        d->openError = texts::noMpegFrames().arg(input);
         d->closeHandle();
         return kOpenFailed;
     }

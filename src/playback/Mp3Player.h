@@ -34,14 +34,14 @@ public:
     // the file is ready, another value when it cannot be opened (start() still ends with
     // ended(false, ...)).
     int open(const QString& input, const QString& output);
-    void start();                // begins the work of open() and returns at once
-    qint32 frameCount() const;   // exact number of MPEG frames (VBR included)
-    float msPerFrame() const;    // milliseconds per frame
-    qint32 lengthMs() const;     // length of the file in milliseconds
-    void togglePause();          // paused <-> playing (playback to the audio output only)
-    void stop();                 // ends the work and returns once it has ended; ended() follows
+    void start();              // begins the work of open() and returns at once
+    qint32 frameCount() const; // exact number of MPEG frames (VBR included)
+    float msPerFrame() const;  // milliseconds per frame
+    qint32 lengthMs() const;   // length of the file in milliseconds
+    void togglePause();        // paused <-> playing (playback to the audio output only)
+    void stop();               // ends the work and returns once it has ended; ended() follows
     bool isPaused() const;
-    bool isBusy() const;         // from start() until ended() has been emitted
+    bool isBusy() const; // from start() until ended() has been emitted
 
 signals:
     void progress(qint32 frame); // the frame being heard (or decoded), never above frameCount()

@@ -1,4 +1,5 @@
 #include "playback/PcmPlayback.h"
+#include "playback/PlaybackTexts.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -29,10 +30,9 @@ void PcmPlayback::start(int sampleRate, int channels, Source source, Tick tick, 
     stopRequested_ = false;
     pauseRequested_ = false;
     heard_ = 0;
-    thread_ = QThread::create([this, sampleRate, channels, source = std::move(source), tick = std::move(tick),
-                               finished = std::move(finished)] {
-        run(sampleRate, channels, source, tick, finished);
-    });
+    thread_ = QThread::create(
+        [this, sampleRate, channels, source = std::move(source), tick = std::move(tick),
+         finished = std::move(finished)] { run(sampleRate, channels, source, tick, finished); });
     thread_->start();
 }
 
@@ -67,7 +67,7 @@ void PcmPlayback::run(int sampleRate, int channels, const Source& source, const 
     std::unique_ptr<platform::AudioOutput> out = factory_();
     QString error;
     if (!out || !out->open(sampleRate, channels, &error)) {
-        finished(false, false, error.isEmpty() ? QStringLiteral("No audio output") : error);
+        finished(false, false, error.isEmpty() ? texts::noAudioOutput() : error);
         return;
     }
 
@@ -142,7 +142,7 @@ void PcmPlayback::run(int sampleRate, int channels, const Source& source, const 
             finish();
         } else if (stall.elapsed() > kDrainStallMs && heard < written) {
             ok = false;
-            error = QStringLiteral("The audio device stopped playing");
+            error = texts::deviceStalled();
             finish();
         }
     };

@@ -85,7 +85,10 @@ struct WaveAudioDevice::Impl
     bool paused = false;
 
     bool open() const { return sf != nullptr; }
-    bool names(const Token& t) const { return open() && !t.quoted && t.text.compare(alias, Qt::CaseInsensitive) == 0; }
+    bool names(const Token& t) const
+    {
+        return open() && !t.quoted && t.text.compare(alias, Qt::CaseInsensitive) == 0;
+    }
 
     void halt()
     {
@@ -163,8 +166,8 @@ struct WaveAudioDevice::Impl
                     return kBadType;
                 typed = true;
                 ++i;
-            } else if (is(t.at(i), "alias") && newAlias.isEmpty() && i + 1 < t.size() && !t.at(i + 1).quoted &&
-                       !t.at(i + 1).text.isEmpty()) {
+            } else if (is(t.at(i), "alias") && newAlias.isEmpty() && i + 1 < t.size() &&
+                       !t.at(i + 1).quoted && !t.at(i + 1).text.isEmpty()) {
                 newAlias = t.at(i + 1).text;
                 ++i;
             } else if (is(t.at(i), "wait") && i == t.size() - 1) {
@@ -221,8 +224,8 @@ quint32 WaveAudioDevice::sendString(const QByteArray& command, QByteArray* reply
     if (is(verb, "open"))
         return d->openFile(t);
 
-    const bool known = is(verb, "close") || is(verb, "play") || is(verb, "pause") || is(verb, "stop") ||
-                       is(verb, "status");
+    const bool known =
+        is(verb, "close") || is(verb, "play") || is(verb, "pause") || is(verb, "stop") || is(verb, "status");
     if (!known)
         return kUnknownCommand;
     if (t.size() < 2)

@@ -13,14 +13,14 @@ class PcmPlayback;
 
 // Error codes of WaveAudioDevice::sendString(); 0 means carried out.
 namespace WaveDeviceError {
-constexpr quint32 kUnknownCommand = 1;  // empty command or unknown verb
-constexpr quint32 kNotOpen = 2;         // no device is open under that alias
-constexpr quint32 kBadKeyword = 3;      // a word the verb does not take, or a word too many
+constexpr quint32 kUnknownCommand = 1;   // empty command or unknown verb
+constexpr quint32 kNotOpen = 2;          // no device is open under that alias
+constexpr quint32 kBadKeyword = 3;       // a word the verb does not take, or a word too many
 constexpr quint32 kMissingParameter = 4; // e.g. open without alias, status without item
-constexpr quint32 kBadPath = 5;         // the path is not in double quotes (or the quote is open)
-constexpr quint32 kCannotOpen = 6;      // the file is missing or not a playable WAV file
-constexpr quint32 kBadType = 7;         // a device type other than waveaudio
-constexpr quint32 kAliasInUse = 8;      // open under an alias that is already open
+constexpr quint32 kBadPath = 5;          // the path is not in double quotes (or the quote is open)
+constexpr quint32 kCannotOpen = 6;       // the file is missing or not a playable WAV file
+constexpr quint32 kBadType = 7;          // a device type other than waveaudio
+constexpr quint32 kAliasInUse = 8;       // open under an alias that is already open
 } // namespace WaveDeviceError
 
 // The wave-audio device: takes the media-control command strings for one WAV file under an
@@ -46,7 +46,7 @@ public:
 
     // For tests and diagnostics.
     bool isOpen() const;
-    bool isPlaying() const;  // playing and not paused
+    bool isPlaying() const; // playing and not paused
     qint64 positionFrames() const;
 
 private:

@@ -56,12 +56,15 @@ private slots:
         QTest::newRow("160k 22kHz stereo") << 160000 << true << 44100 << 2 << wav16;
         QTest::newRow("48kHz in, 44kHz out") << 128000 << false << 48000 << 2 << wav16;
         QTest::newRow("8kHz in, 22kHz out") << 64000 << true << 8000 << 1 << wav16;
-        QTest::newRow("8-bit unsigned") << 128000 << false << 44100 << 1 << (SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+        QTest::newRow("8-bit unsigned")
+            << 128000 << false << 44100 << 1 << (SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
         QTest::newRow("24-bit") << 128000 << false << 44100 << 2 << (SF_FORMAT_WAV | SF_FORMAT_PCM_24);
         QTest::newRow("32-bit") << 128000 << false << 44100 << 2 << (SF_FORMAT_WAV | SF_FORMAT_PCM_32);
         QTest::newRow("float") << 128000 << false << 44100 << 2 << (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-        QTest::newRow("extensible 16-bit") << 128000 << false << 44100 << 2 << (SF_FORMAT_WAVEX | SF_FORMAT_PCM_16);
-        QTest::newRow("extensible float mono") << 96000 << true << 22050 << 1 << (SF_FORMAT_WAVEX | SF_FORMAT_FLOAT);
+        QTest::newRow("extensible 16-bit")
+            << 128000 << false << 44100 << 2 << (SF_FORMAT_WAVEX | SF_FORMAT_PCM_16);
+        QTest::newRow("extensible float mono")
+            << 96000 << true << 22050 << 1 << (SF_FORMAT_WAVEX | SF_FORMAT_FLOAT);
     }
     void roundTrip()
     {
@@ -102,10 +105,45 @@ private slots:
         QCOMPARE(pcm.rate, outRate);
         QCOMPARE(pcm.channels, channels);
         // Gapless: the decoded length matches the input's within a few milliseconds.
-        QVERIFY2(std::abs(pcm.frames - 2 * outRate) <= outRate / 200, qPrintable(QString::number(pcm.frames)));
+        QVERIFY2(std::abs(pcm.frames - 2 * outRate) <= outRate / 200,
+                 qPrintable(QString::number(pcm.frames)));
         const double freq = estimateFrequency(pcm.samples.data() + pcm.channels * outRate / 4, outRate,
                                               pcm.channels, outRate);
         QVERIFY2(std::abs(freq - 440.0) < 5.0, qPrintable(QString::number(freq)));
+    }
+
+    // Every bitrate at both rates, mono and stereo: one info frame leads the stream and gives
+    // other decoders the exact length (the mpg123 tool trims to the input's sample count).
+    void infoFrameAtEveryBitrate()
+    {
+        QTemporaryDir dir;
+        const QString mono = dir.filePath(QStringLiteral("mono.wav"));
+        const QString stereo = dir.filePath(QStringLiteral("stereo.wav"));
+        QVERIFY(writeSine(mono, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.5, 440));
+        QVERIFY(writeSine(stereo, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 0.5, 440));
+        const QString mp3 = dir.filePath(QStringLiteral("out.mp3"));
+        const QString back = dir.filePath(QStringLiteral("back.wav"));
+        for (int kbps : {32, 40, 48, 56, 64, 80, 96, 112, 128, 160}) {
+            for (bool half : {false, true}) {
+                for (const QString& wav : {mono, stereo}) {
+                    const QString what =
+                        QStringLiteral("%1 kbit/s, half %2, %3").arg(kbps).arg(half).arg(wav);
+                    QVERIFY2(encodeFile(wav, mp3, kbps * 1000, half).isEmpty(), qPrintable(what));
+                    QFile f(mp3);
+                    QVERIFY(f.open(QIODevice::ReadOnly));
+                    const QByteArray all = f.readAll();
+                    QVERIFY2(all.indexOf("Info") > 0 && all.indexOf("Info") < 40, qPrintable(what));
+                    QVERIFY2(all.indexOf("Info", 40) < 0, qPrintable(what));
+                    QCOMPARE(runTool(QStringLiteral("mpg123"),
+                                     {QStringLiteral("-q"), QStringLiteral("-w"), back, mp3}),
+                             0);
+                    const Pcm pcm = readSound(back);
+                    const long expected = half ? 11025 : 22050;
+                    QVERIFY2(pcm.ok && std::abs(pcm.frames - expected) <= 2,
+                             qPrintable(what + QStringLiteral(": ") + QString::number(pcm.frames)));
+                }
+            }
+        }
     }
 
     void prepareRefusesWhatItCannotEncode_data()

@@ -32,8 +32,8 @@ int ffprobeFrames(const QString& mp3)
     QByteArray out;
     if (runTool(QStringLiteral("ffprobe"),
                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
-                 QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"),
-                 QStringLiteral("csv=p=0"), mp3},
+                 QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"),
+                 QStringLiteral("-of"), QStringLiteral("csv=p=0"), mp3},
                 &out) != 0)
         return -1;
     return out.trimmed().split(',').value(0).toInt();
@@ -57,8 +57,8 @@ private slots:
         cbr_ = dir_.filePath(QStringLiteral("cbr tone.mp3"));
         QVERIFY(encodeFile(wav, cbr_, 128000, false).isEmpty());
         vbr_ = dir_.filePath(QStringLiteral("vbr tone.mp3"));
-        QCOMPARE(runTool(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-V"), QStringLiteral("2"),
-                                                  wav, vbr_}),
+        QCOMPARE(runTool(QStringLiteral("lame"),
+                         {QStringLiteral("--quiet"), QStringLiteral("-V"), QStringLiteral("2"), wav, vbr_}),
                  0);
     }
 
@@ -163,7 +163,9 @@ private slots:
             QCOMPARE(progress.last().at(0).toInt(), player.frameCount());
             for (const auto& args : progress)
                 QVERIFY(args.at(0).toInt() <= player.frameCount());
-            QCOMPARE(runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), theirs, file}), 0);
+            QCOMPARE(
+                runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), theirs, file}),
+                0);
             const Pcm a = readSound(ours);
             const Pcm b = readSound(theirs);
             QVERIFY(a.ok && b.ok);
