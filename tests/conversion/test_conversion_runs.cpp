@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -299,6 +300,7 @@ private slots:
         QTest::newRow("sample rate setting not a number") << "setting2";
         QTest::newRow("output would be the input") << "symlink";
         QTest::newRow("folder not writable") << "readonly";
+        QTest::newRow("a folder has the output's name") << "folder";
     }
     void failuresLeaveNothingAndKeepExistingFiles()
     {
@@ -311,6 +313,8 @@ private slots:
         const QByteArray before = contents(a);
         if (fault == "symlink")
             QVERIFY(QFile::link(a, out));
+        else if (fault == "folder")
+            QVERIFY(QDir(dir.path()).mkdir("a.mp3"));
         else
             writeText(out, "precious");
         if (fault == "fail")
@@ -333,7 +337,9 @@ private slots:
         QCOMPARE(r.messages.shown().size(), 1);
         QCOMPARE(r.messages.shown()[0].text, EncodingRun::kFailureMessage);
         QVERIFY(!r.encoding.lastFailure().isEmpty());
-        if (fault != "symlink")
+        if (fault == "folder")
+            QVERIFY(QFileInfo(out).isDir());
+        else if (fault != "symlink")
             QCOMPARE(contents(out), QByteArray("precious"));
         QCOMPARE(contents(a), before);
         QVERIFY(leftovers(dir).isEmpty());
@@ -353,6 +359,25 @@ private slots:
         QCOMPARE(r.messages.shown().size(), 1);
         QVERIFY(fake::encoder().calls.isEmpty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.w"}));
+    }
+
+    void entriesRemovedDuringARunEndItWithTheMessage()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        QVERIFY(test::writeSineWav(dir.filePath("a.wav"), 44100, 2, 0.5));
+        QVERIFY(test::writeSineWav(dir.filePath("b.wav"), 44100, 2, 0.5));
+        r.add(dir.filePath("a.wav"));
+        r.add(dir.filePath("b.wav"));
+        fake::encoder().manualStarts = 1;
+        QTimer::singleShot(0, [&] {
+            r.list.removeAt(1); // the toolbar's remove works during a run
+            fake::encoderFinish(true);
+        });
+        r.encoding.run();
+        QVERIFY(QFile::exists(dir.filePath("a.mp3")));
+        QCOMPARE(r.messages.shown().size(), 1);
+        verifyRestored(r);
     }
 
     void secondRunDuringARunIsIgnored()
