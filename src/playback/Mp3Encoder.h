@@ -22,12 +22,13 @@ public:
     ~Mp3Encoder() override;
 
     // Prepares the pair without starting. Returns 0 when the input is audio of one or two
-    // channels, another value otherwise (then start() must not be called).
+    // channels; 1 when it cannot be opened as audio, 2 when it has more channels, 3 while
+    // busy. After a failure start() still ends, queued, with ended(false, prepareError()).
     int prepare(const QString& input, const QString& output);
     void setBitrate(qint32 bitsPerSecond); // 32000 .. 160000, applies to the next start
     void setHalfRate(bool half);           // true: 22050 Hz output, false: 44100 Hz
     void start();
-    qint32 total() const;         // largest progress value, valid after start()
+    qint32 total() const;         // largest progress value (ms of input), valid from prepare() on
     void stop();                  // ends the work and returns once it has ended; ended(false, ...) follows
     bool isBusy() const;          // from start() until ended() has been emitted
     QString prepareError() const; // why the last prepare() failed

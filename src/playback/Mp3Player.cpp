@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kProgressIntervalMs = 200;
 constexpr qint64 kDecodeChunkFrames = 16384;
+constexpr int kMaxEmptyReads = 64;
 
 enum OpenStatus : int
 {
@@ -98,22 +99,35 @@ struct Mp3Player::Impl
     qint64 read(qint16* buffer, qint64 maxFrames, QString* error)
     {
         const size_t frameBytes = size_t(2 * channels);
-        size_t done = 0;
-        int rc = MPG123_OK;
-        while (done == 0) {
+        // A few empty reads (format notices) are normal; endless ones are not.
+        for (int attempt = 0; attempt < kMaxEmptyReads; ++attempt) {
             size_t got = 0;
-            rc = mpg123_read(mh, reinterpret_cast<unsigned char*>(buffer), size_t(maxFrames) * frameBytes,
-                             &got);
-            done = got;
-            if (rc == MPG123_DONE || rc == MPG123_ERR || (rc != MPG123_OK && rc != MPG123_NEW_FORMAT))
-                break;
+            const int rc = mpg123_read(mh, reinterpret_cast<unsigned char*>(buffer),
+                                       size_t(maxFrames) * frameBytes, &got);
+            if (rc == MPG123_NEW_FORMAT && !sameFormat()) {
+                if (error)
+                    *error = texts::decodingFailed().arg(texts::formatChanged());
+                return -1;
+            }
+            if (got > 0)
+                return qint64(got / frameBytes);
+            if (rc == MPG123_DONE)
+                return 0;
+            if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
+                if (error)
+                    *error = texts::decodingFailed().arg(mpgError(mh));
+                return -1;
+            }
         }
-        if (done == 0 && rc != MPG123_DONE && rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
-            if (error)
-                *error = texts::decodingFailed().arg(mpgError(mh));
-            return -1;
-        }
-        return qint64(done / frameBytes);
+        return 0;
+    }
+
+    bool sameFormat() const
+    {
+        long r = 0;
+        int c = 0;
+        int e = 0;
+        return mpg123_getformat(mh, &r, &c, &e) == MPG123_OK && r == rate && c == channels;
     }
 
     void startPlayback()
@@ -149,8 +163,12 @@ struct Mp3Player::Impl
         SF_INFO info{};
         info.samplerate = int(rate);
         info.channels = channels;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        // RF64 that turns into plain WAV on closing unless the data passes 4 GB, where a WAV
+        // header can no longer hold the sizes.
+        info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
         SNDFILE* sf = SndfileQtIo::open(&file, SFM_WRITE, &info);
+        if (sf)
+            sf_command(sf, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
         if (!sf) {
             postEnded(false, texts::cannotWrite().arg(output, QString::fromLocal8Bit(sf_strerror(nullptr))));
             return;
@@ -267,6 +285,10 @@ int Mp3Player::open(const QString& input, const QString& output)
         d->closeHandle();
         return kOpenFailed;
     }
+    // From here on the output keeps the first frame's rate and channels; libmpg123 converts
+    // frames that differ, so the PCM stays one format from start to end.
+    mpg123_format_none(d->mh);
+    mpg123_format(d->mh, d->rate, d->channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
     const off_t frames = mpg123_framelength(d->mh);
     const off_t samples = mpg123_length(d->mh);
     if (frames <= 0 || d->channels < 1 || d->channels > 2 || mpg123_seek(d->mh, 0, SEEK_SET) < 0) {

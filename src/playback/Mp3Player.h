@@ -8,7 +8,8 @@
 namespace tf::playback {
 
 // The player component (Mp3Play1): plays an MP3 file to the audio output, or decodes it into
-// a 16-bit PCM WAV file, on a worker thread. Signals reach the receiver's thread queued,
+// a 16-bit PCM WAV file at the stream's rate and channels (RF64 only when the data passes
+// 4 GB), on a worker thread. Signals reach the receiver's thread queued,
 // never inside the call that started the work.
 //
 // One file at a time: open(), then start(); progress() follows a few times a second and
@@ -30,9 +31,11 @@ public:
     ~Mp3Player() override;
 
     // Prepares a file. output "" plays to the audio output; otherwise decodes into that WAV
-    // file (written to a temporary file and renamed into place when complete). Returns 0 when
-    // the file is ready, another value when it cannot be opened (start() still ends with
-    // ended(false, ...)).
+    // file (written to a temporary file and renamed into place when complete). Scans the
+    // whole stream to count its frames. Returns 0 when the file is ready, 1 when it cannot be
+    // opened as MPEG audio (start() still ends with ended(false, ...)), 2 while busy (the
+    // running work is left alone). frameCount(), msPerFrame() and lengthMs() describe the
+    // file from here on.
     int open(const QString& input, const QString& output);
     void start();              // begins the work of open() and returns at once
     qint32 frameCount() const; // exact number of MPEG frames (VBR included)

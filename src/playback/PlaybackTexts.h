@@ -34,6 +34,10 @@ inline QString decodingFailed()
 {
     return QStringLiteral("Decoding failed: %1");
 }
+inline QString formatChanged()
+{
+    return QStringLiteral("the stream changes its sample rate or channels");
+}
 inline QString decodingStopped()
 {
     return QStringLiteral("Decoding stopped; nothing was written");

@@ -9,8 +9,6 @@
 
 namespace tf::playback {
 
-class PcmPlayback;
-
 // Error codes of WaveAudioDevice::sendString(); 0 means carried out.
 namespace WaveDeviceError {
 constexpr quint32 kUnknownCommand = 1;   // empty command or unknown verb
@@ -20,7 +18,7 @@ constexpr quint32 kMissingParameter = 4; // e.g. open without alias, status with
 constexpr quint32 kBadPath = 5;          // the path is not in double quotes (or the quote is open)
 constexpr quint32 kCannotOpen = 6;       // the file is missing or not a playable WAV file
 constexpr quint32 kBadType = 7;          // a device type other than waveaudio
-constexpr quint32 kAliasInUse = 8;       // open under an alias that is already open
+constexpr quint32 kAliasInUse = 8;       // open while a file is open (one at a time)
 } // namespace WaveDeviceError
 
 // The wave-audio device: takes the media-control command strings for one WAV file under an

@@ -97,6 +97,37 @@ private slots:
         QVERIFY(!device.open(0, 2, &error));
     }
 
+    // Pausing the device holds what has been played; resuming plays the rest.
+    void devicePauseHoldsPosition()
+    {
+        if (!pulseReachable() || !QtAudioOutput::deviceAvailable())
+            QSKIP("No PulseAudio server reachable: run under scripts/with-pulse.sh");
+        QtAudioOutput out;
+        QVERIFY(out.open(44100, 2, nullptr));
+        const auto pcm = sine(44100, 2, 0.2, 440);
+        const char* data = reinterpret_cast<const char*>(pcm.data());
+        const qint64 total = qint64(pcm.size()) * 2;
+        qint64 pos = 0;
+        while (pos < total && out.playedFrames() < 2000) {
+            pos += out.write(data + pos, total - pos);
+            QTest::qWait(10);
+        }
+        out.pause();
+        QTest::qWait(100);
+        const qint64 held = out.playedFrames();
+        QTest::qWait(300);
+        QVERIFY(out.playedFrames() - held < 441);
+        out.resume();
+        QElapsedTimer t;
+        t.start();
+        while (out.playedFrames() < qint64(pcm.size() / 2) && t.elapsed() < 5000) {
+            pos += out.write(data + pos, total - pos);
+            QTest::qWait(10);
+        }
+        QCOMPARE(out.playedFrames(), qint64(pcm.size() / 2));
+        QVERIFY(!out.isSilent());
+    }
+
     // A tone played through the default device arrives at the null sink's monitor.
     void toneReachesTheNullSink()
     {

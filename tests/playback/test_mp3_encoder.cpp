@@ -35,6 +35,24 @@ QByteArray head(const QString& path, int bytes)
     return f.open(QIODevice::ReadOnly) ? f.read(bytes) : QByteArray();
 }
 
+// Signal-to-residual ratio in dB of a tone: least-squares fit of a sine of that frequency to
+// the first channel, the rest counting as noise and distortion (resampling artefacts included).
+double toneSnrDb(const Pcm& pcm, double freq, long from, long count)
+{
+    double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0, yy = 0;
+    for (long i = from; i < from + count; ++i) {
+        const double s = std::sin(2 * M_PI * freq * double(i) / pcm.rate);
+        const double c = std::cos(2 * M_PI * freq * double(i) / pcm.rate);
+        const double y = pcm.samples[size_t(i * pcm.channels)];
+        ss += s * s, cc += c * c, sc += s * c, ys += y * s, yc += y * c, yy += y * y;
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (ys * cc - yc * sc) / det;
+    const double b = (yc * ss - ys * sc) / det;
+    const double fitted = a * ys + b * yc;
+    return 10 * std::log10(fitted / std::max(yy - fitted, 1e-12));
+}
+
 } // namespace
 
 class TestMp3Encoder : public QObject
@@ -110,6 +128,9 @@ private slots:
         const double freq = estimateFrequency(pcm.samples.data() + pcm.channels * outRate / 4, outRate,
                                               pcm.channels, outRate);
         QVERIFY2(std::abs(freq - 440.0) < 5.0, qPrintable(QString::number(freq)));
+        const double snr = toneSnrDb(pcm, 440.0, outRate / 4, outRate);
+        // Clean through resampling and coding: measured 40 dB at 32 kbit/s, near 80 dB above.
+        QVERIFY2(snr > 35.0, qPrintable(QString::number(snr)));
     }
 
     // Every bitrate at both rates, mono and stereo: one info frame leads the stream and gives

@@ -166,6 +166,8 @@ private slots:
             QCOMPARE(
                 runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), theirs, file}),
                 0);
+            const QByteArray header = contents(ours).left(12);
+            QVERIFY(header.startsWith("RIFF") && header.mid(8) == "WAVE"); // plain WAV below 4 GB
             const Pcm a = readSound(ours);
             const Pcm b = readSound(theirs);
             QVERIFY(a.ok && b.ok);
@@ -255,6 +257,70 @@ private slots:
         QVERIFY(ended.wait(2000));
         QVERIFY(ended.at(1).at(0).toBool());
         QVERIFY(!player.isBusy());
+    }
+
+    // Streams glued together from parts of different formats decode into one WAV format, or
+    // fail with a message and no file; never into a WAV of garbled frames.
+    void mixedFormatStreams()
+    {
+        QTemporaryDir dir;
+        const auto make = [&](const char* name, int channels, bool half) {
+            const QString wav = dir.filePath(QStringLiteral("part.wav"));
+            const QString mp3 = dir.filePath(QString::fromLatin1(name));
+            writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, channels, 1.0, 440);
+            encodeFile(wav, mp3, 64000, half);
+            QFile::remove(wav);
+            return contents(mp3);
+        };
+        const QByteArray mono = make("mono.mp3", 1, false);
+        const QByteArray stereo = make("stereo.mp3", 2, false);
+        const QByteArray half = make("half.mp3", 2, true);
+        QVERIFY(!mono.isEmpty() && !stereo.isEmpty() && !half.isEmpty());
+        for (const QByteArray& glued : {mono + stereo, stereo + mono, stereo + half}) {
+            const QString in = dir.filePath(QStringLiteral("glued.mp3"));
+            const QString out = dir.filePath(QStringLiteral("glued.wav"));
+            QFile f(in);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(glued);
+            f.close();
+            Mp3Player player;
+            QCOMPARE(player.open(in, out), 0);
+            QSignalSpy ended(&player, &Mp3Player::ended);
+            player.start();
+            QVERIFY(ended.wait(10000));
+            if (ended.at(0).at(0).toBool()) {
+                const Pcm pcm = readSound(out);
+                QVERIFY(pcm.ok);
+                QVERIFY2(pcm.frames > long(1.8 * pcm.rate) && pcm.frames < long(2.2 * pcm.rate),
+                         qPrintable(QString::number(pcm.frames)));
+            } else {
+                QVERIFY(!ended.at(0).at(1).toString().isEmpty());
+                QVERIFY(!QFile::exists(out));
+            }
+            QFile::remove(out);
+        }
+    }
+
+    // Quick open/start/pause/stop cycles, as a user hammering the buttons: every start gets
+    // exactly one end event and nothing deadlocks.
+    void rapidCyclesEndEveryStart()
+    {
+        Mp3Player player(tf::platform::silentAudioOutputFactory());
+        QSignalSpy ended(&player, &Mp3Player::ended);
+        const QString out = dir_.filePath(QStringLiteral("cycle.wav"));
+        for (int i = 0; i < 20; ++i) {
+            QCOMPARE(player.open(i % 3 == 2 ? vbr_ : cbr_, i % 2 ? out : QString()), 0);
+            player.start();
+            QCOMPARE(player.open(cbr_, QString()), 2); // busy: left alone
+            if (i % 4 == 1)
+                player.togglePause();
+            QTest::qWait(i % 5);
+            player.stop();
+            QTRY_COMPARE_WITH_TIMEOUT(ended.count(), i + 1, 3000);
+            QVERIFY(!player.isBusy());
+        }
+        QTest::qWait(100);
+        QCOMPARE(ended.count(), 20);
     }
 
     // A tone played by the player reaches the null sink's monitor.

@@ -182,6 +182,31 @@ private slots:
         QVERIFY(!device.isOpen());
     }
 
+    // The transport's command sequence, repeated quickly, through WaveCommands.
+    void rapidTransportCycles()
+    {
+        WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
+        tf::AppState state;
+        WaveCommands wave(device, state);
+        wave.DeviceAlias = QStringLiteral("wav");
+        for (int i = 0; i < 20; ++i) {
+            wave.GetShortPath(i % 2 ? twoSeconds_ : halfSecond_);
+            wave.WaveOpen(wave.DevicePath);
+            wave.WavePlay();
+            QVERIFY(device.isPlaying());
+            QVERIFY(wave.WaveLength().startsWith(i % 2 ? QStringLiteral("2000") : QStringLiteral("500")));
+            QTest::qWait(i % 4);
+            if (i % 3 == 0) {
+                wave.WavePause();
+                wave.WavePlay();
+            }
+            wave.WaveStop();
+            QVERIFY(!device.isPlaying());
+            wave.WaveClose();
+            QVERIFY(!device.isOpen());
+        }
+    }
+
     // Rejected commands return an error and change nothing.
     void rejectsBadCommands_data()
     {
