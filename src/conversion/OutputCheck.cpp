@@ -190,7 +190,9 @@ Outcome OutputCheck::checkMp3(const QString& mp3, const QString& wavInput, qint3
 Outcome OutputCheck::checkWav(const QString& wav, const QString& mp3Input)
 {
     const WavFacts out = readSndfile(wav);
-    if (!out.ok || (out.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV)
+    const int type = out.format & SF_FORMAT_TYPEMASK;
+    // Past 4 GB the player writes RF64, the WAV form without the 32-bit size limit.
+    if (!out.ok || (type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX && type != SF_FORMAT_RF64))
         return Outcome::failure(QStringLiteral("the written WAV file cannot be read"));
     const Mp3Facts in = readMp3(mp3Input);
     if (!in.ok) {
