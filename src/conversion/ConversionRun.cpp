@@ -16,6 +16,7 @@
 namespace tf::conversion {
 
 const QString ConversionRun::kMessageTitle = QStringLiteral("Kaltun Tunefold 1.6");
+int ConversionRun::activeRuns_ = 0;
 
 namespace {
 
@@ -25,7 +26,8 @@ namespace {
 QString temporaryOutputName(const QString& output, const QString& extension)
 {
     const QFileInfo info(output);
-    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
+    // Kept short, so that a name near the file system's limit still leaves room for the suffix.
+    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName().left(64) +
                          QStringLiteral(".tfpart-XXXXXX") + extension);
     probe.setAutoRemove(false);
     if (!probe.open())
@@ -58,6 +60,7 @@ void ConversionRun::run()
     if (running_ || state_.Check2 || list_.currentIndex() < 0)
         return;
     running_ = true;
+    ++activeRuns_;
     lastFailure_.clear();
     controls_.setListEnabled(false);
 
@@ -83,9 +86,13 @@ void ConversionRun::run()
     }
 
     if (!lastFailure_.isEmpty())
-        messages_.show(failureMessage(), kMessageTitle, platform::MsgIcon::Critical, platform::MsgButtons::Ok);
-    restore();
+        messages_.show(failureMessage(), kMessageTitle, platform::MsgIcon::Critical,
+                       platform::MsgButtons::Ok);
     running_ = false;
+    // A run started from the menu inside another run's wait leaves the controls to the outer
+    // run, which is still working on a file.
+    if (--activeRuns_ == 0)
+        restore();
 }
 
 Outcome ConversionRun::convertEntry(const QString& input)

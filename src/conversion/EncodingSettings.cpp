@@ -16,8 +16,8 @@ const QString kSection = QStringLiteral("Options");
 const QString kBitrateKey = QStringLiteral("Codieren");
 const QString kSampleRateKey = QStringLiteral("Codieren2");
 
-constexpr std::array<qint32, EncodingSettings::kBitrateRows> kBitrates{
-    32000, 40000, 48000, 56000, 64000, 80000, 96000, 112000, 128000, 160000};
+constexpr std::array<qint32, EncodingSettings::kBitrateRows> kBitrates{32000, 40000, 48000,  56000,  64000,
+                                                                       80000, 96000, 112000, 128000, 160000};
 
 } // namespace
 

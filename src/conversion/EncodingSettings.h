@@ -48,10 +48,10 @@ public:
     void writeBitrate(int row);    // 1..10
     void writeSampleRate(int row); // 1..2
 
-    static qint32 bitrateOfRow(int row);     // 32000 .. 160000; 0 for a row outside 1..10
-    static QString bitrateCaption(int row);  // "32 kbit/s" .. "160 kbit/s"
+    static qint32 bitrateOfRow(int row);       // 32000 .. 160000; 0 for a row outside 1..10
+    static QString bitrateCaption(int row);    // "32 kbit/s" .. "160 kbit/s"
     static QString sampleRateCaption(int row); // "22 kHz", "44 kHz"
-    static int outputRateOfRow(int row);     // 22050 or 44100
+    static int outputRateOfRow(int row);       // 22050 or 44100
 
     const QString& appName() const { return app_; }
 

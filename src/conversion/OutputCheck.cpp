@@ -21,7 +21,55 @@ struct Mp3Facts
     int bitrateKbps = 0;
     qint64 samples = 0;
     int samplesPerFrame = 0;
+    bool gapless = false; // a length frame gives the exact count, without encoder delay and padding
 };
+
+// LAME's encoder delay plus the decoder's delay, in samples: what a stream without a length
+// frame carries ahead of the audio.
+constexpr qint64 kCodecDelaySamples = 576 + 529;
+
+// True when the first MPEG frame is a Xing, Info or VBRI frame whose byte count the file
+// holds in full: libmpg123 then takes the exact sample count from it, and the frame scan can be
+// skipped. A file cut short after its length frame was written is scanned like one without.
+bool hasLengthFrame(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray head = f.read(10);
+    qint64 start = 0;
+    if (head.size() == 10 && head.startsWith("ID3")) {
+        const auto b = [&](int i) { return static_cast<qint64>(static_cast<unsigned char>(head[i]) & 0x7f); };
+        start = 10 + ((b(6) << 21) | (b(7) << 14) | (b(8) << 7) | b(9)) + ((head[5] & 0x10) ? 10 : 0);
+    }
+    if (!f.seek(start))
+        return false;
+    const QByteArray data = f.read(4096);
+    const auto u = [&](qsizetype k) { return k < data.size() ? static_cast<unsigned char>(data[k]) : 0u; };
+    const auto be32 = [&](qsizetype k) {
+        return static_cast<qint64>((u(k) << 24) | (u(k + 1) << 16) | (u(k + 2) << 8) | u(k + 3));
+    };
+    for (qsizetype i = 0; i + 4 <= data.size(); ++i) {
+        if (u(i) != 0xff || (u(i + 1) & 0xe0) != 0xe0 || (u(i + 1) & 0x06) != 0x02)
+            continue; // not a Layer III frame header
+        const bool mpeg1 = (u(i + 1) & 0x18) == 0x18;
+        const bool mono = (u(i + 3) & 0xc0) == 0xc0;
+        const qsizetype tagAt = i + 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+        const QByteArray tag = data.mid(tagAt, 4);
+        qint64 bytes = -1;
+        if (tag == "Xing" || tag == "Info") {
+            const qint64 flags = be32(tagAt + 4);
+            if (flags & 2)
+                bytes = be32(tagAt + 8 + ((flags & 1) ? 4 : 0));
+        } else if (data.mid(i + 36, 4) == "VBRI") {
+            bytes = be32(i + 36 + 10);
+        } else {
+            return false;
+        }
+        return bytes <= 0 || f.size() - (start + i) >= bytes;
+    }
+    return false;
+}
 
 struct Mpg123Deleter
 {
@@ -63,8 +111,10 @@ Mp3Facts readMp3(const QString& path)
         facts.reason = QStringLiteral("has no readable frame header");
         return facts;
     }
-    // The scan walks the frame headers only; with a LAME tag the count is exact (gapless).
-    if (mpg123_scan(h.get()) != MPG123_OK) {
+    // Without a length frame the count is only estimated from the file size; the scan walks
+    // the frame headers (no decoding) to make it exact.
+    facts.gapless = hasLengthFrame(path);
+    if (!facts.gapless && mpg123_scan(h.get()) != MPG123_OK) {
         facts.reason = QStringLiteral("cannot be scanned");
         return facts;
     }
@@ -120,20 +170,29 @@ Outcome OutputCheck::checkMp3(const QString& mp3, const QString& wavInput, qint3
     if (sampleRate != 0 && out.rate != sampleRate)
         return Outcome::failure(
             QStringLiteral("the written MP3 file has %1 Hz instead of %2").arg(out.rate).arg(sampleRate));
-    const double inSeconds = static_cast<double>(in.frames) / in.rate;
-    const double outSeconds = static_cast<double>(out.samples) / static_cast<double>(out.rate);
-    const double frameSeconds = static_cast<double>(out.samplesPerFrame) / static_cast<double>(out.rate);
-    if (std::abs(inSeconds - outSeconds) > frameSeconds + 1e-9)
+    // The input's length in samples at the output rate.
+    const double expected = static_cast<double>(in.frames) * static_cast<double>(out.rate) / in.rate;
+    const double got = static_cast<double>(out.samples);
+    const double frame = out.samplesPerFrame;
+    // With a length frame the stream is exact to within one frame. Without one (LAME leaves it
+    // out when a frame at a low bitrate cannot hold it) the stream also holds the codec delay and
+    // the padding of its last frame.
+    const bool fits = out.gapless ? std::abs(got - expected) <= frame
+                                  : got >= expected - frame &&
+                                        got <= expected + static_cast<double>(kCodecDelaySamples) + 2 * frame;
+    if (!fits)
         return Outcome::failure(QStringLiteral("the written MP3 file lasts %1 s instead of %2 s")
-                                    .arg(outSeconds, 0, 'f', 4)
-                                    .arg(inSeconds, 0, 'f', 4));
+                                    .arg(got / out.rate, 0, 'f', 4)
+                                    .arg(expected / out.rate, 0, 'f', 4));
     return Outcome::success();
 }
 
 Outcome OutputCheck::checkWav(const QString& wav, const QString& mp3Input)
 {
     const WavFacts out = readSndfile(wav);
-    if (!out.ok || (out.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV)
+    const int type = out.format & SF_FORMAT_TYPEMASK;
+    // Past 4 GB the player writes RF64, the WAV form without the 32-bit size limit.
+    if (!out.ok || (type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX && type != SF_FORMAT_RF64))
         return Outcome::failure(QStringLiteral("the written WAV file cannot be read"));
     const Mp3Facts in = readMp3(mp3Input);
     if (!in.ok) {

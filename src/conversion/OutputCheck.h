@@ -16,7 +16,7 @@ public:
     // bitrate (bits per second) or sampleRate (Hz) is not 0, its first audio frame must have it.
     static Outcome checkMp3(const QString& mp3, const QString& wavInput, qint32 bitrate, int sampleRate);
 
-    // wav must be a WAV file with exactly the sample count and the sample rate that libmpg123
+    // wav must be a WAV (or RF64) file with exactly the sample count and the sample rate that libmpg123
     // finds in mp3Input.
     static Outcome checkWav(const QString& wav, const QString& mp3Input);
 };

@@ -116,10 +116,10 @@ void Transport::Play()
             return;
         QLocale loc = locale_;
         loc.setNumberOptions(QLocale::OmitGroupSeparator);
-        controls_.setLabel3Caption(QStringLiteral("0") + kSlash +
-                                   loc.toString(static_cast<double>(*again) / 1000.0, 'f',
-                                                QLocale::FloatingPointShortest) +
-                                   kSekunden);
+        controls_.setLabel3Caption(
+            QStringLiteral("0") + kSlash +
+            loc.toString(static_cast<double>(*again) / 1000.0, 'f', QLocale::FloatingPointShortest) +
+            kSekunden);
         return;
     }
 

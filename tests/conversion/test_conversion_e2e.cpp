@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sndfile.h>
 
@@ -81,8 +82,9 @@ Sound readWav(const QString& path)
     std::vector<float> pcm(static_cast<size_t>(info.frames * info.channels));
     sf_readf_float(f, pcm.data(), info.frames);
     sf_close(f);
-    return {info.frames, info.samplerate,
-            test::estimateFrequency(pcm.data(), static_cast<long>(info.frames), info.channels, info.samplerate)};
+    return {
+        info.frames, info.samplerate,
+        test::estimateFrequency(pcm.data(), static_cast<long>(info.frames), info.channels, info.samplerate)};
 }
 
 } // namespace
@@ -99,8 +101,10 @@ private slots:
         QTest::addColumn<int>("channels");
         QTest::addColumn<QString>("kbps");
         QTest::addColumn<int>("outputRate");
-        QTest::newRow("32k 22kHz stereo") << "1" << "1" << 44100 << 2 << "32000" << 22050;
-        QTest::newRow("160k 44kHz mono from 48k") << "10" << "2" << 48000 << 1 << "160000" << 44100;
+        QTest::newRow("32k 22kHz stereo") << "1"
+                                          << "1" << 44100 << 2 << "32000" << 22050;
+        QTest::newRow("160k 44kHz mono from 48k") << "10"
+                                                  << "2" << 48000 << 1 << "160000" << 44100;
     }
     void encodeAndDecodeTones()
     {
@@ -130,7 +134,10 @@ private slots:
         QVERIFY2(d.messages.shown().isEmpty(), qPrintable(d.decoding.lastFailure()));
         const Sound back = readWav(wav);
         QCOMPARE(back.rate, outputRate);
-        QVERIFY(qAbs(double(back.frames) / back.rate - 1.5) < 0.06);
+        // Without a length frame in the MP3 (LAME leaves it out at 32 kbit/s and 22 kHz, as
+        // the frames are too small to hold it) the codec delay stays in the decoded sound.
+        const double seconds = double(back.frames) / back.rate;
+        QVERIFY2(seconds > 1.47 && seconds < 1.5 + 0.1, qPrintable(QString::number(seconds)));
         QVERIFY(qAbs(back.frequency - 440.0) < 5.0);
         QVERIFY(!d.state.Check1);
         QVERIFY(QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden).isEmpty());
@@ -165,6 +172,43 @@ private slots:
         r.encoding.run();
         QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.encoding.lastFailure()));
         QVERIFY(QFileInfo(dir.filePath("empty.mp3")).size() > 0);
+    }
+
+    void playDuringDecodingGoesOnWithTheNextEntry()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        const QString a = dir.filePath("long.wav"), b = dir.filePath("short.wav"),
+                      tune = dir.filePath("tune.wav");
+        QVERIFY(test::writeSineWav(a, 44100, 2, 20.0));
+        QVERIFY(test::writeSineWav(b, 44100, 2, 1.0));
+        QVERIFY(test::writeSineWav(tune, 44100, 2, 1.0));
+        r.add(a);
+        r.add(b);
+        r.encoding.run();
+        QVERIFY(r.messages.shown().isEmpty());
+        QFile::remove(a);
+        QFile::remove(b);
+
+        Rig d;
+        d.add(dir.filePath("long.mp3"));
+        d.add(dir.filePath("short.mp3"));
+        const int tuneIndex = d.add(tune, false);
+        d.list.setCurrentIndex(0);
+        bool playedDuringDecode = false;
+        QTimer::singleShot(0, [&] {
+            playedDuringDecode = d.state.InArbeit2 == kTrue;
+            d.list.setCurrentIndex(tuneIndex);
+            d.transport.Play(); // "&Play" from the menu, while long.mp3 is decoded
+        });
+        d.decoding.run();
+        QVERIFY(playedDuringDecode);
+        QVERIFY2(d.messages.shown().isEmpty(), qPrintable(d.decoding.lastFailure()));
+        QVERIFY(!QFile::exists(a));
+        QVERIFY(QFile::exists(b));
+        QVERIFY(QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(d.device.isOpen()); // the tune plays on
+        d.transport.Stop();
     }
 
     void playMp3ThenStop()

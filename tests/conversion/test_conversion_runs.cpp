@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -169,7 +170,8 @@ private slots:
     {
         QTemporaryDir dir;
         Rig r;
-        const QString song = dir.filePath("Song.wave"), up = dir.filePath("UP.MP3"), notSelected = dir.filePath("n.wav");
+        const QString song = dir.filePath("Song.wave"), up = dir.filePath("UP.MP3"),
+                      notSelected = dir.filePath("n.wav");
         QVERIFY(test::writeSineWav(song, 22050, 1, 0.5));
         QVERIFY(makeMp3(up));
         QVERIFY(test::writeSineWav(notSelected, 22050, 1, 0.5));
@@ -195,7 +197,8 @@ private slots:
         QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.encoding.lastFailure()));
         QStringList calls = fake::encoder().calls;
         calls.replaceInStrings(QRegularExpression("^prepare .*"), "prepare");
-        QCOMPARE(calls, QStringList({"prepare", "start", "prepare", "bitrate 128000", "halfrate 0", "start"}));
+        QCOMPARE(calls,
+                 QStringList({"prepare", "start", "prepare", "bitrate 128000", "halfrate 0", "start"}));
         QCOMPARE(r.store.read(kApp, "Options", "Codieren"), QStringLiteral("9"));
         QCOMPARE(r.store.read(kApp, "Options", "Codieren2"), QStringLiteral("2"));
     }
@@ -243,7 +246,8 @@ private slots:
         QString caption;
         int value = -1;
         QTimer::singleShot(0, [&] {
-            sawDisabled = !r.controls.listEnabled() && r.controls.progressVisible() && r.controls.label3Visible();
+            sawDisabled =
+                !r.controls.listEnabled() && r.controls.progressVisible() && r.controls.label3Visible();
             for (int n = 2; n <= 7; ++n)
                 sawDisabled = sawDisabled && !r.controls.commandEnabled(n);
             maxSeen = r.controls.progressMax();
@@ -296,6 +300,7 @@ private slots:
         QTest::newRow("sample rate setting not a number") << "setting2";
         QTest::newRow("output would be the input") << "symlink";
         QTest::newRow("folder not writable") << "readonly";
+        QTest::newRow("a folder has the output's name") << "folder";
     }
     void failuresLeaveNothingAndKeepExistingFiles()
     {
@@ -308,6 +313,8 @@ private slots:
         const QByteArray before = contents(a);
         if (fault == "symlink")
             QVERIFY(QFile::link(a, out));
+        else if (fault == "folder")
+            QVERIFY(QDir(dir.path()).mkdir("a.mp3"));
         else
             writeText(out, "precious");
         if (fault == "fail")
@@ -330,7 +337,9 @@ private slots:
         QCOMPARE(r.messages.shown().size(), 1);
         QCOMPARE(r.messages.shown()[0].text, EncodingRun::kFailureMessage);
         QVERIFY(!r.encoding.lastFailure().isEmpty());
-        if (fault != "symlink")
+        if (fault == "folder")
+            QVERIFY(QFileInfo(out).isDir());
+        else if (fault != "symlink")
             QCOMPARE(contents(out), QByteArray("precious"));
         QCOMPARE(contents(a), before);
         QVERIFY(leftovers(dir).isEmpty());
@@ -352,6 +361,25 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.w"}));
     }
 
+    void entriesRemovedDuringARunEndItWithTheMessage()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        QVERIFY(test::writeSineWav(dir.filePath("a.wav"), 44100, 2, 0.5));
+        QVERIFY(test::writeSineWav(dir.filePath("b.wav"), 44100, 2, 0.5));
+        r.add(dir.filePath("a.wav"));
+        r.add(dir.filePath("b.wav"));
+        fake::encoder().manualStarts = 1;
+        QTimer::singleShot(0, [&] {
+            r.list.removeAt(1); // the toolbar's remove works during a run
+            fake::encoderFinish(true);
+        });
+        r.encoding.run();
+        QVERIFY(QFile::exists(dir.filePath("a.mp3")));
+        QCOMPARE(r.messages.shown().size(), 1);
+        verifyRestored(r);
+    }
+
     void secondRunDuringARunIsIgnored()
     {
         QTemporaryDir dir;
@@ -366,6 +394,28 @@ private slots:
         r.encoding.run();
         QCOMPARE(fake::encoder().calls.filter("start").size(), 1);
         QVERIFY(r.messages.shown().isEmpty());
+    }
+
+    void decodingInsideAnEncodingRunLeavesTheControlsDisabled()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        QVERIFY(test::writeSineWav(dir.filePath("a.wav"), 44100, 2, 0.5));
+        QVERIFY(makeMp3(dir.filePath("b.mp3"), 0.5));
+        r.add(dir.filePath("a.wav"));
+        r.add(dir.filePath("b.mp3"));
+        fake::encoder().manualStarts = 1;
+        bool disabledAfterInnerRun = false;
+        QTimer::singleShot(0, [&] {
+            r.decoding.run(); // "Dec&ode" from the menu while a.wav is encoded
+            disabledAfterInnerRun = !r.controls.listEnabled() && !r.controls.commandEnabled(2);
+            fake::encoderFinish(true);
+        });
+        r.encoding.run();
+        QVERIFY(disabledAfterInnerRun);
+        QVERIFY(QFile::exists(dir.filePath("a.mp3")));
+        QVERIFY(QFile::exists(dir.filePath("b.wav")));
+        verifyRestored(r);
     }
 
     void decodingExampleSet()
@@ -445,7 +495,8 @@ private slots:
         QFETCH(bool, wavPlayback);
         QTemporaryDir dir;
         Rig r;
-        const QString a = dir.filePath("a.mp3"), b = dir.filePath("b.mp3"), tune = dir.filePath(wavPlayback ? "t.wav" : "t.mp3");
+        const QString a = dir.filePath("a.mp3"), b = dir.filePath("b.mp3"),
+                      tune = dir.filePath(wavPlayback ? "t.wav" : "t.mp3");
         QVERIFY(makeMp3(a, 1.0));
         QVERIFY(makeMp3(b, 0.5));
         if (wavPlayback)

@@ -104,10 +104,22 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("shownBitrate");
         QTest::addColumn<QString>("shownRate");
-        QTest::newRow("5/1") << "5" << "1" << "Option5" << "Option15";
-        QTest::newRow("11 keeps the design") << "11" << "2" << "Option9" << "Option16";
-        QTest::newRow("09/02") << "09" << "02" << "Option9" << "Option16";
-        QTest::newRow("text keeps the design") << "x" << "y" << "Option9" << "Option16";
+        QTest::newRow("5/1") << "5"
+                             << "1"
+                             << "Option5"
+                             << "Option15";
+        QTest::newRow("11 keeps the design") << "11"
+                                             << "2"
+                                             << "Option9"
+                                             << "Option16";
+        QTest::newRow("09/02") << "09"
+                               << "02"
+                               << "Option9"
+                               << "Option16";
+        QTest::newRow("text keeps the design") << "x"
+                                               << "y"
+                                               << "Option9"
+                                               << "Option16";
     }
     void windowShowsStoredValues()
     {
@@ -125,9 +137,10 @@ private slots:
         QVERIFY(w->findChild<QRadioButton*>(shownBitrate)->isChecked());
         QVERIFY(w->findChild<QRadioButton*>(shownRate)->isChecked());
         QCOMPARE(stored(store, "Codieren"), bitrate); // reading changes nothing stored
-        w->ok(); // writes both keys every time
+        w->ok();                                      // writes both keys every time
         QCOMPARE(stored(store, "Codieren"), shownBitrate.mid(6));
-        QCOMPARE(stored(store, "Codieren2"), shownRate == "Option15" ? QStringLiteral("1") : QStringLiteral("2"));
+        QCOMPARE(stored(store, "Codieren2"),
+                 shownRate == "Option15" ? QStringLiteral("1") : QStringLiteral("2"));
     }
 
     void okWritesTheUsersChoice()

@@ -172,7 +172,8 @@ void Mp3Player::stop()
     if (!g_ps.busy)
         return;
     g_ps.busy = false;
-    QMetaObject::invokeMethod(this, [this] { emit ended(false, QStringLiteral("stopped")); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit ended(false, QStringLiteral("stopped")); }, Qt::QueuedConnection);
 }
 bool Mp3Player::isBusy() const
 {
@@ -258,7 +259,8 @@ namespace tf::fake {
 void playerProgress(qint32 frame)
 {
     playback::Mp3Player* p = g_lastPlayer;
-    QMetaObject::invokeMethod(p, [p, frame] { emit p->progress(frame); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        p, [p, frame] { emit p->progress(frame); }, Qt::QueuedConnection);
 }
 
 bool playerBusy()
@@ -281,20 +283,23 @@ void playerFinish(bool ok)
             QFile f(d->output);
             ok = f.open(QIODevice::WriteOnly) && f.write("RIFF....WAVEjunk") > 0;
         } else {
-            ok = runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), d->output, d->input});
+            ok = runTool(QStringLiteral("mpg123"),
+                         {QStringLiteral("-q"), QStringLiteral("-w"), d->output, d->input});
         }
         if (!ok) {
             QFile::remove(d->output);
             error = QStringLiteral("decoding failed");
         }
     }
-    QMetaObject::invokeMethod(p, [p, ok, error] { emit p->ended(ok, error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        p, [p, ok, error] { emit p->ended(ok, error); }, Qt::QueuedConnection);
 }
 
 void encoderProgress(qint32 count)
 {
     playback::Mp3Encoder* e = g_lastEncoder;
-    QMetaObject::invokeMethod(e, [e, count] { emit e->progress(count); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        e, [e, count] { emit e->progress(count); }, Qt::QueuedConnection);
 }
 
 void encoderFinish(bool ok)
@@ -313,14 +318,15 @@ void encoderFinish(bool ok)
     } else if (ok) {
         ok = runTool(QStringLiteral("lame"),
                      {QStringLiteral("--quiet"), QStringLiteral("-b"), QString::number(d->bitrate / 1000),
-                      QStringLiteral("--resample"), d->half ? QStringLiteral("22.05") : QStringLiteral("44.1"),
-                      d->input, d->output});
+                      QStringLiteral("--resample"),
+                      d->half ? QStringLiteral("22.05") : QStringLiteral("44.1"), d->input, d->output});
         if (!ok) {
             QFile::remove(d->output);
             error = QStringLiteral("lame failed");
         }
     }
-    QMetaObject::invokeMethod(e, [e, ok, error] { emit e->ended(ok, error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        e, [e, ok, error] { emit e->ended(ok, error); }, Qt::QueuedConnection);
 }
 
 } // namespace tf::fake

@@ -14,11 +14,11 @@ namespace tf::fake {
 
 struct PlayerScript
 {
-    QStringList calls;        // "open <in>|<out>", "start", "pause", "stop"
-    int forcedOpenResult = -1; // -1: 0 when libmpg123 finds MPEG audio in the file, else 1
-    int manualStarts = 0;      // this many next starts wait for finish()/stop() (decodes included)
+    QStringList calls;          // "open <in>|<out>", "start", "pause", "stop"
+    int forcedOpenResult = -1;  // -1: 0 when libmpg123 finds MPEG audio in the file, else 1
+    int manualStarts = 0;       // this many next starts wait for finish()/stop() (decodes included)
     bool corruptOutput = false; // a decode writes a broken WAV file and reports success
-    qint32 frames = 0;         // frameCount() etc. when no real file was opened
+    qint32 frames = 0;          // frameCount() etc. when no real file was opened
     float msPerFrame = 26.122f;
     qint32 lengthMs = 0;
 };

@@ -1,0 +1,253 @@
+// The encoding and decoding runs against their components alone, on ten 30-second files:
+// wall time, the UI thread's CPU time during the run, and the largest gap between two
+// progress updates that reach the status band.
+#include "TestAudio.h"
+
+#include "app/core/AppState.h"
+#include "app/core/MainControls.h"
+#include "conversion/DecodingRun.h"
+#include "conversion/EncodingRun.h"
+#include "conversion/EncodingSettings.h"
+#include "conversion/OutputCheck.h"
+#include "platform/Clock.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/ScriptedMessageBoxes.h"
+#include "playback/Mp3Encoder.h"
+#include "playback/Mp3Player.h"
+#include "playback/Transport.h"
+#include "playback/WaveCommands.h"
+#include "project/ProjectList.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+using namespace tf;
+
+namespace {
+
+constexpr int kFiles = 10;
+constexpr double kSeconds = 30.0;
+constexpr int kRounds = 2;
+
+struct NoDevice : playback::MciDevice
+{
+    quint32 sendString(const QByteArray&, QByteArray*, int) override { return 1; }
+};
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+template <typename Component> void waitEnded(Component& c)
+{
+    QEventLoop loop;
+    QObject::connect(&c, &Component::ended, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct RunFigures
+{
+    double wallMs = 0;
+    double uiCpuMs = 0;
+    qint64 largestGapMs = 0;
+    int failures = 0;
+};
+
+struct Rig
+{
+    Rig() { wave.DeviceAlias = QStringLiteral("wav"); }
+    AppState state;
+    MainControls controls;
+    ProjectList list;
+    playback::Mp3Player player;
+    playback::Mp3Encoder encoder;
+    NoDevice device;
+    playback::WaveCommands wave{device, state};
+    platform::SteadyClock clock;
+    playback::Transport transport{state, controls, list, player, wave, clock};
+    platform::MemorySettingsStore store;
+    conversion::EncodingSettings settings{store, QStringLiteral("bench")};
+    platform::ScriptedMessageBoxes messages;
+    conversion::EncodingRun encoding{state, controls, list, encoder, settings, messages};
+    conversion::DecodingRun decoding{state, controls, list, player, transport, messages};
+};
+
+template <typename StartRun> RunFigures measureRun(Rig& r, const QStringList& inputs, StartRun startRun)
+{
+    r.list.replaceAll(inputs);
+    for (int i = 0; i < r.list.count(); ++i)
+        r.list.setSelected(i, true);
+    r.list.setCurrentIndex(0);
+
+    // Gaps between progress updates, counted only while a file is being worked on.
+    QElapsedTimer sinceUpdate;
+    qint64 largestGap = 0;
+    int lastValue = -1;
+    QString lastCaption;
+    auto conn = QObject::connect(&r.controls, &MainControls::changed, [&] {
+        if (!r.controls.progressVisible()) {
+            sinceUpdate.invalidate();
+            return;
+        }
+        if (r.controls.progressValue() == lastValue && r.controls.label3Caption() == lastCaption &&
+            sinceUpdate.isValid())
+            return;
+        if (sinceUpdate.isValid())
+            largestGap = std::max(largestGap, sinceUpdate.elapsed());
+        sinceUpdate.start();
+        lastValue = r.controls.progressValue();
+        lastCaption = r.controls.label3Caption();
+    });
+
+    RunFigures f;
+    QElapsedTimer wall;
+    const double cpu0 = threadCpuMs();
+    wall.start();
+    startRun();
+    f.wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+    f.uiCpuMs = threadCpuMs() - cpu0;
+    f.largestGapMs = largestGap;
+    f.failures = static_cast<int>(r.messages.shown().size());
+    r.messages.clear();
+    QObject::disconnect(conn);
+    return f;
+}
+
+void print(const char* op, double ours, const char* peer, double peerValue, const char* target)
+{
+    std::printf("BENCH %s | %.1f ms | %s=%.1f ms | %s\n", op, ours, peer, peerValue, target);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QStringList wavs;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString path = dir.filePath(QStringLiteral("tone%1.wav").arg(i));
+        if (!test::writeSineWav(path, 44100, 2, kSeconds, 220.0 + 40.0 * i)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        wavs << path;
+    }
+    QStringList mp3s;
+    for (const QString& w : wavs)
+        mp3s << w.left(w.size() - 4) + QStringLiteral(".mp3");
+
+    Rig r;
+    r.store.write(QStringLiteral("bench"), QStringLiteral("Options"), QStringLiteral("Codieren"),
+                  QStringLiteral("9"));
+    r.store.write(QStringLiteral("bench"), QStringLiteral("Options"), QStringLiteral("Codieren2"),
+                  QStringLiteral("2"));
+
+    // Alone and run alternate in the order A B B A each round, so that a change in the load of
+    // the machine meanwhile weighs on both sides alike; the sums are compared.
+    double encAlone = 0, decAlone = 0, encRunMs = 0, decRunMs = 0;
+    double encCpuShare = 0, decCpuShare = 0, decAloneCpu = 0;
+    qint64 encGap = 0, decGap = 0;
+    int failures = 0;
+    auto encoderAlone = [&] {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kFiles; ++i) {
+            r.encoder.prepare(wavs[i], dir.filePath(QStringLiteral("alone%1.mp3").arg(i)));
+            r.encoder.setBitrate(128000);
+            r.encoder.setHalfRate(false);
+            r.encoder.start();
+            waitEnded(r.encoder);
+        }
+        encAlone += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    };
+    auto encodingRun = [&] {
+        const RunFigures e = measureRun(r, wavs, [&] { r.encoding.run(); });
+        failures += e.failures;
+        encRunMs += e.wallMs;
+        encCpuShare = std::max(encCpuShare, e.uiCpuMs / e.wallMs);
+        encGap = std::max(encGap, e.largestGapMs);
+    };
+    auto playerAlone = [&] {
+        QElapsedTimer t;
+        t.start();
+        const double cpu0 = threadCpuMs();
+        for (int i = 0; i < kFiles; ++i) {
+            r.player.open(mp3s[i], dir.filePath(QStringLiteral("alone%1.wav").arg(i)));
+            r.player.start();
+            waitEnded(r.player);
+        }
+        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        decAlone += ms;
+        decAloneCpu = std::max(decAloneCpu, (threadCpuMs() - cpu0) / ms);
+    };
+    // Decoding writes toneN.wav over the inputs of the encoding run, from the MP3s.
+    auto decodingRun = [&] {
+        const RunFigures d = measureRun(r, mp3s, [&] { r.decoding.run(); });
+        failures += d.failures;
+        decRunMs += d.wallMs;
+        decCpuShare = std::max(decCpuShare, d.uiCpuMs / d.wallMs);
+        decGap = std::max(decGap, d.largestGapMs);
+    };
+    encodingRun(); // makes the MP3 files and warms the caches
+    encRunMs = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        encoderAlone();
+        encodingRun();
+        encodingRun();
+        encoderAlone();
+        playerAlone();
+        decodingRun();
+        decodingRun();
+        playerAlone();
+    }
+    const RunFigures encRun{encRunMs / (2 * kRounds), 0, 0, 0};
+    const RunFigures decRun{decRunMs / (2 * kRounds), 0, 0, 0};
+    encAlone /= 2 * kRounds;
+    decAlone /= 2 * kRounds;
+
+    print("encoding run, 10 x 30 s WAV at 128 kbit/s (mean)", encRun.wallMs, "encoder alone", encAlone,
+          "<= 1.05 x encoder alone");
+    std::printf("BENCH encoding run / encoder alone | %.3f | | <= 1.05\n", encRun.wallMs / encAlone);
+    print("decoding run, 10 x 30 s MP3 (mean)", decRun.wallMs, "player alone", decAlone,
+          "<= 1.05 x player alone");
+    std::printf("BENCH decoding run / player alone | %.3f | | <= 1.05\n", decRun.wallMs / decAlone);
+    std::printf("BENCH UI thread CPU during encoding run | %.2f %% of one core | | < 5 %%\n",
+                encCpuShare * 100);
+    std::printf("BENCH UI thread CPU during decoding run | %.2f %% of one core | | < 5 %%\n",
+                decCpuShare * 100);
+    std::printf("BENCH UI thread CPU, player alone | %.2f %% of one core | | (the player's own share)\n",
+                decAloneCpu * 100);
+    std::printf(
+        "BENCH UI thread CPU of the decoding run beyond the player's | %.2f %% of one core | | < 5 %%\n",
+        std::max(0.0, decCpuShare - decAloneCpu) * 100);
+    std::printf("BENCH largest gap between progress updates, encoding | %lld ms | | <= 100 ms\n",
+                static_cast<long long>(encGap));
+    std::printf("BENCH largest gap between progress updates, decoding | %lld ms | | <= 100 ms\n",
+                static_cast<long long>(decGap));
+    // The check of written files alone, per file.
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kFiles; ++i)
+        conversion::OutputCheck::checkMp3(mp3s[i], dir.filePath(QStringLiteral("alone%1.wav").arg(i)), 128000,
+                                          44100);
+    const double mp3Check = static_cast<double>(t.nsecsElapsed()) / 1e6 / kFiles;
+    t.restart();
+    for (int i = 0; i < kFiles; ++i)
+        conversion::OutputCheck::checkWav(wavs[i], mp3s[i]);
+    const double wavCheck = static_cast<double>(t.nsecsElapsed()) / 1e6 / kFiles;
+    std::printf("BENCH check of a written MP3 (30 s) | %.2f ms | | a few ms\n", mp3Check);
+    std::printf("BENCH check of a written WAV (30 s) | %.2f ms | | a few ms\n", wavCheck);
+    if (failures)
+        std::printf("runs ended in the error message %d times\n", failures);
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,108 @@
+// A WAV playback on the real wave-audio device: how long after each whole second of playing
+// time the status text changes, and how often Timer2 wakes the UI thread meanwhile.
+#include "TestAudio.h"
+
+#include "app/core/AppState.h"
+#include "app/core/MainControls.h"
+#include "platform/Clock.h"
+#include "playback/Mp3Player.h"
+#include "playback/Transport.h"
+#include "playback/WaveAudioDevice.h"
+#include "playback/WaveCommands.h"
+#include "project/ProjectList.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+using namespace tf;
+
+namespace {
+
+// Counts the ticks of Timer2 as the clock reads seen by the transport.
+class CountingClock : public platform::Clock
+{
+public:
+    qint64 tickMs() const override
+    {
+        ++reads;
+        return inner.tickMs();
+    }
+    platform::SteadyClock inner;
+    mutable int reads = 0;
+};
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    constexpr double kSeconds = 5.0;
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+    if (!test::writeSineWav(wav, 44100, 2, kSeconds))
+        return 1;
+
+    AppState state;
+    MainControls controls;
+    ProjectList list;
+    playback::Mp3Player player;
+    playback::WaveAudioDevice device;
+    playback::WaveCommands wave(device, state);
+    wave.DeviceAlias = QStringLiteral("wav");
+    CountingClock clock;
+    playback::Transport transport(state, controls, list, player, wave, clock);
+    list.append(wav);
+    list.setCurrentIndex(0);
+
+    qint64 worstLagMs = 0;
+    int lastSecond = 0;
+    QObject::connect(&controls, &MainControls::changed, [&] {
+        const QString caption = controls.label3Caption();
+        const int second = caption.section(QLatin1Char(' '), 0, 0).toInt();
+        if (caption.endsWith(QStringLiteral(" seconds")) && second > lastSecond) {
+            lastSecond = second;
+            const qint64 elapsed = clock.inner.tickMs() - static_cast<qint64>(state.StartTime);
+            worstLagMs = std::max(worstLagMs, elapsed - second * 1000);
+        }
+    });
+
+    const double cpu0 = threadCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    transport.Play();
+    const int readsAtStart = clock.reads;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!transport.timer2Active())
+            loop.quit();
+    });
+    poll.start(50);
+    loop.exec();
+    const double seconds = static_cast<double>(wall.elapsed()) / 1000.0;
+    const double cpu = threadCpuMs() - cpu0;
+    transport.Stop();
+
+    std::printf("BENCH WAV playback: status text change after each whole second | %lld ms late at most | "
+                "1 ms timer=1 ms | <= 5 ms\n",
+                static_cast<long long>(worstLagMs));
+    std::printf("BENCH WAV playback: Timer2 ticks per second | %.1f | 1 ms timer=1000 | a few\n",
+                (clock.reads - readsAtStart) / seconds);
+    std::printf("BENCH WAV playback: UI thread CPU | %.2f %% of one core | | < 1 %%\n",
+                100.0 * cpu / (seconds * 1000));
+    return lastSecond == static_cast<int>(kSeconds) ? 0 : 1;
+}

@@ -1,0 +1,169 @@
+#include "TestAudio.h"
+
+#include "conversion/OutputCheck.h"
+#include "playback/Mp3Player.h"
+
+#include <QEventLoop>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using tf::conversion::OutputCheck;
+
+namespace {
+
+bool tool(const QString& program, const QStringList& args)
+{
+    return QProcess::execute(program, args) == 0;
+}
+
+bool truncate(const QString& path, double keep)
+{
+    QFile f(path);
+    return f.resize(static_cast<qint64>(static_cast<double>(f.size()) * keep));
+}
+
+} // namespace
+
+class TestOutputCheck : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    QString wav_, wavLonger_, mp3_, mp3NoTag_;
+
+private slots:
+    void initTestCase()
+    {
+        wav_ = dir_.filePath("in.wav");
+        wavLonger_ = dir_.filePath("longer.wav");
+        mp3_ = dir_.filePath("in.mp3");
+        mp3NoTag_ = dir_.filePath("notag.mp3");
+        QVERIFY(tf::test::writeSineWav(wav_, 44100, 2, 2.0));
+        QVERIFY(tf::test::writeSineWav(wavLonger_, 44100, 2, 2.2));
+        QVERIFY(tool("lame", {"--quiet", "-b", "128", wav_, mp3_}));
+        QVERIFY(tool("lame", {"--quiet", "-t", "-b", "128", wav_, mp3NoTag_}));
+    }
+
+    void checkMp3_data()
+    {
+        QTest::addColumn<QString>("make"); // how the checked file is made from in.mp3
+        QTest::addColumn<int>("bitrate");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("as written") << "" << 128000 << 44100 << true;
+        QTest::newRow("nothing chosen") << "" << 0 << 0 << true;
+        QTest::newRow("other bitrate") << "" << 160000 << 44100 << false;
+        QTest::newRow("other sample rate") << "" << 128000 << 22050 << false;
+        QTest::newRow("without length frame") << "notag" << 128000 << 44100 << true;
+        QTest::newRow("cut short after its length frame") << "cut" << 128000 << 44100 << false;
+        QTest::newRow("longer input") << "longer" << 128000 << 44100 << false;
+        QTest::newRow("not MPEG audio") << "text" << 0 << 0 << false;
+        QTest::newRow("empty file") << "empty" << 0 << 0 << false;
+    }
+    void checkMp3()
+    {
+        QFETCH(QString, make);
+        QFETCH(int, bitrate);
+        QFETCH(int, rate);
+        QFETCH(bool, ok);
+        QString checked = dir_.filePath("checked.mp3");
+        QFile::remove(checked);
+        QString input = wav_;
+        if (make == "notag") {
+            checked = mp3NoTag_;
+        } else if (make == "text" || make == "empty") {
+            QFile f(checked);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (make == "text")
+                f.write(QByteArray(5000, 'x'));
+        } else {
+            QVERIFY(QFile::copy(mp3_, checked));
+            if (make == "cut")
+                QVERIFY(truncate(checked, 0.5));
+            if (make == "longer")
+                input = wavLonger_;
+        }
+        const tf::conversion::Outcome o = OutputCheck::checkMp3(checked, input, bitrate, rate);
+        QVERIFY2(o.ok == ok, qPrintable(o.reason));
+        QCOMPARE(o.reason.isEmpty(), ok);
+    }
+
+    void checkWav_data()
+    {
+        QTest::addColumn<QString>("mp3");
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("decoded") << "in"
+                                 << "" << true;
+        QTest::newRow("decoded, no length frame") << "notag"
+                                                  << "" << true;
+        QTest::newRow("cut short") << "in"
+                                   << "cut" << false;
+        QTest::newRow("other rate") << "in"
+                                    << "rate" << false;
+        QTest::newRow("not a WAV file") << "in"
+                                        << "text" << false;
+    }
+    void checkWav()
+    {
+        QFETCH(QString, mp3);
+        QFETCH(QString, make);
+        QFETCH(bool, ok);
+        const QString source = mp3 == "in" ? mp3_ : mp3NoTag_;
+        const QString out = dir_.filePath("out.wav");
+        QFile::remove(out);
+        if (make == "text") {
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("RIFF....WAVEfmt nonsense");
+        } else if (make == "rate") {
+            QVERIFY(tool("mpg123", {"-q", "-r", "22050", "-w", out, source}));
+        } else {
+            QVERIFY(tool("mpg123", {"-q", "-w", out, source}));
+            if (make == "cut")
+                QVERIFY(truncate(out, 0.9));
+        }
+        const tf::conversion::Outcome o = OutputCheck::checkWav(out, source);
+        QVERIFY2(o.ok == ok, qPrintable(o.reason));
+    }
+
+    void checkWavOfRealFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QString data = tf::test::sharedTestData();
+        if (data.isEmpty())
+            return;
+        // Cut-short files whose LAME header claims far more, CBR and VBR.
+        QTest::newRow("lame_cbr") << data + "/mpeg/taglib/lame_cbr.mp3";
+        QTest::newRow("lame_vbr") << data + "/mpeg/taglib/lame_vbr.mp3";
+    }
+    void checkWavOfRealFiles()
+    {
+        if (tf::test::sharedTestData().isEmpty())
+            QSKIP("the shared test files are absent (TUNEFOLD_TESTDATA)");
+        QFETCH(QString, file);
+        if (!QFile::exists(file))
+            QSKIP("test file missing");
+        const QString out = dir_.filePath("real.wav");
+        QFile::remove(out);
+        tf::playback::Mp3Player player; // the program's own decoder
+        QCOMPARE(player.open(file, out), 0);
+        QEventLoop loop;
+        bool ok = false;
+        connect(&player, &tf::playback::Mp3Player::ended, [&](bool o, const QString&) {
+            ok = o;
+            loop.quit();
+        });
+        player.start();
+        loop.exec();
+        QVERIFY(ok);
+        const tf::conversion::Outcome o = OutputCheck::checkWav(out, file);
+        QVERIFY2(o.ok, qPrintable(o.reason));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOutputCheck)
+#include "test_output_check.moc"
