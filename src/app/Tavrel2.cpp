@@ -407,7 +407,7 @@ void Tavrel2::closeEvent(QCloseEvent* event)
     Stop();
     tray_->RemoveTrayIcon();
     event->accept();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 void Tavrel2::changeEvent(QEvent* event)

@@ -72,9 +72,21 @@ ConversionRun::FileResult DecodingRun::convert(const QString& input, const QStri
     // must have run; they are two receivers of the same end event.
     while (state_.InArbeit2 == kTrue || !endedSeen_) {
         QEventLoop loop;
-        connect(&transport_, &playback::Transport::flagsChanged, &loop, &QEventLoop::quit);
-        connect(this, &DecodingRun::fileEnded, &loop, &QEventLoop::quit);
+        bool woken = false;
+        auto wake = [&woken, &loop] {
+            woken = true;
+            loop.quit();
+        };
+        connect(&transport_, &playback::Transport::flagsChanged, &loop, wake);
+        connect(this, &DecodingRun::fileEnded, &loop, wake);
         loop.exec();
+        if (!woken) {
+            // The program is quitting: leave the file to the player, which removes it.
+            waiting_ = false;
+            player_.stop();
+            reason = QStringLiteral("the program is closing");
+            return FileResult::Failed;
+        }
     }
     waiting_ = false;
 

@@ -83,7 +83,12 @@ ConversionRun::FileResult EncodingRun::convert(const QString& input, const QStri
     if (total <= 0)
         controls_.setLabel3Caption(percentText(0, 0));
 
-    playback::waitWhile([this] { return state_.InArbeit == kTrue; }, this, &EncodingRun::fileEnded);
+    if (!playback::waitWhile([this] { return state_.InArbeit == kTrue; }, this, &EncodingRun::fileEnded)) {
+        // The program is quitting: stop the encoder, which removes what it wrote.
+        encoder_.stop();
+        reason = QStringLiteral("the program is closing");
+        return FileResult::Failed;
+    }
 
     if (!endedOk_) {
         reason = endedError_.isEmpty() ? QStringLiteral("the encoder failed") : endedError_;

@@ -93,8 +93,9 @@ void Transport::Play()
     Stop();
     if (decoding && state_.Check6)
         player_.stop(); // Stop ended the device side only
-    waitWhile([this] { return state_.PlayModus == kTrue || state_.InArbeit2 == kTrue; }, this,
-              &Transport::flagsChanged);
+    if (!waitWhile([this] { return state_.PlayModus == kTrue || state_.InArbeit2 == kTrue; }, this,
+                   &Transport::flagsChanged))
+        return; // the program is quitting
 
     state_.PlayModus = kTrue;
     state_.Check6 = ModuleX::GetExtension(text) == kWavExtension;

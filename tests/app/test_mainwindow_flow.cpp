@@ -14,6 +14,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QListView>
 #include <QPushButton>
@@ -89,6 +92,26 @@ private slots:
         QTest::mouseClick(w.command(5), Qt::LeftButton);
         QTRY_VERIFY(!w.state().Check7);
         QCOMPARE(w.state().PlayModus, qint16(0));
+    }
+
+    void closingDuringARunEndsItAndLeavesNoPartialFile()
+    {
+        QTemporaryDir dir;
+        const QString wav = dir.filePath("long.wav");
+        QVERIFY(test::writeSineWav(wav, 44100, 2, 240.0, 440));
+        Tavrel2 w(services);
+        w.show();
+        dialog.queueAnswer({wav});
+        w.action("Hinzufuegen")->trigger();
+        selectAll(w);
+        QTimer::singleShot(300, &w, [&w] { w.close(); }); // closing quits every event loop
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(w.command(6), Qt::LeftButton); // returns: the run's wait does not spin on
+        QVERIFY(t.elapsed() < 20000);
+        QVERIFY(!QFile::exists(dir.filePath("long.mp3")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"long.wav"});
+        messages.clear();
     }
 
     void controlsAreReachableByName()
