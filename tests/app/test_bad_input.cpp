@@ -1,0 +1,490 @@
+// Bad input through the main window: every command that reads a file the user pointed at
+// (play, encode, decode, tag editor, open project) is given a corpus of broken, unusual and
+// oddly named files, made here. Each ends in its own outcome (the run's message, or silence),
+// never a crash or a hang; the input stays byte-identical and the window goes back to idle.
+#include "TestAudio.h"
+#include "app/Tavrel2.h"
+#include "app/shell/ToolbarButtons.h"
+#include "conversion/DecodingRun.h"
+#include "conversion/EncodingRun.h"
+#include "platform/Clock.h"
+#include "platform/MemoryMachineLookup.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/RecordingShell.h"
+#include "platform/ScriptedFileDialog.h"
+#include "platform/ScriptedMessageBoxes.h"
+#include "platform/ScriptedProgramLauncher.h"
+#include "tags/Info.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sndfile.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace tf;
+
+namespace {
+
+// What a conversion run must end in for one input.
+enum class Run
+{
+    Converted, // no message; the output stands next to the input
+    Refused,   // the run's message; no output, no temporary file
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QRandomGenerator gen(seed);
+    QByteArray out(size, Qt::Uninitialized);
+    for (char& c : out)
+        c = char(gen.bounded(256));
+    return out;
+}
+
+void putLe32(QByteArray& bytes, qsizetype at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+// A WAV file with one header field changed: the RIFF size at 4 or the data chunk's size.
+QByteArray patchedWav(QByteArray wav, bool riffSize, quint32 value)
+{
+    const qsizetype data = wav.indexOf("data", 12);
+    putLe32(wav, riffSize ? 4 : data + 4, value);
+    return wav;
+}
+
+bool runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Names in a folder, the hidden ones (the runs' temporary files) included.
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+QStringList listing(const QString& dir)
+{
+    QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// Names in a folder as the bytes the file system holds.
+QList<QByteArray> entriesByBytes(const QString& dir)
+{
+    QList<QByteArray> names;
+    if (DIR* d = ::opendir(QFile::encodeName(dir).constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+                names << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Run)
+
+class TestBadInput : public QObject
+{
+    Q_OBJECT
+    platform::ScriptedMessageBoxes messages;
+    platform::ScriptedFileDialog dialog;
+    platform::MemorySettingsStore settings;
+    platform::SteadyClock clock;
+    platform::RecordingShell shell;
+    platform::MemoryMachineLookup machine;
+    platform::ScriptedProgramLauncher launcher;
+    AppServices services{messages, dialog, settings, clock, shell, machine, launcher};
+
+    QTemporaryDir corpusDir;
+    QString corpus(const QString& name) const { return corpusDir.filePath(name); }
+
+    // Copies a corpus file into a fresh folder under the given name; the run's output then has
+    // that folder to itself.
+    QString place(QTemporaryDir& dir, const QString& key, const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        if (!QFile::copy(corpus(key), path))
+            return QString();
+        return path;
+    }
+
+    static void chooseOnly(Tavrel2& w, const QString& entry)
+    {
+        w.projectList().replaceAll({entry});
+        w.projectList().setSelected(0, true);
+        w.projectList().setCurrentIndex(0);
+    }
+
+    static void verifyIdle(Tavrel2& w)
+    {
+        QVERIFY(w.List2()->isEnabled());
+        for (int n = 2; n <= 7; ++n)
+            QVERIFY2(w.command(n)->isEnabled(), qPrintable(QString::number(n)));
+        QVERIFY(!w.ProgressBar1()->isVisible());
+        QVERIFY(!w.Label3()->isVisible());
+        QVERIFY(!w.state().Check2);
+        QVERIFY(!w.state().Check7);
+        QCOMPARE(w.state().PlayModus, qint16(0));
+        QVERIFY(!w.encodingRun().isRunning());
+        QVERIFY(!w.decodingRun().isRunning());
+    }
+
+    // Rows of (corpus file, name it is given, outcome); the row is named by the given name.
+    void addCorpusRows(const QList<std::tuple<const char*, const char*, Run>>& rows)
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Run>("expected");
+        for (const auto& [key, name, expected] : rows)
+            QTest::newRow(name) << QString::fromUtf8(key) << QString::fromUtf8(name) << expected;
+    }
+
+    void runConversion(bool encode)
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(Run, expected);
+        QTemporaryDir dir;
+        const QString input = place(dir, key, name);
+        QVERIFY(!input.isEmpty());
+        const QByteArray before = readAll(input);
+        const QString outputName =
+            name.left(name.size() - 4) + (encode ? QStringLiteral(".mp3") : QStringLiteral(".wav"));
+
+        Tavrel2 w(services);
+        w.show();
+        messages.clear();
+        chooseOnly(w, input);
+        QTest::mouseClick(w.command(encode ? 6 : 7), Qt::LeftButton); // returns when the run is over
+
+        const QString failure = encode ? w.encodingRun().lastFailure() : w.decodingRun().lastFailure();
+        switch (expected) {
+        case Run::Converted:
+            QVERIFY2(messages.shown().isEmpty(), qPrintable(failure));
+            QCOMPARE(listing(dir.path()), sorted({name, outputName}));
+            QVERIFY(QFileInfo(dir.filePath(outputName)).size() > 0);
+            break;
+        case Run::Refused:
+            QCOMPARE(messages.shown().size(), 1);
+            QCOMPARE(messages.shown()[0].text, encode ? conversion::EncodingRun::kFailureMessage
+                                                      : conversion::DecodingRun::kFailureMessage);
+            QCOMPARE(messages.shown()[0].icon, platform::MsgIcon::Critical);
+            QCOMPARE(listing(dir.path()), QStringList{name});
+            break;
+        }
+        QCOMPARE(readAll(input), before);
+        verifyIdle(w);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(corpusDir.isValid());
+        using test::writeSineWav;
+        // WAV: formats the program takes, and ones it cannot.
+        QVERIFY(writeSineWav(corpus("good.wav"), 44100, 2, 2.0, 440));
+        QVERIFY(writeSineWav(corpus("pcm8.wav"), 22050, 1, 1.0, 440, SF_FORMAT_PCM_U8));
+        QVERIFY(writeSineWav(corpus("pcm24.wav"), 44100, 2, 1.0, 440, SF_FORMAT_PCM_24));
+        QVERIFY(writeSineWav(corpus("float.wav"), 44100, 2, 1.0, 440, SF_FORMAT_FLOAT));
+        QVERIFY(writeSineWav(corpus("mono.wav"), 44100, 1, 1.0, 440));
+        QVERIFY(writeSineWav(corpus("six.wav"), 44100, 6, 1.0, 440));
+        QVERIFY(writeSineWav(corpus("8k.wav"), 8000, 1, 1.0, 440));
+        QVERIFY(writeSineWav(corpus("96k.wav"), 96000, 2, 1.0, 440));
+        QVERIFY(writeSineWav(corpus("zero.wav"), 44100, 2, 0.0, 440));
+        const QByteArray wav = readAll(corpus("mono.wav"));
+        QVERIFY(wav.indexOf("data") > 0);
+        QVERIFY(writeBytes(corpus("datalong.wav"), patchedWav(wav, false, 0x7FFFFFF0u)));
+        QVERIFY(writeBytes(corpus("datamax.wav"), patchedWav(wav, false, 0xFFFFFFFFu)));
+        QVERIFY(writeBytes(corpus("datashort.wav"), patchedWav(wav, false, quint32(wav.size() / 4))));
+        QVERIFY(writeBytes(corpus("riffwrong.wav"), patchedWav(wav, true, 17)));
+        QVERIFY(writeBytes(corpus("riffzero.wav"), patchedWav(wav, true, 0)));
+        QVERIFY(writeBytes(corpus("oddsize.wav"), wav.left(wav.size() - 33) + '\0'));
+        QVERIFY(writeBytes(corpus("cuthead.wav"), wav.left(30)));
+        QVERIFY(writeBytes(corpus("empty.wav"), QByteArray()));
+        QVERIFY(writeBytes(corpus("random.wav"), randomBytes(65536, 1)));
+
+        // MP3: made by the lame tool, then broken.
+        QVERIFY2(runTool("lame", {"--quiet", "-b", "128", corpus("good.wav"), corpus("good.mp3")}),
+                 "the lame tool is needed to make the MP3 fixtures");
+        QVERIFY(writeSineWav(corpus("low.wav"), 8000, 1, 1.0, 440));
+        // 8 kHz output is MPEG-2.5.
+        QVERIFY(runTool("lame",
+                        {"--quiet", "-b", "16", "--resample", "8", corpus("low.wav"), corpus("mpeg25.mp3")}));
+        QCOMPARE(quint8(readAll(corpus("mpeg25.mp3")).at(1)) & 0x18, 0x00);
+        const QByteArray mp3 = readAll(corpus("good.mp3"));
+        QVERIFY(mp3.size() > 10000);
+        QVERIFY(writeBytes(corpus("empty.mp3"), QByteArray()));
+        QVERIFY(writeBytes(corpus("random.mp3"), randomBytes(65536, 2)));
+        QVERIFY(writeBytes(corpus("cutframe.mp3"), mp3.left(mp3.size() / 2 + 111)));
+        // An ID3v2 header whose size field (syncsafe, 256 MB) runs far past the end of the file.
+        QVERIFY(writeBytes(corpus("hugeid3.mp3"), QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + mp3));
+        QByteArray id3v1("TAG", 3);
+        id3v1 +=
+            QByteArray("Title", 5).leftJustified(30, '\0') + QByteArray(30 + 30 + 4 + 30, '\0') + char(7);
+        QCOMPARE(id3v1.size(), 128);
+        QVERIFY(writeBytes(corpus("onlyid3v1.mp3"), id3v1));
+        QVERIFY(writeBytes(corpus("junk.mp3"), QByteArray(700, '\x21') + mp3));
+        const QString shared = test::sharedTestData();
+        if (!shared.isEmpty())
+            QFile::copy(shared + "/mpeg/minimp3/l3-he_free.bit", corpus("free.mp3"));
+    }
+
+    void encode_data()
+    {
+        addCorpusRows({
+            {"good.wav", "good.wav", Run::Converted},
+            {"pcm8.wav", "pcm8.wav", Run::Converted},
+            {"pcm24.wav", "pcm24.wav", Run::Converted},
+            {"float.wav", "float.wav", Run::Converted},
+            {"mono.wav", "mono.wav", Run::Converted},
+            {"8k.wav", "8k.wav", Run::Converted},
+            {"96k.wav", "96k.wav", Run::Converted},
+            {"zero.wav", "zero.wav", Run::Converted},
+            {"datalong.wav", "datalong.wav", Run::Converted},
+            {"datamax.wav", "datamax.wav", Run::Converted},
+            {"datashort.wav", "datashort.wav", Run::Converted},
+            {"riffwrong.wav", "riffwrong.wav", Run::Converted},
+            {"riffzero.wav", "riffzero.wav", Run::Converted},
+            {"oddsize.wav", "oddsize.wav", Run::Converted},
+            {"six.wav", "six.wav", Run::Refused},
+            {"cuthead.wav", "cuthead.wav", Run::Refused},
+            {"empty.wav", "empty.wav", Run::Refused},
+            {"random.wav", "random.wav", Run::Refused},
+            {"good.mp3", "really an mp3.wav", Run::Converted}, // read as audio whatever its name
+            {"mono.wav", "a b  c.wav", Run::Converted},
+            {"mono.wav", "it's \"quoted\".wav", Run::Converted},
+            {"mono.wav", "two\nlines.wav", Run::Converted},
+            {"mono.wav", "-dash.wav", Run::Converted},
+            {"mono.wav", "$(x) `y` ;&|.wav", Run::Converted},
+            {"mono.wav", "Grüße ♪.wav", Run::Converted},
+        });
+    }
+    void encode() { runConversion(true); }
+
+    void decode_data()
+    {
+        addCorpusRows({
+            {"good.mp3", "good.mp3", Run::Converted},
+            {"cutframe.mp3", "cutframe.mp3", Run::Converted},
+            {"junk.mp3", "junk.mp3", Run::Converted},
+            {"mpeg25.mp3", "mpeg25.mp3", Run::Converted},
+            {"hugeid3.mp3", "hugeid3.mp3", Run::Refused},
+            {"empty.mp3", "empty.mp3", Run::Refused},
+            {"random.mp3", "random.mp3", Run::Refused},
+            {"onlyid3v1.mp3", "onlyid3v1.mp3", Run::Refused},
+            {"good.wav", "really a wav.mp3", Run::Refused},
+            {"good.mp3", "a b  c.mp3", Run::Converted},
+            {"good.mp3", "it's \"quoted\".mp3", Run::Converted},
+            {"good.mp3", "two\nlines.mp3", Run::Converted},
+            {"good.mp3", "-dash.mp3", Run::Converted},
+        });
+    }
+    void decode() { runConversion(false); }
+
+    void decodeFreeFormat()
+    {
+        if (!QFile::exists(corpus("free.mp3")))
+            QSKIP("the shared test files are absent (TUNEFOLD_TESTDATA): no free-format stream to decode");
+        QTemporaryDir dir;
+        const QString input = place(dir, "free.mp3", "free.mp3");
+        const QByteArray before = readAll(input);
+        Tavrel2 w(services);
+        w.show();
+        messages.clear();
+        chooseOnly(w, input);
+        w.action("Decodieren")->trigger();
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(w.decodingRun().lastFailure()));
+        QVERIFY(QFileInfo(dir.filePath("free.wav")).size() > 44);
+        QCOMPARE(readAll(input), before);
+        verifyIdle(w);
+    }
+
+    // A file name whose bytes are not UTF-8 cannot be held in a path string without change:
+    // the program is given the name as the file system decodes it, finds no such file, and
+    // skips it without a message; the file itself is left alone.
+    void nonUtf8NameIsSkipped()
+    {
+        QTemporaryDir dir;
+        const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xe9 \xff.wav";
+        const QByteArray wav = readAll(corpus("mono.wav"));
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, wav.constData(), size_t(wav.size())), ssize_t(wav.size()));
+        ::close(fd);
+        const QString given = QFile::decodeName(raw);
+
+        Tavrel2 w(services);
+        w.show();
+        messages.clear();
+        chooseOnly(w, given);
+        for (const int command : {6, 7, 3, 5}) // Encode, Decode, Play, Stop
+            QTest::mouseClick(w.command(command), Qt::LeftButton);
+        QTRY_COMPARE(w.state().PlayModus, qint16(0));
+        QVERIFY(messages.shown().isEmpty());
+        QCOMPARE(entriesByBytes(dir.path()), QList<QByteArray>{raw.mid(raw.lastIndexOf('/') + 1)});
+        verifyIdle(w);
+        QByteArray back(wav.size() + 1, '\0');
+        const int in = ::open(raw.constData(), O_RDONLY);
+        QVERIFY(in >= 0);
+        QCOMPARE(::read(in, back.data(), size_t(back.size())), ssize_t(wav.size()));
+        ::close(in);
+        QCOMPARE(back.left(wav.size()), wav);
+        ::unlink(raw.constData());
+    }
+
+    // Play never shows a message; after Stop the transport is idle again.
+    void play_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char* key :
+             {"good.wav",     "pcm8.wav",    "pcm24.wav",     "float.wav",   "six.wav",      "8k.wav",
+              "96k.wav",      "zero.wav",    "datalong.wav",  "datamax.wav", "riffzero.wav", "oddsize.wav",
+              "cuthead.wav",  "empty.wav",   "random.wav",    "good.mp3",    "empty.mp3",    "random.mp3",
+              "cutframe.mp3", "hugeid3.mp3", "onlyid3v1.mp3", "junk.mp3",    "mpeg25.mp3",   "free.mp3",
+              "missing.wav",  "missing.mp3"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+    void play()
+    {
+        QFETCH(QString, key);
+        const QString path = corpus(key);
+        if (key == QLatin1String("free.mp3") && !QFile::exists(path))
+            QSKIP("the shared test files are absent (TUNEFOLD_TESTDATA): no free-format stream to play");
+        const QByteArray before = readAll(path);
+        Tavrel2 w(services);
+        w.show();
+        messages.clear();
+        chooseOnly(w, path);
+        QTest::mouseClick(w.command(3), Qt::LeftButton);
+        QTest::qWait(150); // let a broken file reach its end event, or a good one start sounding
+        QVERIFY(messages.shown().isEmpty());
+        QTest::mouseClick(w.command(5), Qt::LeftButton);
+        QTRY_COMPARE(w.state().PlayModus, qint16(0));
+        QVERIFY(messages.shown().isEmpty());
+        QCOMPARE(readAll(path), before);
+        verifyIdle(w);
+    }
+
+    // The tag editor opens on any file named .mp3, shows the header it can find (or the bare
+    // captions), says nothing, and leaves the file as it was when closed.
+    void tagEditor_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("headerRead");
+        QTest::newRow("good") << "good.mp3" << true;
+        QTest::newRow("mpeg25") << "mpeg25.mp3" << true;
+        QTest::newRow("cutframe") << "cutframe.mp3" << true;
+        QTest::newRow("junk") << "junk.mp3" << true;
+        QTest::newRow("empty") << "empty.mp3" << false;
+        QTest::newRow("onlyid3v1") << "onlyid3v1.mp3" << false;
+        QTest::newRow("hugeid3") << "hugeid3.mp3" << false;
+    }
+    void tagEditor()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, headerRead);
+        QTemporaryDir dir;
+        const QString input = place(dir, key, QStringLiteral("-it's a \"tag\" test.mp3"));
+        QVERIFY(!input.isEmpty());
+        const QByteArray before = readAll(input);
+        Tavrel2 w(services);
+        w.show();
+        messages.clear();
+        chooseOnly(w, input);
+        w.action("Datei_Info")->trigger();
+        tags::Info* info = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<tags::Info*>(top))
+                info = found;
+        QVERIFY(info);
+        QVERIFY(messages.shown().isEmpty());
+        QVERIFY(!w.isEnabled());
+        const QString layer = info->findChild<QLabel*>("Label15")->text();
+        QVERIFY2((layer != QLatin1String("Layer:")) == headerRead,
+                 qPrintable(layer + " / " + info->findChild<QLabel*>("Label16")->text() + " / " +
+                            info->findChild<QLabel*>("Label20")->text()));
+        info->close();
+        QTRY_VERIFY(w.isEnabled());
+        QCOMPARE(readAll(input), before);
+        QCOMPARE(listing(dir.path()), QStringList{QFileInfo(input).fileName()});
+        verifyIdle(w);
+    }
+
+    // Project files are read line by line whatever they hold.
+    void openProject_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("entries");
+        const QByteArray longLine(1 << 20, 'x');
+        QTest::newRow("NUL bytes") << QByteArray("a\0b.wav\r\n\0\r\nc.mp3", 17)
+                                   << QStringList{QString::fromUtf8("a\0b.wav", 7), QString(QChar(0)),
+                                                  "c.mp3"};
+        QTest::newRow("very long line") << ("first\r\n" + longLine + "\r\nlast")
+                                        << QStringList{"first", QString::fromLatin1(longLine), "last"};
+        QTest::newRow("only line ends") << QByteArray("\r\n\r\n\r\n") << QStringList{"", "", ""};
+        QTest::newRow("8-bit bytes") << QByteArray("caf\xe9.wav\r\n")
+                                     << QStringList{QString::fromUtf8("café.wav")};
+        QTest::newRow("random bytes")
+            << randomBytes(4096, 3).replace('\r', 'r').replace('\n', 'n') << QStringList{};
+    }
+    void openProject()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, entries);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad project.klt");
+        QVERIFY(writeBytes(path, bytes));
+        Tavrel2 w(services);
+        w.show();
+        messages.clear();
+        w.projectList().replaceAll({"kept?"});
+        dialog.queueAnswer({path});
+        emit w.toolbar()->openProjectRequested();
+        QVERIFY(messages.shown().isEmpty());
+        if (entries.isEmpty())
+            QCOMPARE(w.projectList().count(), 1); // one line of 8-bit text
+        else
+            QCOMPARE(w.projectList().entries(), entries);
+        QCOMPARE(readAll(path), bytes);
+        verifyIdle(w);
+    }
+};
+
+QTEST_MAIN(TestBadInput)
+#include "test_bad_input.moc"
