@@ -33,6 +33,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tf;
@@ -366,6 +367,45 @@ private slots:
         ::close(in);
         QCOMPARE(back.left(wav.size()), wav);
         ::unlink(raw.constData());
+    }
+
+    // A named pipe or a device given a music file's name is never opened for reading (that
+    // would wait for a writer, or read without end): every command passes over it silently.
+    void specialFilesNeverBlock_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("pipe .mp3") << "pipe.mp3";
+        QTest::newRow("pipe .wav") << "pipe.wav";
+        QTest::newRow("pipe .klt") << "pipe.klt";
+        QTest::newRow("/dev/zero .mp3") << "zero.mp3";
+        QTest::newRow("/dev/zero .wav") << "zero.wav";
+    }
+    void specialFilesNeverBlock()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (name.startsWith(QLatin1String("pipe")))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        Tavrel2 w(services);
+        w.show();
+        messages.clear();
+        chooseOnly(w, path);
+        for (const int command : {6, 7, 3, 5}) // Encode, Decode, Play, Stop
+            QTest::mouseClick(w.command(command), Qt::LeftButton);
+        QTRY_COMPARE(w.state().PlayModus, qint16(0));
+        w.action("Datei_Info")->trigger();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* info = qobject_cast<tags::Info*>(top))
+                info->close();
+        dialog.queueAnswer({path});
+        emit w.toolbar()->openProjectRequested();
+        QVERIFY(messages.shown().isEmpty());
+        QCOMPARE(listing(dir.path()), QStringList{name});
+        QTRY_VERIFY(w.isEnabled());
+        verifyIdle(w);
     }
 
     // Play never shows a message; after Stop the transport is idle again.
