@@ -116,6 +116,15 @@ QList<QByteArray> entriesByBytes(const QString& dir)
     return names;
 }
 
+// The tag editor window on screen (a closed one may wait for its deletion).
+tags::Info* openedInfo()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* info = qobject_cast<tags::Info*>(top); info && info->isVisible())
+            return info;
+    return nullptr;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Run)
@@ -397,9 +406,8 @@ private slots:
             QTest::mouseClick(w.command(command), Qt::LeftButton);
         QTRY_COMPARE(w.state().PlayModus, qint16(0));
         w.action("Datei_Info")->trigger();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* info = qobject_cast<tags::Info*>(top))
-                info->close();
+        if (tags::Info* info = openedInfo())
+            info->close();
         dialog.queueAnswer({path});
         emit w.toolbar()->openProjectRequested();
         QVERIFY(messages.shown().isEmpty());
@@ -442,7 +450,8 @@ private slots:
     }
 
     // The tag editor opens on any file named .mp3, shows the header it can find (or the bare
-    // captions), says nothing, and leaves the file as it was when closed.
+    // captions), says nothing, and leaves the file as it was when closed; a save or removal
+    // then changes the tag and nothing else.
     void tagEditor_data()
     {
         QTest::addColumn<QString>("key");
@@ -468,10 +477,7 @@ private slots:
         messages.clear();
         chooseOnly(w, input);
         w.action("Datei_Info")->trigger();
-        tags::Info* info = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<tags::Info*>(top))
-                info = found;
+        tags::Info* info = openedInfo();
         QVERIFY(info);
         QVERIFY(messages.shown().isEmpty());
         QVERIFY(!w.isEnabled());
@@ -483,6 +489,26 @@ private slots:
         QTRY_VERIFY(w.isEnabled());
         QCOMPARE(readAll(input), before);
         QCOMPARE(listing(dir.path()), QStringList{QFileInfo(input).fileName()});
+
+        // Saving and removing the tag touch only the 128 bytes at the end of the file.
+        const bool hadTag = before.size() >= 128 && before.mid(before.size() - 128, 3) == "TAG";
+        const QByteArray audio = hadTag ? before.left(before.size() - 128) : before;
+        w.action("Datei_Info")->trigger();
+        info = openedInfo();
+        QVERIFY(info);
+        info->saveTag();
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(messages.shown()[0].icon == platform::MsgIcon::Information,
+                 qPrintable(messages.shown()[0].text));
+        const QByteArray saved = readAll(input);
+        QCOMPARE(saved.size(), audio.size() + 128);
+        QCOMPARE(saved.left(audio.size()), audio);
+        QCOMPARE(saved.mid(audio.size(), 3), QByteArray("TAG"));
+        info->removeTag(); // answered Yes
+        QCOMPARE(messages.shown().size(), 2);
+        QCOMPARE(readAll(input), audio);
+        info->close();
+        QTRY_VERIFY(w.isEnabled());
         verifyIdle(w);
     }
 

@@ -13,7 +13,10 @@
 #include "platform/ScriptedFileDialog.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "platform/ScriptedProgramLauncher.h"
+#include "tags/Info.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListView>
@@ -90,6 +93,15 @@ private:
     QString dir_;
     bool mounted_ = false;
 };
+
+// The tag editor window on screen (a closed one may wait for its deletion).
+tags::Info* openedInfo()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* info = qobject_cast<tags::Info*>(top); info && info->isVisible())
+            return info;
+    return nullptr;
+}
 
 } // namespace
 
@@ -212,6 +224,59 @@ private slots:
         QVERIFY(writeBytes(dir.filePath(encode ? "song.mp3" : "song.wav"), kPrecious));
         QVERIFY(fs.fill(16 * 1024)); // far less than either output needs
         runAndExpectFailure(input, encode);
+    }
+
+    // A tag that cannot be saved or removed is reported, and the file stays as it was.
+    void tagOnUnwritableFileSystem_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only") << true;
+        QTest::newRow("full") << false;
+    }
+    void tagOnUnwritableFileSystem()
+    {
+        QFETCH(bool, readOnly);
+        QTemporaryDir dir;
+        Tmpfs fs(dir.path());
+        if (!fs.mounted())
+            QSKIP("a 1 MB tmpfs cannot be mounted here (needs root and mount rights): tag saves not tested");
+        const QString untagged = dir.filePath("plain.mp3");
+        const QString tagged = dir.filePath("tagged.mp3");
+        // A whole number of pages, so that appending a tag needs a new block even on tmpfs.
+        const QByteArray mp3 = readAll(mp3Fixture);
+        QVERIFY(writeBytes(untagged, mp3.left(mp3.size() / 4096 * 4096)));
+        QByteArray tag("TAG", 3);
+        tag += QByteArray("Old title").leftJustified(125, '\0');
+        QVERIFY(writeBytes(tagged, readAll(untagged) + tag));
+        const QByteArray untaggedBefore = readAll(untagged);
+        const QByteArray taggedBefore = readAll(tagged);
+        QVERIFY(readOnly ? fs.remountReadOnly() : fs.fill(0));
+
+        Tavrel2 w(services);
+        w.show();
+        for (const QString& path : {untagged, tagged}) {
+            messages.clear();
+            w.projectList().replaceAll({path});
+            w.projectList().setCurrentIndex(0);
+            w.action("Datei_Info")->trigger();
+            tags::Info* info = openedInfo();
+            QVERIFY(info);
+            info->saveTag();
+            info->removeTag(); // answered Yes
+            info->close();
+            QTRY_VERIFY(w.isEnabled());
+            // Saving appends to the untagged file, which a full file system refuses; rewriting
+            // the tagged file's last 128 bytes in place needs no new room.
+            const bool saveFails = readOnly || path == untagged;
+            QCOMPARE(messages.shown().first().icon,
+                     saveFails ? platform::MsgIcon::Critical : platform::MsgIcon::Information);
+            QCOMPARE(messages.shown().last().icon,
+                     readOnly ? platform::MsgIcon::Critical : platform::MsgIcon::Question);
+            if (readOnly || path == untagged)
+                QCOMPARE(readAll(path), path == untagged ? untaggedBefore : taggedBefore);
+            else
+                QCOMPARE(readAll(path), untaggedBefore); // the tag rewritten, then removed
+        }
     }
 
     void inputRemovedDuringRun_data()
