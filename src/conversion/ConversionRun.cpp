@@ -19,14 +19,34 @@ const QString ConversionRun::kMessageTitle = QStringLiteral("Kaltun Tunefold 1.6
 
 namespace {
 
+// Longest file name the file systems take (bytes), less room for the suffix that the
+// component's own safe writing adds to the temporary name.
+constexpr qsizetype kMaxTemporaryNameBytes = 255 - 16;
+
+// The output's base name, shortened where needed so that the temporary name built from it
+// still fits: an output name near the file system's limit is valid, its longer temporary
+// name would not be.
+QString temporaryBaseName(QString base, qsizetype fixedBytes)
+{
+    while (!base.isEmpty() && QFile::encodeName(base).size() + fixedBytes > kMaxTemporaryNameBytes) {
+        base.chop(1);
+        if (!base.isEmpty() && base.back().isHighSurrogate())
+            base.chop(1);
+    }
+    return base;
+}
+
 // A free name for the temporary output next to the final one, or "" when the folder cannot
 // be written. The name is reserved by creating the file and freed again, so that the
 // component can create it itself.
 QString temporaryOutputName(const QString& output, const QString& extension)
 {
     const QFileInfo info(output);
-    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
-                         QStringLiteral(".tfpart-XXXXXX") + extension);
+    const QString prefix = QStringLiteral(".");
+    const QString suffix = QStringLiteral(".tfpart-XXXXXX") + extension;
+    const QString base =
+        temporaryBaseName(info.completeBaseName(), QFile::encodeName(prefix + suffix).size());
+    QTemporaryFile probe(info.absolutePath() + QLatin1Char('/') + prefix + base + suffix);
     probe.setAutoRemove(false);
     if (!probe.open())
         return QString();

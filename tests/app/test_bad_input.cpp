@@ -127,6 +127,12 @@ tags::Info* openedInfo()
 
 } // namespace
 
+// A name of 241 bytes with its extension: the file system allows 255.
+#define kLongName                                                                                            \
+    "long-name-0123456789012345678901234567890123456789012345678901234567890123456789012345678901"           \
+    "234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234"          \
+    "5678901234567890123456789012345678901234567890123456"
+
 Q_DECLARE_METATYPE(Run)
 
 class TestBadInput : public QObject
@@ -301,6 +307,7 @@ private slots:
             {"mono.wav", "it's \"quoted\".wav", Run::Converted},
             {"mono.wav", "two\nlines.wav", Run::Converted},
             {"mono.wav", "-dash.wav", Run::Converted},
+            {"mono.wav", kLongName ".wav", Run::Converted},
             {"mono.wav", "$(x) `y` ;&|.wav", Run::Converted},
             {"mono.wav", "Grüße ♪.wav", Run::Converted},
         });
@@ -323,6 +330,7 @@ private slots:
             {"good.mp3", "it's \"quoted\".mp3", Run::Converted},
             {"good.mp3", "two\nlines.mp3", Run::Converted},
             {"good.mp3", "-dash.mp3", Run::Converted},
+            {"good.mp3", kLongName ".mp3", Run::Converted},
         });
     }
     void decode() { runConversion(false); }
