@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -454,6 +455,44 @@ private slots:
         QTRY_COMPARE(w.state().PlayModus, qint16(0));
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(readAll(path), before);
+        verifyIdle(w);
+    }
+
+    // Unusual names reach the player and the wave-audio device as they are: the file plays.
+    void playUnusualNames_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        for (const char* ext : {".wav", ".mp3"}) {
+            const QString key = QStringLiteral("good") + QLatin1String(ext);
+            for (const char* base : {"a b  c", "it's \"quoted\"", "two\nlines", "-dash", "$(x) `y` ;&|",
+                                     "Grüße ♪", "tab\there", kLongName})
+                QTest::newRow(qPrintable(QString::fromUtf8(base).left(20) + QLatin1String(ext)))
+                    << key << QString::fromUtf8(base) + QLatin1String(ext);
+        }
+    }
+    void playUnusualNames()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString input = place(dir, key, name);
+        QVERIFY(!input.isEmpty());
+        Tavrel2 w(services);
+        w.show();
+        messages.clear();
+        chooseOnly(w, input);
+        QTest::mouseClick(w.command(3), Qt::LeftButton);
+        if (w.state().Check6) {
+            QCOMPARE(w.HScroll1()->maximum(), 2); // the device knows the file's length
+            QVERIFY(w.Label3()->text().startsWith(QLatin1String("0 / 2")));
+        } else {
+            QVERIFY(w.state().Check2);
+            QTRY_VERIFY(w.HScroll1()->isVisible()); // the player's progress arrives
+        }
+        QTest::mouseClick(w.command(5), Qt::LeftButton);
+        QTRY_COMPARE(w.state().PlayModus, qint16(0));
+        QVERIFY(messages.shown().isEmpty());
         verifyIdle(w);
     }
 
