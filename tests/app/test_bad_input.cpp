@@ -277,6 +277,11 @@ private slots:
         QCOMPARE(id3v1.size(), 128);
         QVERIFY(writeBytes(corpus("onlyid3v1.mp3"), id3v1));
         QVERIFY(writeBytes(corpus("junk.mp3"), QByteArray(700, '\x21') + mp3));
+        // A valid ID3v2 tag of 1000 bytes of padding in front of the audio.
+        QVERIFY(writeBytes(corpus("id3v2.mp3"),
+                           QByteArray("ID3\x03\x00\x00\x00\x00\x07\x68", 10) + QByteArray(1000, '\0') + mp3));
+        // Two streams joined: the format changes in the middle (44.1 kHz stereo, then 8 kHz mono).
+        QVERIFY(writeBytes(corpus("mixed.mp3"), mp3 + readAll(corpus("mpeg25.mp3"))));
         const QString shared = test::sharedTestData();
         if (!shared.isEmpty())
             QFile::copy(shared + "/mpeg/minimp3/l3-he_free.bit", corpus("free.mp3"));
@@ -322,6 +327,8 @@ private slots:
             {"cutframe.mp3", "cutframe.mp3", Run::Converted},
             {"junk.mp3", "junk.mp3", Run::Converted},
             {"mpeg25.mp3", "mpeg25.mp3", Run::Converted},
+            {"id3v2.mp3", "id3v2.mp3", Run::Converted},
+            {"mixed.mp3", "mixed.mp3", Run::Refused}, // one WAV file cannot hold both formats
             {"hugeid3.mp3", "hugeid3.mp3", Run::Refused},
             {"empty.mp3", "empty.mp3", Run::Refused},
             {"random.mp3", "random.mp3", Run::Refused},
@@ -430,11 +437,11 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         for (const char* key :
-             {"good.wav",     "pcm8.wav",    "pcm24.wav",     "float.wav",   "six.wav",      "8k.wav",
-              "96k.wav",      "zero.wav",    "datalong.wav",  "datamax.wav", "riffzero.wav", "oddsize.wav",
-              "cuthead.wav",  "empty.wav",   "random.wav",    "good.mp3",    "empty.mp3",    "random.mp3",
-              "cutframe.mp3", "hugeid3.mp3", "onlyid3v1.mp3", "junk.mp3",    "mpeg25.mp3",   "free.mp3",
-              "missing.wav",  "missing.mp3"})
+             {"good.wav",     "pcm8.wav",    "pcm24.wav",    "float.wav",   "six.wav",       "8k.wav",
+              "96k.wav",      "zero.wav",    "datalong.wav", "datamax.wav", "riffzero.wav",  "oddsize.wav",
+              "cuthead.wav",  "empty.wav",   "random.wav",   "good.mp3",    "empty.mp3",     "random.mp3",
+              "cutframe.mp3", "hugeid3.mp3", "id3v2.mp3",    "mixed.mp3",   "onlyid3v1.mp3", "junk.mp3",
+              "mpeg25.mp3",   "free.mp3",    "missing.wav",  "missing.mp3"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
     void play()
@@ -507,6 +514,8 @@ private slots:
         QTest::newRow("mpeg25") << "mpeg25.mp3" << true;
         QTest::newRow("cutframe") << "cutframe.mp3" << true;
         QTest::newRow("junk") << "junk.mp3" << true;
+        QTest::newRow("id3v2") << "id3v2.mp3" << true;
+        QTest::newRow("mixed") << "mixed.mp3" << true;
         QTest::newRow("empty") << "empty.mp3" << false;
         QTest::newRow("onlyid3v1") << "onlyid3v1.mp3" << false;
         QTest::newRow("hugeid3") << "hugeid3.mp3" << false;
