@@ -244,6 +244,11 @@ private slots:
         QVERIFY(writeSineWav(corpus("8k.wav"), 8000, 1, 1.0, 440));
         QVERIFY(writeSineWav(corpus("96k.wav"), 96000, 2, 1.0, 440));
         QVERIFY(writeSineWav(corpus("zero.wav"), 44100, 2, 0.0, 440));
+        QVERIFY(writeSineWav(corpus("1hz.wav"), 1, 1, 5.0, 0.25));
+        QVERIFY(writeSineWav(corpus("384k.wav"), 384000, 2, 0.5, 440));
+        QByteArray noChannels = readAll(corpus("mono.wav"));
+        noChannels[22] = 0; // the format chunk's channel count
+        QVERIFY(writeBytes(corpus("nochannels.wav"), noChannels));
         const QByteArray wav = readAll(corpus("mono.wav"));
         QVERIFY(wav.indexOf("data") > 0);
         QVERIFY(writeBytes(corpus("datalong.wav"), patchedWav(wav, false, 0x7FFFFFF0u)));
@@ -305,6 +310,9 @@ private slots:
             {"riffzero.wav", "riffzero.wav", Run::Converted},
             {"oddsize.wav", "oddsize.wav", Run::Converted},
             {"six.wav", "six.wav", Run::Refused},
+            {"1hz.wav", "1hz.wav", Run::Refused},
+            {"384k.wav", "384k.wav", Run::Converted},
+            {"nochannels.wav", "nochannels.wav", Run::Refused},
             {"cuthead.wav", "cuthead.wav", Run::Refused},
             {"empty.wav", "empty.wav", Run::Refused},
             {"random.wav", "random.wav", Run::Refused},
