@@ -4,6 +4,7 @@
 #include "TestAudio.h"
 #include "app/Tavrel2.h"
 #include "app/core/MainControls.h"
+#include "app/shell/ToolbarButtons.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
 #include "platform/Clock.h"
@@ -277,6 +278,43 @@ private slots:
             else
                 QCOMPARE(readAll(path), untaggedBefore); // the tag rewritten, then removed
         }
+    }
+
+    // A project saved over an existing file where nothing can be written: the message, and the
+    // old file as it was.
+    void projectOnUnwritableFileSystem_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only") << true;
+        QTest::newRow("full") << false;
+    }
+    void projectOnUnwritableFileSystem()
+    {
+        QFETCH(bool, readOnly);
+        QTemporaryDir dir;
+        Tmpfs fs(dir.path());
+        if (!fs.mounted())
+            QSKIP("a 1 MB tmpfs cannot be mounted here (needs root and mount rights): project saves not "
+                  "tested");
+        const QString project = dir.filePath("old project.m3u");
+        QVERIFY(writeBytes(project, kPrecious));
+        QVERIFY(readOnly ? fs.remountReadOnly() : fs.fill(4096));
+
+        Tavrel2 w(services);
+        w.show();
+        messages.clear();
+        QStringList entries;
+        for (int i = 0; i < 4000; ++i)
+            entries << QStringLiteral("/music/some folder/track %1 with a long enough name.wav").arg(i);
+        w.projectList().replaceAll(entries);
+        dialog.queueAnswer({project});
+        emit w.toolbar()->saveProjectRequested(); // asks about the existing file: answered Yes
+        QCOMPARE(messages.shown().size(), 2);
+        QCOMPARE(messages.shown()[1].icon, platform::MsgIcon::Critical);
+        QCOMPARE(readAll(project), kPrecious);
+        QCOMPARE(listing(dir.path()),
+                 readOnly ? QStringList{"old project.m3u"} : QStringList({"filler", "old project.m3u"}));
+        QCOMPARE(w.projectList().entries(), entries);
     }
 
     void inputRemovedDuringRun_data()
