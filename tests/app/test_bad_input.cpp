@@ -440,6 +440,59 @@ private slots:
         verifyIdle(w);
     }
 
+    // A huge file with no audio in it (64 GB of zeros that take no room on disk): every command
+    // ends after reading a bounded part of it, with its own outcome.
+    void hugeFileWithoutAudio()
+    {
+        QTemporaryDir dir;
+        const qint64 size = qint64(64) << 30;
+        for (const char* name : {"huge.mp3", "huge.wav", "huge.klt"}) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (!f.resize(size))
+                QSKIP("this file system cannot hold a sparse file of 64 GB: huge files not tested");
+        }
+        Tavrel2 w(services);
+        w.show();
+
+        messages.clear();
+        chooseOnly(w, dir.filePath("huge.wav"));
+        QTest::mouseClick(w.command(6), Qt::LeftButton);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].text, conversion::EncodingRun::kFailureMessage);
+
+        messages.clear();
+        chooseOnly(w, dir.filePath("huge.mp3"));
+        QTest::mouseClick(w.command(7), Qt::LeftButton);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].text, conversion::DecodingRun::kFailureMessage);
+
+        messages.clear();
+        QTest::mouseClick(w.command(3), Qt::LeftButton);
+        QTest::mouseClick(w.command(5), Qt::LeftButton);
+        QTRY_COMPARE(w.state().PlayModus, qint16(0));
+        QVERIFY(messages.shown().isEmpty());
+
+        w.action("Datei_Info")->trigger();
+        tags::Info* info = openedInfo();
+        QVERIFY(info);
+        QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer:"));
+        info->close();
+        QTRY_VERIFY(w.isEnabled());
+        QVERIFY(messages.shown().isEmpty());
+
+        // The project file is far above the size the program reads: refused, the list kept.
+        dialog.queueAnswer({dir.filePath("huge.klt")});
+        emit w.toolbar()->openProjectRequested();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(w.projectList().entries(), QStringList{dir.filePath("huge.mp3")});
+
+        QCOMPARE(listing(dir.path()), (QStringList{"huge.klt", "huge.mp3", "huge.wav"}));
+        for (const char* name : {"huge.mp3", "huge.wav", "huge.klt"})
+            QCOMPARE(QFileInfo(dir.filePath(QLatin1String(name))).size(), size);
+        verifyIdle(w);
+    }
+
     // Play never shows a message; after Stop the transport is idle again.
     void play_data()
     {
