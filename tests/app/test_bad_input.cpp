@@ -402,6 +402,36 @@ private slots:
         ::unlink(raw.constData());
     }
 
+    // An entry with a NUL character (a project file can hold one) names no file, even where
+    // the part before the NUL does: nothing reads or writes it.
+    void entryWithNulNamesNoFile()
+    {
+        QTemporaryDir dir;
+        const QString wav = place(dir, "mono.wav", "real.wav");
+        const QString mp3 = place(dir, "good.mp3", "real.mp3");
+        Tavrel2 w(services);
+        w.show();
+        for (const QString& real : {wav, mp3}) {
+            const QString entry = real + QChar(0) + QStringLiteral("x") + real.right(4);
+            messages.clear();
+            chooseOnly(w, entry);
+            for (const int command : {6, 7, 3, 5}) // Encode, Decode, Play, Stop
+                QTest::mouseClick(w.command(command), Qt::LeftButton);
+            QTRY_COMPARE(w.state().PlayModus, qint16(0));
+            w.action("Datei_Info")->trigger();
+            if (tags::Info* info = openedInfo()) {
+                QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer:"));
+                info->close();
+            }
+            QTRY_VERIFY(w.isEnabled());
+            QVERIFY(messages.shown().isEmpty());
+            QCOMPARE(listing(dir.path()), (QStringList{"real.mp3", "real.wav"}));
+            verifyIdle(w);
+        }
+        QCOMPARE(readAll(wav), readAll(corpus("mono.wav")));
+        QCOMPARE(readAll(mp3), readAll(corpus("good.mp3")));
+    }
+
     // A named pipe or a device given a music file's name is never opened for reading (that
     // would wait for a writer, or read without end): every command passes over it silently.
     void specialFilesNeverBlock_data()
