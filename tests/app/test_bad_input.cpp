@@ -670,6 +670,10 @@ private slots:
                                                   "c.mp3"};
         QTest::newRow("very long line") << ("first\r\n" + longLine + "\r\nlast")
                                         << QStringList{"first", QString::fromLatin1(longLine), "last"};
+        QTest::newRow("carriage returns only")
+            << QByteArray("a.wav\rb.mp3\r\rc") << QStringList{"a.wav", "b.mp3", "", "c"};
+        QTest::newRow("byte order mark")
+            << QByteArray("\xEF\xBB\xBF/m/a.wav\n/m/b.mp3\n") << QStringList{"/m/a.wav", "/m/b.mp3"};
         QTest::newRow("only line ends") << QByteArray("\r\n\r\n\r\n") << QStringList{"", "", ""};
         QTest::newRow("8-bit bytes") << QByteArray("caf\xe9.wav\r\n")
                                      << QStringList{QString::fromUtf8("café.wav")};
