@@ -104,6 +104,10 @@ struct Mp3Player::Impl
             if (rc == MPG123_DONE || rc == MPG123_ERR || (rc != MPG123_OK && rc != MPG123_NEW_FORMAT))
                 break;
         }
+        // Junk after the last frame (zeros, a cut-off tail) ends the audio where mpg123 gives up
+        // looking for another frame; open() has found audio before it, so this is the end.
+        if (done == 0 && rc == MPG123_ERR && mpg123_errcode(mh) == MPG123_RESYNC_FAIL)
+            return 0;
         if (done == 0 && rc != MPG123_DONE && rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
             if (error)
                 *error = QStringLiteral("Decoding failed: ") + mpgError(mh);

@@ -282,6 +282,8 @@ private slots:
         QCOMPARE(id3v1.size(), 128);
         QVERIFY(writeBytes(corpus("onlyid3v1.mp3"), id3v1));
         QVERIFY(writeBytes(corpus("junk.mp3"), QByteArray(700, '\x21') + mp3));
+        QVERIFY(writeBytes(corpus("zerotail.mp3"), mp3 + QByteArray(4096, '\0')));
+        QVERIFY(writeBytes(corpus("junktail.mp3"), mp3 + randomBytes(4096, 4)));
         // A valid ID3v2 tag of 1000 bytes of padding in front of the audio.
         QVERIFY(writeBytes(corpus("id3v2.mp3"),
                            QByteArray("ID3\x03\x00\x00\x00\x00\x07\x68", 10) + QByteArray(1000, '\0') + mp3));
@@ -336,6 +338,8 @@ private slots:
             {"junk.mp3", "junk.mp3", Run::Converted},
             {"mpeg25.mp3", "mpeg25.mp3", Run::Converted},
             {"id3v2.mp3", "id3v2.mp3", Run::Converted},
+            {"zerotail.mp3", "zerotail.mp3", Run::Converted},
+            {"junktail.mp3", "junktail.mp3", Run::Converted},
             {"mixed.mp3", "mixed.mp3", Run::Refused}, // one WAV file cannot hold both formats
             {"hugeid3.mp3", "hugeid3.mp3", Run::Refused},
             {"empty.mp3", "empty.mp3", Run::Refused},
@@ -516,6 +520,28 @@ private slots:
         emit w.toolbar()->openProjectRequested();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(w.projectList().entries(), QStringList{dir.filePath("huge.mp3")});
+
+        // Two seconds of audio, then the zeros: the audio is found and the end comes soon.
+        const QString tail = dir.filePath("tail.mp3");
+        QVERIFY(QFile::copy(corpus("good.mp3"), tail));
+        QVERIFY(QFile::resize(tail, size));
+        messages.clear();
+        chooseOnly(w, tail);
+        QTest::mouseClick(w.command(3), Qt::LeftButton);
+        QVERIFY(w.state().Check2);
+        QTest::mouseClick(w.command(5), Qt::LeftButton);
+        QTRY_COMPARE(w.state().PlayModus, qint16(0));
+        w.action("Datei_Info")->trigger();
+        info = openedInfo();
+        QVERIFY(info);
+        QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer: 3"));
+        info->close();
+        QTRY_VERIFY(w.isEnabled());
+        QTest::mouseClick(w.command(7), Qt::LeftButton);
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(w.decodingRun().lastFailure()));
+        QVERIFY(QFileInfo(dir.filePath("tail.wav")).size() > 2 * 44100 * 4);
+        QVERIFY(QFile::remove(tail));
+        QVERIFY(QFile::remove(dir.filePath("tail.wav")));
 
         QCOMPARE(listing(dir.path()), (QStringList{"huge.klt", "huge.mp3", "huge.wav"}));
         for (const char* name : {"huge.mp3", "huge.wav", "huge.klt"})
