@@ -245,6 +245,7 @@ int Mp3Player::open(const QString& input, const QString& output)
         return kOpenFailed;
     }
     mpg123_param(d->mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
+    mpg123_param(d->mh, MPG123_RESYNC_LIMIT, kResyncLimitBytes, 0.);
     // Always 16-bit output at the stream's own rate and channel count.
     mpg123_format_none(d->mh);
     const long* rates = nullptr;

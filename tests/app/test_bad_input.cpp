@@ -284,6 +284,7 @@ private slots:
         QVERIFY(writeBytes(corpus("junk.mp3"), QByteArray(700, '\x21') + mp3));
         QVERIFY(writeBytes(corpus("zerotail.mp3"), mp3 + QByteArray(4096, '\0')));
         QVERIFY(writeBytes(corpus("junktail.mp3"), mp3 + randomBytes(4096, 4)));
+        QVERIFY(writeBytes(corpus("junkmiddle.mp3"), mp3 + QByteArray(4096, '\0') + mp3));
         // A valid ID3v2 tag of 1000 bytes of padding in front of the audio.
         QVERIFY(writeBytes(corpus("id3v2.mp3"),
                            QByteArray("ID3\x03\x00\x00\x00\x00\x07\x68", 10) + QByteArray(1000, '\0') + mp3));
@@ -340,6 +341,7 @@ private slots:
             {"id3v2.mp3", "id3v2.mp3", Run::Converted},
             {"zerotail.mp3", "zerotail.mp3", Run::Converted},
             {"junktail.mp3", "junktail.mp3", Run::Converted},
+            {"junkmiddle.mp3", "junkmiddle.mp3", Run::Converted},
             {"mixed.mp3", "mixed.mp3", Run::Refused}, // one WAV file cannot hold both formats
             {"hugeid3.mp3", "hugeid3.mp3", Run::Refused},
             {"empty.mp3", "empty.mp3", Run::Refused},
@@ -354,6 +356,33 @@ private slots:
         });
     }
     void decode() { runConversion(false); }
+
+    // Junk between two runs of frames is skipped: the WAV file holds both.
+    void decodeSkipsJunkBetweenFrames()
+    {
+        QTemporaryDir dir;
+        const QString one = place(dir, "good.mp3", "one.mp3");
+        const QString two = place(dir, "junkmiddle.mp3", "two.mp3");
+        Tavrel2 w(services);
+        w.show();
+        messages.clear();
+        w.projectList().replaceAll({one, two});
+        w.projectList().setSelected(0, true);
+        w.projectList().setSelected(1, true);
+        w.projectList().setCurrentIndex(0);
+        w.action("Decodieren")->trigger();
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(w.decodingRun().lastFailure()));
+        const auto frames = [](const QString& path) {
+            SF_INFO info{};
+            SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+            if (f)
+                sf_close(f);
+            return f ? qint64(info.frames) : qint64(-1);
+        };
+        const qint64 single = frames(dir.filePath("one.wav"));
+        QVERIFY(single > 44100);
+        QVERIFY(frames(dir.filePath("two.wav")) >= 2 * single); // the second stream brings its own delay
+    }
 
     void decodeFreeFormat()
     {
