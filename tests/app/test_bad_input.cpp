@@ -104,6 +104,17 @@ QStringList listing(const QString& dir)
     return names;
 }
 
+// Length of an audio file as libsndfile reads it (WAV or MP3), or -1.
+double audioSeconds(const QString& path)
+{
+    SF_INFO info{};
+    SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!f)
+        return -1;
+    sf_close(f);
+    return info.samplerate > 0 ? double(info.frames) / info.samplerate : -1;
+}
+
 // Names in a folder as the bytes the file system holds.
 QList<QByteArray> entriesByBytes(const QString& dir)
 {
@@ -215,7 +226,10 @@ class TestBadInput : public QObject
         case Run::Converted:
             QVERIFY2(messages.shown().isEmpty(), qPrintable(failure));
             QCOMPARE(listing(dir.path()), sorted({name, outputName}));
-            QVERIFY(QFileInfo(dir.filePath(outputName)).size() > 0);
+            // Real audio: an input with sound gives an output with sound.
+            QVERIFY(audioSeconds(dir.filePath(outputName)) >= 0);
+            if (key != QLatin1String("zero.wav"))
+                QVERIFY(audioSeconds(dir.filePath(outputName)) > 0.2);
             break;
         case Run::Refused:
             QCOMPARE(messages.shown().size(), 1);
