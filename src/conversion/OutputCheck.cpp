@@ -1,5 +1,7 @@
 #include "conversion/OutputCheck.h"
 
+#include "playback/Mp3Player.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -95,6 +97,7 @@ Mp3Facts readMp3(const QString& path)
         return facts;
     }
     mpg123_param(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_param(h.get(), MPG123_RESYNC_LIMIT, playback::Mp3Player::kResyncLimitBytes, 0);
     if (mpg123_open(h.get(), QFile::encodeName(path).constData()) != MPG123_OK) {
         facts.reason = QStringLiteral("cannot be opened");
         return facts;

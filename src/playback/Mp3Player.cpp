@@ -113,6 +113,10 @@ struct Mp3Player::Impl
                 return qint64(got / frameBytes);
             if (rc == MPG123_DONE)
                 return 0;
+            // Junk after the last frame (zeros, a cut-off tail) ends the audio where mpg123
+            // gives up looking for another frame; open() has found audio before it.
+            if (rc == MPG123_ERR && mpg123_errcode(mh) == MPG123_RESYNC_FAIL)
+                return 0;
             if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
                 if (error)
                     *error = texts::decodingFailed().arg(mpgError(mh));
@@ -263,6 +267,7 @@ int Mp3Player::open(const QString& input, const QString& output)
         return kOpenFailed;
     }
     mpg123_param(d->mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
+    mpg123_param(d->mh, MPG123_RESYNC_LIMIT, kResyncLimitBytes, 0.);
     // Always 16-bit output at the stream's own rate and channel count.
     mpg123_format_none(d->mh);
     const long* rates = nullptr;

@@ -24,6 +24,10 @@ class Mp3Player : public QObject
 {
     Q_OBJECT
 public:
+    // Bytes of junk the decoder skips between two frames before it takes the audio as ended.
+    // Whoever counts a file's frames must use the same limit to come to the same count.
+    static constexpr long kResyncLimitBytes = 64L * 1024;
+
     // Plays through the default audio output (silently at the same pace when none exists).
     explicit Mp3Player(QObject* parent = nullptr);
     // Plays through outputs that the factory makes (on the worker thread).

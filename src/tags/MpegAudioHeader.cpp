@@ -8,6 +8,7 @@
 #include <taglib/mpegheader.h>
 #include <taglib/tfilestream.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -120,6 +121,37 @@ std::optional<MpegAudioHeader> scanForFrame(const QString& path)
     return freeFormat;
 }
 
+// The file as TagLib sees it while it looks for the first frame: it ends where the fallback
+// scan would stop, so that a huge file without audio is not read to its end.
+class BoundedFileStream : public TagLib::FileStream
+{
+public:
+    BoundedFileStream(TagLib::FileName name, long limit) : TagLib::FileStream(name, true), limit_(limit) {}
+
+    TagLib::ByteVector readBlock(unsigned long length) override
+    {
+        const long at = tell();
+        if (at >= limit_)
+            return TagLib::ByteVector();
+        return TagLib::FileStream::readBlock(std::min(length, static_cast<unsigned long>(limit_ - at)));
+    }
+
+    long length() override { return std::min(TagLib::FileStream::length(), limit_); }
+
+private:
+    long limit_;
+};
+
+// How far the search for the first frame may read: the ID3v2 tags, the scan limit, and room
+// for the frame found last and the header after it.
+long searchLimit(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return static_cast<long>(afterId3v2(file) + kFallbackScanLimit + 8192);
+}
+
 } // namespace
 
 std::optional<MpegAudioHeader> MpegAudioHeader::decode(const uchar* b)
@@ -158,7 +190,7 @@ std::optional<MpegAudioHeader> findFirstMpegFrame(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     {
-        TagLib::FileStream stream(name.constData(), true);
+        BoundedFileStream stream(name.constData(), searchLimit(path));
         if (!stream.isOpen())
             return std::nullopt;
         TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);

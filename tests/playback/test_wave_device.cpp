@@ -5,6 +5,7 @@
 #include "playback/WaveCommands.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,7 +101,11 @@ private slots:
         QVERIFY(writeSine(quoted, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.1, 440));
         wave.DevicePath = QStringLiteral("stale");
         wave.GetShortPath(quoted);
-        QCOMPARE(wave.DevicePath, QString());
+        // The quote never reaches the command: the file is named by a descriptor instead.
+        QVERIFY(wave.DevicePath.startsWith(QLatin1String("\"/proc/self/fd/")));
+        QCOMPARE(wave.DevicePath.count(QLatin1Char('"')), 2);
+        QCOMPARE(QFileInfo(wave.DevicePath.mid(1, wave.DevicePath.size() - 2)).canonicalFilePath(),
+                 QFileInfo(quoted).canonicalFilePath());
         QVERIFY(device.sent.isEmpty());
     }
 

@@ -1,0 +1,345 @@
+// Outputs that cannot be written: a read-only folder, a full file system, an input removed
+// while it is converted. The run shows its message, leaves no partial output, and an existing
+// file of the output's name survives unchanged.
+#include "TestAudio.h"
+#include "app/Tavrel2.h"
+#include "app/core/MainControls.h"
+#include "app/shell/ToolbarButtons.h"
+#include "conversion/DecodingRun.h"
+#include "conversion/EncodingRun.h"
+#include "platform/Clock.h"
+#include "platform/MemoryMachineLookup.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/RecordingShell.h"
+#include "platform/ScriptedFileDialog.h"
+#include "platform/ScriptedMessageBoxes.h"
+#include "platform/ScriptedProgramLauncher.h"
+#include "tags/Info.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+using namespace tf;
+
+namespace {
+
+const QByteArray kPrecious("an existing file of the output's name\n");
+
+bool runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QStringList listing(const QString& dir)
+{
+    QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// A small tmpfs mounted for one test, unmounted when it goes.
+class Tmpfs
+{
+public:
+    explicit Tmpfs(const QString& dir) : dir_(dir)
+    {
+        mounted_ = ::geteuid() == 0 && runTool("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", dir_});
+    }
+    ~Tmpfs()
+    {
+        if (mounted_)
+            runTool("umount", {dir_});
+    }
+    bool mounted() const { return mounted_; }
+    bool remountReadOnly() { return runTool("mount", {"-o", "remount,ro", dir_}); }
+    // Fills the file system up to about 'leave' free bytes.
+    bool fill(qint64 leave)
+    {
+        struct statvfs s
+        {
+        };
+        if (::statvfs(QFile::encodeName(dir_).constData(), &s) != 0)
+            return false;
+        const qint64 free = qint64(s.f_bavail) * qint64(s.f_frsize);
+        if (free <= leave)
+            return true;
+        return writeBytes(dir_ + "/filler", QByteArray(free - leave, 'f'));
+    }
+
+private:
+    QString dir_;
+    bool mounted_ = false;
+};
+
+// The tag editor window on screen (a closed one may wait for its deletion).
+tags::Info* openedInfo()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* info = qobject_cast<tags::Info*>(top); info && info->isVisible())
+            return info;
+    return nullptr;
+}
+
+} // namespace
+
+class TestUnwritableOutputs : public QObject
+{
+    Q_OBJECT
+    platform::ScriptedMessageBoxes messages;
+    platform::ScriptedFileDialog dialog;
+    platform::MemorySettingsStore settings;
+    platform::SteadyClock clock;
+    platform::RecordingShell shell;
+    platform::MemoryMachineLookup machine;
+    platform::ScriptedProgramLauncher launcher;
+    AppServices services{messages, dialog, settings, clock, shell, machine, launcher};
+
+    QTemporaryDir fixtures;
+    QString wavFixture; // 3 s of stereo sine
+    QString mp3Fixture; // 3 s of stereo sine as MP3 (its WAV is about 530 KB)
+
+    // Runs Encode (or Decode) over the single entry 'input' and checks the failure outcome.
+    void runAndExpectFailure(const QString& input, bool encode,
+                             const std::function<void(Tavrel2&)>& during = {})
+    {
+        const QString dir = QFileInfo(input).absolutePath();
+        const QString output = input.left(input.size() - 4) + (encode ? ".mp3" : ".wav");
+        const QStringList before = listing(dir);
+        const QByteArray inputBytes = readAll(input);
+
+        Tavrel2 w(services);
+        w.show();
+        messages.clear();
+        w.projectList().replaceAll({input});
+        w.projectList().setSelected(0, true);
+        w.projectList().setCurrentIndex(0);
+        if (during) {
+            // Once the first progress has been reported, the file is being converted.
+            auto fired = std::make_shared<bool>(false);
+            connect(&w.controls(), &MainControls::changed, &w, [&w, during, fired] {
+                if (!*fired && w.controls().progressVisible() && w.controls().progressValue() > 0) {
+                    *fired = true;
+                    during(w);
+                }
+            });
+        }
+        QTest::mouseClick(w.command(encode ? 6 : 7), Qt::LeftButton);
+
+        const QString failure = encode ? w.encodingRun().lastFailure() : w.decodingRun().lastFailure();
+        qInfo("run ended with: %s", qPrintable(failure));
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].text, encode ? conversion::EncodingRun::kFailureMessage
+                                                  : conversion::DecodingRun::kFailureMessage);
+        QCOMPARE(readAll(output), kPrecious);
+        if (!during) {
+            QCOMPARE(listing(dir), before);
+            QCOMPARE(readAll(input), inputBytes);
+        } else {
+            QStringList expected = before;
+            expected.removeAll(QFileInfo(input).fileName());
+            QCOMPARE(listing(dir), expected);
+        }
+        QVERIFY(w.List2()->isEnabled());
+        for (int n = 2; n <= 7; ++n)
+            QVERIFY(w.command(n)->isEnabled());
+        QVERIFY(!w.controls().progressVisible());
+        QCOMPARE(w.state().PlayModus, qint16(0));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        wavFixture = fixtures.filePath("fixture.wav");
+        mp3Fixture = fixtures.filePath("fixture.mp3");
+        QVERIFY(test::writeSineWav(wavFixture, 44100, 2, 3.0, 440));
+        QVERIFY2(runTool("lame", {"--quiet", "-b", "128", wavFixture, mp3Fixture}),
+                 "the lame tool is needed to make the MP3 fixture");
+    }
+
+    void readOnlyFolder_data()
+    {
+        QTest::addColumn<bool>("encode");
+        QTest::newRow("encode") << true;
+        QTest::newRow("decode") << false;
+    }
+    void readOnlyFolder()
+    {
+        QFETCH(bool, encode);
+        QTemporaryDir dir;
+        Tmpfs fs(dir.path());
+        const bool asRoot = ::geteuid() == 0;
+        if (asRoot && !fs.mounted())
+            QSKIP("running as root and no tmpfs can be mounted here: a read-only folder cannot be made");
+        const QString input = dir.filePath(encode ? "song one.wav" : "song one.mp3");
+        QVERIFY(QFile::copy(encode ? wavFixture : mp3Fixture, input));
+        QVERIFY(writeBytes(dir.filePath(encode ? "song one.mp3" : "song one.wav"), kPrecious));
+        if (asRoot)
+            QVERIFY(fs.remountReadOnly());
+        else
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        runAndExpectFailure(input, encode);
+        if (!asRoot)
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void fullFileSystem_data()
+    {
+        QTest::addColumn<bool>("encode");
+        QTest::newRow("encode") << true;
+        QTest::newRow("decode") << false;
+    }
+    void fullFileSystem()
+    {
+        QFETCH(bool, encode);
+        QTemporaryDir dir;
+        Tmpfs fs(dir.path());
+        if (!fs.mounted())
+            QSKIP("a 1 MB tmpfs cannot be mounted here (needs root and mount rights): full file system not "
+                  "tested");
+        const QString input = dir.filePath(encode ? "song.wav" : "song.mp3");
+        QVERIFY(QFile::copy(encode ? wavFixture : mp3Fixture, input));
+        QVERIFY(writeBytes(dir.filePath(encode ? "song.mp3" : "song.wav"), kPrecious));
+        QVERIFY(fs.fill(16 * 1024)); // far less than either output needs
+        runAndExpectFailure(input, encode);
+    }
+
+    // A tag that cannot be saved or removed is reported, and the file stays as it was.
+    void tagOnUnwritableFileSystem_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only") << true;
+        QTest::newRow("full") << false;
+    }
+    void tagOnUnwritableFileSystem()
+    {
+        QFETCH(bool, readOnly);
+        QTemporaryDir dir;
+        Tmpfs fs(dir.path());
+        if (!fs.mounted())
+            QSKIP("a 1 MB tmpfs cannot be mounted here (needs root and mount rights): tag saves not tested");
+        const QString untagged = dir.filePath("plain.mp3");
+        const QString tagged = dir.filePath("tagged.mp3");
+        // A whole number of pages, so that appending a tag needs a new block even on tmpfs.
+        const QByteArray mp3 = readAll(mp3Fixture);
+        QVERIFY(writeBytes(untagged, mp3.left(mp3.size() / 4096 * 4096)));
+        QByteArray tag("TAG", 3);
+        tag += QByteArray("Old title").leftJustified(125, '\0');
+        QVERIFY(writeBytes(tagged, readAll(untagged) + tag));
+        const QByteArray untaggedBefore = readAll(untagged);
+        const QByteArray taggedBefore = readAll(tagged);
+        QVERIFY(readOnly ? fs.remountReadOnly() : fs.fill(0));
+
+        Tavrel2 w(services);
+        w.show();
+        for (const QString& path : {untagged, tagged}) {
+            messages.clear();
+            w.projectList().replaceAll({path});
+            w.projectList().setCurrentIndex(0);
+            w.action("Datei_Info")->trigger();
+            tags::Info* info = openedInfo();
+            QVERIFY(info);
+            info->saveTag();
+            info->removeTag(); // answered Yes
+            info->close();
+            QTRY_VERIFY(w.isEnabled());
+            // Saving appends to the untagged file, which a full file system refuses; rewriting
+            // the tagged file's last 128 bytes in place needs no new room.
+            const bool saveFails = readOnly || path == untagged;
+            QCOMPARE(messages.shown().first().icon,
+                     saveFails ? platform::MsgIcon::Critical : platform::MsgIcon::Information);
+            QCOMPARE(messages.shown().last().icon,
+                     readOnly ? platform::MsgIcon::Critical : platform::MsgIcon::Question);
+            if (readOnly || path == untagged)
+                QCOMPARE(readAll(path), path == untagged ? untaggedBefore : taggedBefore);
+            else
+                QCOMPARE(readAll(path), untaggedBefore); // the tag rewritten, then removed
+        }
+    }
+
+    // A project saved over an existing file where nothing can be written: the message, and the
+    // old file as it was.
+    void projectOnUnwritableFileSystem_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only") << true;
+        QTest::newRow("full") << false;
+    }
+    void projectOnUnwritableFileSystem()
+    {
+        QFETCH(bool, readOnly);
+        QTemporaryDir dir;
+        Tmpfs fs(dir.path());
+        if (!fs.mounted())
+            QSKIP("a 1 MB tmpfs cannot be mounted here (needs root and mount rights): project saves not "
+                  "tested");
+        const QString project = dir.filePath("old project.m3u");
+        QVERIFY(writeBytes(project, kPrecious));
+        QVERIFY(readOnly ? fs.remountReadOnly() : fs.fill(4096));
+
+        Tavrel2 w(services);
+        w.show();
+        messages.clear();
+        QStringList entries;
+        for (int i = 0; i < 4000; ++i)
+            entries << QStringLiteral("/music/some folder/track %1 with a long enough name.wav").arg(i);
+        w.projectList().replaceAll(entries);
+        dialog.queueAnswer({project});
+        emit w.toolbar()->saveProjectRequested(); // asks about the existing file: answered Yes
+        QCOMPARE(messages.shown().size(), 2);
+        QCOMPARE(messages.shown()[1].icon, platform::MsgIcon::Critical);
+        QCOMPARE(readAll(project), kPrecious);
+        QCOMPARE(listing(dir.path()),
+                 readOnly ? QStringList{"old project.m3u"} : QStringList({"filler", "old project.m3u"}));
+        QCOMPARE(w.projectList().entries(), entries);
+    }
+
+    void inputRemovedDuringRun_data()
+    {
+        QTest::addColumn<bool>("encode");
+        QTest::newRow("encode") << true;
+        QTest::newRow("decode") << false;
+    }
+    void inputRemovedDuringRun()
+    {
+        QFETCH(bool, encode);
+        QTemporaryDir dir;
+        const QString input = dir.filePath(encode ? "gone.wav" : "gone.mp3");
+        const QString longWav = dir.filePath("long.wav");
+        QVERIFY(test::writeSineWav(longWav, 44100, 2, encode ? 30.0 : 120.0, 440));
+        if (!encode) {
+            QVERIFY(runTool("lame", {"--quiet", "-b", "128", longWav, input}));
+            QVERIFY(QFile::remove(longWav));
+        } else {
+            QVERIFY(QFile::rename(longWav, input));
+        }
+        QVERIFY(writeBytes(dir.filePath(encode ? "gone.mp3" : "gone.wav"), kPrecious));
+        runAndExpectFailure(input, encode, [input](Tavrel2&) { QVERIFY(QFile::remove(input)); });
+    }
+};
+
+QTEST_MAIN(TestUnwritableOutputs)
+#include "test_unwritable_outputs.moc"
