@@ -30,6 +30,10 @@ struct Mp3Facts
 // frame carries ahead of the audio.
 constexpr qint64 kCodecDelaySamples = 576 + 529;
 
+// Bytes after the stream that a length frame describes which still leave it trusted: an ID3v1
+// or APE tag, a cut-off tail.
+constexpr qint64 kTrailingSlackBytes = 8 * 1024;
+
 // True when the first MPEG frame is a Xing, Info or VBRI frame whose byte count the file
 // holds in full: libmpg123 then takes the exact sample count from it, and the frame scan can be
 // skipped. A file cut short after its length frame was written is scanned like one without.
@@ -68,7 +72,10 @@ bool hasLengthFrame(const QString& path)
         } else {
             return false;
         }
-        return bytes <= 0 || f.size() - (start + i) >= bytes;
+        // Trusted only when the stream it describes is the file's audio: what follows it may be
+        // a tail tag or a little junk, not more audio (two streams joined, say).
+        const qint64 after = f.size() - (start + i) - bytes;
+        return bytes <= 0 || (after >= 0 && after <= kTrailingSlackBytes);
     }
     return false;
 }

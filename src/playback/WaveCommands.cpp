@@ -16,21 +16,12 @@ void WaveCommands::send(const QString& command)
 
 void WaveCommands::GetShortPath(const QString& path)
 {
-    shortPathFile_.reset();
-    DevicePath.clear();
-    if (!ModuleX::FileExists(path))
-        return;
-    if (!path.contains(QLatin1Char('"'))) {
+    // The open command takes the path in double quotes; a path that holds a double quote
+    // itself could add words to the command, so it is refused like a missing file.
+    if (path.contains(QLatin1Char('"')) || !ModuleX::FileExists(path))
+        DevicePath.clear();
+    else
         DevicePath = QLatin1Char('"') + path + QLatin1Char('"');
-        return;
-    }
-    // A quote inside the quoted path could add words to the command; the descriptor's name
-    // carries no quote and opens the same file.
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
-        return;
-    DevicePath = QStringLiteral("\"/proc/self/fd/%1\"").arg(file->handle());
-    shortPathFile_ = std::move(file);
 }
 
 void WaveCommands::WaveOpen(const QString& path)
@@ -58,7 +49,6 @@ void WaveCommands::WaveStop()
 void WaveCommands::WaveClose()
 {
     send(QStringLiteral("Close ") + DeviceAlias);
-    shortPathFile_.reset();
     state_.PlayModus = 0;
 }
 

@@ -2,10 +2,7 @@
 
 #include "playback/MciDevice.h"
 
-#include <QFile>
 #include <QString>
-
-#include <memory>
 
 namespace tf {
 struct AppState;
@@ -26,10 +23,8 @@ public:
     QString DeviceAlias; // "wav" once the main window has loaded
     QString DevicePath;  // set by GetShortPath
 
-    // DevicePath = the path in double quotes when the file exists; "" otherwise. A path that
-    // holds a double quote itself cannot travel inside the quotes of the open command: it is
-    // given as the short form "/proc/self/fd/<n>" of a descriptor kept open here until the
-    // next call, which names the same file.
+    // DevicePath = the path in double quotes when the file exists and the path holds no
+    // double quote; "" otherwise.
     void GetShortPath(const QString& path);
     void WaveOpen(const QString& path);
     void WavePlay();
@@ -42,7 +37,6 @@ private:
     void send(const QString& command);
     MciDevice& device_;
     AppState& state_;
-    std::unique_ptr<QFile> shortPathFile_;
 };
 
 } // namespace tf::playback

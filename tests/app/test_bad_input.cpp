@@ -625,7 +625,8 @@ private slots:
         verifyIdle(w);
     }
 
-    // Unusual names reach the player and the wave-audio device as they are: the file plays.
+    // Unusual names reach the player and the wave-audio device as they are: the file plays
+    // (but for a WAV name holding a double quote, which the device is never given).
     void playUnusualNames_data()
     {
         QTest::addColumn<QString>("key");
@@ -650,7 +651,10 @@ private slots:
         messages.clear();
         chooseOnly(w, input);
         QTest::mouseClick(w.command(3), Qt::LeftButton);
-        if (w.state().Check6) {
+        if (w.state().Check6 && name.contains(QLatin1Char('"'))) {
+            // A name with a double quote is never put into a device command: Play ends silently.
+            QVERIFY(w.HScroll1()->isHidden());
+        } else if (w.state().Check6) {
             QCOMPARE(w.HScroll1()->maximum(), 2); // the device knows the file's length
             QVERIFY(w.Label3()->text().startsWith(QLatin1String("0 / 2")));
         } else {

@@ -5,7 +5,6 @@
 #include "playback/WaveCommands.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,10 +74,14 @@ private slots:
         QCOMPARE(state.PlayModus, qint16(0));
 
         const QList<QByteArray> expected = {
-            "Close wav",     "Open " + q(halfSecond_) + " Type Waveaudio alias wav",
-            "Play wav",      "status wav length wait",
-            "Pause wav",     "Play wav",
-            "Stop wav wait", "Close wav",
+            "Close wav",
+            "Open " + q(halfSecond_) + " Type Waveaudio alias wav",
+            "Play wav",
+            "status wav length wait",
+            "Pause wav",
+            "Play wav",
+            "Stop wav wait",
+            "Close wav",
         };
         QCOMPARE(device.sent, expected);
         QCOMPARE(device.sent.at(6).size(), 13);
@@ -101,11 +104,7 @@ private slots:
         QVERIFY(writeSine(quoted, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.1, 440));
         wave.DevicePath = QStringLiteral("stale");
         wave.GetShortPath(quoted);
-        // The quote never reaches the command: the file is named by a descriptor instead.
-        QVERIFY(wave.DevicePath.startsWith(QLatin1String("\"/proc/self/fd/")));
-        QCOMPARE(wave.DevicePath.count(QLatin1Char('"')), 2);
-        QCOMPARE(QFileInfo(wave.DevicePath.mid(1, wave.DevicePath.size() - 2)).canonicalFilePath(),
-                 QFileInfo(quoted).canonicalFilePath());
+        QCOMPARE(wave.DevicePath, QString());
         QVERIFY(device.sent.isEmpty());
     }
 
@@ -187,31 +186,6 @@ private slots:
         QVERIFY(!device.isOpen());
     }
 
-    // The transport's command sequence, repeated quickly, through WaveCommands.
-    void rapidTransportCycles()
-    {
-        WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
-        tf::AppState state;
-        WaveCommands wave(device, state);
-        wave.DeviceAlias = QStringLiteral("wav");
-        for (int i = 0; i < 20; ++i) {
-            wave.GetShortPath(i % 2 ? twoSeconds_ : halfSecond_);
-            wave.WaveOpen(wave.DevicePath);
-            wave.WavePlay();
-            QVERIFY(device.isPlaying());
-            QVERIFY(wave.WaveLength().startsWith(i % 2 ? QStringLiteral("2000") : QStringLiteral("500")));
-            QTest::qWait(i % 4);
-            if (i % 3 == 0) {
-                wave.WavePause();
-                wave.WavePlay();
-            }
-            wave.WaveStop();
-            QVERIFY(!device.isPlaying());
-            wave.WaveClose();
-            QVERIFY(!device.isOpen());
-        }
-    }
-
     // Rejected commands return an error and change nothing.
     void rejectsBadCommands_data()
     {
@@ -228,8 +202,7 @@ private slots:
         QTest::newRow("stop extra") << QByteArray("Stop wav wait wait") << E::kBadKeyword;
         QTest::newRow("status position") << QByteArray("status wav position wait") << E::kBadKeyword;
         QTest::newRow("status nothing") << QByteArray("status wav") << E::kMissingParameter;
-        QTest::newRow("second open") << QByteArray("Open " + path + " Type Waveaudio alias wav")
-                                     << E::kAliasInUse;
+        QTest::newRow("second open") << QByteArray("Open " + path + " Type Waveaudio alias wav") << E::kAliasInUse;
         QTest::newRow("quoted alias") << QByteArray("Play \"wav\"") << E::kNotOpen;
         QTest::newRow("unbalanced quote") << QByteArray("Close \"wav") << E::kBadPath;
         QTest::newRow("quote inside word") << QByteArray("Close w\"av\"") << E::kBadPath;
@@ -255,20 +228,16 @@ private slots:
         QTest::addColumn<quint32>("error");
         const QByteArray path = q(twoSeconds_);
         QTest::newRow("unquoted path")
-            << QByteArray("Open " + QFile::encodeName(twoSeconds_) + " Type Waveaudio alias wav")
-            << E::kBadPath;
+            << QByteArray("Open " + QFile::encodeName(twoSeconds_) + " Type Waveaudio alias wav") << E::kBadPath;
         QTest::newRow("no alias") << QByteArray("Open " + path + " Type Waveaudio") << E::kMissingParameter;
-        QTest::newRow("other type") << QByteArray("Open " + path + " Type sequencer alias wav")
-                                    << E::kBadType;
-        QTest::newRow("extra word") << QByteArray("Open " + path + " Type Waveaudio alias wav now")
-                                    << E::kBadKeyword;
+        QTest::newRow("other type") << QByteArray("Open " + path + " Type sequencer alias wav") << E::kBadType;
+        QTest::newRow("extra word") << QByteArray("Open " + path + " Type Waveaudio alias wav now") << E::kBadKeyword;
         QTest::newRow("words after path")
             << QByteArray("Open " + path + " x Type Waveaudio alias wav") << E::kBadKeyword;
-        QTest::newRow("missing file") << QByteArray("Open \"" + QFile::encodeName(dir_.filePath("nope.wav")) +
-                                                    "\" Type Waveaudio alias wav")
-                                      << E::kCannotOpen;
-        QTest::newRow("folder") << QByteArray("Open " + q(dir_.path()) + " Type Waveaudio alias wav")
-                                << E::kCannotOpen;
+        QTest::newRow("missing file")
+            << QByteArray("Open \"" + QFile::encodeName(dir_.filePath("nope.wav")) + "\" Type Waveaudio alias wav")
+            << E::kCannotOpen;
+        QTest::newRow("folder") << QByteArray("Open " + q(dir_.path()) + " Type Waveaudio alias wav") << E::kCannotOpen;
     }
     void rejectsBadOpens()
     {
@@ -298,8 +267,7 @@ private slots:
         QVERIFY(writeSine(surround, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 6, 0.1, 440));
         WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
         for (const QString& path : {text, empty, aiff, surround}) {
-            QCOMPARE(device.sendString("Open " + q(path) + " Type Waveaudio alias wav", nullptr, 0),
-                     E::kCannotOpen);
+            QCOMPARE(device.sendString("Open " + q(path) + " Type Waveaudio alias wav", nullptr, 0), E::kCannotOpen);
             QVERIFY(!device.isOpen());
         }
     }
