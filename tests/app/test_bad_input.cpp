@@ -2,18 +2,12 @@
 // (play, encode, decode, tag editor, open project) is given a corpus of broken, unusual and
 // oddly named files, made here. Each ends in its own outcome (the run's message, or silence),
 // never a crash or a hang; the input stays byte-identical and the window goes back to idle.
+#include "ScriptedServices.h"
 #include "TestAudio.h"
 #include "app/Tavrel2.h"
 #include "app/shell/ToolbarButtons.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
-#include "platform/Clock.h"
-#include "platform/MemoryMachineLookup.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/RecordingShell.h"
-#include "platform/ScriptedFileDialog.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "platform/ScriptedProgramLauncher.h"
 #include "tags/Info.h"
 
 #include <QApplication>
@@ -147,17 +141,9 @@ tags::Info* openedInfo()
 
 Q_DECLARE_METATYPE(Run)
 
-class TestBadInput : public QObject
+class TestBadInput : public QObject, public tf::test::ScriptedServices
 {
     Q_OBJECT
-    platform::ScriptedMessageBoxes messages;
-    platform::ScriptedFileDialog dialog;
-    platform::MemorySettingsStore settings;
-    platform::SteadyClock clock;
-    platform::RecordingShell shell;
-    platform::MemoryMachineLookup machine;
-    platform::ScriptedProgramLauncher launcher;
-    AppServices services{messages, dialog, settings, clock, shell, machine, launcher};
 
     QTemporaryDir corpusDir;
     QString corpus(const QString& name) const { return corpusDir.filePath(name); }

@@ -1,15 +1,9 @@
 // The main window end to end: files added through the dialog, encoded, decoded, played and
 // refused by the tag editor while playing, with the real components.
+#include "ScriptedServices.h"
 #include "TestAudio.h"
 #include "app/Tavrel2.h"
 #include "app/shell/ToolbarButtons.h"
-#include "platform/Clock.h"
-#include "platform/MemoryMachineLookup.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/RecordingShell.h"
-#include "platform/ScriptedFileDialog.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "platform/ScriptedProgramLauncher.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -25,17 +19,9 @@
 
 using namespace tf;
 
-class TestMainWindowFlow : public QObject
+class TestMainWindowFlow : public QObject, public tf::test::ScriptedServices
 {
     Q_OBJECT
-    platform::ScriptedMessageBoxes messages;
-    platform::ScriptedFileDialog dialog;
-    platform::MemorySettingsStore settings;
-    platform::SteadyClock clock;
-    platform::RecordingShell shell;
-    platform::MemoryMachineLookup machine;
-    platform::ScriptedProgramLauncher launcher;
-    AppServices services{messages, dialog, settings, clock, shell, machine, launcher};
 
     static void selectAll(Tavrel2& w)
     {

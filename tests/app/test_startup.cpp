@@ -1,13 +1,7 @@
+#include "ScriptedServices.h"
 #include "app/Logo.h"
 #include "app/StartUp.h"
 #include "app/Tavrel2.h"
-#include "platform/Clock.h"
-#include "platform/MemoryMachineLookup.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/RecordingShell.h"
-#include "platform/ScriptedProgramLauncher.h"
-#include "platform/ScriptedFileDialog.h"
-#include "platform/ScriptedMessageBoxes.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -17,17 +11,9 @@
 
 using namespace tf;
 
-class TestStartUp : public QObject
+class TestStartUp : public QObject, public tf::test::ScriptedServices
 {
     Q_OBJECT
-    platform::ScriptedMessageBoxes messages;
-    platform::ScriptedFileDialog dialog;
-    platform::MemorySettingsStore settings;
-    platform::SteadyClock clock;
-    platform::RecordingShell shell;
-    platform::MemoryMachineLookup machine;
-    platform::ScriptedProgramLauncher launcher;
-    AppServices services{messages, dialog, settings, clock, shell, machine, launcher};
     QTemporaryDir runtime;
 
 private slots:

@@ -1,11 +1,5 @@
+#include "ScriptedServices.h"
 #include "app/Tavrel2.h"
-#include "platform/Clock.h"
-#include "platform/MemoryMachineLookup.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/RecordingShell.h"
-#include "platform/ScriptedProgramLauncher.h"
-#include "platform/ScriptedFileDialog.h"
-#include "platform/ScriptedMessageBoxes.h"
 #include "widgets/Label3D.h"
 
 #include <QAction>
@@ -20,17 +14,9 @@
 
 using namespace tf;
 
-class TestTavrel2 : public QObject
+class TestTavrel2 : public QObject, public tf::test::ScriptedServices
 {
     Q_OBJECT
-    platform::ScriptedMessageBoxes messages;
-    platform::ScriptedFileDialog dialog;
-    platform::MemorySettingsStore settings;
-    platform::SteadyClock clock;
-    platform::RecordingShell shell;
-    platform::MemoryMachineLookup machine;
-    platform::ScriptedProgramLauncher launcher;
-    AppServices services{messages, dialog, settings, clock, shell, machine, launcher};
 
 private slots:
     void controlsAtTheirPlaces()

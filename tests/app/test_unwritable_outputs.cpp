@@ -1,19 +1,13 @@
 // Outputs that cannot be written: a read-only folder, a full file system, an input removed
 // while it is converted. The run shows its message, leaves no partial output, and an existing
 // file of the output's name survives unchanged.
+#include "ScriptedServices.h"
 #include "TestAudio.h"
 #include "app/Tavrel2.h"
 #include "app/core/MainControls.h"
 #include "app/shell/ToolbarButtons.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
-#include "platform/Clock.h"
-#include "platform/MemoryMachineLookup.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/RecordingShell.h"
-#include "platform/ScriptedFileDialog.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "platform/ScriptedProgramLauncher.h"
 #include "tags/Info.h"
 
 #include <QAction>
@@ -106,17 +100,9 @@ tags::Info* openedInfo()
 
 } // namespace
 
-class TestUnwritableOutputs : public QObject
+class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
 {
     Q_OBJECT
-    platform::ScriptedMessageBoxes messages;
-    platform::ScriptedFileDialog dialog;
-    platform::MemorySettingsStore settings;
-    platform::SteadyClock clock;
-    platform::RecordingShell shell;
-    platform::MemoryMachineLookup machine;
-    platform::ScriptedProgramLauncher launcher;
-    AppServices services{messages, dialog, settings, clock, shell, machine, launcher};
 
     QTemporaryDir fixtures;
     QString wavFixture; // 3 s of stereo sine
