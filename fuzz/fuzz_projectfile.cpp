@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QString& l : lines)
         if (!l.contains(QLatin1Char('\r')) && !l.contains(QLatin1Char('\n')))
             clean.append(l);
-    const QStringList again =
-        tf::project::ProjectFile::splitLines(tf::project::ProjectFile::decode(tf::project::ProjectFile::encode(clean)));
+    const QStringList again = tf::project::ProjectFile::splitLines(
+        tf::project::ProjectFile::decode(tf::project::ProjectFile::encode(clean)));
     if (again != clean && !(clean.size() == 1 && clean[0].isEmpty()))
         __builtin_trap();
     return 0;

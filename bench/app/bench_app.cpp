@@ -4,9 +4,9 @@
 #include "platform/MemoryMachineLookup.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/RecordingShell.h"
-#include "platform/ScriptedProgramLauncher.h"
 #include "platform/ScriptedFileDialog.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/ScriptedProgramLauncher.h"
 #include "widgets/Label3D.h"
 
 #include <QApplication>

@@ -66,12 +66,9 @@ struct Line
 // Where a white and a grey line share a place, the white one lies on top (drawn last).
 // The status band's lines (the toolbar strip draws its own).
 const Line kLines[] = {
-    {kGrey, 1, 0, 4290, 8700, 4290},
-    {kGrey, 1, 4680, 4320, 4680, 4680},
-    {kGrey, 1, 7050, 4320, 7050, 4680},
-    {Qt::white, 1, 0, 4305, 8700, 4305},
-    {Qt::white, 1, 4695, 4320, 4695, 4680},
-    {Qt::white, 1, 7065, 4320, 7065, 4680},
+    {kGrey, 1, 0, 4290, 8700, 4290},        {kGrey, 1, 4680, 4320, 4680, 4680},
+    {kGrey, 1, 7050, 4320, 7050, 4680},     {Qt::white, 1, 0, 4305, 8700, 4305},
+    {Qt::white, 1, 4695, 4320, 4695, 4680}, {Qt::white, 1, 7065, 4320, 7065, 4680},
 };
 } // namespace
 
@@ -308,8 +305,10 @@ void Tavrel2::wireCommands()
 
     using shell::ToolbarButtons;
     connect(toolbar_, &ToolbarButtons::newProjectRequested, this, [this] { projectCommands_.NewProject(); });
-    connect(toolbar_, &ToolbarButtons::openProjectRequested, this, [this] { projectCommands_.OpenProject(); });
-    connect(toolbar_, &ToolbarButtons::saveProjectRequested, this, [this] { projectCommands_.SaveProject(); });
+    connect(toolbar_, &ToolbarButtons::openProjectRequested, this,
+            [this] { projectCommands_.OpenProject(); });
+    connect(toolbar_, &ToolbarButtons::saveProjectRequested, this,
+            [this] { projectCommands_.SaveProject(); });
     connect(toolbar_, &ToolbarButtons::addFilesRequested, this, addFiles);
     connect(toolbar_, &ToolbarButtons::removeFilesRequested, this,
             [this] { projectCommands_.RemoveSelectedFiles(); });

@@ -17,12 +17,18 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("ext");
-        QTest::newRow("case kept") << "/music/song.MP3" << "MP3";
-        QTest::newRow("ends with dot") << "/music/song." << "";
-        QTest::newRow("no dot") << "/music/song" << "";
-        QTest::newRow("dot in folder") << "/my.folder/file" << "folder/file";
-        QTest::newRow("double extension") << "archive.tar.gz" << "gz";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("case kept") << "/music/song.MP3"
+                                   << "MP3";
+        QTest::newRow("ends with dot") << "/music/song."
+                                       << "";
+        QTest::newRow("no dot") << "/music/song"
+                                << "";
+        QTest::newRow("dot in folder") << "/my.folder/file"
+                                       << "folder/file";
+        QTest::newRow("double extension") << "archive.tar.gz"
+                                          << "gz";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void getExtension()
     {
@@ -35,11 +41,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("full path") << "/dir/file.wav" << "file.wav";
-        QTest::newRow("ends with slash") << "/dir/" << "";
-        QTest::newRow("bare name") << "file.wav" << "file.wav";
-        QTest::newRow("backslash is no separator") << "C:\\dir\\file.wav" << "C:\\dir\\file.wav";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("full path") << "/dir/file.wav"
+                                   << "file.wav";
+        QTest::newRow("ends with slash") << "/dir/"
+                                         << "";
+        QTest::newRow("bare name") << "file.wav"
+                                   << "file.wav";
+        QTest::newRow("backslash is no separator") << "C:\\dir\\file.wav"
+                                                   << "C:\\dir\\file.wav";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void getFileName()
     {
@@ -79,8 +90,8 @@ private slots:
         QTest::addColumn<QStringList>("parts");
         const QString z(QChar(0));
         QTest::newRow("one path") << "/a.mp3" << QStringList{"/a.mp3"};
-        QTest::newRow("folder and names") << ("/dir" + z + "a.mp3" + z + "b.mp3")
-                                          << QStringList{"/dir", "a.mp3", "b.mp3"};
+        QTest::newRow("folder and names")
+            << ("/dir" + z + "a.mp3" + z + "b.mp3") << QStringList{"/dir", "a.mp3", "b.mp3"};
         QTest::newRow("empty middle") << ("a" + z + z + "b") << QStringList{"a", "", "b"};
         QTest::newRow("trailing separator") << ("a" + z) << QStringList{"a"};
         QTest::newRow("empty text") << "" << QStringList{""};

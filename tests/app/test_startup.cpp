@@ -66,7 +66,7 @@ private slots:
         const QRegion r = Logo::windowRegion();
         QVERIFY(r.contains(QPoint(247, 150)));
         QVERIFY(r.contains(QPoint(25, 0)));
-        QVERIFY(!r.contains(QPoint(1, 1)));     // inside the window corner, outside the ellipse
+        QVERIFY(!r.contains(QPoint(1, 1))); // inside the window corner, outside the ellipse
         QVERIFY(!r.contains(QPoint(492, 298)));
         QVERIFY(!r.contains(QPoint(494, 150))); // right of the region
         QVERIFY(r.contains(QPoint(8, 8)));

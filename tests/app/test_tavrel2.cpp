@@ -51,7 +51,8 @@ private slots:
         QStringList file;
         for (QAction* a : w.menuBar()->actions()[0]->menu()->actions())
             file << (a->isSeparator() ? "-" : a->text());
-        QCOMPARE(file, (QStringList{"&Add", "&Encode", "Dec&ode", "&Play", "-", "&System Information", "-", "E&nd"}));
+        QCOMPARE(file, (QStringList{"&Add", "&Encode", "Dec&ode", "&Play", "-", "&System Information", "-",
+                                    "E&nd"}));
         QStringList help;
         for (QAction* a : w.menuBar()->actions()[2]->menu()->actions())
             help << (a->isSeparator() ? "-" : a->text());

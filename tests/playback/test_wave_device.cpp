@@ -74,14 +74,10 @@ private slots:
         QCOMPARE(state.PlayModus, qint16(0));
 
         const QList<QByteArray> expected = {
-            "Close wav",
-            "Open " + q(halfSecond_) + " Type Waveaudio alias wav",
-            "Play wav",
-            "status wav length wait",
-            "Pause wav",
-            "Play wav",
-            "Stop wav wait",
-            "Close wav",
+            "Close wav",     "Open " + q(halfSecond_) + " Type Waveaudio alias wav",
+            "Play wav",      "status wav length wait",
+            "Pause wav",     "Play wav",
+            "Stop wav wait", "Close wav",
         };
         QCOMPARE(device.sent, expected);
         QCOMPARE(device.sent.at(6).size(), 13);
@@ -202,7 +198,8 @@ private slots:
         QTest::newRow("stop extra") << QByteArray("Stop wav wait wait") << E::kBadKeyword;
         QTest::newRow("status position") << QByteArray("status wav position wait") << E::kBadKeyword;
         QTest::newRow("status nothing") << QByteArray("status wav") << E::kMissingParameter;
-        QTest::newRow("second open") << QByteArray("Open " + path + " Type Waveaudio alias wav") << E::kAliasInUse;
+        QTest::newRow("second open") << QByteArray("Open " + path + " Type Waveaudio alias wav")
+                                     << E::kAliasInUse;
         QTest::newRow("quoted alias") << QByteArray("Play \"wav\"") << E::kNotOpen;
         QTest::newRow("unbalanced quote") << QByteArray("Close \"wav") << E::kBadPath;
         QTest::newRow("quote inside word") << QByteArray("Close w\"av\"") << E::kBadPath;
@@ -228,16 +225,20 @@ private slots:
         QTest::addColumn<quint32>("error");
         const QByteArray path = q(twoSeconds_);
         QTest::newRow("unquoted path")
-            << QByteArray("Open " + QFile::encodeName(twoSeconds_) + " Type Waveaudio alias wav") << E::kBadPath;
+            << QByteArray("Open " + QFile::encodeName(twoSeconds_) + " Type Waveaudio alias wav")
+            << E::kBadPath;
         QTest::newRow("no alias") << QByteArray("Open " + path + " Type Waveaudio") << E::kMissingParameter;
-        QTest::newRow("other type") << QByteArray("Open " + path + " Type sequencer alias wav") << E::kBadType;
-        QTest::newRow("extra word") << QByteArray("Open " + path + " Type Waveaudio alias wav now") << E::kBadKeyword;
+        QTest::newRow("other type") << QByteArray("Open " + path + " Type sequencer alias wav")
+                                    << E::kBadType;
+        QTest::newRow("extra word") << QByteArray("Open " + path + " Type Waveaudio alias wav now")
+                                    << E::kBadKeyword;
         QTest::newRow("words after path")
             << QByteArray("Open " + path + " x Type Waveaudio alias wav") << E::kBadKeyword;
-        QTest::newRow("missing file")
-            << QByteArray("Open \"" + QFile::encodeName(dir_.filePath("nope.wav")) + "\" Type Waveaudio alias wav")
-            << E::kCannotOpen;
-        QTest::newRow("folder") << QByteArray("Open " + q(dir_.path()) + " Type Waveaudio alias wav") << E::kCannotOpen;
+        QTest::newRow("missing file") << QByteArray("Open \"" + QFile::encodeName(dir_.filePath("nope.wav")) +
+                                                    "\" Type Waveaudio alias wav")
+                                      << E::kCannotOpen;
+        QTest::newRow("folder") << QByteArray("Open " + q(dir_.path()) + " Type Waveaudio alias wav")
+                                << E::kCannotOpen;
     }
     void rejectsBadOpens()
     {
@@ -267,7 +268,8 @@ private slots:
         QVERIFY(writeSine(surround, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 6, 0.1, 440));
         WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
         for (const QString& path : {text, empty, aiff, surround}) {
-            QCOMPARE(device.sendString("Open " + q(path) + " Type Waveaudio alias wav", nullptr, 0), E::kCannotOpen);
+            QCOMPARE(device.sendString("Open " + q(path) + " Type Waveaudio alias wav", nullptr, 0),
+                     E::kCannotOpen);
             QVERIFY(!device.isOpen());
         }
     }

@@ -7,8 +7,8 @@ namespace tf::test {
 
 // Writes a sine tone as a WAV file with libsndfile. format is a libsndfile SF_FORMAT_* subtype
 // (SF_FORMAT_PCM_16 when 0). Returns false when the file could not be written.
-bool writeSineWav(const QString& path, int sampleRate, int channels, double seconds,
-                  double frequency = 440.0, int subtype = 0);
+bool writeSineWav(const QString& path, int sampleRate, int channels, double seconds, double frequency = 440.0,
+                  int subtype = 0);
 
 // The folder of the shared test files, or "" when it is absent.
 QString sharedTestData();
