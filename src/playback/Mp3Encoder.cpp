@@ -21,7 +21,7 @@ namespace tf::playback {
 
 namespace {
 
-constexpr int kProgressIntervalMs = 200;
+constexpr int kProgressIntervalMs = 80; // the window shows progress at least every 100 ms
 constexpr sf_count_t kChunkFrames = 8192;
 constexpr qint32 kMinBitrate = 32000;
 constexpr qint32 kMaxBitrate = 160000;

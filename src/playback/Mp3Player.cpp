@@ -23,7 +23,7 @@ namespace tf::playback {
 
 namespace {
 
-constexpr int kProgressIntervalMs = 200;
+constexpr int kProgressIntervalMs = 80; // the window shows progress at least every 100 ms
 constexpr qint64 kDecodeChunkFrames = 16384;
 constexpr int kMaxEmptyReads = 64;
 

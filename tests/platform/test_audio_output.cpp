@@ -164,8 +164,9 @@ private slots:
             if (std::abs(s[i]) > 200 || !loud.empty())
                 loud.push_back(s[i] / 32768.f);
         QVERIFY2(loud.size() > 30000, qPrintable(QString::number(loud.size())));
-        const double freq = tf::test::estimateFrequency(loud.data(), 30000, 1, 44100);
-        QVERIFY2(std::abs(freq - 1000) < 20, qPrintable(QString::number(freq)));
+        // Other tests may play into the same sink meanwhile: the tone need only dominate.
+        const double share = tf::test::toneShare(loud.data(), 30000, 1000, 44100);
+        QVERIFY2(share > 0.3, qPrintable(QString::number(share)));
     }
 };
 

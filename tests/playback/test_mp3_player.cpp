@@ -359,21 +359,10 @@ private slots:
             if (std::abs(s[i]) > 200 || !loud.empty())
                 loud.push_back(s[i] / 32768.f);
         QVERIFY2(loud.size() > 44100, qPrintable(QString::number(loud.size())));
-        // Share of the captured energy at 1 kHz (Goertzel). Other tests may play into the same
-        // sink at the same time and a loaded machine may leave gaps, so the tone need only
-        // dominate, not be alone.
-        const size_t n = std::min<size_t>(loud.size() - 4410, 44100);
-        const float* x = loud.data() + 4410;
-        const double w = 2.0 * M_PI * 1000.0 / 44100.0, coeff = 2.0 * std::cos(w);
-        double s1 = 0, s2 = 0, energy = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const double s0 = x[i] + coeff * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-            energy += double(x[i]) * x[i];
-        }
-        const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
-        const double share = energy > 0 ? 2.0 * power / (double(n) * energy) : 0.0;
+        // Other tests may play into the same sink meanwhile and a loaded machine may leave
+        // gaps: the tone need only dominate what was captured.
+        const long n = std::min<long>(long(loud.size()) - 4410, 44100);
+        const double share = tf::test::toneShare(loud.data() + 4410, n, 1000, 44100);
         QVERIFY2(share > 0.3, qPrintable(QString::number(share)));
     }
 };

@@ -51,4 +51,18 @@ double estimateFrequency(const float* interleaved, long frames, int channels, in
     return frames > 0 ? crossings * static_cast<double>(sampleRate) / static_cast<double>(frames) : 0.0;
 }
 
+double toneShare(const float* samples, long n, double frequency, int sampleRate)
+{
+    const double coeff = 2.0 * std::cos(2.0 * M_PI * frequency / sampleRate);
+    double s1 = 0, s2 = 0, energy = 0;
+    for (long i = 0; i < n; ++i) {
+        const double s0 = samples[i] + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        energy += double(samples[i]) * samples[i];
+    }
+    const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+    return energy > 0 && n > 0 ? 2.0 * power / (double(n) * energy) : 0.0;
+}
+
 } // namespace tf::test

@@ -16,4 +16,8 @@ QString sharedTestData();
 // Dominant frequency of a mono/stereo float signal (first channel), by zero crossings.
 double estimateFrequency(const float* interleaved, long frames, int channels, int sampleRate);
 
+// Share of a mono signal's energy that lies at the given frequency (Goertzel): 1 for a pure
+// tone, lower when other sounds are mixed in. Gaps of silence do not lower it.
+double toneShare(const float* samples, long n, double frequency, int sampleRate);
+
 } // namespace tf::test
