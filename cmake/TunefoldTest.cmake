@@ -1,3 +1,8 @@
+# Tests that sound through the real output share one sink; the ones that listen to its
+# monitor must not hear the others, so these never run at the same time.
+set(TF_AUDIBLE_TESTS test_audio_output test_mp3_player test_wave_device test_device_loss test_conversion_e2e
+    test_mainwindow_flow test_bad_input test_unwritable_outputs)
+
 # tf_add_test(name SOURCES a.cpp ... LIBS lib ...)
 # One Qt Test executable per file; run under CTest with the offscreen platform.
 function(tf_add_test name)
@@ -8,4 +13,7 @@ function(tf_add_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TUNEFOLD_TESTDATA=${CMAKE_SOURCE_DIR}/../shared/testdata"
         TIMEOUT 300)
+    if(name IN_LIST TF_AUDIBLE_TESTS)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK audio_sink)
+    endif()
 endfunction()
