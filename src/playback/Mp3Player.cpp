@@ -1,5 +1,6 @@
 #include "playback/Mp3Player.h"
 
+#include "playback/LengthFrame.h"
 #include "playback/PcmPlayback.h"
 #include "playback/PlaybackTexts.h"
 #include "playback/SndfileQtIo.h"
@@ -282,9 +283,12 @@ int Mp3Player::open(const QString& input, const QString& output)
         d->closeHandle();
         return kOpenFailed;
     }
+    // The frame count must be exact. A length frame that describes the whole file gives it at
+    // once; any other stream is scanned frame by frame, which costs a read of the whole file.
+    const bool scan = !lengthFrameDescribesFile(input, true);
     int encoding = 0;
     if (mpg123_open(d->mh, QFile::encodeName(input).constData()) != MPG123_OK ||
-        mpg123_scan(d->mh) != MPG123_OK ||
+        (scan && mpg123_scan(d->mh) != MPG123_OK) ||
         mpg123_getformat(d->mh, &d->rate, &d->channels, &encoding) != MPG123_OK) {
         d->openError = texts::notMpegAudio().arg(input, mpgError(d->mh));
         d->closeHandle();
