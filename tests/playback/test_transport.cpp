@@ -68,7 +68,7 @@ private slots:
     void wavInCapitalsGoesToPlayer()
     {
         Rig r;
-        fake::player().frames = 100000; // above the 16-bit range of the original bar
+        fake::player().frames = 100000; // more than a 16-bit position bar could hold
         r.addCurrent(QStringLiteral("/music/SONG.WAV"));
         r.transport.Play();
         QCOMPARE(fake::player().calls, QStringList({"stop", "open /music/SONG.WAV|", "start"}));
