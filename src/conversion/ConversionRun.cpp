@@ -147,14 +147,7 @@ void ConversionRun::showFileProgress(qint32 total)
 
 void ConversionRun::resetDisplayAfterFile()
 {
-    controls_.setScrollValue(0);
-    controls_.setScrollVisible(false);
-    controls_.setLabel3Caption(QString());
-    controls_.setLabel3Visible(false);
-    controls_.setProgressValue(0);
-    controls_.setProgressVisible(false);
-    for (int n = 3; n <= 7; ++n)
-        controls_.setCommandEnabled(n, true);
+    controls_.resetAfterComponentEnd();
 }
 
 void ConversionRun::restore()

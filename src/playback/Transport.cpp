@@ -231,14 +231,7 @@ void Transport::playerProgress(qint32 frame)
 
 void Transport::playerEnded()
 {
-    controls_.setScrollValue(0);
-    controls_.setScrollVisible(false);
-    controls_.setLabel3Caption(QString());
-    controls_.setLabel3Visible(false);
-    controls_.setProgressValue(0);
-    controls_.setProgressVisible(false);
-    for (int n = 3; n <= 7; ++n)
-        controls_.setCommandEnabled(n, true);
+    controls_.resetAfterComponentEnd();
     state_.Check2 = false;
     state_.Check7 = false;
     state_.PlayModus = kFalse;

@@ -95,4 +95,16 @@ void MainControls::setListEnabled(bool enabled)
     emit changed();
 }
 
+void MainControls::resetAfterComponentEnd()
+{
+    setScrollValue(0);
+    setScrollVisible(false);
+    setLabel3Caption(QString());
+    setLabel3Visible(false);
+    setProgressValue(0);
+    setProgressVisible(false);
+    for (int n = 3; n <= 7; ++n)
+        setCommandEnabled(n, true);
+}
+
 } // namespace tf

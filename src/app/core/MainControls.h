@@ -47,6 +47,11 @@ public:
     bool listEnabled() const { return listEnabled_; }
     void setListEnabled(bool enabled);
 
+    // What the components' end events do to the status band, in this order: position bar to 0
+    // and hidden, status text emptied and hidden, progress bar to 0 and hidden, Command3 to
+    // Command7 enabled.
+    void resetAfterComponentEnd();
+
 signals:
     void changed();
 
