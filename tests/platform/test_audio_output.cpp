@@ -133,14 +133,8 @@ private slots:
     {
         if (!pulseReachable() || !QtAudioOutput::deviceAvailable())
             QSKIP("No PulseAudio server reachable: run under scripts/with-pulse.sh");
-        QTemporaryDir dir;
-        const QString raw = dir.filePath(QStringLiteral("monitor.raw"));
-        QProcess rec;
-        rec.setStandardOutputFile(raw);
-        rec.start(QStringLiteral("parec"), {QStringLiteral("-d"), QStringLiteral("tunefold_null.monitor"),
-                                            QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
-                                            QStringLiteral("--channels=1"), QStringLiteral("--raw")});
-        QVERIFY(rec.waitForStarted());
+        tf::test::SinkRecorder rec;
+        QVERIFY(rec.start());
         QTest::qWait(300);
 
         QtAudioOutput out;
@@ -151,18 +145,7 @@ private slots:
         QCOMPARE(out.playedFrames(), qint64(pcm.size() / 2));
         QVERIFY2(ms >= 800, qPrintable(QString::number(ms)));
         QTest::qWait(300);
-        rec.terminate();
-        QVERIFY(rec.waitForFinished(3000));
-
-        QFile f(raw);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        const auto* s = reinterpret_cast<const qint16*>(bytes.constData());
-        const long n = long(bytes.size() / 2);
-        std::vector<float> loud;
-        for (long i = 0; i < n; ++i)
-            if (std::abs(s[i]) > 200 || !loud.empty())
-                loud.push_back(s[i] / 32768.f);
+        const std::vector<float> loud = rec.stop();
         QVERIFY2(loud.size() > 30000, qPrintable(QString::number(loud.size())));
         // Other tests may play into the same sink meanwhile: the tone need only dominate.
         const double share = tf::test::toneShare(loud.data(), 30000, 1000, 44100);

@@ -334,13 +334,8 @@ private slots:
         QVERIFY(writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1.5, 1000));
         QVERIFY(encodeFile(wav, mp3, 128000, false).isEmpty());
 
-        const QString raw = dir.filePath(QStringLiteral("monitor.raw"));
-        QProcess rec;
-        rec.setStandardOutputFile(raw);
-        rec.start(QStringLiteral("parec"), {QStringLiteral("-d"), QStringLiteral("tunefold_null.monitor"),
-                                            QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
-                                            QStringLiteral("--channels=1"), QStringLiteral("--raw")});
-        QVERIFY(rec.waitForStarted());
+        SinkRecorder rec;
+        QVERIFY(rec.start());
         QTest::qWait(300);
         Mp3Player player;
         QCOMPARE(player.open(mp3, QString()), 0);
@@ -349,15 +344,7 @@ private slots:
         QVERIFY(ended.wait(10000));
         QVERIFY(ended.at(0).at(0).toBool());
         QTest::qWait(300);
-        rec.terminate();
-        QVERIFY(rec.waitForFinished(3000));
-
-        const QByteArray bytes = contents(raw);
-        const auto* s = reinterpret_cast<const qint16*>(bytes.constData());
-        std::vector<float> loud;
-        for (long i = 0; i < long(bytes.size() / 2); ++i)
-            if (std::abs(s[i]) > 200 || !loud.empty())
-                loud.push_back(s[i] / 32768.f);
+        const std::vector<float> loud = rec.stop();
         QVERIFY2(loud.size() > 44100, qPrintable(QString::number(loud.size())));
         // Other tests may play into the same sink meanwhile and a loaded machine may leave
         // gaps: the tone need only dominate what was captured.

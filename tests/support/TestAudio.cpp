@@ -65,4 +65,29 @@ double toneShare(const float* samples, long n, double frequency, int sampleRate)
     return energy > 0 && n > 0 ? 2.0 * power / (double(n) * energy) : 0.0;
 }
 
+bool SinkRecorder::start()
+{
+    rec_.setStandardOutputFile(dir_.filePath(QStringLiteral("monitor.raw")));
+    rec_.start(QStringLiteral("parec"), {QStringLiteral("-d"), QStringLiteral("tunefold_null.monitor"),
+                                         QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                                         QStringLiteral("--channels=1"), QStringLiteral("--raw")});
+    return rec_.waitForStarted();
+}
+
+std::vector<float> SinkRecorder::stop()
+{
+    rec_.terminate();
+    rec_.waitForFinished(3000);
+    QFile f(dir_.filePath(QStringLiteral("monitor.raw")));
+    std::vector<float> loud;
+    if (!f.open(QIODevice::ReadOnly))
+        return loud;
+    const QByteArray bytes = f.readAll();
+    const auto* s = reinterpret_cast<const qint16*>(bytes.constData());
+    for (long i = 0; i < long(bytes.size() / 2); ++i)
+        if (std::abs(s[i]) > 200 || !loud.empty())
+            loud.push_back(s[i] / 32768.f);
+    return loud;
+}
+
 } // namespace tf::test

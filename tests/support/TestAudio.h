@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <vector>
 
 namespace tf::test {
 
@@ -19,5 +22,18 @@ double estimateFrequency(const float* interleaved, long frames, int channels, in
 // Share of a mono signal's energy that lies at the given frequency (Goertzel): 1 for a pure
 // tone, lower when other sounds are mixed in. Gaps of silence do not lower it.
 double toneShare(const float* samples, long n, double frequency, int sampleRate);
+
+// Records the null sink's monitor (mono, 44.1 kHz) with parec while a test plays into it.
+class SinkRecorder
+{
+public:
+    bool start(); // false when parec could not be started
+    // Ends the recording; returns the samples from the first audible one on.
+    std::vector<float> stop();
+
+private:
+    QTemporaryDir dir_;
+    QProcess rec_;
+};
 
 } // namespace tf::test
