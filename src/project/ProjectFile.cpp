@@ -1,5 +1,6 @@
 #include "project/ProjectFile.h"
 
+#include "app/core/Windows1252.h"
 #include "project/ProjectTexts.h"
 
 #include <QDir>
@@ -8,29 +9,10 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <array>
 
 namespace tf::project {
 
 namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes that code page leaves
-// undefined map to the C1 control of the same value, as Windows itself does.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString decodeWindows1252(QByteArrayView bytes)
-{
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* dst = out.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *dst++ = (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252High[b - 0x80]) : QChar(char16_t(b));
-    }
-    return out;
-}
 
 QString shownPath(const QString& path)
 {
@@ -93,7 +75,7 @@ QStringList ProjectFile::parse(const QByteArray& bytes)
     if (valid)
         return lines;
     return splitDecoded(QByteArrayView(bytes), [](QByteArrayView line, QString& out) {
-        out = decodeWindows1252(line);
+        out = Windows1252::decode(line);
         return true;
     });
 }
