@@ -1,6 +1,6 @@
 #include "tags/Id3v1Tag.h"
 
-#include <QList>
+#include "app/core/Windows1252.h"
 
 namespace tf::tags {
 
@@ -23,7 +23,7 @@ QString readText(const QByteArray& trailer, int at, int length)
         field.truncate(nul);
     while (!field.isEmpty() && field.endsWith(' '))
         field.chop(1);
-    return QString::fromLatin1(field);
+    return Windows1252::decode(field);
 }
 
 void put(QByteArray& out, int at, const QByteArray& bytes)
@@ -61,32 +61,25 @@ std::optional<Id3v1Tag> Id3v1Tag::parse(const QByteArray& trailer)
     return tag;
 }
 
-QByteArray Id3v1Tag::toLatin1Field(const QString& text, int length)
+QByteArray Id3v1Tag::textField(const QString& text, int length)
 {
-    QByteArray out;
-    out.reserve(length);
-    for (const uint c : text.toUcs4()) {
-        if (out.size() >= length)
-            break;
-        out.append(c <= 0xFF ? static_cast<char>(static_cast<uchar>(c)) : '?');
-    }
-    return out;
+    return Windows1252::encode(text, length);
 }
 
 QByteArray Id3v1Tag::render() const
 {
     QByteArray out(kSize, '\0');
     put(out, 0, QByteArrayLiteral("TAG"));
-    put(out, kTitleAt, toLatin1Field(title, kTextLength));
-    put(out, kArtistAt, toLatin1Field(artist, kTextLength));
-    put(out, kAlbumAt, toLatin1Field(album, kTextLength));
+    put(out, kTitleAt, textField(title, kTextLength));
+    put(out, kArtistAt, textField(artist, kTextLength));
+    put(out, kAlbumAt, textField(album, kTextLength));
 
     if (rawYear.size() == kYearLength)
         put(out, kYearAt, rawYear);
     else if (year > 0 && year <= 9999)
         put(out, kYearAt, QByteArray::number(year));
 
-    const QByteArray commentBytes = toLatin1Field(comment, kTextLength);
+    const QByteArray commentBytes = textField(comment, kTextLength);
     if (track > 0 && track <= 255 && commentBytes.size() <= kShortCommentLength) {
         put(out, kCommentAt, commentBytes);
         out[kTrackAt] = static_cast<char>(static_cast<uchar>(track));

@@ -11,9 +11,10 @@ namespace tf::tags {
 // The 128-byte ID3v1 / ID3v1.1 trailer of an MP3 file: "TAG", title 30, artist 30, album 30,
 // year 4, comment 30 (or 28 + NUL + track), genre 1.
 //
-// Texts are ISO-8859-1. Reading takes a field up to its first NUL (what follows is padding or
-// junk) and drops trailing blanks. Writing turns every character outside ISO-8859-1 into "?",
-// cuts each text at its field's length and pads with NULs.
+// Texts are Windows-1252 (Latin-1 plus the euro sign, curly quotes and dashes in 0x80..0x9F).
+// Reading takes a field up to its first NUL (what follows is padding or junk) and drops trailing
+// blanks. Writing turns every character that the code page lacks into "?", cuts each text at
+// its field's length and pads with NULs.
 struct Id3v1Tag
 {
     static constexpr int kSize = 128;
@@ -39,8 +40,8 @@ struct Id3v1Tag
     // the whole 30-character field and the track is dropped.
     QByteArray render() const;
 
-    // ISO-8859-1 bytes of 'text', "?" for characters outside it, at most 'length' of them.
-    static QByteArray toLatin1Field(const QString& text, int length);
+    // Windows-1252 bytes of 'text', "?" for characters outside it, at most 'length' of them.
+    static QByteArray textField(const QString& text, int length);
 };
 
 } // namespace tf::tags

@@ -3,11 +3,12 @@
 #include "platform/MessageBoxes.h"
 #include "tags/GenreTable.h"
 #include "tags/TagTexts.h"
+#include "tags/Windows1252Validator.h"
 #include "tags/YearEdit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,14 +109,23 @@ void Info::buildControls()
         place(box, 3750, top, width, 300);
         return box;
     };
+    // The text boxes take only what a tag byte can hold; anything else is refused with the
+    // system beep, as the year box refuses what is not a digit.
+    auto* tagText = new Windows1252Validator(this);
+    const auto addTextBox = [&](const char* name, int top) {
+        auto* box = addBox(new QLineEdit(this), name, top, 3015);
+        box->setValidator(tagText);
+        connect(box, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+        return box;
+    };
     addLabel(texts::kArtist, 9, 690, 765);
-    Text9 = addBox(new QLineEdit(this), "Text9", 660, 3015);
+    Text9 = addTextBox("Text9", 660);
     addLabel(texts::kTitle, 10, 1080, 435);
-    Text10 = addBox(new QLineEdit(this), "Text10", 1050, 3015);
+    Text10 = addTextBox("Text10", 1050);
     addLabel(texts::kAlbum, 11, 1470, 615);
-    Text11 = addBox(new QLineEdit(this), "Text11", 1440, 3015);
+    Text11 = addTextBox("Text11", 1440);
     addLabel(texts::kComment, 12, 1860, 1065);
-    Text12 = addBox(new QLineEdit(this), "Text12", 1830, 3015);
+    Text12 = addTextBox("Text12", 1830);
     addLabel(texts::kGenre, 13, 2250, 765);
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));

@@ -49,7 +49,7 @@ public:
     bool hasTag() const { return hasTag_; }
 
     // Tag values: as read by open(), or as last set. Texts are held unchanged; they are
-    // converted to the tag's ISO-8859-1 fields only when written.
+    // converted to the tag's Windows-1252 fields only when written.
     QString artist() const { return tag_.artist; }
     void setArtist(const QString& v) { tag_.artist = v; }
     QString title() const { return tag_.title; }

@@ -48,9 +48,11 @@ private slots:
         QTest::addColumn<QByteArray>("field");
         QTest::newRow("latin-1 kept")
             << QStringLiteral("Bj\u00F6rk \u00E9t\u00E9") << QByteArray("Bj\xF6rk \xE9t\xE9");
-        QTest::newRow("outside latin-1") << QStringLiteral("\u20AC \u0141\u00F3d\u017A")
-                                         << QByteArray("? ?\xF3"
-                                                       "d?");
+        QTest::newRow("Windows-1252 above Latin-1")
+            << QStringLiteral("\u20AC 5 \u201Chi\u201D \u2014 \u0160") << QByteArray("\x80 5 \x93hi\x94 \x97 \x8A");
+        QTest::newRow("outside Windows-1252") << QStringLiteral("\u20AC \u0141\u00F3d\u017A")
+                                              << QByteArray("\x80 ?\xF3"
+                                                            "d?");
         QTest::newRow("astral is one ?") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
         QTest::newRow("cut at 30") << QString(40, QLatin1Char('x')) << QByteArray(30, 'x');
         QTest::newRow("cut after conversion") << QString(35, QChar(0x4E2D)) << QByteArray(30, '?');
@@ -61,10 +63,22 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, field);
-        QCOMPARE(Id3v1Tag::toLatin1Field(text, 30), field);
+        QCOMPARE(Id3v1Tag::textField(text, 30), field);
         Id3v1Tag t;
         t.artist = text;
         QCOMPARE(t.render().mid(33, 30), field.leftJustified(30, '\0'));
+    }
+
+    // Tags written on Windows hold the euro sign and curly quotes as bytes 0x80..0x9F.
+    void readingTakesWindows1252()
+    {
+        QByteArray b = Id3v1Tag().render();
+        const QByteArray title("\x80 \x93hi\x94 \x85\x9F");
+        b.replace(3, title.size(), title);
+        const auto t = Id3v1Tag::parse(b);
+        QVERIFY(t);
+        QCOMPARE(t->title, QStringLiteral("\u20AC \u201Chi\u201D \u2026\u0178"));
+        QCOMPARE(t->render(), b);
     }
 
     void readingTrimsPaddingAndJunk()

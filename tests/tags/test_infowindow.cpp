@@ -7,6 +7,8 @@
 
 #include "Mp3Fixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -315,6 +318,46 @@ private slots:
         QCOMPARE(test::readAll(p).right(128).mid(3, 1), QByteArray(" "));
         QCOMPARE(test::readAll(p).right(128).mid(93, 4), QByteArray(4, '\0'));
         QCOMPARE(written->genre, 100);
+    }
+
+    // The text boxes hold Windows-1252: tag bytes 0x80..0x9F show as their characters, and a
+    // character that no tag byte holds is refused, typed or pasted.
+    void textBoxesTakeWindows1252()
+    {
+        QByteArray trailer = Id3v1Tag().render();
+        const QByteArray title("\x80 \x93hi\x94\x85");
+        trailer.replace(3, title.size(), title);
+        const QString p = copy(QStringLiteral("cp1252.mp3"));
+        QVERIFY(test::writeAll(p, test::readAll(p) + trailer));
+        QVERIFY(show(p));
+        QCOMPARE(textOf("Text10"), QStringLiteral("\u20AC \u201Chi\u201D\u2026"));
+
+        auto* artist = control<QLineEdit>("Text9");
+        QSignalSpy refused(artist, &QLineEdit::inputRejected);
+        artist->setFocus();
+        for (const QString& typed : {QStringLiteral("\u20AC"), QStringLiteral("\u0142"), QStringLiteral("\u2014"),
+                                     QStringLiteral("\U0001F600")}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+            QApplication::sendEvent(artist, &press);
+        }
+        QCOMPARE(artist->text(), QStringLiteral("\u20AC\u2014"));
+        QCOMPARE(refused.size(), 2);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral(" ok \u0141\u00F3d\u017A"));
+        artist->paste();
+        QCOMPARE(artist->text(), QStringLiteral("\u20AC\u2014"));
+        QCOMPARE(refused.size(), 3);
+        QGuiApplication::clipboard()->setText(QStringLiteral(" \u201Cok\u201D"));
+        artist->paste();
+        QCOMPARE(artist->text(), QStringLiteral("\u20AC\u2014 \u201Cok\u201D"));
+        QCOMPARE(refused.size(), 3);
+
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(boxes_.shown().last().text, kSaved);
+        const QByteArray saved = test::readAll(p).right(128);
+        QCOMPARE(saved.mid(33, 30), QByteArray("\x80\x97 \x93ok\x94").leftJustified(30, '\0'));
+        QCOMPARE(saved.mid(3, 30), trailer.mid(3, 30));
+        QCOMPARE(textOf("Text9"), QStringLiteral("\u20AC\u2014 \u201Cok\u201D"));
     }
 
     void genreWithoutEntryIsKeptUnlessPicked()
