@@ -246,6 +246,9 @@ void Info::removeTag()
     if (answer == platform::MsgAnswer::Yes) {
         const TagResult result = Mp3Info1.remove();
         if (result.ok()) {
+            // Nothing of the removed tag comes back with a later save: the genre goes out as
+            // it is chosen then, and the component no longer holds a track.
+            genreRead_.reset();
             Text9->setText(QString());
             Text10->setText(QString());
             Text11->setText(QString());

@@ -241,20 +241,19 @@ TagResult Mp3Info::remove()
     const OpenedForWrite f = openForWrite(path_, fd);
     if (!f.error.ok())
         return f.error;
-    if (!trailerIn(f.tail)) {
-        hasTag_ = false;
-        return TagResult::success();
-    }
-    if (::ftruncate(fd.get(), f.size - Id3v1Tag::kSize) != 0) {
-        return TagResult::failure(TagResult::Code::WriteFailed,
-                                  QLatin1String(texts::kCannotRemove) + reason(errno));
-    }
-    if (const int err = fd.close()) {
-        return TagResult::failure(TagResult::Code::WriteFailed,
-                                  QLatin1String(texts::kCannotRemove) + reason(err));
+    if (trailerIn(f.tail)) {
+        if (::ftruncate(fd.get(), f.size - Id3v1Tag::kSize) != 0) {
+            return TagResult::failure(TagResult::Code::WriteFailed,
+                                      QLatin1String(texts::kCannotRemove) + reason(errno));
+        }
+        if (const int err = fd.close()) {
+            return TagResult::failure(TagResult::Code::WriteFailed,
+                                      QLatin1String(texts::kCannotRemove) + reason(err));
+        }
     }
     hasTag_ = false;
-    tag_.rawYear.clear();
+    tag_ = Id3v1Tag();
+    yearRead_ = 0;
     return TagResult::success();
 }
 

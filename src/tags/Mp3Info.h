@@ -69,7 +69,9 @@ public:
     // field that was not a number is kept as it was while the year is unchanged.
     TagResult write();
 
-    // Removes the file's ID3v1 tag; succeeds without change when it has none.
+    // Removes the file's ID3v1 tag; succeeds without change when it has none. Once the tag is
+    // gone the held values are those of an empty tag (no texts, year, track or genre), so a
+    // later write() brings back nothing of the removed tag but what is set again.
     TagResult remove();
 
 private:

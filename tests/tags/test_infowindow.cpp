@@ -320,6 +320,29 @@ private slots:
         QCOMPARE(written->genre, 100);
     }
 
+    // Once removed, no part of the old tag comes back with a save: not its ID3v1.1 track, and
+    // not a genre number without table entry, which only stays while the tag does.
+    void saveAfterRemoveBringsNothingOfTheOldTagBack()
+    {
+        Id3v1Tag tag;
+        tag.title = QStringLiteral("Title");
+        tag.comment = QStringLiteral("Comment");
+        tag.track = 7;
+        tag.genre = 125;
+        const QString p = copy(QStringLiteral("remove track.mp3"), tag);
+        QVERIFY(show(p));
+        QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("Alternative"));
+
+        boxes_.queueAnswer(MsgAnswer::Yes);
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        const QByteArray trailer = test::readAll(p).right(128);
+        QCOMPARE(trailer.mid(97, 30), QByteArray(" ").leftJustified(30, '\0'));
+        QCOMPARE(static_cast<uchar>(trailer.at(127)), uchar(20));
+        QCOMPARE(Id3v1Tag::parse(trailer)->track, 0);
+        QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("Alternative"));
+    }
+
     // The text boxes hold Windows-1252: tag bytes 0x80..0x9F show as their characters, and a
     // character that no tag byte holds is refused, typed or pasted.
     void textBoxesTakeWindows1252()
