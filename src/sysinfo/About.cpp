@@ -110,7 +110,7 @@ void About::cmdSysInfoClick()
     enableOwner();
     const StartOutcome outcome = tool_.StartSysInfo();
     if (!outcome.started)
-        boxes_.show(outcome.message, QString(), platform::MsgIcon::None, platform::MsgButtons::Ok);
+        boxes_.show(outcome.message, texts::kProgramTitle, platform::MsgIcon::None, platform::MsgButtons::Ok);
     closeFromProgram();
 }
 

@@ -28,6 +28,8 @@ inline const QString kDisclaimer = QStringLiteral(
     "passing on this program without the maker's permission is prohibited.");
 inline const QString kSystemInfoButton = QStringLiteral("&System Info");
 
+// The program's file description: the caption of a message without a caption of its own.
+inline const QString kProgramTitle = QStringLiteral("Kaltun Tunefold 1.6");
 inline const QString kToolUnavailable = QStringLiteral("System Information Is Unavailable At This Time");
 // The file a folder found at the folder location must hold.
 inline const QString kToolFileName = QStringLiteral("MSINFO32.EXE");

@@ -200,7 +200,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(about));
         about->sysInfoButton()->click();
         QCOMPARE(boxes_.texts, QStringList{"System Information Is Unavailable At This Time"});
-        QCOMPARE(boxes_.titles, QStringList{QString()});
+        QCOMPARE(boxes_.titles, QStringList{"Kaltun Tunefold 1.6"});
         QVERIFY(boxes_.ownerEnabled);
         QVERIFY(boxes_.aboutVisible);
         QTRY_VERIFY(about.isNull());
