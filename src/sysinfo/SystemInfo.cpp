@@ -47,6 +47,14 @@ void setIfChanged(QLabel* label, const QString& text)
         label->setText(text);
 }
 
+// A text row: a value wider than its label is cut at a whole character with an ellipsis, so
+// that no glyph is cut at the frame; the whole value is in the tooltip.
+void showValue(QLabel* label, const QString& value)
+{
+    label->setText(label->fontMetrics().elidedText(value, Qt::ElideRight, label->contentsRect().width()));
+    label->setToolTip(value);
+}
+
 QString memoryText(const std::optional<quint64>& bytes)
 {
     return bytes ? Icy_Format(*bytes) : texts::kUnavailable;
@@ -144,13 +152,11 @@ void SystemInfo::activate()
     // re-map it for nothing.
     if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         setTopmost();
-    Label8_->setText(IcyInside1_.operatingSystem());
-    Label8_->setToolTip(Label8_->text());
-    Label9_->setText(IcyInside1_.computerName());
-    Label10_->setText(IcyInside1_.userName());
-    Label11_->setText(IcyInside1_.processor());
-    Label11_->setToolTip(Label11_->text());
-    Label12_->setText(IcyInside1_.processorCount());
+    showValue(Label8_, IcyInside1_.operatingSystem());
+    showValue(Label9_, IcyInside1_.computerName());
+    showValue(Label10_, IcyInside1_.userName());
+    showValue(Label11_, IcyInside1_.processor());
+    showValue(Label12_, IcyInside1_.processorCount());
     refreshMemory();
 }
 

@@ -159,6 +159,32 @@ private slots:
         QTRY_VERIFY(window.isNull());
     }
 
+    // A value wider than its row ends at a whole character with an ellipsis, inside the frame;
+    // the tooltip holds all of it.
+    void longSystemValueIsCutAtACharacter()
+    {
+        QTemporaryDir proc;
+        writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Test CPU\n");
+        writeFile(proc.path() + "/meminfo", meminfo(1048576, 262144));
+        const QString name = "Test OS " + QString("Wide Words ").repeated(20) + "End";
+        writeFile(proc.path() + "/os-release", "PRETTY_NAME=\"" + name.toUtf8() + "\"\n");
+        QPointer<sysinfo::SystemInfo> window =
+            new sysinfo::SystemInfo(owner_, {proc.path(), proc.path() + "/os-release"});
+        window->open();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        auto* label = window->findChild<QLabel*>("Label8");
+        const QString whole = label->toolTip();
+        QVERIFY(whole.startsWith(name + ", Linux "));
+        const QString shown = label->text();
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(whole.startsWith(shown.chopped(1)));
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+        QCOMPARE(labelText(window, "Label11"), "Test CPU");
+        window->okButton()->click();
+        QTRY_VERIFY(window.isNull());
+    }
+
     void aboutCloses_data() { closeWays_data(); }
     void aboutCloses()
     {
