@@ -26,7 +26,8 @@ class YearEdit;
 // Constructing it reads the file into the window (path, genre list, header labels, tag fields);
 // open() (from ChildWindow) then shows it, disables the owner and puts it on top. Closing it
 // enables the owner again and drops unsaved edits. Every change of a box's text is handed to
-// the component at once; the genre choice is handed over when saving.
+// the component at once; the genre choice is handed over when saving. The four text boxes take
+// only characters that the tag's Windows-1252 bytes can hold and refuse others with a beep.
 //
 // Controls carry their names as object names ("Text8", "Command1", "Combo1", "Label15", ...).
 class Info : public widgets::ChildWindow
