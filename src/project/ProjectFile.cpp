@@ -102,11 +102,16 @@ QByteArray ProjectFile::encode(const QStringList& entries)
 {
     // One buffer sized for the worst case, filled in place and trimmed once.
     QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    qsizetype room = 0;
+    // The reader drops a leading byte order mark, so a first entry that starts with U+FEFF
+    // is written behind one.
+    const bool markFirst = !entries.isEmpty() && entries.first().startsWith(QChar::ByteOrderMark);
+    qsizetype room = markFirst ? 3 : 0;
     for (const QString& e : entries)
         room += utf8.requiredSpace(e.size()) + 2;
     QByteArray out(room, Qt::Uninitialized);
     char* end = out.data();
+    if (markFirst)
+        end = std::copy_n("\xEF\xBB\xBF", 3, end);
     for (const QString& e : entries) {
         end = utf8.appendToBuffer(end, e);
         *end++ = '\r';
