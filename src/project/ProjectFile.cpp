@@ -135,7 +135,15 @@ ProjectFileContents ProjectFile::read(const QString& path)
         result.error = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooLarge);
         return result;
     }
-    const QByteArray bytes = file.read(kMaxBytes + 1);
+    // Read in steps: QIODevice::read(n) allocates n bytes up front, whatever the file holds.
+    constexpr qint64 kStep = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() <= kMaxBytes) {
+        const QByteArray chunk = file.read(std::min(kStep, kMaxBytes + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (file.error() != QFileDevice::NoError) {
         result.error = failure(Code::ReadFailed, texts::kOpenFailed, path, file.errorString());
         return result;
