@@ -44,7 +44,9 @@ for t in "${targets[@]}"; do
     }
 done
 if [[ ${#broken[@]} -gt 0 ]]; then
-    echo "fuzz: FAILED: ${broken[*]} did not build (full log: $build/<target>.build.log)" >&2
+    for t in "${broken[@]}"; do
+        echo "fuzz: FAILED: $t does not build (log $build/$t.build.log)" >&2
+    done
     exit 1
 fi
 
@@ -77,7 +79,14 @@ for t in "${targets[@]}"; do
         summary+=("$(printf '%-20s %9s runs %7s runs/s  ok' "$t" "$runs" "$rate")")
         continue
     fi
-    tail -n 60 "$dir/log"
+    # The sanitizer's or libFuzzer's report, from its first line.
+    first=$(grep -n -m 1 -E '==[0-9]+==ERROR|runtime error|: check failed|ALARM|out-of-memory' "$dir/log" |
+        cut -d: -f1 || true)
+    if [[ -n $first ]]; then
+        sed -n "${first},$((first + 30))p" "$dir/log"
+    else
+        tail -n 30 "$dir/log"
+    fi
     input=$(sed -n 's/.*Test unit written to //p' "$dir/log" | tail -n 1)
     echo "fuzz: FAILED: $t (exit status $status, log $dir/log)" >&2
     if [[ -n $input ]]; then
