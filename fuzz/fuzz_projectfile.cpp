@@ -9,14 +9,13 @@
 // it again), and the input cut at its NUL bytes, each piece taken as UTF-8. A list that the writer
 // accepts reads back the same; a list with a CR or LF in an entry is refused and leaves the file
 // that was there as it was.
+#include "FuzzCheck.h"
 #include "FuzzFile.h"
 #include "project/ProjectFile.h"
 
 #include <QFile>
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <iconv.h>
 
 using tf::project::ProjectFile;
@@ -24,19 +23,11 @@ using Code = tf::project::ProjectFileError::Code;
 
 namespace {
 
-#define CHECK(condition)                                                                                    \
-    do {                                                                                                    \
-        if (!(condition)) {                                                                                 \
-            std::fprintf(stderr, "fuzz_projectfile: check failed at line %d: %s\n", __LINE__, #condition); \
-            std::abort();                                                                                   \
-        }                                                                                                   \
-    } while (false)
-
 // The whole of bytes converted from UTF-8 by iconv, or false when iconv finds them invalid.
 bool decodeUtf8WithIconv(QByteArrayView bytes, QString& out)
 {
     static const iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
-    CHECK(cd != iconv_t(-1));
+    FUZZ_CHECK(cd != iconv_t(-1));
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     // A UTF-8 character never takes fewer bytes than UTF-16 code units.
     out.resize(bytes.size());
@@ -55,7 +46,7 @@ QString decodeWindows1252WithIconv(QByteArrayView bytes)
     static const std::array<QChar, 256> table = [] {
         std::array<QChar, 256> t;
         const iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1252");
-        CHECK(cd != iconv_t(-1));
+        FUZZ_CHECK(cd != iconv_t(-1));
         for (int b = 0; b < 256; ++b) {
             char byte = char(b);
             char16_t unit = 0;
@@ -105,14 +96,14 @@ void checkWriteThenRead(const QString& path, const QStringList& entries)
     const QByteArray before = fileBytes(path);
     const auto error = ProjectFile::write(path, entries);
     if (hasLineBreak) {
-        CHECK(error.code == Code::EntryHasLineBreak && !error.message.isEmpty());
-        CHECK(fileBytes(path) == before);
+        FUZZ_CHECK(error.code == Code::EntryHasLineBreak && !error.message.isEmpty());
+        FUZZ_CHECK(fileBytes(path) == before);
         return;
     }
-    CHECK(error.ok());
+    FUZZ_CHECK(error.ok());
     const auto back = ProjectFile::read(path);
-    CHECK(back.error.ok());
-    CHECK(back.entries == entries);
+    FUZZ_CHECK(back.error.ok());
+    FUZZ_CHECK(back.entries == entries);
 }
 
 } // namespace
@@ -124,10 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
     const QStringList expected = expectedEntries(bytes);
-    CHECK(ProjectFile::parse(bytes) == expected);
+    FUZZ_CHECK(ProjectFile::parse(bytes) == expected);
     const auto read = ProjectFile::read(input.write(data, size));
-    CHECK(read.error.ok());
-    CHECK(read.entries == expected);
+    FUZZ_CHECK(read.error.ok());
+    FUZZ_CHECK(read.entries == expected);
 
     checkWriteThenRead(saved.path(), expected);
     QStringList pieces;
