@@ -87,7 +87,7 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// Writes entries over the project file at path, which holds a project already.
+// Saves entries over the file at path, then opens it again.
 void checkWriteThenRead(const QString& path, const QStringList& entries)
 {
     bool hasLineBreak = false;

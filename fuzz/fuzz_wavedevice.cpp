@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0 && data[0] == 'W') {
         const QString& path = file.write(data + 1, size - 1);
         send(device, "Open \"" + path.toLocal8Bit() + "\" Type Waveaudio alias wav", reply);
-        for (const char* command : {"status wav length wait", "Play wav", "Pause wav", "Stop wav wait", "Close wav"})
+        for (const char* command :
+             {"status wav length wait", "Play wav", "Pause wav", "Stop wav wait", "Close wav"})
             send(device, command, reply);
     } else {
         const QByteArray commands(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
