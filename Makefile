@@ -26,19 +26,9 @@ test: build
 bench: build
 	@QT_QPA_PLATFORM=offscreen scripts/with-pulse.sh bench/run.sh $(BUILD)
 
-# Runs every fuzz target for FUZZ_SECONDS (default 60) each, then stops.
-FUZZ_SECONDS ?= 60
+# Builds every fuzz target and runs each on its seeds and then for FUZZ_SECONDS (default 30).
 fuzz: setup
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNEFOLD_FUZZ=ON >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_all
-	@mkdir -p fuzz-out
-	@for t in $$(find build-fuzz/fuzz -maxdepth 1 -type f -name "fuzz_*" -perm -u+x); do \
-	    n=$$(basename $$t); mkdir -p fuzz-out/$$n; \
-	    echo "== $$n ($(FUZZ_SECONDS) s)"; \
-	    seeds=; [ -d fuzz/corpus/$$n ] && seeds=fuzz/corpus/$$n; \
-	    QT_QPA_PLATFORM=offscreen $$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -artifact_prefix=fuzz-out/$$n/ \
-	        fuzz-out/$$n $$seeds 2>&1 | tail -n 3 || exit 1; \
-	done
+	@scripts/fuzz.sh
 
 clean:
 	rm -rf build build-sanitize build-fuzz fuzz-out

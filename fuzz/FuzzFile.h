@@ -4,24 +4,29 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
-// A scratch file the fuzz targets write each input to, removed when the process ends.
+// A scratch file the fuzz targets write each input to, in $TMPDIR (else /tmp), removed when the
+// process ends.
 class FuzzFile
 {
 public:
     explicit FuzzFile(const char* suffix)
     {
-        char name[] = "/tmp/tunefold-fuzz-XXXXXX";
-        const int fd = mkstemp(name);
+        const char* dir = std::getenv("TMPDIR");
+        QByteArray name = QByteArray(dir && *dir ? dir : "/tmp") + "/tunefold-fuzz-XXXXXX";
+        const int fd = mkstemp(name.data());
         if (fd >= 0)
             ::close(fd);
-        base_ = QString::fromLatin1(name);
-        path_ = base_ + QString::fromLatin1(suffix);
-        std::remove(name);
+        path_ = QString::fromLocal8Bit(name) + QString::fromLatin1(suffix);
+        std::remove(name.constData());
     }
     ~FuzzFile() { std::remove(path_.toLocal8Bit().constData()); }
 
+    const QString& path() const { return path_; }
+
+    // Replaces the file's contents with the input; returns its path.
     const QString& write(const uint8_t* data, size_t size)
     {
         if (FILE* f = std::fopen(path_.toLocal8Bit().constData(), "wb")) {
@@ -33,6 +38,5 @@ public:
     }
 
 private:
-    QString base_;
     QString path_;
 };

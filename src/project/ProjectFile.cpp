@@ -84,11 +84,16 @@ QByteArray ProjectFile::encode(const QStringList& entries)
 {
     // One buffer sized for the worst case, filled in place and trimmed once.
     QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    qsizetype room = 0;
+    // The reader drops a leading byte order mark, so a first entry that starts with U+FEFF
+    // is written behind one.
+    const bool markFirst = !entries.isEmpty() && entries.first().startsWith(QChar::ByteOrderMark);
+    qsizetype room = markFirst ? 3 : 0;
     for (const QString& e : entries)
         room += utf8.requiredSpace(e.size()) + 2;
     QByteArray out(room, Qt::Uninitialized);
     char* end = out.data();
+    if (markFirst)
+        end = std::copy_n("\xEF\xBB\xBF", 3, end);
     for (const QString& e : entries) {
         end = utf8.appendToBuffer(end, e);
         *end++ = '\r';
@@ -112,7 +117,15 @@ ProjectFileContents ProjectFile::read(const QString& path)
         result.error = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooLarge);
         return result;
     }
-    const QByteArray bytes = file.read(kMaxBytes + 1);
+    // Read in steps: QIODevice::read(n) allocates n bytes up front, whatever the file holds.
+    constexpr qint64 kStep = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() <= kMaxBytes) {
+        const QByteArray chunk = file.read(std::min(kStep, kMaxBytes + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (file.error() != QFileDevice::NoError) {
         result.error = failure(Code::ReadFailed, texts::kOpenFailed, path, file.errorString());
         return result;

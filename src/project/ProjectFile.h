@@ -39,7 +39,8 @@ struct ProjectFileContents
 // UTF-8 (a leading byte order mark is dropped) unless they are not valid UTF-8, in which case
 // they are taken as Windows-1252. On an error no entries are returned.
 //
-// write() writes every entry as UTF-8 followed by CR LF (an empty list gives 0 bytes) into a
+// write() writes every entry as UTF-8 followed by CR LF (an empty list gives 0 bytes; a first
+// entry that starts with U+FEFF is preceded by a byte order mark, as read() drops one) into a
 // temporary file in the target folder and renames it into place only when complete, so an
 // existing file is either replaced whole or left untouched. An entry holding CR or LF cannot be
 // written (it would read back as two entries) and fails the whole write.

@@ -38,6 +38,10 @@ private slots:
             << QStringList{"#EXTM3U", "/m/\"quoted\" 'x'.mp3", "/m/Größe.wav"}
             << QByteArray("#EXTM3U\r\n/m/\"quoted\" 'x'.mp3\r\n/m/Gr\xc3\xb6\xc3\x9f"
                           "e.wav\r\n");
+        // The reader drops a leading byte order mark, so the writer puts one ahead of this one.
+        QTest::newRow("first entry starts with U+FEFF")
+            << QStringList{QString(QChar::ByteOrderMark) + "/a.mp3", QString(QChar::ByteOrderMark)}
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbf/a.mp3\r\n\xef\xbb\xbf\r\n");
     }
     void roundTrip()
     {

@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/.
+
+A handful of small valid and near-valid inputs per target: the audio is a generated tone (WAV by
+Python's wave module, MP3 by the lame command-line encoder), the rest is written out here. Run it
+again after changing it; the files it writes are committed.
+"""
+import io
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def tone_pcm(seconds, rate, channels, width):
+    frames = bytearray()
+    for i in range(int(seconds * rate)):
+        value = math.sin(2 * math.pi * 440 * i / rate) * 0.5
+        if width == 1:
+            sample = struct.pack("<B", int(128 + value * 127))
+        else:
+            sample = struct.pack("<h", int(value * 32767))
+        frames += sample * channels
+    return bytes(frames)
+
+
+def wav(seconds=0.02, rate=8000, channels=1, width=2):
+    out = io.BytesIO()
+    with wave.open(out, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(width)
+        w.setframerate(rate)
+        w.writeframes(tone_pcm(seconds, rate, channels, width))
+    return out.getvalue()
+
+
+def riff(chunks):
+    body = b"WAVE" + b"".join(
+        tag + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"") for tag, data in chunks
+    )
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def fmt(format_tag, channels, rate, bits):
+    block = channels * bits // 8
+    return struct.pack("<HHIIHH", format_tag, channels, rate, rate * block, block, bits)
+
+
+def mp3(*lame_args, seconds=0.1, rate=8000):
+    with tempfile.TemporaryDirectory() as tmp:
+        source = os.path.join(tmp, "in.wav")
+        target = os.path.join(tmp, "out.mp3")
+        with open(source, "wb") as f:
+            f.write(wav(seconds, rate))
+        subprocess.run(["lame", "--quiet", *lame_args, source, target], check=True)
+        with open(target, "rb") as f:
+            return f.read()
+
+
+def id3v1(title, artist, album, year, comment, track, genre):
+    def field(text, size):
+        return text.encode("latin-1")[:size].ljust(size, b"\0")
+
+    return (b"TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4)
+            + field(comment, 28) + b"\0" + bytes([track, genre]))
+
+
+def id3v2(payload):
+    size = len(payload)
+    syncsafe = bytes([(size >> 21) & 0x7F, (size >> 14) & 0x7F, (size >> 7) & 0x7F, size & 0x7F])
+    return b"ID3\x03\x00\x00" + syncsafe + payload
+
+
+def seeds():
+    plain_mp3 = mp3("-b", "8", "-m", "m", "-t")  # frames only, no Info frame
+    info_mp3 = mp3("-b", "16", "-m", "m")  # with the encoder's Info frame
+    tag = id3v1("Hello, World", "Artist \xe4", "Album", "1999", "Comment", 7, 17)
+    tone = wav()
+    stereo8 = wav(channels=2, width=1)
+    extra_chunk = riff([(b"fmt ", fmt(1, 1, 8000, 16)), (b"LIST", b"INFOISFT\x03\0\0\0ab\0"),
+                        (b"data", tone_pcm(0.01, 8000, 1, 2))])
+    float32 = riff([(b"fmt ", fmt(3, 1, 8000, 32) + b"\0\0"), (b"data", struct.pack("<8f", *[0.25] * 8))])
+    header_only = riff([(b"fmt ", fmt(1, 1, 8000, 16)), (b"data", b"")])
+    truncated_wav = tone[:60]
+    long_data = tone[:40] + struct.pack("<I", 0x7FFFFFF0) + tone[44:120]  # data size past the end
+
+    mp3_inputs = {
+        "frames.mp3": plain_mp3,
+        "info-frame.mp3": info_mp3,
+        "id3v1.mp3": plain_mp3 + tag,
+        "id3v2-id3v1.mp3": id3v2(b"TIT2\0\0\0\x06\0\0\0Title") + plain_mp3 + tag,
+        "tag-only.mp3": tag,
+        "cut-frame.mp3": plain_mp3[: len(plain_mp3) // 2 + 3],
+        "junk-before-sync.mp3": b"\xff\xe0junk\0\0" + plain_mp3,
+    }
+    wav_inputs = {
+        "tone.wav": tone,
+        "stereo-8bit.wav": stereo8,
+        "list-chunk.wav": extra_chunk,
+        "float32.wav": float32,
+        "header-only.wav": header_only,
+        "cut.wav": truncated_wav,
+        "data-past-end.wav": long_data,
+    }
+
+    yield "fuzz_mp3info", mp3_inputs
+    yield "fuzz_audioopen", {**mp3_inputs, **wav_inputs}
+
+    commands = {
+        "playback.txt": b"Close wav\nOpen \"/nonexistent dir/song.wav\" Type Waveaudio alias wav\nPlay wav\n"
+                        b"status wav length wait\nPause wav\nPlay wav\nStop wav wait\nClose wav",
+        "no-path.txt": b"Close wav\nOpen  Type Waveaudio alias wav\nstatus wav length wait",
+        "odd-words.txt": b"OPEN \"/dev/null\" TYPE cdaudio ALIAS wav WAIT\nopen \"/dev/null\nstatus wav\n"
+                         b"status wav length extra\nseek wav to 0\nplay\n\nclose other wait",
+    }
+    wave_inputs = {name: b"W" + data for name, data in wav_inputs.items()}
+    wave_inputs["mp3-as-wav"] = b"W" + plain_mp3
+    yield "fuzz_wavedevice", {**commands, **wave_inputs}
+
+    yield "fuzz_projectfile", {
+        "crlf.klt": b"/home/u/a.mp3\r\n/home/u/Music/Hello, World.wav\r\n",
+        "extended.m3u": b"#EXTM3U\n#EXTINF:12,Artist - Title\n/music/a.mp3\n\nrelative/b.wav",
+        "cr-and-mixed.klt": b"a\rb\r\n\n\rc\r",
+        "utf8-bom.m3u": b"\xef\xbb\xbf/m/Gr\xc3\xb6\xc3\x9fe.wav\r\n/m/\xe6\x97\xa5\xe6\x9c\xac.mp3\r\n",
+        "bom-twice.klt": b"\xef\xbb\xbf\xef\xbb\xbf/a.mp3\r\n",
+        "windows-1252.klt": b"C:\\M\xfcsik\\\x80 \x93hi\x94.mp3\r\n\x81\x8d\x8f\x90\x9d\r\n",
+        "nul.klt": b"a\0b\r\n\0\r\n",
+        "utf8-edges.klt": b"\xef\xbf\xbf\xef\xbf\xbe\r\n\xf4\x8f\xbf\xbf\r\n\xed\x9f\xbf\r\n",
+        "utf8-surrogate.klt": b"ok\r\n\xed\xa0\x80\r\n",
+        "utf8-overlong.klt": b"\xc0\xaf\r\n",
+        "utf8-above-max.klt": b"\xf4\x90\x80\x80\r\n",
+        "utf8-cut.klt": b"a\r\n\xe2\x82",
+        "empty.klt": b"",
+    }
+
+
+def main():
+    if shutil.which("lame") is None:
+        sys.exit("make_corpus.py: the lame encoder is needed (Debian package lame)")
+    for target, files in seeds():
+        folder = os.path.join(CORPUS, target)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        for name, data in files.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        print(f"{folder}: {len(files)} files, {sum(map(len, files.values()))} bytes")
+
+
+if __name__ == "__main__":
+    main()
