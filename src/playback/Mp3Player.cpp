@@ -320,6 +320,10 @@ int Mp3Player::open(const QString& input, const QString& output)
     d->spf = std::max(mpg123_spf(probe.get()), 1);
     d->msPerFrame = float(mpg123_tpf(probe.get()) * 1000.0);
     d->lengthMs = qint32(std::min<qint64>(qint64(std::max<off_t>(samples, 0)) * 1000 / d->rate, INT32_MAX));
+    // A length frame's encoder delay and padding are cut off (gapless) unless the scan found
+    // fewer frames than it promises (a cut-off file), where libmpg123 gives up the cut and
+    // counts every decoded sample; the work must come to the same count.
+    const bool gapless = samples < off_t(frames) * d->spf;
     probe.reset();
 
     // The output keeps the first frame's rate and channels from start to end; libmpg123
@@ -330,6 +334,8 @@ int Mp3Player::open(const QString& input, const QString& output)
         return kOpenFailed;
     }
     mpg123_format(work.get(), d->rate, d->channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (!gapless)
+        mpg123_param(work.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.);
     if (mpg123_open(work.get(), path.constData()) != MPG123_OK) {
         d->openError = texts::notMpegAudio().arg(input, mpgError(work.get()));
         return kOpenFailed;

@@ -269,6 +269,15 @@ private slots:
         QVERIFY(runTool("lame",
                         {"--quiet", "-b", "16", "--resample", "8", corpus("low.wav"), corpus("mpeg25.mp3")}));
         QCOMPARE(quint8(readAll(corpus("mpeg25.mp3")).at(1)) & 0x18, 0x00);
+        // 22.05 kHz joint stereo is MPEG-2; broken the ways MPEG-1 is below.
+        QVERIFY(runTool("lame", {"--quiet", "--resample", "22.05", corpus("good.wav"), corpus("mpeg2.mp3")}));
+        QCOMPARE(quint8(readAll(corpus("mpeg2.mp3")).at(1)) & 0x18, 0x10);
+        const QByteArray mpeg2 = readAll(corpus("mpeg2.mp3"));
+        const QByteArray mpeg25 = readAll(corpus("mpeg25.mp3"));
+        QVERIFY(writeBytes(corpus("mpeg2cutframe.mp3"), mpeg2.left(mpeg2.size() / 2 + 111)));
+        QVERIFY(writeBytes(corpus("mpeg2junk.mp3"), QByteArray(700, '\x21') + mpeg2));
+        QVERIFY(writeBytes(corpus("mpeg25junktail.mp3"), mpeg25 + randomBytes(4096, 5)));
+        QVERIFY(writeBytes(corpus("mpeg25cutframe.mp3"), mpeg25.left(mpeg25.size() / 2 + 7)));
         const QByteArray mp3 = readAll(corpus("good.mp3"));
         QVERIFY(mp3.size() > 10000);
         QVERIFY(writeBytes(corpus("empty.mp3"), QByteArray()));
@@ -338,6 +347,11 @@ private slots:
             {"cutframe.mp3", "cutframe.mp3", Run::Converted},
             {"junk.mp3", "junk.mp3", Run::Converted},
             {"mpeg25.mp3", "mpeg25.mp3", Run::Converted},
+            {"mpeg25junktail.mp3", "mpeg25junktail.mp3", Run::Converted},
+            {"mpeg25cutframe.mp3", "mpeg25cutframe.mp3", Run::Converted},
+            {"mpeg2.mp3", "mpeg2.mp3", Run::Converted},
+            {"mpeg2cutframe.mp3", "mpeg2cutframe.mp3", Run::Converted},
+            {"mpeg2junk.mp3", "mpeg2junk.mp3", Run::Converted},
             {"id3v2.mp3", "id3v2.mp3", Run::Converted},
             {"zerotail.mp3", "zerotail.mp3", Run::Converted},
             {"junktail.mp3", "junktail.mp3", Run::Converted},
@@ -587,7 +601,8 @@ private slots:
               "96k.wav",      "zero.wav",    "datalong.wav", "datamax.wav", "riffzero.wav",  "oddsize.wav",
               "cuthead.wav",  "empty.wav",   "random.wav",   "good.mp3",    "empty.mp3",     "random.mp3",
               "cutframe.mp3", "hugeid3.mp3", "id3v2.mp3",    "mixed.mp3",   "onlyid3v1.mp3", "junk.mp3",
-              "mpeg25.mp3",   "free.mp3",    "missing.wav",  "missing.mp3"})
+              "mpeg25.mp3",   "free.mp3",    "missing.wav",  "missing.mp3",
+              "mpeg2.mp3",    "mpeg2cutframe.mp3", "mpeg2junk.mp3", "mpeg25junktail.mp3", "mpeg25cutframe.mp3"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
     void play()
