@@ -601,8 +601,10 @@ private slots:
               "96k.wav",      "zero.wav",    "datalong.wav", "datamax.wav", "riffzero.wav",  "oddsize.wav",
               "cuthead.wav",  "empty.wav",   "random.wav",   "good.mp3",    "empty.mp3",     "random.mp3",
               "cutframe.mp3", "hugeid3.mp3", "id3v2.mp3",    "mixed.mp3",   "onlyid3v1.mp3", "junk.mp3",
-              "mpeg25.mp3",   "free.mp3",    "missing.wav",  "missing.mp3",
-              "mpeg2.mp3",    "mpeg2cutframe.mp3", "mpeg2junk.mp3", "mpeg25junktail.mp3", "mpeg25cutframe.mp3"})
+              "mpeg25.mp3",   "free.mp3",    "missing.wav",  "missing.mp3"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+        for (const char* key :
+             {"mpeg2.mp3", "mpeg2cutframe.mp3", "mpeg2junk.mp3", "mpeg25junktail.mp3", "mpeg25cutframe.mp3"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
     void play()

@@ -157,7 +157,8 @@ private slots:
         QStringList names;
         for (const char* rate : {"48", "22.05", "16", "11.025", "8"}) {
             for (const char* mode : {"m", "j"}) {
-                const QString name = QStringLiteral("%1 kHz %2").arg(QLatin1String(rate), QLatin1String(mode));
+                const QString name =
+                    QStringLiteral("%1 kHz %2").arg(QLatin1String(rate), QLatin1String(mode));
                 QCOMPARE(QProcess::execute("lame", {"--quiet", "--resample", rate, "-m", mode, tone,
                                                     dir.filePath(name + ".mp3")}),
                          0);

@@ -112,10 +112,13 @@ private slots:
             // more frames than the file holds (a cut-off or spliced file), whose trim of the
             // encoder delay the frame scan gives up: the WAV file then holds every decoded sample,
             // as many as the decoding run's output check counts, where the tool still trims.
-            const bool promisesMore = row.at(col("vbr_header_frames")).toInt() > row.at(col("audio_frames")).toInt();
-            if (ended.at(0).at(0).toBool() && row.at(col("junk_before_first_frame")) == "0" && !promisesMore) {
+            const bool promisesMore =
+                row.at(col("vbr_header_frames")).toInt() > row.at(col("audio_frames")).toInt();
+            if (ended.at(0).at(0).toBool() && row.at(col("junk_before_first_frame")) == "0" &&
+                !promisesMore) {
                 const QString theirs = dir_.filePath(QStringLiteral("theirs.wav"));
-                QCOMPARE(runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), theirs, path}),
+                QCOMPARE(runTool(QStringLiteral("mpg123"),
+                                 {QStringLiteral("-q"), QStringLiteral("-w"), theirs, path}),
                          0);
                 const Pcm a = readSound(out);
                 const Pcm b = readSound(theirs);
@@ -174,13 +177,14 @@ private slots:
         const QString wav = dir_.filePath(QStringLiteral("tone.wav"));
         for (const char* rate : {"48", "32", "24", "22.05", "16", "12", "11.025", "8"}) {
             for (const char* mode : {"m", "j"}) {
-                const QString name = QStringLiteral("lame %1 kHz %2")
-                                         .arg(QLatin1String(rate), QLatin1String(*mode == 'm' ? "mono" : "joint stereo"));
+                const QString name =
+                    QStringLiteral("lame %1 kHz %2")
+                        .arg(QLatin1String(rate), QLatin1String(*mode == 'm' ? "mono" : "joint stereo"));
                 const QString mp3 = dir_.filePath(name + QStringLiteral(".mp3"));
                 if (!QFile::exists(mp3) &&
-                    runTool(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("--resample"),
-                                                     QLatin1String(rate), QStringLiteral("-m"), QLatin1String(mode),
-                                                     wav, mp3}) != 0)
+                    runTool(QStringLiteral("lame"),
+                            {QStringLiteral("--quiet"), QStringLiteral("--resample"), QLatin1String(rate),
+                             QStringLiteral("-m"), QLatin1String(mode), wav, mp3}) != 0)
                     QFAIL("lame could not make a fixture");
                 QTest::newRow(qPrintable(name)) << mp3;
             }
@@ -202,7 +206,8 @@ private slots:
         QCOMPARE(progress.last().at(0).toInt(), player.frameCount());
         for (const auto& args : progress)
             QVERIFY(args.at(0).toInt() <= player.frameCount());
-        QCOMPARE(runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), theirs, file}), 0);
+        QCOMPARE(
+            runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), theirs, file}), 0);
         const QByteArray header = contents(ours).left(12);
         QVERIFY(header.startsWith("RIFF") && header.mid(8) == "WAVE"); // plain WAV below 4 GB
         const Pcm a = readSound(ours);
