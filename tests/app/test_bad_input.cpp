@@ -628,16 +628,16 @@ private slots:
         verifyIdle(w);
     }
 
-    // Unusual names reach the player and the wave-audio device as they are: the file plays
-    // (but for a WAV name holding a double quote, which the device is never given).
+    // Unusual names reach the player and the wave-audio device as they are: the file plays.
     void playUnusualNames_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("name");
         for (const char* ext : {".wav", ".mp3"}) {
             const QString key = QStringLiteral("good") + QLatin1String(ext);
-            for (const char* base : {"a b  c", "it's \"quoted\"", "two\nlines", "-dash", "$(x) `y` ;&|",
-                                     "Grüße ♪", "tab\there", kLongName})
+            for (const char* base :
+                 {"a b  c", "it's \"quoted\"", "two\nlines", "-dash", "$(x) `y` ;&|", "Grüße ♪", "tab\there",
+                  kLongName, "x\" Type Waveaudio alias wav", "what?", "*", "\"\""})
                 QTest::newRow(qPrintable(QString::fromUtf8(base).left(20) + QLatin1String(ext)))
                     << key << QString::fromUtf8(base) + QLatin1String(ext);
         }
@@ -654,10 +654,7 @@ private slots:
         messages.clear();
         chooseOnly(w, input);
         QTest::mouseClick(w.command(3), Qt::LeftButton);
-        if (w.state().Check6 && name.contains(QLatin1Char('"'))) {
-            // A name with a double quote is never put into a device command: Play ends silently.
-            QVERIFY(w.HScroll1()->isHidden());
-        } else if (w.state().Check6) {
+        if (w.state().Check6) {
             QCOMPARE(w.HScroll1()->maximum(), 2); // the device knows the file's length
             QVERIFY(w.Label3()->text().startsWith(QLatin1String("0 / 2")));
         } else {
