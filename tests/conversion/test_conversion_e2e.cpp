@@ -108,6 +108,9 @@ private slots:
                                           << "1" << 44100 << 2 << "32000" << 22050;
         QTest::newRow("160k 44kHz mono from 48k") << "10"
                                                   << "2" << 48000 << 1 << "160000" << 44100;
+        // MPEG-2 with a length frame: its encoder delay and padding are cut off when decoding.
+        QTest::newRow("160k 22kHz mono from 8k") << "10"
+                                                 << "1" << 8000 << 1 << "160000" << 22050;
     }
     void encodeAndDecodeTones()
     {
