@@ -146,6 +146,11 @@ struct Mp3Encoder::Impl
             musicCrc = LameInfoFrame::crc16(reinterpret_cast<const char*>(data), size, musicCrc);
             return file.write(reinterpret_cast<const char*>(data), size) == size;
         };
+        // LAME's worst case for one call is 1.25 bytes per sample it makes at the output rate,
+        // plus 7200: when it raises the rate (an 8 kHz input to 22 kHz), fewer input frames a
+        // call keep that within the buffer.
+        const sf_count_t chunkFrames =
+            std::clamp<sf_count_t>(kChunkFrames * info.samplerate / std::max(outRate, 1), 1, kChunkFrames);
         std::vector<float> pcm(size_t(kChunkFrames) * size_t(info.channels));
         std::vector<unsigned char> mp3(size_t(kChunkFrames) * 5 / 4 + 7200);
         sf_count_t done = 0;
@@ -156,7 +161,7 @@ struct Mp3Encoder::Impl
                 *error = texts::encodingStopped();
                 return false;
             }
-            const sf_count_t n = sf_readf_float(h.in, pcm.data(), kChunkFrames);
+            const sf_count_t n = sf_readf_float(h.in, pcm.data(), chunkFrames);
             if (n <= 0) {
                 if (sf_error(h.in) != SF_ERR_NO_ERROR) {
                     *error = texts::cannotRead().arg(input, QString::fromLocal8Bit(sf_strerror(h.in)));

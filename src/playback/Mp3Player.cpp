@@ -40,13 +40,47 @@ QString mpgError(mpg123_handle* mh)
     return QString::fromLocal8Bit(mpg123_strerror(mh));
 }
 
+struct HandleDeleter
+{
+    void operator()(mpg123_handle* mh) const
+    {
+        mpg123_close(mh);
+        mpg123_delete(mh);
+    }
+};
+using HandlePtr = std::unique_ptr<mpg123_handle, HandleDeleter>;
+
+// A quiet handle that gives up after kResyncLimitBytes of junk and allows no output format
+// yet; nullptr when libmpg123 cannot make one.
+HandlePtr newHandle()
+{
+    int err = MPG123_OK;
+    HandlePtr mh(mpg123_new(nullptr, &err));
+    if (!mh)
+        return mh;
+    mpg123_param(mh.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
+    mpg123_param(mh.get(), MPG123_RESYNC_LIMIT, Mp3Player::kResyncLimitBytes, 0.);
+    mpg123_format_none(mh.get());
+    return mh;
+}
+
+// 16-bit output at the stream's own rate and channel count, whatever they are.
+void allowEveryRate(mpg123_handle* mh)
+{
+    const long* rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (size_t i = 0; i < count; ++i)
+        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+}
+
 } // namespace
 
 struct Mp3Player::Impl
 {
     Mp3Player* q = nullptr;
     platform::AudioOutputFactory outputs;
-    mpg123_handle* mh = nullptr;
+    HandlePtr mh; // the work's handle; never seeks
     QString output;
     QString openError = texts::nothingOpened();
     long rate = 44100;
@@ -61,17 +95,6 @@ struct Mp3Player::Impl
     std::unique_ptr<PcmPlayback> playback;
     QThread* decoder = nullptr;
     std::atomic<bool> stopDecode{false};
-
-    ~Impl() { closeHandle(); }
-
-    void closeHandle()
-    {
-        if (mh) {
-            mpg123_close(mh);
-            mpg123_delete(mh);
-            mh = nullptr;
-        }
-    }
 
     qint32 frameOf(qint64 samples) const
     {
@@ -103,7 +126,7 @@ struct Mp3Player::Impl
         // A few empty reads (format notices) are normal; endless ones are not.
         for (int attempt = 0; attempt < kMaxEmptyReads; ++attempt) {
             size_t got = 0;
-            const int rc = mpg123_read(mh, reinterpret_cast<unsigned char*>(buffer),
+            const int rc = mpg123_read(mh.get(), reinterpret_cast<unsigned char*>(buffer),
                                        size_t(maxFrames) * frameBytes, &got);
             if (rc == MPG123_NEW_FORMAT && !sameFormat()) {
                 if (error)
@@ -116,11 +139,11 @@ struct Mp3Player::Impl
                 return 0;
             // Junk after the last frame (zeros, a cut-off tail) ends the audio where mpg123
             // gives up looking for another frame; open() has found audio before it.
-            if (rc == MPG123_ERR && mpg123_errcode(mh) == MPG123_RESYNC_FAIL)
+            if (rc == MPG123_ERR && mpg123_errcode(mh.get()) == MPG123_RESYNC_FAIL)
                 return 0;
             if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
                 if (error)
-                    *error = texts::decodingFailed().arg(mpgError(mh));
+                    *error = texts::decodingFailed().arg(mpgError(mh.get()));
                 return -1;
             }
         }
@@ -132,7 +155,7 @@ struct Mp3Player::Impl
         long r = 0;
         int c = 0;
         int e = 0;
-        return mpg123_getformat(mh, &r, &c, &e) == MPG123_OK && r == rate && c == channels;
+        return mpg123_getformat(mh.get(), &r, &c, &e) == MPG123_OK && r == rate && c == channels;
     }
 
     void startPlayback()
@@ -256,59 +279,68 @@ int Mp3Player::open(const QString& input, const QString& output)
     if (d->busy)
         return kOpenBusy;
     d->stopWork();
-    d->closeHandle();
+    d->mh.reset();
     d->output = output;
     d->frames = 0;
     d->lengthMs = 0;
 
-    int err = MPG123_OK;
-    d->mh = mpg123_new(nullptr, &err);
-    if (!d->mh) {
-        d->openError = texts::decoderUnavailable();
-        return kOpenFailed;
-    }
-    mpg123_param(d->mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
-    mpg123_param(d->mh, MPG123_RESYNC_LIMIT, kResyncLimitBytes, 0.);
-    // Always 16-bit output at the stream's own rate and channel count.
-    mpg123_format_none(d->mh);
-    const long* rates = nullptr;
-    size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i)
-        mpg123_format(d->mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-
     const QFileInfo info(input);
     if (!info.isFile()) {
         d->openError = texts::notAFile().arg(input);
-        d->closeHandle();
         return kOpenFailed;
     }
+    // Measuring needs a seek: the frame scan returns to the start by one. libmpg123's output
+    // after a seek is not bit-identical to a straight decode (MPEG-2 and 2.5 stereo differ by
+    // one step in a few samples), so the file is measured on a handle of its own and the work
+    // runs on a fresh one that never seeks.
+    HandlePtr probe = newHandle();
+    if (!probe) {
+        d->openError = texts::decoderUnavailable();
+        return kOpenFailed;
+    }
+    allowEveryRate(probe.get());
     // The frame count must be exact. A length frame that describes the whole file gives it at
     // once; any other stream is scanned frame by frame, which costs a read of the whole file.
     const bool scan = !lengthFrameDescribesFile(input, true);
+    const QByteArray path = QFile::encodeName(input);
     int encoding = 0;
-    if (mpg123_open(d->mh, QFile::encodeName(input).constData()) != MPG123_OK ||
-        (scan && mpg123_scan(d->mh) != MPG123_OK) ||
-        mpg123_getformat(d->mh, &d->rate, &d->channels, &encoding) != MPG123_OK) {
-        d->openError = texts::notMpegAudio().arg(input, mpgError(d->mh));
-        d->closeHandle();
+    if (mpg123_open(probe.get(), path.constData()) != MPG123_OK ||
+        (scan && mpg123_scan(probe.get()) != MPG123_OK) ||
+        mpg123_getformat(probe.get(), &d->rate, &d->channels, &encoding) != MPG123_OK) {
+        d->openError = texts::notMpegAudio().arg(input, mpgError(probe.get()));
         return kOpenFailed;
     }
-    // From here on the output keeps the first frame's rate and channels; libmpg123 converts
-    // frames that differ, so the PCM stays one format from start to end.
-    mpg123_format_none(d->mh);
-    mpg123_format(d->mh, d->rate, d->channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    const off_t frames = mpg123_framelength(d->mh);
-    const off_t samples = mpg123_length(d->mh);
-    if (frames <= 0 || d->channels < 1 || d->channels > 2 || mpg123_seek(d->mh, 0, SEEK_SET) < 0) {
+    const off_t frames = mpg123_framelength(probe.get());
+    const off_t samples = mpg123_length(probe.get());
+    if (frames <= 0 || d->channels < 1 || d->channels > 2) {
         d->openError = texts::noMpegFrames().arg(input);
-        d->closeHandle();
         return kOpenFailed;
     }
     d->frames = qint32(std::min<off_t>(frames, INT32_MAX));
-    d->spf = std::max(mpg123_spf(d->mh), 1);
-    d->msPerFrame = float(mpg123_tpf(d->mh) * 1000.0);
+    d->spf = std::max(mpg123_spf(probe.get()), 1);
+    d->msPerFrame = float(mpg123_tpf(probe.get()) * 1000.0);
     d->lengthMs = qint32(std::min<qint64>(qint64(std::max<off_t>(samples, 0)) * 1000 / d->rate, INT32_MAX));
+    // A length frame's encoder delay and padding are cut off (gapless) unless the scan found
+    // fewer frames than it promises (a cut-off file), where libmpg123 gives up the cut and
+    // counts every decoded sample; the work must come to the same count.
+    const bool gapless = samples < off_t(frames) * d->spf;
+    probe.reset();
+
+    // The output keeps the first frame's rate and channels from start to end; libmpg123
+    // converts frames that differ, so the PCM stays one format.
+    HandlePtr work = newHandle();
+    if (!work) {
+        d->openError = texts::decoderUnavailable();
+        return kOpenFailed;
+    }
+    mpg123_format(work.get(), d->rate, d->channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (!gapless)
+        mpg123_param(work.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.);
+    if (mpg123_open(work.get(), path.constData()) != MPG123_OK) {
+        d->openError = texts::notMpegAudio().arg(input, mpgError(work.get()));
+        return kOpenFailed;
+    }
+    d->mh = std::move(work);
     d->openError.clear();
     return kOpenOk;
 }

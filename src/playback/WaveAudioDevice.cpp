@@ -20,8 +20,9 @@ struct Token
     bool quoted = false;
 };
 
-// Splits at blanks; a double-quoted part is one token without its quotes. False when a
-// quote is left open or a quoted part runs into other characters.
+// Splits at blanks; a double-quoted part is one token without its quotes, in which two
+// double quotes in a row stand for one. False when a quote is left open or a quoted part
+// runs into other characters.
 bool tokenize(const QByteArray& command, QList<Token>* tokens)
 {
     int i = 0;
@@ -34,12 +35,21 @@ bool tokenize(const QByteArray& command, QList<Token>* tokens)
         }
         Token t;
         if (c == '"') {
-            const int end = int(command.indexOf('"', i + 1));
-            if (end < 0)
-                return false;
-            t.text = command.mid(i + 1, end - i - 1);
             t.quoted = true;
-            i = end + 1;
+            ++i;
+            while (true) {
+                const int quote = int(command.indexOf('"', i));
+                if (quote < 0)
+                    return false;
+                t.text += command.mid(i, quote - i);
+                i = quote + 1;
+                if (i < n && command.at(i) == '"') {
+                    t.text += '"';
+                    ++i;
+                } else {
+                    break;
+                }
+            }
             if (i < n && command.at(i) != ' ' && command.at(i) != '\t')
                 return false;
         } else {
@@ -182,7 +192,7 @@ struct WaveAudioDevice::Impl
             return kAliasInUse;
 
         const QString path = QFile::decodeName(t.at(1).text);
-        if (!QFileInfo(path).isFile())
+        if (t.at(1).text.contains('\0') || !QFileInfo(path).isFile())
             return kCannotOpen;
         SF_INFO fileInfo{};
         SNDFILE* file = sf_open(t.at(1).text.constData(), SFM_READ, &fileInfo);

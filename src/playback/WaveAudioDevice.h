@@ -23,7 +23,8 @@ constexpr quint32 kAliasInUse = 8;       // open while a file is open (one at a 
 
 // The wave-audio device: takes the media-control command strings for one WAV file under an
 // alias, played through an audio output by libsndfile. Verbs and keywords are case-insensitive,
-// aliases are compared case-insensitively too; a path must be in double quotes.
+// aliases are compared case-insensitively too; a path must be in double quotes, and a double
+// quote inside it is written twice ("it's ""live"".wav" opens it's "live".wav).
 //
 //   open "<path>" [type waveaudio] alias <a> [wait]   opens the file at its start
 //   play <a>                                           plays from the current position

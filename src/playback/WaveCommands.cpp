@@ -1,7 +1,8 @@
 #include "playback/WaveCommands.h"
 
 #include "app/core/AppState.h"
-#include "app/core/ModuleX.h"
+
+#include <QFileInfo>
 
 namespace tf::playback {
 
@@ -16,12 +17,15 @@ void WaveCommands::send(const QString& command)
 
 void WaveCommands::GetShortPath(const QString& path)
 {
-    // The open command takes the path in double quotes; a path that holds a double quote
-    // itself could add words to the command, so it is refused like a missing file.
-    if (path.contains(QLatin1Char('"')) || !ModuleX::FileExists(path))
+    // The open command takes the path in double quotes with each double quote inside written
+    // twice, so no name can end the path early and add words to the command.
+    if (path.isEmpty() || path.contains(QChar(0)) || !QFileInfo::exists(path)) {
         DevicePath.clear();
-    else
-        DevicePath = QLatin1Char('"') + path + QLatin1Char('"');
+        return;
+    }
+    QString quoted = path;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    DevicePath = QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 void WaveCommands::WaveOpen(const QString& path)

@@ -23,8 +23,8 @@ public:
     QString DeviceAlias; // "wav" once the main window has loaded
     QString DevicePath;  // set by GetShortPath
 
-    // DevicePath = the path in double quotes when the file exists and the path holds no
-    // double quote; "" otherwise.
+    // DevicePath = the path in double quotes, each double quote in it written twice, when
+    // it names something that exists; "" otherwise.
     void GetShortPath(const QString& path);
     void WaveOpen(const QString& path);
     void WavePlay();

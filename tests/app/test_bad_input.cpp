@@ -269,6 +269,15 @@ private slots:
         QVERIFY(runTool("lame",
                         {"--quiet", "-b", "16", "--resample", "8", corpus("low.wav"), corpus("mpeg25.mp3")}));
         QCOMPARE(quint8(readAll(corpus("mpeg25.mp3")).at(1)) & 0x18, 0x00);
+        // 22.05 kHz joint stereo is MPEG-2; broken the ways MPEG-1 is below.
+        QVERIFY(runTool("lame", {"--quiet", "--resample", "22.05", corpus("good.wav"), corpus("mpeg2.mp3")}));
+        QCOMPARE(quint8(readAll(corpus("mpeg2.mp3")).at(1)) & 0x18, 0x10);
+        const QByteArray mpeg2 = readAll(corpus("mpeg2.mp3"));
+        const QByteArray mpeg25 = readAll(corpus("mpeg25.mp3"));
+        QVERIFY(writeBytes(corpus("mpeg2cutframe.mp3"), mpeg2.left(mpeg2.size() / 2 + 111)));
+        QVERIFY(writeBytes(corpus("mpeg2junk.mp3"), QByteArray(700, '\x21') + mpeg2));
+        QVERIFY(writeBytes(corpus("mpeg25junktail.mp3"), mpeg25 + randomBytes(4096, 5)));
+        QVERIFY(writeBytes(corpus("mpeg25cutframe.mp3"), mpeg25.left(mpeg25.size() / 2 + 7)));
         const QByteArray mp3 = readAll(corpus("good.mp3"));
         QVERIFY(mp3.size() > 10000);
         QVERIFY(writeBytes(corpus("empty.mp3"), QByteArray()));
@@ -338,6 +347,11 @@ private slots:
             {"cutframe.mp3", "cutframe.mp3", Run::Converted},
             {"junk.mp3", "junk.mp3", Run::Converted},
             {"mpeg25.mp3", "mpeg25.mp3", Run::Converted},
+            {"mpeg25junktail.mp3", "mpeg25junktail.mp3", Run::Converted},
+            {"mpeg25cutframe.mp3", "mpeg25cutframe.mp3", Run::Converted},
+            {"mpeg2.mp3", "mpeg2.mp3", Run::Converted},
+            {"mpeg2cutframe.mp3", "mpeg2cutframe.mp3", Run::Converted},
+            {"mpeg2junk.mp3", "mpeg2junk.mp3", Run::Converted},
             {"id3v2.mp3", "id3v2.mp3", Run::Converted},
             {"zerotail.mp3", "zerotail.mp3", Run::Converted},
             {"junktail.mp3", "junktail.mp3", Run::Converted},
@@ -589,6 +603,9 @@ private slots:
               "cutframe.mp3", "hugeid3.mp3", "id3v2.mp3",    "mixed.mp3",   "onlyid3v1.mp3", "junk.mp3",
               "mpeg25.mp3",   "free.mp3",    "missing.wav",  "missing.mp3"})
             QTest::newRow(key) << QString::fromLatin1(key);
+        for (const char* key :
+             {"mpeg2.mp3", "mpeg2cutframe.mp3", "mpeg2junk.mp3", "mpeg25junktail.mp3", "mpeg25cutframe.mp3"})
+            QTest::newRow(key) << QString::fromLatin1(key);
     }
     void play()
     {
@@ -611,16 +628,16 @@ private slots:
         verifyIdle(w);
     }
 
-    // Unusual names reach the player and the wave-audio device as they are: the file plays
-    // (but for a WAV name holding a double quote, which the device is never given).
+    // Unusual names reach the player and the wave-audio device as they are: the file plays.
     void playUnusualNames_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("name");
         for (const char* ext : {".wav", ".mp3"}) {
             const QString key = QStringLiteral("good") + QLatin1String(ext);
-            for (const char* base : {"a b  c", "it's \"quoted\"", "two\nlines", "-dash", "$(x) `y` ;&|",
-                                     "Grüße ♪", "tab\there", kLongName})
+            for (const char* base :
+                 {"a b  c", "it's \"quoted\"", "two\nlines", "-dash", "$(x) `y` ;&|", "Grüße ♪", "tab\there",
+                  kLongName, "x\" Type Waveaudio alias wav", "what?", "*", "\"\""})
                 QTest::newRow(qPrintable(QString::fromUtf8(base).left(20) + QLatin1String(ext)))
                     << key << QString::fromUtf8(base) + QLatin1String(ext);
         }
@@ -637,10 +654,7 @@ private slots:
         messages.clear();
         chooseOnly(w, input);
         QTest::mouseClick(w.command(3), Qt::LeftButton);
-        if (w.state().Check6 && name.contains(QLatin1Char('"'))) {
-            // A name with a double quote is never put into a device command: Play ends silently.
-            QVERIFY(w.HScroll1()->isHidden());
-        } else if (w.state().Check6) {
+        if (w.state().Check6) {
             QCOMPARE(w.HScroll1()->maximum(), 2); // the device knows the file's length
             QVERIFY(w.Label3()->text().startsWith(QLatin1String("0 / 2")));
         } else {

@@ -25,6 +25,9 @@
 
 #include <sndfile.h>
 
+#include <tuple>
+#include <vector>
+
 using namespace tf;
 
 namespace {
@@ -105,6 +108,9 @@ private slots:
                                           << "1" << 44100 << 2 << "32000" << 22050;
         QTest::newRow("160k 44kHz mono from 48k") << "10"
                                                   << "2" << 48000 << 1 << "160000" << 44100;
+        // MPEG-2 with a length frame: its encoder delay and padding are cut off when decoding.
+        QTest::newRow("160k 22kHz mono from 8k") << "10"
+                                                 << "1" << 8000 << 1 << "160000" << 22050;
     }
     void encodeAndDecodeTones()
     {
@@ -141,6 +147,47 @@ private slots:
         QVERIFY(qAbs(back.frequency - 440.0) < 5.0);
         QVERIFY(!d.state.Check1);
         QVERIFY(QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // One decoding run over MP3 files of every MPEG version (1, 2, 2.5), mono and joint
+    // stereo, made by the lame tool: each WAV file holds the mpg123 tool's PCM, sample for sample.
+    void decodingRunGivesTheToolsPcmForEveryMpegVersion()
+    {
+        QTemporaryDir dir;
+        const QString tone = dir.filePath("tone.wav");
+        QVERIFY(test::writeSineWav(tone, 44100, 2, 1.0, 440.0));
+        Rig d;
+        QStringList names;
+        for (const char* rate : {"48", "22.05", "16", "11.025", "8"}) {
+            for (const char* mode : {"m", "j"}) {
+                const QString name =
+                    QStringLiteral("%1 kHz %2").arg(QLatin1String(rate), QLatin1String(mode));
+                QCOMPARE(QProcess::execute("lame", {"--quiet", "--resample", rate, "-m", mode, tone,
+                                                    dir.filePath(name + ".mp3")}),
+                         0);
+                d.add(dir.filePath(name + ".mp3"));
+                names << name;
+            }
+        }
+        d.decoding.run();
+        QVERIFY2(d.messages.shown().isEmpty(), qPrintable(d.decoding.lastFailure()));
+        const auto pcm = [](const QString& path) {
+            SF_INFO info{};
+            SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+            std::vector<short> samples(f ? size_t(info.frames * info.channels) : 0);
+            if (f) {
+                sf_readf_short(f, samples.data(), info.frames);
+                sf_close(f);
+            }
+            return std::make_tuple(info.samplerate, info.channels, samples);
+        };
+        for (const QString& name : names) {
+            const QString theirs = dir.filePath("tool.wav");
+            QCOMPARE(QProcess::execute("mpg123", {"-q", "-w", theirs, dir.filePath(name + ".mp3")}), 0);
+            const auto ours = pcm(dir.filePath(name + ".wav"));
+            QVERIFY2(!std::get<2>(ours).empty(), qPrintable(name));
+            QVERIFY2(ours == pcm(theirs), qPrintable(name));
+        }
     }
 
     void notAudioEndsInTheMessage()

@@ -73,8 +73,9 @@ private slots:
         }
     }
 
-    // The shared MPEG files: exact frame counts where the stream is clean, and for every file
-    // (broken, truncated, not MPEG at all) an end event and no crash.
+    // The shared MPEG files: exact frame counts where the stream is clean, the mpg123 tool's
+    // PCM from every file that decodes, and for every file (broken, truncated, not MPEG at
+    // all) an end event and no crash.
     void sharedFilesCountAndEnd()
     {
         const QString data = sharedTestData();
@@ -85,6 +86,7 @@ private slots:
         const QList<QByteArray> header = tsv.readLine().trimmed().split('\t');
         const auto col = [&](const char* name) { return int(header.indexOf(QByteArray(name))); };
         int checked = 0;
+        int compared = 0;
         while (!tsv.atEnd()) {
             const QList<QByteArray> row = tsv.readLine().split('\t');
             const QString path = data + QLatin1Char('/') + QString::fromUtf8(row.at(col("file")));
@@ -105,9 +107,28 @@ private slots:
             QCOMPARE(ended.at(0).at(0).toBool(), status == 0 && ended.at(0).at(0).toBool());
             if (status != 0)
                 QVERIFY(!ended.at(0).at(1).toString().isEmpty());
+            // What decodes gives the tool's PCM, MPEG-2 and 2.5 included. Not compared: junk
+            // before the first frame (the tool gives up sooner), and a length frame that promises
+            // more frames than the file holds (a cut-off or spliced file), whose trim of the
+            // encoder delay the frame scan gives up: the WAV file then holds every decoded sample,
+            // as many as the decoding run's output check counts, where the tool still trims.
+            const bool promisesMore =
+                row.at(col("vbr_header_frames")).toInt() > row.at(col("audio_frames")).toInt();
+            if (ended.at(0).at(0).toBool() && row.at(col("junk_before_first_frame")) == "0" &&
+                !promisesMore) {
+                const QString theirs = dir_.filePath(QStringLiteral("theirs.wav"));
+                QCOMPARE(runTool(QStringLiteral("mpg123"),
+                                 {QStringLiteral("-q"), QStringLiteral("-w"), theirs, path}),
+                         0);
+                const Pcm a = readSound(out);
+                const Pcm b = readSound(theirs);
+                QVERIFY2(a.ok && b.ok && a.samples == b.samples, qPrintable(path));
+                ++compared;
+            }
             QFile::remove(out);
         }
         QVERIFY(checked >= 20);
+        QVERIFY(compared >= 60);
     }
 
     void endsAfterAFileThatCannotBeOpened_data()
@@ -146,36 +167,59 @@ private slots:
         QCOMPARE(filesIn(dir.path()).size(), exists ? 1 : 0);
     }
 
-    // Decoding gives the same PCM, sample for sample, as the mpg123 tool.
+    // Decoding gives the same PCM, sample for sample, as the mpg123 tool, for every MPEG
+    // version (1, 2, 2.5), each of their sample rates, mono and stereo, CBR and VBR.
+    void decodesLikeTheMpg123Tool_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("ours, 44.1 kHz CBR") << cbr_;
+        QTest::newRow("lame, 44.1 kHz VBR") << vbr_;
+        const QString wav = dir_.filePath(QStringLiteral("tone.wav"));
+        for (const char* rate : {"48", "32", "24", "22.05", "16", "12", "11.025", "8"}) {
+            for (const char* mode : {"m", "j"}) {
+                const QString name =
+                    QStringLiteral("lame %1 kHz %2")
+                        .arg(QLatin1String(rate), QLatin1String(*mode == 'm' ? "mono" : "joint stereo"));
+                const QString mp3 = dir_.filePath(name + QStringLiteral(".mp3"));
+                if (!QFile::exists(mp3) &&
+                    runTool(QStringLiteral("lame"),
+                            {QStringLiteral("--quiet"), QStringLiteral("--resample"), QLatin1String(rate),
+                             QStringLiteral("-m"), QLatin1String(mode), wav, mp3}) != 0)
+                    QFAIL("lame could not make a fixture");
+                QTest::newRow(qPrintable(name)) << mp3;
+            }
+        }
+    }
     void decodesLikeTheMpg123Tool()
     {
+        QFETCH(QString, file);
         const QString ours = dir_.filePath(QStringLiteral("ours.wav"));
         const QString theirs = dir_.filePath(QStringLiteral("theirs.wav"));
-        for (const QString& file : {cbr_, vbr_}) {
-            Mp3Player player;
-            QCOMPARE(player.open(file, ours), 0);
-            QSignalSpy progress(&player, &Mp3Player::progress);
-            QSignalSpy ended(&player, &Mp3Player::ended);
-            player.start();
-            QVERIFY(ended.wait(30000));
-            QVERIFY(ended.at(0).at(0).toBool());
-            QVERIFY(!progress.isEmpty());
-            QCOMPARE(progress.last().at(0).toInt(), player.frameCount());
-            for (const auto& args : progress)
-                QVERIFY(args.at(0).toInt() <= player.frameCount());
-            QCOMPARE(
-                runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), theirs, file}),
-                0);
-            const QByteArray header = contents(ours).left(12);
-            QVERIFY(header.startsWith("RIFF") && header.mid(8) == "WAVE"); // plain WAV below 4 GB
-            const Pcm a = readSound(ours);
-            const Pcm b = readSound(theirs);
-            QVERIFY(a.ok && b.ok);
-            QCOMPARE(a.rate, b.rate);
-            QCOMPARE(a.channels, b.channels);
-            QCOMPARE(a.frames, b.frames);
-            QVERIFY(a.samples == b.samples);
-        }
+        Mp3Player player;
+        QCOMPARE(player.open(file, ours), 0);
+        QSignalSpy progress(&player, &Mp3Player::progress);
+        QSignalSpy ended(&player, &Mp3Player::ended);
+        player.start();
+        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.at(0).at(0).toBool());
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().at(0).toInt(), player.frameCount());
+        for (const auto& args : progress)
+            QVERIFY(args.at(0).toInt() <= player.frameCount());
+        QCOMPARE(
+            runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), theirs, file}), 0);
+        const QByteArray header = contents(ours).left(12);
+        QVERIFY(header.startsWith("RIFF") && header.mid(8) == "WAVE"); // plain WAV below 4 GB
+        const Pcm a = readSound(ours);
+        const Pcm b = readSound(theirs);
+        QVERIFY(a.ok && b.ok);
+        QCOMPARE(a.rate, b.rate);
+        QCOMPARE(a.channels, b.channels);
+        QCOMPARE(a.frames, b.frames);
+        int differ = 0;
+        for (size_t i = 0; i < a.samples.size(); ++i)
+            differ += a.samples[i] != b.samples[i];
+        QCOMPARE(differ, 0);
     }
 
     // A stopped or failed decode leaves no partial file and never harms an existing one.

@@ -1,6 +1,8 @@
 #include "PlaybackTestSupport.h"
+#include "TestAudio.h"
 
 #include "app/core/AppState.h"
+#include "platform/QtAudioOutput.h"
 #include "playback/WaveAudioDevice.h"
 #include "playback/WaveCommands.h"
 
@@ -87,21 +89,77 @@ private slots:
         QCOMPARE(length, QString(30, QChar(0)));
     }
 
-    void shortPathRefusesWhatCannotBeOpenedSafely()
+    // The path goes in double quotes with each double quote inside written twice; a name that
+    // names nothing (missing, empty, or holding code 0) gives no path.
+    void shortPathQuotesEveryName()
     {
         RecordingDevice device;
         tf::AppState state;
         WaveCommands wave(device, state);
-        wave.DevicePath = QStringLiteral("stale");
-        wave.GetShortPath(dir_.filePath(QStringLiteral("missing.wav")));
-        QCOMPARE(wave.DevicePath, QString());
-
-        const QString quoted = dir_.filePath(QStringLiteral("a\" alias x.wav"));
+        for (const QString& missing : {dir_.filePath(QStringLiteral("missing.wav")), QString(),
+                                       twoSeconds_ + QChar(0) + QStringLiteral("x")}) {
+            wave.DevicePath = QStringLiteral("stale");
+            wave.GetShortPath(missing);
+            QCOMPARE(wave.DevicePath, QString());
+        }
+        const QString quoted = dir_.filePath(QStringLiteral("a\" alias x\".wav"));
         QVERIFY(writeSine(quoted, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.1, 440));
-        wave.DevicePath = QStringLiteral("stale");
         wave.GetShortPath(quoted);
-        QCOMPARE(wave.DevicePath, QString());
+        QCOMPARE(wave.DevicePath, QStringLiteral("\"%1/a\"\" alias x\"\".wav\"").arg(dir_.path()));
         QVERIFY(device.sent.isEmpty());
+    }
+
+    // Every name opens on the real device, the named file and no other: names that try to end
+    // the quoted path and add words of their own open themselves, while files named like the
+    // words before their quote (a decoy of another length) stay closed.
+    void everyNameOpensOnlyItsFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("decoy");
+        const auto row = [](const char* name, const char* decoy = "") {
+            QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(decoy);
+        };
+        row("it's \"quoted\".wav", "it's ");
+        row("x\" notify.wav", "x");
+        row("a\" Type Waveaudio alias wav.wav", "a");
+        row("b\" alias other wait.wav", "b");
+        row("c\"\" Type Waveaudio alias wav.wav", "c");
+        row("\".wav");
+        row("\"\"\".wav");
+        row("tail\"");
+        row("two\nlines.wav");
+        row("tab\there.wav");
+        row("a b  c.wav");
+        row("Grüße ♪ – ½.wav");
+        row("what?.wav");
+        row("*star.wav");
+        row(".hidden.wav");
+        row("back\\slash\\.wav");
+        row("$(x) `y` ;&|.wav");
+        row("-dash.wav");
+    }
+    void everyNameOpensOnlyItsFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, decoy);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QVERIFY(writeSine(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.7, 440));
+        if (!decoy.isEmpty())
+            QVERIFY(writeSine(dir.filePath(decoy), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.3, 440));
+        WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
+        tf::AppState state;
+        WaveCommands wave(device, state);
+        wave.DeviceAlias = QStringLiteral("wav");
+        wave.GetShortPath(path);
+        wave.WaveOpen(wave.DevicePath);
+        QVERIFY(device.isOpen());
+        QCOMPARE(wave.WaveLength().left(4), QStringLiteral("700") + QChar(0));
+        wave.WavePlay();
+        QVERIFY(device.isPlaying());
+        wave.WaveStop();
+        wave.WaveClose();
+        QVERIFY(!device.isOpen());
     }
 
     // Against the real device: length as digits in a 30-character reply; with nothing open the
@@ -203,6 +261,9 @@ private slots:
         QTest::newRow("quoted alias") << QByteArray("Play \"wav\"") << E::kNotOpen;
         QTest::newRow("unbalanced quote") << QByteArray("Close \"wav") << E::kBadPath;
         QTest::newRow("quote inside word") << QByteArray("Close w\"av\"") << E::kBadPath;
+        QTest::newRow("escaped quote left open") << QByteArray("Close \"wav\"\"") << E::kBadPath;
+        QTest::newRow("open path runs into a word")
+            << QByteArray("Open \"a\"b Type Waveaudio alias x") << E::kBadPath;
     }
     void rejectsBadCommands()
     {
@@ -239,6 +300,9 @@ private slots:
                                       << E::kCannotOpen;
         QTest::newRow("folder") << QByteArray("Open " + q(dir_.path()) + " Type Waveaudio alias wav")
                                 << E::kCannotOpen;
+        QTest::newRow("code 0 in path") << QByteArray("Open \"" + QFile::encodeName(twoSeconds_) +
+                                                      QByteArray(1, '\0') + "x\" Type Waveaudio alias wav")
+                                        << E::kCannotOpen;
     }
     void rejectsBadOpens()
     {
@@ -272,6 +336,38 @@ private slots:
                      E::kCannotOpen);
             QVERIFY(!device.isOpen());
         }
+    }
+
+    // A WAV file whose name holds double quotes, a newline and non-ASCII letters sounds
+    // through the real output, opened and played by the device's commands.
+    void unusualNamePlaysThroughTheRealOutput()
+    {
+        if (!pulseReachable() || !tf::platform::QtAudioOutput::deviceAvailable())
+            QSKIP("No PulseAudio server reachable: run under scripts/with-pulse.sh");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x\" notify \"♪\nzwei.wav"));
+        QVERIFY(writeSine(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1.5, 1000));
+        SinkRecorder rec;
+        QVERIFY(rec.start());
+        QTest::qWait(300);
+        WaveAudioDevice device;
+        tf::AppState state;
+        WaveCommands wave(device, state);
+        wave.DeviceAlias = QStringLiteral("wav");
+        wave.GetShortPath(path);
+        wave.WaveOpen(wave.DevicePath);
+        wave.WavePlay();
+        QVERIFY(device.isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!device.isPlaying(), 10000);
+        QTest::qWait(300);
+        wave.WaveStop();
+        wave.WaveClose();
+        const std::vector<float> loud = rec.stop();
+        QVERIFY2(loud.size() > 44100, qPrintable(QString::number(loud.size())));
+        // Other tests may play into the same sink meanwhile: the tone need only dominate.
+        const long n = std::min<long>(long(loud.size()) - 4410, 44100);
+        const double share = toneShare(loud.data() + 4410, n, 1000, 44100);
+        QVERIFY2(share > 0.3, qPrintable(QString::number(share)));
     }
 };
 
