@@ -35,7 +35,7 @@ Stable interface (scenario files use only these):
     Session.wait_for(predicate, what, timeout=10)
     Session.pulse_env                 the environment that reaches the caller's PulseAudio
     name(acc), role(acc), extents(acc), centre(acc), text(acc), is_showing(acc),
-    is_enabled(acc), is_checked(acc), is_focused(acc)   plain accessors
+    is_enabled(acc), is_checked(acc), is_focused(acc), is_selected(acc)   plain accessors
     wav_file(path, seconds=1.0)       writes a 44.1 kHz 16-bit stereo tone
     mp3_file(path, seconds=1.0)       the same tone encoded with lame
 """
@@ -129,6 +129,10 @@ def is_checked(acc):
 
 def is_focused(acc):
     return _state(acc, _atspi().StateType.FOCUSED)
+
+
+def is_selected(acc):
+    return _state(acc, _atspi().StateType.SELECTED)
 
 
 def text(acc):
