@@ -31,7 +31,9 @@ namespace tf {
 
 namespace {
 constexpr int kTwipsPerPixel = 15;
-constexpr int kClientWidth = 8205 / kTwipsPerPixel;  // outer width 8325 twips less the borders
+// The outer width of 8325 twips less a fixed single border of 3 pixels on each side: the
+// clock, right-aligned up to 8205 twips, keeps 2 pixels from the window's right edge.
+constexpr int kClientWidth = (8325 - 2 * 3 * kTwipsPerPixel) / kTwipsPerPixel;
 constexpr int kClientHeight = 4710 / kTwipsPerPixel; // the status band ends at about 4680
 const QColor kNavy(0, 0, 128);
 const QColor kGrey(128, 128, 128);

@@ -60,6 +60,15 @@ private slots:
         QCOMPARE(w.action("Hilfe")->shortcut(), QKeySequence(Qt::Key_F1));
     }
 
+    void clockKeepsOffTheRightEdge()
+    {
+        Tavrel2 w(services);
+        const QRect clock = w.Label3D2()->geometry();
+        QCOMPARE(clock.right(), 546); // 8205 twips
+        QCOMPARE(w.width(), 549); // the window's inner width
+        QVERIFY(w.width() - 1 - clock.right() >= 2);
+    }
+
     void statusBandMirrorsTheModel()
     {
         Tavrel2 w(services);
