@@ -429,7 +429,10 @@ class Session:
     def _point(target):
         if isinstance(target, tuple):
             return target
-        return centre(target)
+        x, y = centre(target)
+        if x < 0 or y < 0:
+            raise Failure("%s %r is not on the screen" % (role(target), name(target)))
+        return x, y
 
     def hover(self, target):
         x, y = self._point(target)
