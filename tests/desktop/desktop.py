@@ -15,8 +15,10 @@ Exit codes: 0 passed, 1 failed, 77 skipped (no X server could be started).
 Stable interface (scenario files use only these):
     run(scenario, timeout=150)        runs scenario(session) and exits with the code above
     Session.files                     folder for the test's own files (pathlib.Path)
+    Session.tmp                       the session's private folder (removed at the end)
     Session.home, Session.config      HOME and XDG_CONFIG_HOME of the program
-    Session.start_program(wait=True)  starts the program; wait: until the main window shows
+    Session.start_program(wait=True, extra_env=None)   starts the program (a second call starts
+                                      a second instance); wait: until the main window shows
     Session.program_exited()          exit code, or None while it runs
     Session.wait_program_exit(t)      waits for the program's end, returns its exit code
     Session.window(name=None, role=None, timeout=10)   a showing top-level window
@@ -31,7 +33,7 @@ Stable interface (scenario files use only these):
     Session.key(*keys)                xdotool key names ("Return", "Escape", "ctrl+z")
     Session.type(text)                types the text with real key events
     Session.x_windows(name=None)      X ids of the program's mapped top-level windows
-    Session.minimise(name)            minimises a window as the title bar's button does
+    Session.minimise(name)            asks the window manager to minimise that window
     Session.start_tray_host()         a notification area (trayer) at the bottom right
     Session.tray_icons()              (x, y, w, h) of each icon in it; centre it for a click
     Session.screenshot(name)          PNG of the screen in the artefact folder, returns its path
@@ -599,13 +601,13 @@ class Session:
                 print("\n".join(content.splitlines()[-25:]))
 
 
-def _tree(session, acc, depth=0, out=None, limit=400):
+def _tree(acc, depth=0, out=None, limit=400):
     out = [] if out is None else out
     if len(out) > limit:
         return out
     out.append("%s%s %r%s" % ("  " * depth, role(acc), name(acc), "" if is_showing(acc) else " (hidden)"))
     for c in children(acc):
-        _tree(session, c, depth + 1, out, limit)
+        _tree(c, depth + 1, out, limit)
     return out
 
 
@@ -637,7 +639,7 @@ def run(scenario, timeout=150):
             shot = session.screenshot("failure")
             print("screenshot:", shot)
             for w in session.windows():
-                print("\n".join(_tree(session, w)))
+                print("\n".join(_tree(w)))
         except BaseException:
             pass
         session.dump_logs()

@@ -47,7 +47,7 @@ def scenario(s):
     assert s.pixel(x, y + 12) == GREY, "the strip left of the pressed remove picture shows the background"
     s.screenshot("remove-pressed")
     s.release(at=s.find(main, "Project files", "list"))  # released off the picture: the command runs
-    box = s.window("Keine Dateien ausgewählt")
+    s.window("Keine Dateien ausgewählt")
     s.key("Return")
     s.wait_for(lambda: "Keine Dateien ausgewählt" not in [d.name(w) for w in s.windows()], "the message to close")
     s.wait_for(lambda: s.pixel(x, y + 12) == (255, 255, 255), "the button raised after the release")
