@@ -22,7 +22,7 @@ Stable interface (scenario files use only these):
     Session.program_exited()          exit code, or None while it runs
     Session.wait_program_exit(t)      waits for the program's end, returns its exit code
     Session.window(name=None, role=None, timeout=10)   a showing top-level window
-    Session.windows()                 the program's showing top-level windows
+    Session.windows()                 the top-level windows of every running instance
     Session.find(root, name=None, role=None, timeout=10, showing=True)  a descendant
     Session.find_all(root, name=None, role=None, showing=True)
     Session.gone(root, name=None, role=None, timeout=10)   waits until no such descendant shows
@@ -392,33 +392,27 @@ class Session:
 
     # -- the accessibility tree
 
-    def _application(self):
+    def _applications(self):
+        """The accessible applications of the program's processes, caches cleared."""
         Atspi = _atspi()
         if not self._atspi_ready:
             Atspi.init()
             self._atspi_ready = True
         desktop = Atspi.get_desktop(0)
         pids = {p.pid for what, p in self.procs if what == "tunefold"}
+        apps = []
         for app in children(desktop):
             try:
                 if app.get_process_id() in pids and app.get_child_count() > 0:
-                    return app
+                    app.clear_cache()
+                    apps.append(app)
             except Exception:
                 continue
-        return None
-
-    def _fresh_app(self):
-        app = self._application()
-        if app is not None:
-            try:
-                app.clear_cache()
-            except Exception:
-                pass
-        return app
+        return apps
 
     def windows(self):
-        app = self._fresh_app()
-        return [w for w in children(app)] if app else []
+        """The top-level windows of every running instance of the program."""
+        return [w for app in self._applications() for w in children(app)]
 
     def window(self, name=None, role=None, timeout=10):
         found = []
