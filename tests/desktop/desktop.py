@@ -217,6 +217,7 @@ class Session:
         os.chmod(self.runtime, 0o700)
         self.artefacts = pathlib.Path(os.environ.get("TUNEFOLD_DESKTOP_ARTEFACTS", "desktop-shots"))
         self.artefacts = self.artefacts / label
+        shutil.rmtree(self.artefacts, ignore_errors=True)  # screenshots of this run only
         self.procs = []  # (what, Popen), in start order
         self.program = None
         self.program_log = self.tmp / "program.log"
