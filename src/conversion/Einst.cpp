@@ -32,6 +32,7 @@ void paintSilverNavy(QWidget* w)
     p.setColor(QPalette::WindowText, kNavy);
     p.setColor(QPalette::ButtonText, kNavy);
     w->setPalette(p);
+    w->setBackgroundRole(QPalette::Window); // a button would fill with the lighter Button colour
     w->setAutoFillBackground(true);
 }
 
@@ -86,6 +87,9 @@ Einst::Einst(QWidget* owner, EncodingSettings& settings)
     command2->setObjectName(QStringLiteral("Command2"));
     command2->setGeometry(twips(210, 3390, 2565, 345));
     command2->setFont(buttonFont);
+    // Enter presses the button that has the focus, as Space does.
+    command1->setAutoDefault(true);
+    command2->setAutoDefault(true);
     connect(command1, &QPushButton::clicked, this, &Einst::ok);
     connect(command2, &QPushButton::clicked, this, &Einst::cancel);
 

@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTest>
 
 using namespace tf;
@@ -159,6 +160,32 @@ private slots:
         QVERIFY(owner.isEnabled());
     }
 
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("storedBitrate");
+        QTest::newRow("OK") << "Command1" << "1";
+        QTest::newRow("Cancel") << "Command2" << "9";
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, storedBitrate);
+        platform::MemorySettingsStore store;
+        EncodingSettings settings(store, kApp);
+        QWidget owner;
+        auto* w = new conversion::Einst(&owner, settings);
+        QPointer<conversion::Einst> alive(w);
+        w->open();
+        QTest::mouseClick(w->findChild<QRadioButton*>("Option1"), Qt::LeftButton);
+        auto* b = w->findChild<QPushButton*>(button);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Return);
+        QCOMPARE(stored(store, "Codieren"), storedBitrate);
+        QVERIFY(owner.isEnabled());
+        QTRY_VERIFY(alive.isNull()); // the window is gone
+    }
+
     void controlsAtTheirPlaces()
     {
         platform::MemorySettingsStore store;
@@ -171,6 +198,11 @@ private slots:
         QCOMPARE(w.findChild<QWidget*>("Option16")->geometry(), QRect(96, 14, 69, 15));
         QCOMPARE(w.findChild<QWidget*>("Command2")->geometry(), QRect(14, 226, 171, 23));
         QCOMPARE(w.findChild<QRadioButton*>("Option7")->text(), QStringLiteral("96 kbit/s"));
+        // Option buttons on silver, as their frames: right of the caption shows the background.
+        for (const char* name : {"Option1", "Option10", "Option16"}) {
+            const QImage shown = w.findChild<QRadioButton*>(name)->grab().toImage();
+            QCOMPARE(shown.pixelColor(shown.width() - 2, shown.height() / 2), QColor(192, 192, 192));
+        }
     }
 };
 
