@@ -137,6 +137,10 @@ void Transport::Pause()
 {
     if (state_.Check6) {
         if (state_.Pauseeee == kFalse) {
+            // Timer2's last tick may be up to its longest interval old: the time played since
+            // then counts, or each pause would move the count and the end back by that much.
+            if (timer2_.isActive())
+                takeElapsedTime();
             wave_.WavePause();
             state_.Pauseeee = kTrue;
             stopTimer2();
@@ -178,10 +182,15 @@ void Transport::positionBarChanged()
     controls_.setLabel3Visible(true);
 }
 
-void Transport::waveTick()
+void Transport::takeElapsedTime()
 {
     state_.StopTime = static_cast<double>(clock_.tickMs());
     state_.VergangeneZeit = toInt32(state_.StopTime - state_.StartTime);
+}
+
+void Transport::waveTick()
+{
+    takeElapsedTime();
 
     const std::optional<qint64> length = parseLength(wave_.WaveLength());
     if (!length || state_.VergangeneZeit / 1000.0 > static_cast<double>(*length) / 1000.0) {

@@ -68,6 +68,8 @@ signals:
 private:
     void startTimer2();
     void stopTimer2();
+    // The first step of a tick: StopTime and VergangeneZeit from the clock.
+    void takeElapsedTime();
     QString secondsText(qint32 frame) const;
 
     AppState& state_;

@@ -161,6 +161,37 @@ private slots:
         QVERIFY(fake::player().calls.size() == 1); // only Play's Stop reached the player
     }
 
+    // Timer2 ticks at most every 250 ms; a pause between two ticks must count the time played
+    // since the last one, or every pause moves the count (and the end) back by that much.
+    void pauseTakesTheElapsedTimeOfItsMoment()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        r.device.lengthMs = 6100;
+        r.addCurrent(touch(dir, QStringLiteral("a.wav")));
+        r.transport.Play();
+        r.clock.advance(5000);
+        r.transport.waveTick();
+        for (int i = 0; i < 5; ++i) {
+            r.clock.advance(200); // played, no tick since
+            r.transport.Pause();
+            QCOMPARE(r.state.VergangeneZeit, 5000 + 200 * (i + 1));
+            r.clock.advance(10000);
+            r.transport.Pause();
+        }
+        r.transport.waveTick();
+        QCOMPARE(r.state.VergangeneZeit, 6000);
+        QCOMPARE(r.controls.label3Caption(), QStringLiteral("6 / 6 seconds"));
+        r.clock.advance(101);
+        r.transport.waveTick(); // 6101 ms played: the end of the 6100 ms file
+        QVERIFY(!r.transport.timer2Active());
+        QCOMPARE(r.controls.label3Caption(), QString());
+
+        // Paused after the end: the count is not taken again (the device plays nothing).
+        r.transport.Pause();
+        QCOMPARE(r.state.VergangeneZeit, 0);
+    }
+
     void tickAfterTheEndLeavesTheDeviceOpen()
     {
         QTemporaryDir dir;
