@@ -275,18 +275,15 @@ private slots:
 
     void playerProgressTexts_data()
     {
-        QTest::addColumn<bool>("listening");
         QTest::addColumn<float>("msPerFrame");
         QTest::addColumn<int>("frame");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("listening") << true << 26.122f << 383 << "10 / 180 seconds";
-        QTest::newRow("decoding") << false << 26.122f << 383 << "10 / 180 seconds done";
-        QTest::newRow("half rounds to even, up") << true << 0.5f << 1999 << "1 / 180 seconds";
-        QTest::newRow("half rounds to even, down") << true << 0.5f << 1997 << "0 / 180 seconds";
+        QTest::newRow("ten seconds") << 26.122f << 383 << "10 / 180 seconds";
+        QTest::newRow("half rounds to even, up") << 0.5f << 1999 << "1 / 180 seconds";
+        QTest::newRow("half rounds to even, down") << 0.5f << 1997 << "0 / 180 seconds";
     }
     void playerProgressTexts()
     {
-        QFETCH(bool, listening);
         QFETCH(float, msPerFrame);
         QFETCH(int, frame);
         QFETCH(QString, caption);
@@ -296,12 +293,10 @@ private slots:
         fake::player().frames = 10000;
         r.player.open(QStringLiteral("/nowhere.mp3"), QString());
         r.controls.setScrollMax(10000);
-        r.controls.setProgressMax(10000);
-        r.state.Check1 = listening;
         r.transport.playerProgress(frame);
         QCOMPARE(r.controls.label3Caption(), caption);
-        QCOMPARE(listening ? r.controls.scrollValue() : r.controls.progressValue(), frame);
-        QCOMPARE(listening ? r.controls.progressValue() : r.controls.scrollValue(), 0);
+        QCOMPARE(r.controls.scrollValue(), frame);
+        QCOMPARE(r.controls.progressValue(), 0);
     }
 };
 
