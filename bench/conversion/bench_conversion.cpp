@@ -78,7 +78,7 @@ struct Rig
     conversion::EncodingSettings settings{store, QStringLiteral("bench")};
     platform::ScriptedMessageBoxes messages;
     conversion::EncodingRun encoding{state, controls, list, encoder, settings, messages};
-    conversion::DecodingRun decoding{state, controls, list, player, transport, messages};
+    conversion::DecodingRun decoding{state, controls, list, messages};
 };
 
 template <typename StartRun> RunFigures measureRun(Rig& r, const QStringList& inputs, StartRun startRun)

@@ -111,11 +111,6 @@ Outcome ConversionRun::convertEntry(const QString& input)
 
     QString reason;
     const FileResult result = convert(input, temp, reason);
-    if (result == FileResult::Interrupted) {
-        QFile::remove(temp);
-        waitForComponent();
-        return Outcome::success();
-    }
     if (result == FileResult::Failed) {
         QFile::remove(temp);
         return Outcome::failure(reason);

@@ -45,18 +45,17 @@ protected:
     {
         Done,
         Failed,
-        Interrupted, // ended by another command; the run goes on with the next entry
     };
 
     virtual QString skippedExtension() const = 0; // small letters, without the dot
     virtual QString outputExtension() const = 0;  // with the dot
     virtual QString failureMessage() const = 0;
-    // Converts input into temp, showing and waiting as the run's Part says; on Failed sets
-    // reason. temp does not exist on entry.
+    // Converts input into temp with the run's component: sets the busy flag, starts the
+    // component, shows the progress display (showFileProgress) and waits, processing window
+    // events, until the component's end event. On Failed sets reason. temp does not exist on
+    // entry.
     virtual FileResult convert(const QString& input, const QString& temp, QString& reason) = 0;
     virtual Outcome verify(const QString& input, const QString& temp) = 0;
-    // After an Interrupted file: returns when the component may take the next file.
-    virtual void waitForComponent() {}
 
     // The progress display of one file: bar maximum (a total of 0 shows a full bar), visible
     // bar and status text, Command2..Command7 disabled in this order.

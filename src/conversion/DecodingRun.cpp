@@ -4,10 +4,7 @@
 #include "app/core/MainControls.h"
 #include "conversion/OutputCheck.h"
 #include "playback/EventWait.h"
-#include "playback/Mp3Player.h"
 #include "playback/Transport.h"
-
-#include <QEventLoop>
 
 namespace tf::conversion {
 
@@ -15,11 +12,11 @@ const QString DecodingRun::kFailureMessage =
     QStringLiteral("An error occurred. The decoding process has been stopped.");
 
 DecodingRun::DecodingRun(AppState& state, MainControls& controls, ProjectList& list,
-                         playback::Mp3Player& player, playback::Transport& transport,
                          platform::MessageBoxes& messages, QObject* parent)
-    : ConversionRun(state, controls, list, messages, parent), player_(player), transport_(transport)
+    : ConversionRun(state, controls, list, messages, parent)
 {
-    connect(&player_, &playback::Mp3Player::ended, this, &DecodingRun::playerEnded);
+    connect(&decoder_, &playback::Mp3Player::progress, this, &DecodingRun::decoderProgress);
+    connect(&decoder_, &playback::Mp3Player::ended, this, &DecodingRun::decoderEnded);
 }
 
 QString DecodingRun::skippedExtension() const
@@ -37,61 +34,29 @@ QString DecodingRun::failureMessage() const
     return kFailureMessage;
 }
 
-void DecodingRun::playerEnded(bool ok, const QString& error)
-{
-    // The transport's end handler does the display and the flags; this only keeps the result
-    // of the file this run gave the player.
-    if (!waiting_)
-        return;
-    endedSeen_ = true;
-    endedOk_ = ok;
-    endedError_ = error;
-    emit fileEnded();
-}
-
 ConversionRun::FileResult DecodingRun::convert(const QString& input, const QString& temp, QString& reason)
 {
     state_.InArbeit2 = kTrue;
-    transport_.takeDecodeInterrupted();
-    if (player_.open(input, temp) != 0) {
-        // Nothing was started, so nothing will clear the flag; Play must not wait for it.
+    if (decoder_.open(input, temp) != 0) {
+        // Nothing was started, so nothing will clear the flag.
         state_.InArbeit2 = kFalse;
         reason = QStringLiteral("the player cannot read the input as MPEG audio");
         return FileResult::Failed;
     }
     state_.Check1 = false;
 
-    waiting_ = true;
-    endedSeen_ = false;
     endedOk_ = false;
     endedError_.clear();
-    player_.start();
-    showFileProgress(player_.frameCount());
+    decoder_.start();
+    showFileProgress(decoder_.frameCount());
 
-    // Both the transport's end handler (InArbeit2) and this run's own record of the result
-    // must have run; they are two receivers of the same end event.
-    while (state_.InArbeit2 == kTrue || !endedSeen_) {
-        QEventLoop loop;
-        bool woken = false;
-        auto wake = [&woken, &loop] {
-            woken = true;
-            loop.quit();
-        };
-        connect(&transport_, &playback::Transport::flagsChanged, &loop, wake);
-        connect(this, &DecodingRun::fileEnded, &loop, wake);
-        loop.exec();
-        if (!woken) {
-            // The program is quitting: leave the file to the player, which removes it.
-            waiting_ = false;
-            player_.stop();
-            reason = QStringLiteral("the program is closing");
-            return FileResult::Failed;
-        }
+    if (!playback::waitWhile([this] { return state_.InArbeit2 == kTrue; }, this, &DecodingRun::fileEnded)) {
+        // The program is quitting: leave the file to the decoder, which removes it.
+        decoder_.stop();
+        reason = QStringLiteral("the program is closing");
+        return FileResult::Failed;
     }
-    waiting_ = false;
 
-    if (transport_.takeDecodeInterrupted())
-        return FileResult::Interrupted;
     if (!endedOk_) {
         reason = endedError_.isEmpty() ? QStringLiteral("the player failed") : endedError_;
         return FileResult::Failed;
@@ -99,10 +64,20 @@ ConversionRun::FileResult DecodingRun::convert(const QString& input, const QStri
     return FileResult::Done;
 }
 
-void DecodingRun::waitForComponent()
+void DecodingRun::decoderProgress(qint32 frame)
 {
-    // An MP3 playback now holds the player; the next file waits until it is over.
-    playback::waitWhile([this] { return state_.Check2; }, &transport_, &playback::Transport::flagsChanged);
+    controls_.setLabel3Caption(playback::Transport::secondsText(frame, decoder_) +
+                               QStringLiteral(" seconds done"));
+    controls_.setProgressValue(frame);
+}
+
+void DecodingRun::decoderEnded(bool ok, const QString& error)
+{
+    endedOk_ = ok;
+    endedError_ = error;
+    resetDisplayAfterFile();
+    state_.InArbeit2 = kFalse;
+    emit fileEnded();
 }
 
 Outcome DecodingRun::verify(const QString& input, const QString& temp)

@@ -21,7 +21,6 @@ namespace {
 
 const QString kSekunden = QStringLiteral(" Sekunden");
 const QString kSeconds = QStringLiteral(" seconds");
-const QString kSecondsDone = QStringLiteral(" seconds done");
 const QString kSlash = QStringLiteral(" / ");
 const QString kWavExtension = QStringLiteral("wav");
 
@@ -62,13 +61,6 @@ Transport::Transport(AppState& state, MainControls& controls, ProjectList& list,
     connect(&player_, &Mp3Player::ended, this, &Transport::playerEnded);
 }
 
-bool Transport::takeDecodeInterrupted()
-{
-    const bool was = decodeInterrupted_;
-    decodeInterrupted_ = false;
-    return was;
-}
-
 void Transport::startTimer2()
 {
     timer2_.start(1);
@@ -85,16 +77,8 @@ void Transport::Play()
     if (list_.currentIndex() < 0 || text.isEmpty())
         return;
 
-    // The player serves one file at a time: a file being decoded by a run is ended here, and
-    // the run goes on with its next entry (its partial output is discarded).
-    const bool decoding = state_.InArbeit2 == kTrue;
-    if (decoding)
-        decodeInterrupted_ = true;
     Stop();
-    if (decoding && state_.Check6)
-        player_.stop(); // Stop ended the device side only
-    if (!waitWhile([this] { return state_.PlayModus == kTrue || state_.InArbeit2 == kTrue; }, this,
-                   &Transport::flagsChanged))
+    if (!waitWhile([this] { return state_.PlayModus == kTrue; }, this, &Transport::flagsChanged))
         return; // the program is quitting
 
     state_.PlayModus = kTrue;
@@ -108,12 +92,13 @@ void Transport::Play()
         if (!length)
             return;
         controls_.setScrollMax(static_cast<int>(std::min<qint64>(*length / 1000, INT32_MAX)));
-        controls_.setScrollVisible(true);
+        if (!runHoldsStatusBand())
+            controls_.setScrollVisible(true);
         state_.Pauseeee = kFalse;
         state_.StartTime = static_cast<double>(clock_.tickMs());
         startTimer2();
         const std::optional<qint64> again = parseLength(wave_.WaveLength());
-        if (!again)
+        if (!again || runHoldsStatusBand())
             return;
         QLocale loc = locale_;
         loc.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -137,6 +122,10 @@ void Transport::Pause()
 {
     if (state_.Check6) {
         if (state_.Pauseeee == kFalse) {
+            // Timer2's last tick may be up to its longest interval old: the time played since
+            // then counts, or each pause would move the count and the end back by that much.
+            if (timer2_.isActive())
+                takeElapsedTime();
             wave_.WavePause();
             state_.Pauseeee = kTrue;
             stopTimer2();
@@ -158,8 +147,10 @@ void Transport::Stop()
         wave_.WaveStop();
         wave_.WaveClose();
         stopTimer2();
-        controls_.setScrollVisible(false);
-        controls_.setLabel3Visible(false);
+        if (!runHoldsStatusBand()) {
+            controls_.setScrollVisible(false);
+            controls_.setLabel3Visible(false);
+        }
         emit flagsChanged();
     } else {
         if (state_.Pausee == kTrue) {
@@ -178,27 +169,42 @@ void Transport::positionBarChanged()
     controls_.setLabel3Visible(true);
 }
 
-void Transport::waveTick()
+bool Transport::runHoldsStatusBand() const
+{
+    // A run disables the list from its start to its end, and nothing else does.
+    return !controls_.listEnabled();
+}
+
+void Transport::takeElapsedTime()
 {
     state_.StopTime = static_cast<double>(clock_.tickMs());
     state_.VergangeneZeit = toInt32(state_.StopTime - state_.StartTime);
+}
+
+void Transport::waveTick()
+{
+    takeElapsedTime();
 
     const std::optional<qint64> length = parseLength(wave_.WaveLength());
     if (!length || state_.VergangeneZeit / 1000.0 > static_cast<double>(*length) / 1000.0) {
         // Played to the end: the device stays open until the next Stop or Play.
         state_.VergangeneZeit = 0;
         stopTimer2();
-        controls_.setScrollVisible(false);
-        controls_.setLabel3Visible(false);
-        controls_.setLabel3Caption(QString());
+        if (!runHoldsStatusBand()) {
+            controls_.setScrollVisible(false);
+            controls_.setLabel3Visible(false);
+            controls_.setLabel3Caption(QString());
+        }
         return;
     }
 
     const qint32 elapsed = std::max<qint32>(0, state_.VergangeneZeit);
-    controls_.setScrollValue(elapsed / 1000);
-    if (const std::optional<qint64> again = parseLength(wave_.WaveLength()))
-        controls_.setLabel3Caption(QString::number(elapsed / 1000) + kSlash + QString::number(*again / 1000) +
-                                   kSeconds);
+    if (!runHoldsStatusBand()) {
+        controls_.setScrollValue(elapsed / 1000);
+        if (const std::optional<qint64> again = parseLength(wave_.WaveLength()))
+            controls_.setLabel3Caption(QString::number(elapsed / 1000) + kSlash +
+                                       QString::number(*again / 1000) + kSeconds);
+    }
 
     if (timer2_.isActive()) {
         const qint64 toNextSecond = 1000 - elapsed % 1000;
@@ -209,33 +215,30 @@ void Transport::waveTick()
     }
 }
 
-QString Transport::secondsText(qint32 frame) const
+QString Transport::secondsText(qint32 frame, const Mp3Player& player)
 {
     // Halves go to the even neighbour (the default rounding mode).
-    const double ms = std::nearbyint(static_cast<double>(frame) * static_cast<double>(player_.msPerFrame()));
+    const double ms = std::nearbyint(static_cast<double>(frame) * static_cast<double>(player.msPerFrame()));
     const qint64 e = static_cast<qint64>(ms) / 1000;
-    const qint64 t = static_cast<qint64>(player_.lengthMs()) / 1000;
+    const qint64 t = static_cast<qint64>(player.lengthMs()) / 1000;
     return QString::number(e) + kSlash + QString::number(t);
 }
 
 void Transport::playerProgress(qint32 frame)
 {
-    if (state_.Check1) {
-        controls_.setLabel3Caption(secondsText(frame) + kSeconds);
-        controls_.setScrollValue(frame);
-    } else {
-        controls_.setLabel3Caption(secondsText(frame) + kSecondsDone);
-        controls_.setProgressValue(frame);
-    }
+    if (runHoldsStatusBand())
+        return;
+    controls_.setLabel3Caption(secondsText(frame, player_) + kSeconds);
+    controls_.setScrollValue(frame);
 }
 
 void Transport::playerEnded()
 {
-    controls_.resetAfterComponentEnd();
+    if (!runHoldsStatusBand())
+        controls_.resetAfterComponentEnd();
     state_.Check2 = false;
     state_.Check7 = false;
     state_.PlayModus = kFalse;
-    state_.InArbeit2 = kFalse;
     emit flagsChanged();
 }
 

@@ -20,12 +20,18 @@ class Mp3Player;
 class WaveCommands;
 
 // The transport of the main window: Play, Pause and Stop of the project's current entry, the
-// WAV playback timer (Timer2), and the handlers of the player's progress and end events (which
-// also serve the decoding run, told apart by AppState::Check1). It drives the status band
-// through MainControls and keeps the shared flags of AppState.
+// WAV playback timer (Timer2), and the handlers of the player's progress and end events. It
+// drives the status band through MainControls and keeps the shared flags of AppState.
 //
 // A WAV entry (extension exactly "wav") plays on the wave-audio device through WaveCommands,
 // every other entry on the player. The player's signals are connected by the constructor.
+// The decoding run has a decoder of its own, so a playback never ends a file being decoded.
+//
+// While an encoding or decoding run is going on (the list is disabled) the status band shows
+// the run's progress: a playback started meanwhile plays and keeps its flags, but leaves the
+// position bar, the status text and the buttons to the run; from the run's end on its
+// display comes back with its next tick or progress event.
+//
 // All calls are made on the UI thread.
 class Transport : public QObject
 {
@@ -52,23 +58,25 @@ public:
     void playerProgress(qint32 frame);
     void playerEnded();
 
+    // "E / T" of a progress event: seconds heard or decoded of the player's file at frame,
+    // and seconds in the file.
+    static QString secondsText(qint32 frame, const Mp3Player& player);
+
     bool timer2Active() const { return timer2_.isActive(); }
     // Locale of the fraction in the start text of a WAV playback (default: QLocale()).
     void setLocale(const QLocale& locale) { locale_ = locale; }
 
-    // True once (and then reset) when the last file a decoding run gave the player was ended
-    // by Play rather than by a failure; the run goes on with its next entry.
-    bool takeDecodeInterrupted();
-
 signals:
-    // Emitted after every change of PlayModus, InArbeit2, Check2 made by the transport; the
-    // waits of Play and of the decoding run test their flags again.
+    // Emitted after every change of PlayModus and Check2 made by the transport; Play's wait
+    // tests its flag again.
     void flagsChanged();
 
 private:
     void startTimer2();
     void stopTimer2();
-    QString secondsText(qint32 frame) const;
+    bool runHoldsStatusBand() const;
+    // The first step of a tick: StopTime and VergangeneZeit from the clock.
+    void takeElapsedTime();
 
     AppState& state_;
     MainControls& controls_;
@@ -78,7 +86,6 @@ private:
     const platform::Clock& clock_;
     QTimer timer2_;
     QLocale locale_;
-    bool decodeInterrupted_ = false;
 };
 
 } // namespace tf::playback

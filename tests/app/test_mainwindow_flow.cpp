@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +79,44 @@ private slots:
         QTest::mouseClick(w.command(5), Qt::LeftButton);
         QTRY_VERIFY(!w.state().Check7);
         QCOMPARE(w.state().PlayModus, qint16(0));
+    }
+
+    // "&Play" from the menu while "Dec&ode" works: every selected file is decoded, and the run
+    // ends while the song still plays.
+    void playFromTheMenuDuringDecoding()
+    {
+        QTemporaryDir dir;
+        QStringList mp3s;
+        for (const auto& [name, seconds] : {std::pair{"one", 6.0}, {"two", 1.0}, {"tune", 30.0}}) {
+            const QString wav = dir.filePath(QString::fromLatin1(name) + ".wav");
+            mp3s << dir.filePath(QString::fromLatin1(name) + ".mp3");
+            QVERIFY(test::writeSineWav(wav, 44100, 2, seconds, 440));
+            QCOMPARE(QProcess::execute("lame", {"--quiet", "-b", "128", wav, mp3s.last()}), 0);
+            QVERIFY(QFile::remove(wav));
+        }
+        messages.clear();
+        Tavrel2 w(services);
+        w.show();
+        dialog.queueAnswer(mp3s);
+        w.action("Hinzufuegen")->trigger();
+        w.projectList().setSelected(0, true);
+        w.projectList().setSelected(1, true);
+        w.projectList().setCurrentIndex(0);
+        bool playedDuringDecode = false;
+        QTimer::singleShot(0, &w, [&] {
+            w.projectList().setCurrentIndex(2);
+            w.action("Abspielen")->trigger();
+            playedDuringDecode = w.state().Check2 && w.state().InArbeit2 == kTrue;
+        });
+        w.action("Decodieren")->trigger();
+        QVERIFY(playedDuringDecode);
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(w.decodingRun().lastFailure()));
+        QVERIFY(QFile(dir.filePath("one.wav")).size() > 5 * 44100 * 4); // over 5 s of 16-bit stereo
+        QVERIFY(QFile(dir.filePath("two.wav")).size() > 44100 * 2);
+        QVERIFY(w.state().Check2); // the song plays on
+        QVERIFY(w.List2()->isEnabled());
+        QTest::mouseClick(w.command(5), Qt::LeftButton); // Stop
+        QTRY_COMPARE(w.state().PlayModus, kFalse);
     }
 
     void closingDuringARunEndsItAndLeavesNoPartialFile()

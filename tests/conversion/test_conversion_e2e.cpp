@@ -57,7 +57,7 @@ struct Rig
     conversion::EncodingSettings settings{store, kApp};
     platform::ScriptedMessageBoxes messages;
     conversion::EncodingRun encoding{state, controls, list, encoder, settings, messages};
-    conversion::DecodingRun decoding{state, controls, list, player, transport, messages};
+    conversion::DecodingRun decoding{state, controls, list, messages};
 };
 
 QString probe(const QString& path, const QString& entry)
@@ -221,21 +221,23 @@ private slots:
         QVERIFY(QFileInfo(dir.filePath("empty.mp3")).size() > 0);
     }
 
-    void playDuringDecodingGoesOnWithTheNextEntry()
+    // An MP3 playback started from the menu while the run decodes: both files are decoded
+    // whole, and the run is over while the song still plays.
+    void playDuringDecodingDecodesEveryEntry()
     {
         QTemporaryDir dir;
         Rig r;
-        const QString a = dir.filePath("long.wav"), b = dir.filePath("short.wav"),
-                      tune = dir.filePath("tune.wav");
+        const QString a = dir.filePath("long.wav"), b = dir.filePath("short.wav");
         QVERIFY(test::writeSineWav(a, 44100, 2, 20.0));
         QVERIFY(test::writeSineWav(b, 44100, 2, 1.0));
-        QVERIFY(test::writeSineWav(tune, 44100, 2, 1.0));
         r.add(a);
         r.add(b);
         r.encoding.run();
         QVERIFY(r.messages.shown().isEmpty());
         QFile::remove(a);
         QFile::remove(b);
+        const QString tune = dir.filePath("tune.mp3");
+        QVERIFY(QFile::copy(dir.filePath("long.mp3"), tune));
 
         Rig d;
         d.add(dir.filePath("long.mp3"));
@@ -244,18 +246,19 @@ private slots:
         d.list.setCurrentIndex(0);
         bool playedDuringDecode = false;
         QTimer::singleShot(0, [&] {
-            playedDuringDecode = d.state.InArbeit2 == kTrue;
             d.list.setCurrentIndex(tuneIndex);
             d.transport.Play(); // "&Play" from the menu, while long.mp3 is decoded
+            playedDuringDecode = d.state.InArbeit2 == kTrue && d.state.Check2;
         });
         d.decoding.run();
         QVERIFY(playedDuringDecode);
         QVERIFY2(d.messages.shown().isEmpty(), qPrintable(d.decoding.lastFailure()));
-        QVERIFY(!QFile::exists(a));
-        QVERIFY(QFile::exists(b));
+        QVERIFY(qAbs(double(readWav(a).frames) / 44100 - 20.0) < 0.1);
+        QVERIFY(qAbs(double(readWav(b).frames) / 44100 - 1.0) < 0.1);
         QVERIFY(QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden).isEmpty());
-        QVERIFY(d.device.isOpen()); // the tune plays on
+        QVERIFY(d.state.Check2); // the tune plays on
         d.transport.Stop();
+        QTRY_COMPARE(d.state.PlayModus, kFalse);
     }
 
     void playMp3ThenStop()

@@ -66,7 +66,7 @@ struct Rig
     conversion::EncodingSettings settings{store, kApp};
     platform::ScriptedMessageBoxes messages;
     EncodingRun encoding{state, controls, list, encoder, settings, messages};
-    DecodingRun decoding{state, controls, list, player, transport, messages};
+    DecodingRun decoding{state, controls, list, messages};
 };
 
 bool makeMp3(const QString& path, double seconds = 1.0)
@@ -484,13 +484,16 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("t.wav")));
     }
 
-    void playDuringDecodingGoesOnWithTheNextEntry_data()
+    // A playback started from the menu while a file is decoded plays alongside: every selected
+    // entry is decoded, the run does not wait for the song, and the status band shows the
+    // run's progress until the run is over, then the song's again.
+    void playDuringDecodingDecodesEveryEntry_data()
     {
         QTest::addColumn<bool>("wavPlayback");
         QTest::newRow("WAV playback") << true;
         QTest::newRow("MP3 playback") << false;
     }
-    void playDuringDecodingGoesOnWithTheNextEntry()
+    void playDuringDecodingDecodesEveryEntry()
     {
         QFETCH(bool, wavPlayback);
         QTemporaryDir dir;
@@ -502,33 +505,142 @@ private slots:
         if (wavPlayback)
             QVERIFY(test::writeSineWav(tune, 44100, 2, 0.5));
         else
-            QVERIFY(makeMp3(tune, 0.5));
+            QVERIFY(makeMp3(tune, 2.0));
         r.add(a);
         r.add(b);
         const int tuneIndex = r.add(tune, false);
         r.list.setCurrentIndex(0);
-        fake::player().manualStarts = wavPlayback ? 1 : 2; // the first decode, and the MP3 playback
-        bool nextStartedDuringPlayback = false;
+        fake::player().manualStarts = 1; // a.mp3's decode waits for the test
+
+        bool playing = false, stillDecoding = false, bandIsTheRuns = false;
+        QString caption;
         QTimer::singleShot(0, [&] {
+            playback::Mp3Player* decoder = fake::lastStartedPlayer();
             r.list.setCurrentIndex(tuneIndex);
             r.transport.Play(); // "&Play" from the menu
-            if (!wavPlayback)
-                QTimer::singleShot(20, [&] {
-                    nextStartedDuringPlayback = fake::player().calls.filter("open " + b).size() > 0;
-                    r.transport.Stop();
-                });
+            playing = r.state.PlayModus == kTrue &&
+                      (wavPlayback ? r.transport.timer2Active() : r.state.Check2 && r.state.Check7);
+            stillDecoding = r.state.InArbeit2 == kTrue && fake::playerBusy(decoder);
+            if (wavPlayback) {
+                r.clock.advance(1500);
+                r.transport.waveTick();
+            } else {
+                fake::playerProgress(30, &r.player);
+            }
+            fake::playerProgress(19, decoder);
+            QTimer::singleShot(10, [&, decoder] {
+                caption = r.controls.label3Caption();
+                bandIsTheRuns =
+                    r.controls.progressVisible() && r.controls.label3Visible() && !r.controls.scrollVisible();
+                for (int n = 2; n <= 7; ++n)
+                    bandIsTheRuns = bandIsTheRuns && !r.controls.commandEnabled(n);
+                fake::playerFinish(true, decoder);
+            });
         });
+        // Ends the song should the run wait for it, so that the test fails instead of hanging.
+        bool heldBySong = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [&] {
+            heldBySong = r.decoding.isRunning();
+            r.transport.Stop();
+        });
+        guard.start(20000);
         r.decoding.run();
+        guard.stop();
+
+        QVERIFY(playing);
+        QVERIFY(stillDecoding);
+        QCOMPARE(caption, QStringLiteral("0 / 1 seconds done"));
+        QVERIFY(bandIsTheRuns);
+        QVERIFY(!heldBySong);
         QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.decoding.lastFailure()));
-        QVERIFY(!QFile::exists(dir.filePath("a.wav")));
+        QVERIFY(QFile::exists(dir.filePath("a.wav")));
         QVERIFY(QFile::exists(dir.filePath("b.wav")));
-        QVERIFY(!nextStartedDuringPlayback);
         QVERIFY(leftovers(dir).isEmpty());
-        QCOMPARE(r.state.Check6, wavPlayback);
-        if (wavPlayback) { // the WAV file goes on playing on the device
+        verifyRestored(r);
+
+        // The song plays on, and the band follows it again.
+        QCOMPARE(r.state.PlayModus, kTrue);
+        if (wavPlayback) {
             QVERIFY(r.transport.timer2Active());
-            QVERIFY(r.device.commands.last().startsWith("status "));
+            r.clock.advance(1500);
+            r.transport.waveTick();
+            QCOMPARE(r.controls.label3Caption(), QStringLiteral("3 / 183 seconds"));
+        } else {
+            QVERIFY(r.state.Check2 && r.state.Check7);
+            fake::playerProgress(60, &r.player);
+            QTRY_COMPARE(r.controls.label3Caption(), QStringLiteral("1 / 2 seconds"));
         }
+        QVERIFY(r.controls.scrollVisible() && !r.controls.progressVisible());
+        r.transport.Stop();
+    }
+
+    // An MP3 playback from the menu that ends while a run works on a file gives up its flags
+    // only: the run's display, its disabled buttons and its busy flag stay.
+    void playbackEndingDuringARunLeavesTheRunItsDisplay_data()
+    {
+        QTest::addColumn<bool>("decode");
+        QTest::newRow("encoding run") << false;
+        QTest::newRow("decoding run") << true;
+    }
+    void playbackEndingDuringARunLeavesTheRunItsDisplay()
+    {
+        QFETCH(bool, decode);
+        QTemporaryDir dir;
+        Rig r;
+        r.storeSettings("9", "2");
+        const QString input = dir.filePath(decode ? "a.mp3" : "a.wav"), tune = dir.filePath("t.mp3");
+        QVERIFY(decode ? makeMp3(input, 0.5) : test::writeSineWav(input, 44100, 2, 0.5));
+        QVERIFY(makeMp3(tune, 0.5));
+        r.add(input);
+        const int tuneIndex = r.add(tune, false);
+        r.list.setCurrentIndex(0);
+        if (decode)
+            fake::player().manualStarts = 1;
+        else
+            fake::encoder().manualStarts = 1;
+
+        QString captionBefore, captionAfter;
+        bool flagsCleared = false, displayKept = false, stillBusy = false;
+        QTimer::singleShot(0, [&] {
+            playback::Mp3Player* decoder = fake::lastStartedPlayer();
+            if (decode)
+                fake::playerProgress(10, decoder);
+            else
+                fake::encoderProgress(3);
+            QTimer::singleShot(10, [&, decoder] {
+                captionBefore = r.controls.label3Caption();
+                r.list.setCurrentIndex(tuneIndex);
+                r.transport.Play();
+                fake::playerProgress(30, &r.player);
+                fake::playerFinish(true, &r.player); // the song is over
+                QTimer::singleShot(10, [&, decoder] {
+                    captionAfter = r.controls.label3Caption();
+                    flagsCleared = !r.state.Check2 && !r.state.Check7 && r.state.PlayModus == kFalse;
+                    displayKept = r.controls.progressVisible() && r.controls.label3Visible() &&
+                                  !r.controls.scrollVisible() && !r.controls.listEnabled();
+                    for (int n = 2; n <= 7; ++n)
+                        displayKept = displayKept && !r.controls.commandEnabled(n);
+                    stillBusy = decode ? r.state.InArbeit2 == kTrue : r.state.InArbeit == kTrue;
+                    if (decode)
+                        fake::playerFinish(true, decoder);
+                    else
+                        fake::encoderFinish(true);
+                });
+            });
+        });
+        decode ? r.decoding.run() : r.encoding.run();
+
+        QCOMPARE(captionBefore, QString(decode ? "0 / 0 seconds done" : "38 % encoded"));
+        QCOMPARE(captionAfter, captionBefore);
+        QVERIFY(flagsCleared);
+        QVERIFY(displayKept);
+        QVERIFY(stillBusy);
+        QVERIFY2(r.messages.shown().isEmpty(),
+                 qPrintable(decode ? r.decoding.lastFailure() : r.encoding.lastFailure()));
+        QVERIFY(QFile::exists(dir.filePath(decode ? "a.wav" : "a.mp3")));
+        verifyRestored(r);
     }
 };
 

@@ -161,6 +161,37 @@ private slots:
         QVERIFY(fake::player().calls.size() == 1); // only Play's Stop reached the player
     }
 
+    // Timer2 ticks at most every 250 ms; a pause between two ticks must count the time played
+    // since the last one, or every pause moves the count (and the end) back by that much.
+    void pauseTakesTheElapsedTimeOfItsMoment()
+    {
+        QTemporaryDir dir;
+        Rig r;
+        r.device.lengthMs = 6100;
+        r.addCurrent(touch(dir, QStringLiteral("a.wav")));
+        r.transport.Play();
+        r.clock.advance(5000);
+        r.transport.waveTick();
+        for (int i = 0; i < 5; ++i) {
+            r.clock.advance(200); // played, no tick since
+            r.transport.Pause();
+            QCOMPARE(r.state.VergangeneZeit, 5000 + 200 * (i + 1));
+            r.clock.advance(10000);
+            r.transport.Pause();
+        }
+        r.transport.waveTick();
+        QCOMPARE(r.state.VergangeneZeit, 6000);
+        QCOMPARE(r.controls.label3Caption(), QStringLiteral("6 / 6 seconds"));
+        r.clock.advance(101);
+        r.transport.waveTick(); // 6101 ms played: the end of the 6100 ms file
+        QVERIFY(!r.transport.timer2Active());
+        QCOMPARE(r.controls.label3Caption(), QString());
+
+        // Paused after the end: the count is not taken again (the device plays nothing).
+        r.transport.Pause();
+        QCOMPARE(r.state.VergangeneZeit, 0);
+    }
+
     void tickAfterTheEndLeavesTheDeviceOpen()
     {
         QTemporaryDir dir;
@@ -244,18 +275,15 @@ private slots:
 
     void playerProgressTexts_data()
     {
-        QTest::addColumn<bool>("listening");
         QTest::addColumn<float>("msPerFrame");
         QTest::addColumn<int>("frame");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("listening") << true << 26.122f << 383 << "10 / 180 seconds";
-        QTest::newRow("decoding") << false << 26.122f << 383 << "10 / 180 seconds done";
-        QTest::newRow("half rounds to even, up") << true << 0.5f << 1999 << "1 / 180 seconds";
-        QTest::newRow("half rounds to even, down") << true << 0.5f << 1997 << "0 / 180 seconds";
+        QTest::newRow("ten seconds") << 26.122f << 383 << "10 / 180 seconds";
+        QTest::newRow("half rounds to even, up") << 0.5f << 1999 << "1 / 180 seconds";
+        QTest::newRow("half rounds to even, down") << 0.5f << 1997 << "0 / 180 seconds";
     }
     void playerProgressTexts()
     {
-        QFETCH(bool, listening);
         QFETCH(float, msPerFrame);
         QFETCH(int, frame);
         QFETCH(QString, caption);
@@ -265,12 +293,10 @@ private slots:
         fake::player().frames = 10000;
         r.player.open(QStringLiteral("/nowhere.mp3"), QString());
         r.controls.setScrollMax(10000);
-        r.controls.setProgressMax(10000);
-        r.state.Check1 = listening;
         r.transport.playerProgress(frame);
         QCOMPARE(r.controls.label3Caption(), caption);
-        QCOMPARE(listening ? r.controls.scrollValue() : r.controls.progressValue(), frame);
-        QCOMPARE(listening ? r.controls.progressValue() : r.controls.scrollValue(), 0);
+        QCOMPARE(r.controls.scrollValue(), frame);
+        QCOMPARE(r.controls.progressValue(), 0);
     }
 };
 

@@ -14,7 +14,10 @@ constexpr qint16 kFalse = 0;
 struct AppState
 {
     // Flags
-    bool Check1 = false; // the player's progress belongs to listening, not to a decoding run
+    // Set by an MP3 playback, cleared by each file of an encoding or decoding run. No handler
+    // needs it to tell a playback from a decode: the decoding run has a decoder of its own,
+    // whose events reach only the run.
+    bool Check1 = false;
     bool Check2 = false; // an MP3 file is playing (encoding/decoding runs refuse)
     bool Check4 = false; // the last single-file add can be taken back
     bool Check5 = false; // a taken-back add can be redone
@@ -28,7 +31,7 @@ struct AppState
     qint16 Pauseeee = 0;  // -1 while a WAV playback is paused
     qint16 Pausee = 0;    // -1 while an MP3 playback is paused
     qint16 InArbeit = 0;  // -1 while the encoder converts one file
-    qint16 InArbeit2 = 0; // -1 while the player decodes one file
+    qint16 InArbeit2 = 0; // -1 while the decoding run's decoder decodes one file
 
     qint32 VergangeneZeit = 0; // elapsed WAV playing time, ms
     double StartTime = 0;      // tick count when the WAV playback started (moved on resume), ms

@@ -4,6 +4,7 @@
 #include "playback/Mp3Player.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMetaObject>
 #include <QPointer>
 #include <QProcess>
@@ -62,20 +63,9 @@ quint32 RecordingDevice::sendString(const QByteArray& command, QByteArray* reply
 
 } // namespace tf::fake
 
-namespace tf::playback {
-
-using fake::g_encoder;
-using fake::g_player;
-
-struct Mp3Player::Impl
-{
-};
-
-} // namespace tf::playback
-
 namespace tf::fake {
 namespace {
-// The stand-ins keep their state here, where the driving functions below can reach it.
+// The state of one stand-in player.
 struct PlayerState
 {
     QString input;
@@ -86,32 +76,41 @@ struct PlayerState
     float msPerFrame = 26.122f;
     qint32 lengthMs = 0;
 };
-PlayerState g_ps;
+// Each live stand-in's state, for the driving functions below.
+QHash<const playback::Mp3Player*, PlayerState*> g_playerStates;
 } // namespace
 } // namespace tf::fake
 
 namespace tf::playback {
-using fake::g_ps;
+
+using fake::g_encoder;
+using fake::g_player;
+
+struct Mp3Player::Impl
+{
+    fake::PlayerState s;
+};
 
 Mp3Player::Mp3Player(QObject* parent) : QObject(parent), d(new Impl)
 {
-    g_ps = {};
-    fake::g_lastPlayer = this;
+    fake::g_playerStates.insert(this, &d->s);
 }
 Mp3Player::~Mp3Player()
 {
+    fake::g_playerStates.remove(this);
     delete d;
 }
 
 int Mp3Player::open(const QString& input, const QString& output)
 {
     g_player.calls << QStringLiteral("open ") + input + QLatin1Char('|') + output;
-    g_ps.input = input;
-    g_ps.output = output;
-    g_ps.frames = g_player.frames;
-    g_ps.msPerFrame = g_player.msPerFrame;
-    g_ps.lengthMs = g_player.lengthMs;
-    g_ps.opened = false;
+    fake::PlayerState& s = d->s;
+    s.input = input;
+    s.output = output;
+    s.frames = g_player.frames;
+    s.msPerFrame = g_player.msPerFrame;
+    s.lengthMs = g_player.lengthMs;
+    s.opened = false;
     mpg123_init();
     int err = 0;
     mpg123_handle* h = mpg123_new(nullptr, &err);
@@ -120,47 +119,48 @@ int Mp3Player::open(const QString& input, const QString& output)
     int ch = 0, enc = 0;
     if (mpg123_open(h, QFile::encodeName(input).constData()) == MPG123_OK &&
         mpg123_getformat(h, &rate, &ch, &enc) == MPG123_OK && mpg123_scan(h) == MPG123_OK) {
-        g_ps.opened = true;
-        g_ps.frames = static_cast<qint32>(mpg123_framelength(h));
-        g_ps.msPerFrame = static_cast<float>(mpg123_tpf(h) * 1000.0);
-        g_ps.lengthMs = static_cast<qint32>(mpg123_length(h) * 1000 / rate);
+        s.opened = true;
+        s.frames = static_cast<qint32>(mpg123_framelength(h));
+        s.msPerFrame = static_cast<float>(mpg123_tpf(h) * 1000.0);
+        s.lengthMs = static_cast<qint32>(mpg123_length(h) * 1000 / rate);
     }
     mpg123_close(h);
     mpg123_delete(h);
     if (g_player.forcedOpenResult >= 0) {
-        g_ps.opened = g_player.forcedOpenResult == 0;
+        s.opened = g_player.forcedOpenResult == 0;
         return g_player.forcedOpenResult;
     }
-    return g_ps.opened ? 0 : 1;
+    return s.opened ? 0 : 1;
 }
 
 void Mp3Player::start()
 {
     g_player.calls << QStringLiteral("start");
-    g_ps.busy = true;
-    if (!g_ps.opened) {
-        fake::playerFinish(false);
+    fake::g_lastPlayer = this;
+    d->s.busy = true;
+    if (!d->s.opened) {
+        fake::playerFinish(false, this);
         return;
     }
     if (g_player.manualStarts > 0) {
         --g_player.manualStarts;
         return;
     }
-    if (!g_ps.output.isEmpty()) // playbacks wait for stop() or finish()
-        fake::playerFinish(true);
+    if (!d->s.output.isEmpty()) // playbacks wait for stop() or finish()
+        fake::playerFinish(true, this);
 }
 
 qint32 Mp3Player::frameCount() const
 {
-    return g_ps.frames;
+    return d->s.frames;
 }
 float Mp3Player::msPerFrame() const
 {
-    return g_ps.msPerFrame;
+    return d->s.msPerFrame;
 }
 qint32 Mp3Player::lengthMs() const
 {
-    return g_ps.lengthMs;
+    return d->s.lengthMs;
 }
 void Mp3Player::togglePause()
 {
@@ -169,15 +169,15 @@ void Mp3Player::togglePause()
 void Mp3Player::stop()
 {
     g_player.calls << QStringLiteral("stop");
-    if (!g_ps.busy)
+    if (!d->s.busy)
         return;
-    g_ps.busy = false;
+    d->s.busy = false;
     QMetaObject::invokeMethod(
         this, [this] { emit ended(false, QStringLiteral("stopped")); }, Qt::QueuedConnection);
 }
 bool Mp3Player::isBusy() const
 {
-    return g_ps.busy;
+    return d->s.busy;
 }
 
 struct Mp3Encoder::Impl
@@ -256,24 +256,38 @@ bool Mp3Encoder::isBusy() const
 
 namespace tf::fake {
 
-void playerProgress(qint32 frame)
+namespace {
+// The player that started last, or the one named.
+playback::Mp3Player* target(playback::Mp3Player* which)
 {
-    playback::Mp3Player* p = g_lastPlayer;
+    return which ? which : g_lastPlayer.data();
+}
+} // namespace
+
+void playerProgress(qint32 frame, playback::Mp3Player* which)
+{
+    playback::Mp3Player* p = target(which);
     QMetaObject::invokeMethod(
         p, [p, frame] { emit p->progress(frame); }, Qt::QueuedConnection);
 }
 
-bool playerBusy()
+playback::Mp3Player* lastStartedPlayer()
 {
-    return g_lastPlayer && g_lastPlayer->isBusy();
+    return g_lastPlayer;
 }
 
-void playerFinish(bool ok)
+bool playerBusy(playback::Mp3Player* which)
 {
-    playback::Mp3Player* p = g_lastPlayer;
+    playback::Mp3Player* p = target(which);
+    return p && p->isBusy();
+}
+
+void playerFinish(bool ok, playback::Mp3Player* which)
+{
+    playback::Mp3Player* p = target(which);
     if (!p)
         return;
-    PlayerState* d = &g_ps;
+    PlayerState* d = g_playerStates.value(p);
     if (!d->busy)
         return;
     d->busy = false;

@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace tf::playback {
+class Mp3Player;
+}
+
 namespace tf::fake {
 
 struct PlayerScript
@@ -36,12 +40,14 @@ PlayerScript& player();
 EncoderScript& encoder();
 void resetScripts();
 
-// Drive the last constructed stand-in: events are queued, as the real ones are.
-void playerProgress(qint32 frame);
-void playerFinish(bool ok);
+// Drive a stand-in: the player named, or else the player that started last, and the last
+// constructed encoder. Events are queued, as the real ones are.
+void playerProgress(qint32 frame, playback::Mp3Player* which = nullptr);
+void playerFinish(bool ok, playback::Mp3Player* which = nullptr);
+bool playerBusy(playback::Mp3Player* which = nullptr);
+playback::Mp3Player* lastStartedPlayer();
 void encoderProgress(qint32 count);
 void encoderFinish(bool ok);
-bool playerBusy();
 
 // A wave-audio device that records the command strings and answers "status <alias> length
 // wait" with lengthMs while a file is open (a non-empty path was opened).
