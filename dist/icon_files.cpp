@@ -16,8 +16,8 @@ bool writePng(const QDir& root, const QString& name, int size)
 {
     const QString folder = QStringLiteral("%1x%1/apps").arg(size);
     return root.mkpath(folder) &&
-           tf::ProgramPicture::image(size).save(root.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png")),
-                                                "PNG");
+           tf::ProgramPicture::image(size).save(
+               root.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png")), "PNG");
 }
 
 bool writeSvg(const QDir& root, const QString& name)

@@ -19,8 +19,9 @@ QString HelpLinks::helpFilePath() const
     const QString beside = folder + QLatin1Char('/') + texts::kHelpFileName;
     if (ModuleX::FileExists(beside))
         return beside;
-    const QString installed = QDir::cleanPath(folder + QLatin1Char('/') + QStringLiteral(TUNEFOLD_DATA_FROM_BIN) +
-                                              QLatin1Char('/') + texts::kHelpFileName);
+    const QString installed =
+        QDir::cleanPath(folder + QLatin1Char('/') + QStringLiteral(TUNEFOLD_DATA_FROM_BIN) +
+                        QLatin1Char('/') + texts::kHelpFileName);
     return ModuleX::FileExists(installed) ? installed : beside;
 }
 
