@@ -1,14 +1,17 @@
 # make run    set up, build and start the program
 # make test   set up, build and run every test (SANITIZE=1 for ASan + UBSan)
 # make bench  run every benchmark and print one table
+# make install  build and install into PREFIX (default /usr/local), below DESTDIR when it is set
+# make package  build the Debian package $(BUILD)/tunefold_<version>_<arch>.deb
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 ifeq ($(SANITIZE),1)
 BUILD := build-sanitize
 CMAKE_FLAGS += -DTUNEFOLD_SANITIZE=ON
 endif
 
-.PHONY: setup build run test bench fuzz clean
+.PHONY: setup build run test bench install package fuzz clean
 
 setup:
 	@scripts/setup.sh
@@ -25,6 +28,12 @@ test: build
 
 bench: build
 	@QT_QPA_PLATFORM=offscreen scripts/with-pulse.sh bench/run.sh $(BUILD)
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$$PWD"/tunefold_*.deb
 
 # Builds every fuzz target and runs each on its seeds and then for FUZZ_SECONDS (default 30).
 fuzz: setup

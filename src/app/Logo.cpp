@@ -1,8 +1,9 @@
 #include "app/Logo.h"
 
+#include "app/picture/ProgramPicture.h"
+
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 
 namespace tf {
@@ -43,23 +44,8 @@ void Logo::paintEvent(QPaintEvent*)
     g.setColorAt(1, QColor(200, 210, 240));
     p.fillRect(rect(), g);
 
-    // A staff with a note.
+    ProgramPicture::paint(p, QRectF(32, 20, 128, 128)); // the tile's left edge lines up with the texts
     const QColor navy(0, 0, 128);
-    p.setPen(QPen(navy, 2));
-    for (int i = 0; i < 5; ++i)
-        p.drawLine(40, 60 + i * 14, 200, 60 + i * 14);
-    p.setBrush(navy);
-    p.save();
-    p.translate(110, 116);
-    p.rotate(-20);
-    p.drawEllipse(QRectF(-11, -8, 22, 16));
-    p.restore();
-    p.drawLine(120, 112, 120, 34);
-    QPainterPath flag;
-    flag.moveTo(120, 34);
-    flag.cubicTo(135, 48, 150, 52, 142, 80);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(flag);
 
     QFont title(QStringLiteral("Arial"));
     title.setPixelSize(40);

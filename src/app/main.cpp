@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 #include "app/Tavrel2.h"
+#include "app/picture/ProgramPicture.h"
 #include "platform/Clock.h"
 #include "platform/DesktopShell.h"
 #include "platform/IniMachineLookup.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kaltun Tunefold"));
     QApplication::setApplicationVersion(QStringLiteral("1.6"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setDesktopFileName(QStringLiteral(TUNEFOLD_DESKTOP_ENTRY));
+    QApplication::setWindowIcon(tf::ProgramPicture::icon());
 
     tf::platform::QtMessageBoxes messages;
     tf::platform::QtFileDialog fileDialog;

@@ -4,8 +4,8 @@
 
 namespace tf::sysinfo {
 
-// The program's logo, 82 x 91 pixels in 24-bit colour: two notes on a five-line staff with the
-// name "Kaltun Tunefold" lettered beneath it.
+// The program's logo, 82 x 91 pixels in 24-bit colour: the program's picture (a note on a staff)
+// with the name "Kaltun Tunefold" lettered beneath it.
 QImage tunefoldLogo();
 
 } // namespace tf::sysinfo

@@ -50,6 +50,40 @@ private slots:
         QCOMPARE(boxes.shown()[0].icon, platform::MsgIcon::Critical);
     }
 
+    void installedHelpFileIsFoundInTheDataFolder_data()
+    {
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("expectInstalled");
+        QTest::newRow("data folder only") << false << true << true;
+        QTest::newRow("beside the executable comes first") << true << true << false;
+    }
+    void installedHelpFileIsFoundInTheDataFolder()
+    {
+        QFETCH(bool, beside);
+        QFETCH(bool, installed);
+        QFETCH(bool, expectInstalled);
+        // An installed layout below a folder whose name has a space and a quote, as under a DESTDIR.
+        QTemporaryDir root;
+        const QString bin = root.filePath("it's here/usr/bin");
+        const QString data = QDir::cleanPath(bin + "/" TUNEFOLD_DATA_FROM_BIN);
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(data));
+        auto touch = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly);
+        };
+        if (beside)
+            QVERIFY(touch(bin + "/Tunefold.html"));
+        if (installed)
+            QVERIFY(touch(data + "/Tunefold.html"));
+        platform::RecordingShell shell;
+        platform::ScriptedMessageBoxes boxes;
+        shell::HelpLinks links(shell, boxes, bin);
+        links.ShowHelp();
+        QCOMPARE(shell.files, QStringList{(expectInstalled ? data : bin) + "/Tunefold.html"});
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
     void defaultFolderIsTheExecutables()
     {
         platform::RecordingShell shell;

@@ -4,6 +4,7 @@
 #include "app/shell/ShellTexts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace tf::shell {
 
@@ -15,7 +16,13 @@ HelpLinks::HelpLinks(platform::Shell& shell, platform::MessageBoxes& boxes, cons
 QString HelpLinks::helpFilePath() const
 {
     const QString folder = programFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder_;
-    return folder + QLatin1Char('/') + texts::kHelpFileName;
+    const QString beside = folder + QLatin1Char('/') + texts::kHelpFileName;
+    if (ModuleX::FileExists(beside))
+        return beside;
+    const QString installed =
+        QDir::cleanPath(folder + QLatin1Char('/') + QStringLiteral(TUNEFOLD_DATA_FROM_BIN) +
+                        QLatin1Char('/') + texts::kHelpFileName);
+    return ModuleX::FileExists(installed) ? installed : beside;
 }
 
 void HelpLinks::ShowHelp()

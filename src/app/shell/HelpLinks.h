@@ -11,15 +11,18 @@ namespace tf::shell {
 class HelpLinks
 {
 public:
-    // programFolder: where the help file lies; empty means the folder of the running executable.
+    // programFolder: the folder of the program's executable; empty means that of the running one.
     HelpLinks(platform::Shell& shell, platform::MessageBoxes& boxes, const QString& programFolder = {});
 
-    // Opens Tunefold.html of the program's folder (not of the working folder) in the desktop's
+    // Opens the help file (helpFilePath(), never one of the working folder) in the desktop's
     // viewer; when it is missing, an error message says so. Returns at once.
     void ShowHelp();
     void OpenHomePage();     // the maker's home page in the browser; reports nothing
     void OpenProductsPage(); // the maker's products page in the browser; reports nothing
 
+    // Tunefold.html beside the executable (a build folder) or, when it is not there, in the
+    // program's data folder, found from the executable's folder the way the installation lays
+    // them out (bin/../share/tunefold). When neither exists, the path beside the executable.
     QString helpFilePath() const;
 
 private:

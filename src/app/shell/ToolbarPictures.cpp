@@ -1,6 +1,5 @@
 #include "app/shell/ToolbarPictures.h"
 
-#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -163,32 +162,6 @@ QImage ToolbarPictures::image(Icon icon, Look look)
         p.drawLine(0, 0, 0, kSize - 1);
     }
     return img;
-}
-
-QIcon ToolbarPictures::programIcon()
-{
-    QIcon icon;
-    for (int size : {16, 24, 32, 48}) {
-        QImage img(size, size, QImage::Format_ARGB32);
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.scale(size / 24.0, size / 24.0);
-        p.setPen(QPen(kBlack, 1));
-        p.setBrush(QColor(0, 0, 128));
-        p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-        // A note: two heads joined by a beam
-        p.setPen(Qt::NoPen);
-        p.setBrush(kYellow16);
-        p.drawEllipse(QPointF(8, 17), 3, 2.3);
-        p.drawEllipse(QPointF(16.5, 15), 3, 2.3);
-        p.drawRect(QRectF(10, 5, 1.6, 12));
-        p.drawRect(QRectF(18.4, 3, 1.6, 12));
-        p.drawPolygon(QPolygonF({QPointF(10, 5), QPointF(20, 3), QPointF(20, 6), QPointF(10, 8)}));
-        p.end();
-        icon.addPixmap(QPixmap::fromImage(img));
-    }
-    return icon;
 }
 
 } // namespace tf::shell

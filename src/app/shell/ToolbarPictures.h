@@ -34,7 +34,6 @@ public:
 
     static QImage image(Icon icon, Look look);
     static QPixmap pixmap(Icon icon, Look look) { return QPixmap::fromImage(image(icon, look)); }
-    static QIcon programIcon(); // the window and tray icon
 };
 
 } // namespace tf::shell

@@ -1,7 +1,7 @@
 #include "app/shell/TrayIcon.h"
 
+#include "app/picture/ProgramPicture.h"
 #include "app/shell/ShellTexts.h"
-#include "app/shell/ToolbarPictures.h"
 #include "platform/WindowStacking.h"
 
 #include <QCursor>
@@ -12,7 +12,7 @@ namespace tf::shell {
 TrayIcon::TrayIcon(QWidget* mainWindow, const QIcon& icon, Availability availability)
     : QObject(mainWindow), window_(mainWindow), availability_(availability)
 {
-    tray_.setIcon(icon.isNull() ? ToolbarPictures::programIcon() : icon);
+    tray_.setIcon(icon.isNull() ? ProgramPicture::icon() : icon);
     tray_.setToolTip(texts::kProgramTitle);
     connect(&tray_, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
 

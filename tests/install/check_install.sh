@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR with the prefix /usr and checks what a desktop
+# expects of the installed files. Usage: check_install.sh <build folder> <help lookup probe>
+set -uo pipefail
+build=$1
+probe=$2
+app=de.kaltun.Tunefold
+sizes=(16 22 24 32 48 64 128 256)
+
+destdir=$(mktemp -d "${TMPDIR:-/tmp}/tunefold install.XXXXXX") || exit 1
+trap 'rm -rf "$destdir"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+if ! log=$(DESTDIR="$destdir" cmake --install "$build" --prefix /usr 2>&1); then
+    echo "$log" >&2
+    fail "cmake --install"
+    exit 1
+fi
+root=$destdir/usr
+
+# Exactly these files, nothing else (no tests, no benchmarks, no build tools).
+expected=(
+    bin/tunefold
+    share/applications/$app.desktop
+    share/icons/hicolor/scalable/apps/$app.svg
+    share/man/man1/tunefold.1.gz
+    share/metainfo/$app.metainfo.xml
+    share/tunefold/Tunefold.html
+)
+for n in "${sizes[@]}"; do
+    expected+=("share/icons/hicolor/${n}x${n}/apps/$app.png")
+done
+actual=$(cd "$destdir" && find . -type f -o -type l | sed 's|^\./||' | sort)
+wanted=$(printf 'usr/%s\n' "${expected[@]}" | sort)
+if [[ "$actual" != "$wanted" ]]; then
+    fail "installed files differ from the expected ones:"
+    diff <(echo "$wanted") <(echo "$actual") >&2
+fi
+
+desktop-file-validate "$root/share/applications/$app.desktop" || fail "desktop-file-validate"
+grep -qx "Icon=$app" "$root/share/applications/$app.desktop" || fail "desktop entry names another icon"
+appstreamcli validate --no-net "$root/share/metainfo/$app.metainfo.xml" >&2 || fail "appstreamcli validate"
+gzip -t "$root/share/man/man1/tunefold.1.gz" || fail "manual page is no valid gzip file"
+
+# Each PNG: its header's width and height (big-endian, bytes 16 to 23) are the folder's size.
+for n in "${sizes[@]}"; do
+    png=$root/share/icons/hicolor/${n}x${n}/apps/$app.png
+    [[ -f "$png" ]] || continue
+    read -r -a b < <(od -An -tu1 -w24 -N24 "$png")
+    signature="${b[*]:0:8}"
+    width=$(((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19]))
+    height=$(((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]))
+    [[ "$signature" == "137 80 78 71 13 10 26 10" ]] || fail "${n}x${n}: not a PNG file"
+    [[ "$width x $height" == "$n x $n" ]] || fail "${n}x${n}: the picture is $width x $height"
+done
+grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/$app.svg" || fail "scalable icon is no SVG"
+
+# The installed program starts from the DESTDIR ...
+started=$(cd / && QT_QPA_PLATFORM=offscreen TUNEFOLD_STARTUP_PROBE=1 "$root/bin/tunefold" 2>&1)
+[[ "$started" == *splash-shown* ]] || fail "the installed program did not start: $started"
+# ... and its help command, run from the installed executable's folder, opens the installed
+# help file in the data folder (there is none beside the executable).
+cp "$probe" "$root/bin/help_lookup_probe"
+opened=$(cd / && "$root/bin/help_lookup_probe")
+[[ "$opened" == "$root/share/tunefold/Tunefold.html" ]] || fail "help lookup from the installed folder gave: $opened"
+
+if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "installed files: $(echo "$actual" | wc -l), all checks passed"
