@@ -8,6 +8,7 @@
 #include "platform/QtFileDialog.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/SingleInstance.h"
+#include "widgets/AccessibleWindows.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kaltun Tunefold"));
     QApplication::setApplicationVersion(QStringLiteral("1.6"));
     QApplication::setQuitOnLastWindowClosed(false);
+    tf::widgets::installAccessibleWindows();
 
     tf::platform::QtMessageBoxes messages;
     tf::platform::QtFileDialog fileDialog;
