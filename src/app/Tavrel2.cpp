@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,7 +31,9 @@ namespace tf {
 
 namespace {
 constexpr int kTwipsPerPixel = 15;
-constexpr int kClientWidth = 8205 / kTwipsPerPixel;  // outer width 8325 twips less the borders
+// The outer width of 8325 twips less a fixed single border of 3 pixels on each side: the
+// clock, right-aligned up to 8205 twips, keeps 2 pixels from the window's right edge.
+constexpr int kClientWidth = (8325 - 2 * 3 * kTwipsPerPixel) / kTwipsPerPixel;
 constexpr int kClientHeight = 4710 / kTwipsPerPixel; // the status band ends at about 4680
 const QColor kNavy(0, 0, 128);
 const QColor kGrey(128, 128, 128);
@@ -177,6 +180,7 @@ void Tavrel2::buildControls()
         auto* b = new QPushButton(QString::fromLatin1(captions[n]), surface_);
         b->setObjectName(QStringLiteral("Command%1").arg(n));
         placeTwips(b, lefts[n], 3720, 1125, 405);
+        b->setAutoDefault(true); // Enter presses the button that has the focus, as Space does
         commands_[n] = b;
     }
 
@@ -236,6 +240,7 @@ void Tavrel2::buildControls()
     tray_ = new shell::TrayIcon(this, windowIcon());
     drop_ = new shell::ListDropTarget(list2_);
     list2_->installEventFilter(this);
+    list2_->viewport()->installEventFilter(this);
 }
 
 void Tavrel2::buildMenus()
@@ -288,7 +293,6 @@ void Tavrel2::wireCommands()
     connect(commands_[5], &QPushButton::clicked, this, &Tavrel2::Stop);
     connect(commands_[6], &QPushButton::clicked, this, encode);
     connect(commands_[7], &QPushButton::clicked, this, decode);
-    connect(list2_, &QListView::doubleClicked, this, &Tavrel2::Play);
 
     onAction("Hinzufuegen", addFiles);
     onAction("Codieren", encode);
@@ -420,6 +424,11 @@ bool Tavrel2::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == list2_ && event->type() == QEvent::KeyPress)
         projectCommands_.ListKeyDown(static_cast<QKeyEvent*>(event)->key());
+    // A double-click anywhere on the list, its empty area too, plays (the view's own signal
+    // covers entries only). Filters run before a disabled widget drops the event.
+    if (list2_ && watched == list2_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && list2_->isEnabled())
+        Play();
     return QMainWindow::eventFilter(watched, event);
 }
 

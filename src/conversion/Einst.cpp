@@ -86,6 +86,9 @@ Einst::Einst(QWidget* owner, EncodingSettings& settings)
     command2->setObjectName(QStringLiteral("Command2"));
     command2->setGeometry(twips(210, 3390, 2565, 345));
     command2->setFont(buttonFont);
+    // Enter presses the button that has the focus, as Space does.
+    command1->setAutoDefault(true);
+    command2->setAutoDefault(true);
     connect(command1, &QPushButton::clicked, this, &Einst::ok);
     connect(command2, &QPushButton::clicked, this, &Einst::cancel);
 

@@ -60,6 +60,15 @@ private slots:
         QCOMPARE(w.action("Hilfe")->shortcut(), QKeySequence(Qt::Key_F1));
     }
 
+    void clockKeepsOffTheRightEdge()
+    {
+        Tavrel2 w(services);
+        const QRect clock = w.Label3D2()->geometry();
+        QCOMPARE(clock.right(), 546); // 8205 twips
+        QCOMPARE(w.width(), 549); // the window's inner width
+        QVERIFY(w.width() - 1 - clock.right() >= 2);
+    }
+
     void statusBandMirrorsTheModel()
     {
         Tavrel2 w(services);
@@ -85,6 +94,45 @@ private slots:
         const QString first = w.Label3D2()->Caption();
         QVERIFY(!first.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(w.Label3D2()->Caption() != first, 2500);
+    }
+
+    void doubleClickAnywhereOnTheListPlays_data()
+    {
+        QTest::addColumn<bool>("onEntry");
+        QTest::addColumn<bool>("listEnabled");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("on the entry") << true << true << true;
+        QTest::newRow("on the empty area") << false << true << true;
+        QTest::newRow("disabled list") << false << false << false;
+    }
+    void doubleClickAnywhereOnTheListPlays()
+    {
+        QFETCH(bool, onEntry);
+        QFETCH(bool, listEnabled);
+        QFETCH(bool, plays);
+        Tavrel2 w(services);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.projectList().append(QStringLiteral("/nonexistent/missing.wav")); // Play starts and fails quietly
+        w.projectList().setCurrentIndex(0);
+        w.controls().setListEnabled(listEnabled);
+        QWidget* viewport = w.List2()->viewport();
+        const QPoint at = onEntry ? w.List2()->visualRect(w.projectList().index(0)).center()
+                                  : QPoint(viewport->width() / 2, viewport->height() - 10);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QCOMPARE(w.state().PlayModus, plays ? qint16(-1) : qint16(0));
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        Tavrel2 w(services);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.command(5)->setFocus();
+        QSignalSpy stops(w.command(5), &QPushButton::clicked);
+        QTest::keyClick(w.command(5), Qt::Key_Return);
+        QTest::keyClick(w.command(5), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(stops.count(), 2);
     }
 
     void closingRunsStopFirst()

@@ -26,6 +26,21 @@ void moveOver(QWidget* w)
     QApplication::sendEvent(w, &move);
 }
 
+// Presses and releases go through the window, as the window system delivers them: Qt routes a
+// release to the widget that holds the pointer, not to whatever widget the test names.
+QPoint inWindow(QWidget* w, QPoint local = {})
+{
+    return w->mapTo(w->window(), local.isNull() ? w->rect().center() : local);
+}
+void press(QWidget* w, Qt::MouseButton button, QPoint local = {})
+{
+    QTest::mousePress(w->window()->windowHandle(), button, {}, inWindow(w, local));
+}
+void release(QWidget* w, Qt::MouseButton button, QPoint local = {})
+{
+    QTest::mouseRelease(w->window()->windowHandle(), button, {}, inWindow(w, local));
+}
+
 // The main window as far as the toolbar sees it.
 struct Window
 {
@@ -59,6 +74,7 @@ struct Window
         for (const auto& [sig, b] : signalsOf)
             QObject::connect(toolbar, sig, toolbar, [this, b = b] { ran.append(b); });
         surface.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&surface));
     }
     int raisedCount() const
     {
@@ -181,11 +197,12 @@ private slots:
               &ToolbarButtons::helpRequested, &ToolbarButtons::undoRequested, &ToolbarButtons::redoRequested})
             QObject::connect(w.toolbar, sig, w.toolbar, record);
 
+        moveOver(&w.surface); // undo and redo show from the first reset on
         moveOver(w.toolbar->normalPicture(b));
-        QTest::mousePress(w.toolbar->raisedPicture(b), Qt::LeftButton);
+        press(w.toolbar->raisedPicture(b), Qt::LeftButton);
         QCOMPARE(w.toolbar->look(b), Look::Pressed);
         QVERIFY(w.ran.isEmpty()); // nothing runs on the press
-        QTest::mouseRelease(w.toolbar->pressedPicture(b), Qt::LeftButton);
+        release(w.toolbar->pressedPicture(b), Qt::LeftButton);
         QCOMPARE(w.ran, QList<Button>{b});
         QCOMPARE(seen, QList<Look>{static_cast<Look>(lookDuringCommand)});
         QCOMPARE(w.toolbar->look(b), Look::Raised);
@@ -195,9 +212,10 @@ private slots:
     {
         Window w;
         moveOver(w.toolbar->normalPicture(Button::SaveProject));
-        QTest::mousePress(w.toolbar->raisedPicture(Button::SaveProject), Qt::RightButton);
-        moveOver(w.list->viewport()); // moving off while held resets nothing: the picture has the mouse
-        QTest::mouseRelease(w.list->viewport(), Qt::RightButton, {}, QPoint(200, 100));
+        press(w.toolbar->raisedPicture(Button::SaveProject), Qt::RightButton);
+        QTest::mouseMove(w.surface.windowHandle(), inWindow(w.list->viewport(), QPoint(200, 100)));
+        QCOMPARE(w.toolbar->look(Button::SaveProject), Look::Pressed); // the picture has the pointer
+        release(w.list->viewport(), Qt::RightButton, QPoint(200, 100));
         QCOMPARE(w.ran, QList<Button>{Button::SaveProject});
         QCOMPARE(w.toolbar->look(Button::SaveProject), Look::Raised); // stays raised until the next reset
         moveOver(&w.surface);
@@ -208,11 +226,11 @@ private slots:
     {
         Window w;
         moveOver(w.toolbar->normalPicture(Button::RemoveFiles));
-        QTest::mousePress(w.toolbar->raisedPicture(Button::RemoveFiles), Qt::LeftButton);
+        press(w.toolbar->raisedPicture(Button::RemoveFiles), Qt::LeftButton);
         w.toolbar->ResetToolbar();
         QVERIFY(!w.toolbar->pressedPicture(Button::RemoveFiles)->isHidden());
         QVERIFY(!w.toolbar->normalPicture(Button::RemoveFiles)->isHidden());
-        QTest::mouseRelease(w.toolbar->pressedPicture(Button::RemoveFiles), Qt::LeftButton);
+        release(w.toolbar->pressedPicture(Button::RemoveFiles), Qt::LeftButton);
         QCOMPARE(w.ran, QList<Button>{Button::RemoveFiles});
     }
 
@@ -220,14 +238,29 @@ private slots:
     {
         Window w;
         moveOver(w.toolbar->normalPicture(Button::OpenProject));
-        QTest::mousePress(w.toolbar->raisedPicture(Button::OpenProject), Qt::LeftButton);
-        // The release never came; the next press elsewhere gives the button up.
-        QTest::mousePress(w.list->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
-        QTest::mouseRelease(w.list->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+        press(w.toolbar->raisedPicture(Button::OpenProject), Qt::LeftButton);
+        // The release never came; the next press gives the button up.
+        press(w.list->viewport(), Qt::RightButton, QPoint(50, 50));
+        release(w.list->viewport(), Qt::RightButton, QPoint(50, 50));
         QVERIFY(w.ran.isEmpty());
         QCOMPARE(w.toolbar->look(Button::OpenProject), Look::Raised);
         moveOver(&w.surface);
         QCOMPARE(w.raisedCount(), 0);
+    }
+
+    void disabledWindowTakesNoClick()
+    {
+        Window w;
+        w.surface.setEnabled(false); // as while a child window is open
+        QTest::mouseMove(w.surface.windowHandle(), inWindow(w.toolbar->normalPicture(Button::NewProject)));
+        for (Button b : {Button::NewProject, Button::OpenProject}) {
+            moveOver(w.toolbar->normalPicture(b));
+            QCOMPARE(w.toolbar->look(b), Look::Normal);
+            w.toolbar->raisedPicture(b)->setVisible(true); // even where a raised picture shows
+            press(w.toolbar->raisedPicture(b), Qt::LeftButton);
+            release(w.toolbar->raisedPicture(b), Qt::LeftButton);
+        }
+        QVERIFY(w.ran.isEmpty());
     }
 
     void mp3InformationRaisedFromTheMenu()

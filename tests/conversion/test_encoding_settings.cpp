@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTest>
 
 using namespace tf;
@@ -157,6 +158,32 @@ private slots:
         QCOMPARE(stored(store, "Codieren"), QStringLiteral("10"));
         QCOMPARE(stored(store, "Codieren2"), QStringLiteral("1"));
         QVERIFY(owner.isEnabled());
+    }
+
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("storedBitrate");
+        QTest::newRow("OK") << "Command1" << "1";
+        QTest::newRow("Cancel") << "Command2" << "9";
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, storedBitrate);
+        platform::MemorySettingsStore store;
+        EncodingSettings settings(store, kApp);
+        QWidget owner;
+        auto* w = new conversion::Einst(&owner, settings);
+        QPointer<conversion::Einst> alive(w);
+        w->open();
+        QTest::mouseClick(w->findChild<QRadioButton*>("Option1"), Qt::LeftButton);
+        auto* b = w->findChild<QPushButton*>(button);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Return);
+        QCOMPARE(stored(store, "Codieren"), storedBitrate);
+        QVERIFY(owner.isEnabled());
+        QTRY_VERIFY(alive.isNull()); // the window is gone
     }
 
     void controlsAtTheirPlaces()

@@ -30,12 +30,16 @@ Stable interface (scenario files use only these):
     Session.double_click(acc_or_point)
     Session.key(*keys)                xdotool key names ("Return", "Escape", "ctrl+z")
     Session.type(text)                types the text with real key events
+    Session.x_windows(name=None)      X ids of the program's mapped top-level windows
+    Session.minimise(name)            minimises a window as the title bar's button does
+    Session.start_tray_host()         a notification area (trayer) at the bottom right
+    Session.tray_icons()              (x, y, w, h) of each icon in it; centre it for a click
     Session.screenshot(name)          PNG of the screen in the artefact folder, returns its path
     Session.pixel(x, y)               (r, g, b) on the screen now
     Session.wait_for(predicate, what, timeout=10)
     Session.pulse_env                 the environment that reaches the caller's PulseAudio
     name(acc), role(acc), extents(acc), centre(acc), text(acc), is_showing(acc),
-    is_enabled(acc), is_checked(acc), is_focused(acc)   plain accessors
+    is_enabled(acc), is_checked(acc), is_focused(acc), is_selected(acc)   plain accessors
     wav_file(path, seconds=1.0)       writes a 44.1 kHz 16-bit stereo tone
     mp3_file(path, seconds=1.0)       the same tone encoded with lame
 """
@@ -129,6 +133,10 @@ def is_checked(acc):
 
 def is_focused(acc):
     return _state(acc, _atspi().StateType.FOCUSED)
+
+
+def is_selected(acc):
+    return _state(acc, _atspi().StateType.SELECTED)
 
 
 def text(acc):
@@ -323,6 +331,54 @@ class Session:
             self.window("Kaltun Tunefold 1.6", role="frame", timeout=30)
         return proc
 
+    def x_windows(self, name=None):
+        """X ids of the program's mapped top-level windows (with that caption)."""
+        args = ["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)]
+        args += ["--name", "^%s$" % name] if name else ["--name", "."]
+        out = subprocess.run(args, env=self.env, capture_output=True, text=True).stdout
+        embedded = {int(wid, 16) for wid, _ in self._tray_children()}
+        return [w for w in out.split() if int(w) not in embedded]
+
+    def minimise(self, name):
+        """Minimises the program's window with that caption, as the title bar's button does."""
+        ids = []
+        self.wait_for(lambda: ids.extend(self.x_windows(name)) or ids, "an X window %r" % name)
+        for wid in ids:
+            self._xdo("windowminimize", wid)
+
+    def start_tray_host(self):
+        """Starts a notification area (trayer) at the bottom right of the screen."""
+        self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                               "--height", "32", "--SetDockType", "true", "--transparent", "false",
+                               "--expand", "true"])
+        self.wait_for(lambda: self._tray_window() is not None, "the notification area")
+
+    def _tray_window(self):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "trayer"], env=self.env,
+                             capture_output=True, text=True).stdout.split()
+        return out[-1] if out else None
+
+    def _tray_children(self):
+        """(X id in hex, (x, y, w, h)) of each window embedded in the notification area."""
+        tray = self._tray_window()
+        if tray is None:
+            return []
+        out = subprocess.run(["xwininfo", "-tree", "-id", tray], env=self.env, capture_output=True,
+                             text=True).stdout
+        found = []
+        for line in out.splitlines():
+            parts = line.split()
+            # "0x200263 (has no name): ()  24x32+0+0  +1000+736"
+            if len(parts) >= 2 and parts[0].startswith("0x") and "x" in parts[-2] and parts[-1].startswith("+"):
+                w, h = parts[-2].split("+")[0].split("x")
+                x, y = parts[-1][1:].split("+")
+                found.append((parts[0], (int(x), int(y), int(w), int(h))))
+        return found
+
+    def tray_icons(self):
+        """(x, y, w, h) of each icon shown in the notification area, left to right."""
+        return sorted({g for _, g in self._tray_children() if g[2] > 1 and g[3] > 1})
+
     def program_exited(self):
         return self.program.poll() if self.program else None
 
@@ -425,7 +481,10 @@ class Session:
     def _point(target):
         if isinstance(target, tuple):
             return target
-        return centre(target)
+        x, y = centre(target)
+        if x < 0 or y < 0:
+            raise Failure("%s %r is not on the screen" % (role(target), name(target)))
+        return x, y
 
     def hover(self, target):
         x, y = self._point(target)

@@ -1,5 +1,6 @@
 """The settings window through the menu: its options by real clicks, OK stores them, Cancel
-stores nothing, and the main window ignores its menus, buttons and toolbar meanwhile."""
+stores nothing, Enter presses the focused button, and the main window ignores its menus,
+buttons and toolbar meanwhile."""
 
 import configparser
 import time
@@ -60,6 +61,19 @@ def scenario(s):
     s.click(s.find(win, "Cancel", "push button"))
     s.wait_for(lambda: d.is_enabled(main), "the main window to be enabled after Cancel")
     assert stored(s) == {"codieren": "5", "codieren2": "1"}, "Cancel stored: %s" % stored(s)
+
+    # Enter presses the focused button.
+    win = open_settings(s, main)
+    s.click(s.find(win, "160 kbit/s", "radio button"))
+    ok = s.find(win, "OK", "push button")
+    for _ in range(6):
+        if d.is_focused(ok):
+            break
+        s.key("Tab")
+    s.wait_for(lambda: d.is_focused(ok), "the focus on OK")
+    s.key("Return")
+    s.wait_for(lambda: d.is_enabled(main), "Enter on OK to close the settings window")
+    assert stored(s) == {"codieren": "10", "codieren2": "1"}, "Enter on OK stored: %s" % stored(s)
 
 
 d.run(scenario)

@@ -4,7 +4,6 @@
 #include "app/shell/ToolbarPictures.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -197,11 +196,19 @@ void ToolbarButtons::press(Button b)
     QLabel* pressed = pressedPicture(b);
     setShown(pressed, true);
     setShown(raisedPicture(b), false);
-    // The raised picture that took the press is hidden now: the release is caught wherever it
-    // lands in the program, and pointer movement until then changes nothing.
-    if (pressed_ < 0)
-        qApp->installEventFilter(this);
+    // Hiding the raised picture that took the press ends the window system's routing of the
+    // release to it (Qt drops a release that no widget holds). The pressed picture holds the
+    // pointer instead, so the release reaches the toolbar wherever the pointer is by then.
+    pressed->grabMouse();
     pressed_ = index(b);
+}
+
+void ToolbarButtons::giveUpHold()
+{
+    if (pressed_ < 0)
+        return;
+    pictures_[pressed_][2]->releaseMouse();
+    pressed_ = -1;
 }
 
 void ToolbarButtons::restore(Button b)
@@ -214,8 +221,7 @@ void ToolbarButtons::release(Button b)
 {
     if (pressed_ != index(b))
         return;
-    pressed_ = -1;
-    qApp->removeEventFilter(this);
+    giveUpHold(); // before the command, whose dialogs need the pointer
     if (kSpecs[index(b)].order == ReleaseOrder::RestoreFirst) {
         restore(b);
         runCommand(b);
@@ -265,22 +271,23 @@ bool ToolbarButtons::eventFilter(QObject* watched, QEvent* event)
         type != QEvent::MouseButtonDblClick)
         return false;
     if (pressed_ >= 0) {
-        // A button is held: only its release counts, wherever it arrives.
-        if (!watched->isWidgetType())
-            return false; // the same event reaches the widget next
+        // A button is held: its pressed picture has the pointer, and only the release counts.
         const auto held = static_cast<Button>(pressed_);
+        if (watched != pressedPicture(held))
+            return false;
         if (type == QEvent::MouseButtonRelease) {
             release(held);
         } else if (type != QEvent::MouseMove) {
             // A new press means the release got lost (e.g. the window lost the pointer meanwhile):
-            // give up the held button without its command and let the press through.
-            pressed_ = -1;
-            qApp->removeEventFilter(this);
+            // give up the held button without its command.
+            giveUpHold();
             restore(held);
-            return false;
         }
         return true;
     }
+    // A disabled window (a child window is open) and a hidden picture take no pointer events.
+    if (!static_cast<QWidget*>(watched)->isEnabled())
+        return false;
     for (int b = 0; b < kButtonCount; ++b) {
         for (int k = 0; k < 3; ++k) {
             if (pictures_[b][k] != watched)
@@ -290,8 +297,6 @@ bool ToolbarButtons::eventFilter(QObject* watched, QEvent* event)
                 hover(button);
             else if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && k == 1)
                 press(button);
-            else if (type == QEvent::MouseButtonRelease && k != 0)
-                release(button);
             return true;
         }
     }

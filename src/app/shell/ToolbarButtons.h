@@ -15,10 +15,12 @@ namespace tf::shell {
 // (normal, raised, pressed; objectName "Image1".."Image30") on the given surface widget:
 //
 // - pointer movement over a normal picture raises that button and makes every other one normal;
-// - a press (any mouse button) on a raised picture shows the pressed picture;
+// - a press (any mouse button) on a raised picture shows the pressed picture, which then holds
+//   the pointer (a mouse grab) until the release;
 // - the release of that press, wherever the pointer is by then, runs the two release steps in
 //   the button's order: "restore" (raised again) and "command" (the button's signal, emitted
 //   directly, so the command runs to its end inside the handler);
+// - while the surface is disabled (a child window is open) no picture reacts and nothing resets;
 // - ResetToolbar() shows every normal picture and hides every raised one; it runs on pointer
 //   movement over each widget passed to addResetSource().
 //
@@ -96,13 +98,14 @@ private:
     void hover(Button b);
     void press(Button b);
     void release(Button b);
+    void giveUpHold();
     void restore(Button b);
     void runCommand(Button b);
     static void setShown(QLabel* label, bool shown);
 
     QWidget* surface_;
     std::array<std::array<QLabel*, 3>, kButtonCount> pictures_{};
-    int pressed_ = -1; // the button whose release is awaited
+    int pressed_ = -1; // the button whose release is awaited; its pressed picture has the pointer
 };
 
 } // namespace tf::shell

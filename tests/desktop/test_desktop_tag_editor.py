@@ -1,0 +1,61 @@
+"""The tag editor opened with the MP3 Information picture and typed into with real keys: Tab
+moves through the boxes, the year box refuses letters, Save Tag writes the tag that the file
+then holds, and the window manager's close enables the main window again."""
+
+import desktop as d
+
+MAIN = "Kaltun Tunefold 1.6"
+EDITOR = "Kaltun Tunefold - Mpeg Tag Editor v1.6"
+
+
+def field(raw, start, length):
+    return raw[start:start + length].split(b"\0")[0].rstrip(b" ")
+
+
+def scenario(s):
+    mp3 = d.mp3_file(s.files / "song for tags.mp3", seconds=1.0)
+    s.start_program()
+    main = s.window(MAIN, role="frame")
+
+    s.click(s.find(main, "Add", "push button"))
+    s.window("Dateien zum Projekt hinzufügen")
+    s.type(str(mp3))
+    s.key("Return")
+    item = s.find(main, str(mp3), "list item")
+    s.click(item)
+
+    s.click(s.find(main, "MP3 Information", "image"))
+    editor = s.window(EDITOR)
+    s.wait_for(lambda: not d.is_enabled(main), "the main window to be disabled")
+    s.wait_for(lambda: d.is_focused(s.find(editor, "Remove Tag", "push button")), "the focus on Remove Tag")
+
+    s.key("Tab", "Tab")  # Save Tag, then Artist
+    s.type("The Artist")
+    s.key("Tab")
+    s.type("A Title")
+    s.key("Tab", "Tab", "Tab")  # Album, Comment, Year
+    s.key("ctrl+a")
+    s.type("19x99")  # the letter is refused
+    s.screenshot("tag-editor")
+    boxes = [d.text(t) for t in s.find_all(editor, role="text")]
+    assert "The Artist" in boxes and "A Title" in boxes and "1999" in boxes, boxes
+
+    s.click(s.find(editor, "Save Tag", "push button"))
+    box = s.window("Kaltun Tunefold - Mpeg Tag Editor")
+    assert s.find_all(box, "The Mpeg Tag has been successful saved."), "the success message"
+    s.key("Return")
+    s.wait_for(lambda: "Kaltun Tunefold - Mpeg Tag Editor" not in [d.name(w) for w in s.windows()],
+               "Enter to close the message")
+
+    raw = mp3.read_bytes()[-128:]
+    assert raw[:3] == b"TAG", "no tag at the end of the file"
+    assert field(raw, 3, 30) == b"A Title", raw
+    assert field(raw, 33, 30) == b"The Artist", raw
+    assert field(raw, 93, 4) == b"1999", raw
+
+    s.key("alt+F4")  # the window manager's close
+    s.wait_for(lambda: EDITOR not in [d.name(w) for w in s.windows()], "the tag editor to close")
+    s.wait_for(lambda: d.is_enabled(main), "the main window to be enabled again")
+
+
+d.run(scenario)

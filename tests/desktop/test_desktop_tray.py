@@ -1,0 +1,35 @@
+"""Minimising the main window under a notification area hides it behind the tray icon; a
+double-click on the icon brings it back with its project list."""
+
+import desktop as d
+
+MAIN = "Kaltun Tunefold 1.6"
+
+
+def scenario(s):
+    s.start_tray_host()
+    wav = d.wav_file(s.files / "kept.wav")
+    s.start_program()
+    main = s.window(MAIN, role="frame")
+    s.click(s.find(main, "Add", "push button"))
+    s.window("Dateien zum Projekt hinzufügen")
+    s.type(str(wav))
+    s.key("Return")
+    s.find(main, str(wav), "list item")
+    assert s.tray_icons() == [], "an icon before minimising: %s" % s.tray_icons()
+
+    s.minimise(MAIN)
+    s.wait_for(lambda: not s.x_windows(MAIN), "the main window to be hidden")
+    icons = []
+    s.wait_for(lambda: icons.extend(s.tray_icons()) or icons, "the tray icon")
+    s.screenshot("tray-icon")
+    x, y, w, h = icons[0]
+
+    s.double_click((x + w // 2, y + h // 2))
+    s.wait_for(lambda: s.x_windows(MAIN), "the double-click to bring the main window back")
+    main = s.window(MAIN, role="frame")
+    assert [d.name(i) for i in s.find_all(main, role="list item")] == [str(wav)], "the list after restoring"
+    s.wait_for(lambda: s.tray_icons() == [], "the icon to be removed")
+
+
+d.run(scenario)
