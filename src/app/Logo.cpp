@@ -1,5 +1,6 @@
 #include "app/Logo.h"
 
+#include "app/AppTexts.h"
 #include "app/picture/ProgramPicture.h"
 
 #include <QGuiApplication>
@@ -9,10 +10,12 @@
 namespace tf {
 
 Logo::Logo(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Logo"));
-    setAccessibleName(QStringLiteral("Kaltun Tunefold 1.6"));
+    // The splash has no caption: it is named by what it shows (and by what the window system
+    // calls it), not by the main window's caption.
+    setAccessibleName(texts::bannerText());
     setFixedSize(7395 / 15, 4485 / 15);
     setAutoFillBackground(true);
     QPalette p = palette();

@@ -9,6 +9,7 @@
 #include "platform/QtFileDialog.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/SingleInstance.h"
+#include "widgets/AccessibleWindows.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName(QStringLiteral(TUNEFOLD_DESKTOP_ENTRY));
     QApplication::setWindowIcon(tf::ProgramPicture::icon());
+    tf::widgets::installAccessibleWindows();
 
     tf::platform::QtMessageBoxes messages;
     tf::platform::QtFileDialog fileDialog;

@@ -6,15 +6,24 @@
 namespace tf::platform {
 
 namespace {
-// "Audio files (*.mp3;*.wav)|*.mp3;*.wav" -> {"Audio files (*.mp3;*.wav) (*.mp3 *.wav)"}
-QStringList qtFilters(const QString& filter)
+struct Filters
 {
-    QStringList out;
+    QStringList descriptions; // what the user sees
+    QStringList qt;           // what QFileDialog is given
+};
+
+// "Audio files (*.mp3;*.wav)|*.mp3;*.wav" -> "Audio files (*.mp3;*.wav) (*.mp3 *.wav)": Qt reads
+// the patterns from the last parentheses, space-separated. The dialog hides that last group
+// (HideNameFilterDetails), so the user sees each description exactly as it is given.
+Filters qtFilters(const QString& filter)
+{
+    Filters out;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        out.descriptions.append(parts[i]);
+        out.qt.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     return out;
 }
@@ -24,6 +33,7 @@ QStringList QtFileDialog::exec(FileDialogRequest& request)
 {
     QFileDialog dialog(QApplication::activeWindow(), request.title);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setAcceptMode(request.kind == FileDialogRequest::Kind::Open ? QFileDialog::AcceptOpen
                                                                        : QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -31,15 +41,19 @@ QStringList QtFileDialog::exec(FileDialogRequest& request)
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     else
         dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = qtFilters(request.filter);
-    dialog.setNameFilters(filters);
-    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
-        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    const Filters filters = qtFilters(request.filter);
+    dialog.setNameFilters(filters.qt);
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.qt.size())
+        dialog.selectNameFilter(filters.qt[request.filterIndex - 1]);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    const int chosen = filters.indexOf(dialog.selectedNameFilter());
+    // Depending on the Qt version the selection comes back in either form.
+    const QString selected = dialog.selectedNameFilter();
+    int chosen = filters.qt.indexOf(selected);
+    if (chosen < 0)
+        chosen = filters.descriptions.indexOf(selected);
     if (chosen >= 0)
         request.filterIndex = chosen + 1;
     return dialog.selectedFiles();

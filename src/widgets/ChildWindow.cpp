@@ -3,6 +3,7 @@
 #include "platform/WindowStacking.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 
 namespace tf::widgets {
 
@@ -11,6 +12,8 @@ ChildWindow::ChildWindow(QWidget* owner, Qt::WindowFlags extraFlags)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
+    if (owner_)
+        owner_->installEventFilter(this);
 }
 
 ChildWindow::~ChildWindow()
@@ -66,6 +69,26 @@ void ChildWindow::closeEvent(QCloseEvent* event)
     }
     enableOwner();
     event->accept();
+}
+
+void ChildWindow::showEvent(QShowEvent* event)
+{
+    // Runs before the window is mapped, also after a change of flags has made a new native
+    // window, so the window manager always learns the owner.
+    if (owner_ && windowHandle())
+        windowHandle()->setTransientParent(owner_->window()->windowHandle());
+    QWidget::showEvent(event);
+}
+
+bool ChildWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == owner_ && event->type() == QEvent::WindowActivate && isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tf::widgets

@@ -9,6 +9,8 @@ namespace tf::widgets {
 // disables the owner and puts the child into the topmost band; when the child closes (or is
 // destroyed) the owner is enabled again. The child is a top-level window with no QObject
 // parent (a disabled owner would otherwise disable it too) and deletes itself on close.
+// For the window manager it belongs to the owner's window (its transient parent), so it is
+// kept with the owner; if it is minimised all the same, activating the owner brings it back.
 //
 // closable(false) removes the title bar's close button and refuses close requests that do not
 // come from the program (the window manager's close, Alt+F4); closeFromProgram() closes it.
@@ -31,6 +33,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QWidget> owner_;

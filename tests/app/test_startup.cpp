@@ -11,6 +11,29 @@
 
 using namespace tf;
 
+namespace {
+
+// Notes how the splash stands at the moment the box comes up.
+class SplashWatchingMessages : public platform::ScriptedMessageBoxes
+{
+public:
+    bool splashShown = false;
+    bool splashTopmost = true;
+    platform::MsgAnswer show(const QString& text, const QString& title, platform::MsgIcon icon,
+                             platform::MsgButtons buttons) override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<Logo*>(w)) {
+                splashShown = w->isVisible();
+                splashTopmost = w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            }
+        }
+        return ScriptedMessageBoxes::show(text, title, icon, buttons);
+    }
+};
+
+} // namespace
+
 class TestStartUp : public QObject, public tf::test::ScriptedServices
 {
     Q_OBJECT
@@ -32,6 +55,21 @@ private slots:
         QCOMPARE(messages.shown()[0].icon, platform::MsgIcon::Information);
         QVERIFY(first.tryAcquire()); // still held by the first instance
         QVERIFY(!platform::SingleInstance(QStringLiteral("tunefold-test")).tryAcquire());
+    }
+
+    // The splash shows first and is not yet topmost when the box comes up, so the box is not
+    // hidden under it.
+    void secondInstanceMessageComesUpOverAnOrdinarySplash()
+    {
+        platform::SingleInstance first(QStringLiteral("tunefold-order"));
+        QVERIFY(first.tryAcquire());
+        platform::SingleInstance second(QStringLiteral("tunefold-order"));
+        SplashWatchingMessages watching;
+        AppServices watched{watching, dialog, settings, clock, shell, machine, launcher};
+        QVERIFY(StartUp(watched, second, 0.01).run() == nullptr);
+        QCOMPARE(watching.shown().size(), 1);
+        QVERIFY(watching.splashShown);
+        QVERIFY(!watching.splashTopmost);
     }
 
     void lockOfAnEndedInstanceDoesNotBlock()

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 using tf::widgets::ChildWindow;
 
@@ -35,6 +36,31 @@ private slots:
             delete child.data();
         QVERIFY(owner.isEnabled());
         QTRY_VERIFY(child.isNull()); // deletes itself on close
+    }
+
+    // The window manager keeps the child with the main window; a child minimised all the same
+    // comes back when the main window is activated, so the disabled main window is never alone.
+    void belongsToTheOwnerAndComesBackWhenTheOwnerIsActivated()
+    {
+        QWidget owner;
+        owner.show();
+        QPointer<ChildWindow> child = new ChildWindow(&owner);
+        child->open();
+        QVERIFY(child->parent() == nullptr);
+        QVERIFY(child->windowHandle());
+        QCOMPARE(child->windowHandle()->transientParent(), owner.windowHandle());
+
+        child->setTopmost(); // a new native window: the owner is set again
+        QCOMPARE(child->windowHandle()->transientParent(), owner.windowHandle());
+
+        child->setWindowState(Qt::WindowMinimized);
+        QVERIFY(child->isMinimized());
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&owner, &activate);
+        QVERIFY(!child->isMinimized());
+        QVERIFY(child->isVisible());
+        QVERIFY(!owner.isEnabled());
+        child->closeFromProgram();
     }
 
     void notClosableRefusesOutsideCloseRequests()

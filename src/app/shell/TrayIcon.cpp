@@ -14,7 +14,9 @@ TrayIcon::TrayIcon(QWidget* mainWindow, const QIcon& icon, Availability availabi
 {
     tray_.setIcon(icon.isNull() ? ProgramPicture::icon() : icon);
     tray_.setToolTip(texts::kProgramTitle);
-    connect(&tray_, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
+    // Queued: the icon's own mouse handling has returned before a notification is handled, so
+    // removing the icon from the menu or the restore never deletes what is still in use.
+    connect(&tray_, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated, Qt::QueuedConnection);
 
     connect(menu_.addAction(texts::kTrayBack), &QAction::triggered, this,
             [this] { restoreMainWindow(false); });
