@@ -44,7 +44,8 @@ def scenario(s):
     menu = open_menu(s)
     s.screenshot("tray-menu")
     s.click(s.find(menu, "Cancel", "menu item"))
-    s.gone(s._fresh_app(), role="popup menu")
+    s.wait_for(lambda: not [m for m in s.windows() if d.role(m) == "popup menu" and d.is_showing(m)],
+               "the tray menu to close")
     assert s.program_exited() is None, "Cancel ended the program"
     assert len(s.tray_icons()) == 1 and not s.x_windows(MAIN), "Cancel changed the icon or the window"
 

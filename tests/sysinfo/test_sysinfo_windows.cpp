@@ -172,7 +172,7 @@ private slots:
         QPointer<sysinfo::SystemInfo> window =
             new sysinfo::SystemInfo(owner_, {proc.path(), proc.path() + "/os-release"});
         window->open();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(QApplication::activeWindow(), window.data());
 
         auto* label = window->findChild<QLabel*>("Label8");
         const QString whole = label->toolTip();
