@@ -9,8 +9,7 @@
 
 namespace tf {
 
-Logo::Logo(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+Logo::Logo(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Logo"));
     // The splash has no caption: it is named by what it shows (and by what the window system

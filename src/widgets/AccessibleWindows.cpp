@@ -76,7 +76,8 @@ QAccessibleInterface* describe(const QString& className, QObject* object)
         return nullptr;
     if (qstrcmp(qtBaseClass(object->metaObject()), "QWidget") != 0)
         return nullptr;
-    const QAccessible::Role role = qobject_cast<ChildWindow*>(widget) ? QAccessible::Dialog : QAccessible::Window;
+    const QAccessible::Role role =
+        qobject_cast<ChildWindow*>(widget) ? QAccessible::Dialog : QAccessible::Window;
     return new QAccessibleWidget(widget, role);
 }
 

@@ -65,7 +65,7 @@ private slots:
         Tavrel2 w(services);
         const QRect clock = w.Label3D2()->geometry();
         QCOMPARE(clock.right(), 546); // 8205 twips
-        QCOMPARE(w.width(), 549); // the window's inner width
+        QCOMPARE(w.width(), 549);     // the window's inner width
         QVERIFY(w.width() - 1 - clock.right() >= 2);
     }
 

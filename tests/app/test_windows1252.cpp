@@ -50,7 +50,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("encoded");
         QTest::newRow("C1 control whose byte is the euro") << QStringLiteral("a\u0080b") << QByteArray("a?b");
-        QTest::newRow("Polish") << QStringLiteral("\u0141\u00F3d\u017A") << QByteArray("?\xF3" "d?");
+        QTest::newRow("Polish") << QStringLiteral("\u0141\u00F3d\u017A")
+                                << QByteArray("?\xF3"
+                                              "d?");
         QTest::newRow("astral character is one ?") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
     }

@@ -2,9 +2,9 @@
 #include "conversion/EncodingSettings.h"
 #include "platform/MemorySettingsStore.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPointer>
 #include <QTest>
 
 using namespace tf;
@@ -164,8 +164,10 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("storedBitrate");
-        QTest::newRow("OK") << "Command1" << "1";
-        QTest::newRow("Cancel") << "Command2" << "9";
+        QTest::newRow("OK") << "Command1"
+                            << "1";
+        QTest::newRow("Cancel") << "Command2"
+                                << "9";
     }
     void enterPressesTheFocusedButton()
     {

@@ -62,10 +62,11 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("listed");
         QTest::newRow("add") << "Audio files (*.mp3;*.wav)|*.mp3;*.wav" << 1
-                             << QStringList{"Audio files (*.mp3;*.wav)"} << QStringList{"a song.mp3", "b.wav"};
-        QTest::newRow("project")
-            << "Kaltun project files (*.klt)|*.klt|M3U Playlist (*.m3u)|*.m3u" << 2
-            << QStringList{"Kaltun project files (*.klt)", "M3U Playlist (*.m3u)"} << QStringList{"list.m3u"};
+                             << QStringList{"Audio files (*.mp3;*.wav)"}
+                             << QStringList{"a song.mp3", "b.wav"};
+        QTest::newRow("project") << "Kaltun project files (*.klt)|*.klt|M3U Playlist (*.m3u)|*.m3u" << 2
+                                 << QStringList{"Kaltun project files (*.klt)", "M3U Playlist (*.m3u)"}
+                                 << QStringList{"list.m3u"};
     }
     void filterDescriptionsShowOnceAndFilter()
     {

@@ -48,8 +48,8 @@ private slots:
         QTest::addColumn<QByteArray>("field");
         QTest::newRow("latin-1 kept")
             << QStringLiteral("Bj\u00F6rk \u00E9t\u00E9") << QByteArray("Bj\xF6rk \xE9t\xE9");
-        QTest::newRow("Windows-1252 above Latin-1")
-            << QStringLiteral("\u20AC 5 \u201Chi\u201D \u2014 \u0160") << QByteArray("\x80 5 \x93hi\x94 \x97 \x8A");
+        QTest::newRow("Windows-1252 above Latin-1") << QStringLiteral("\u20AC 5 \u201Chi\u201D \u2014 \u0160")
+                                                    << QByteArray("\x80 5 \x93hi\x94 \x97 \x8A");
         QTest::newRow("outside Windows-1252") << QStringLiteral("\u20AC \u0141\u00F3d\u017A")
                                               << QByteArray("\x80 ?\xF3"
                                                             "d?");

@@ -358,8 +358,8 @@ private slots:
         auto* artist = control<QLineEdit>("Text9");
         QSignalSpy refused(artist, &QLineEdit::inputRejected);
         artist->setFocus();
-        for (const QString& typed : {QStringLiteral("\u20AC"), QStringLiteral("\u0142"), QStringLiteral("\u2014"),
-                                     QStringLiteral("\U0001F600")}) {
+        for (const QString& typed : {QStringLiteral("\u20AC"), QStringLiteral("\u0142"),
+                                     QStringLiteral("\u2014"), QStringLiteral("\U0001F600")}) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
             QApplication::sendEvent(artist, &press);
         }

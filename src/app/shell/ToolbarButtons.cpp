@@ -22,7 +22,7 @@ enum class ReleaseOrder
     CommandFirst
 };
 
-struct ButtonSpec
+struct ButtonLayout
 {
     int normalImage;  // raised = +1, pressed = +2
     QPoint place;     // twips
@@ -34,7 +34,7 @@ struct ButtonSpec
 
 using Icon = ToolbarPictures::Icon;
 
-const std::array<ButtonSpec, ToolbarButtons::kButtonCount> kSpecs = {{
+const std::array<ButtonLayout, ToolbarButtons::kButtonCount> kLayouts = {{
     {1, {90, 30}, 0, Icon::BlankPage, &texts::kTipNewProject, ReleaseOrder::RestoreFirst},
     {4, {540, 30}, 0, Icon::OpenFolder, &texts::kTipOpenProject, ReleaseOrder::RestoreFirst},
     {7, {990, 30}, 0, Icon::Floppy, &texts::kTipSaveProject, ReleaseOrder::RestoreFirst},
@@ -59,17 +59,17 @@ ToolbarButtons::ToolbarButtons(QWidget* surface) : QObject(surface), surface_(su
     const ToolbarPictures::Look looks[3] = {ToolbarPictures::Look::Normal, ToolbarPictures::Look::Raised,
                                             ToolbarPictures::Look::Pressed};
     for (int b = 0; b < kButtonCount; ++b) {
-        const ButtonSpec& spec = kSpecs[b];
+        const ButtonLayout& layout = kLayouts[b];
         for (int k = 0; k < 3; ++k) {
             auto* label = new QLabel(surface);
-            label->setObjectName(QStringLiteral("Image%1").arg(spec.normalImage + k));
-            label->setPixmap(ToolbarPictures::pixmap(spec.icon, looks[k]));
-            const int shift = k == 2 ? spec.pressedShift : 0;
-            label->setGeometry((spec.place.x() + shift) / kTwipsPerPixel, spec.place.y() / kTwipsPerPixel,
+            label->setObjectName(QStringLiteral("Image%1").arg(layout.normalImage + k));
+            label->setPixmap(ToolbarPictures::pixmap(layout.icon, looks[k]));
+            const int shift = k == 2 ? layout.pressedShift : 0;
+            label->setGeometry((layout.place.x() + shift) / kTwipsPerPixel, layout.place.y() / kTwipsPerPixel,
                                ToolbarPictures::kSize, ToolbarPictures::kSize);
-            label->setAccessibleName(*spec.tip);
+            label->setAccessibleName(*layout.tip);
             if (k == 1)
-                label->setToolTip(*spec.tip);
+                label->setToolTip(*layout.tip);
             label->setMouseTracking(k == 0);
             // Pointer events on a picture stay there: they must not reach the surface's reset.
             label->setAttribute(Qt::WA_NoMousePropagation);
@@ -176,7 +176,7 @@ ToolbarButtons::Look ToolbarButtons::look(Button b) const
 QLabel* ToolbarButtons::picture(int imageNumber) const
 {
     for (int b = 0; b < kButtonCount; ++b) {
-        const int k = imageNumber - kSpecs[b].normalImage;
+        const int k = imageNumber - kLayouts[b].normalImage;
         if (k >= 0 && k < 3)
             return pictures_[b][k];
     }
@@ -222,7 +222,7 @@ void ToolbarButtons::release(Button b)
     if (pressed_ != index(b))
         return;
     giveUpHold(); // before the command, whose dialogs need the pointer
-    if (kSpecs[index(b)].order == ReleaseOrder::RestoreFirst) {
+    if (kLayouts[index(b)].order == ReleaseOrder::RestoreFirst) {
         restore(b);
         runCommand(b);
     } else {
