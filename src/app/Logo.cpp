@@ -1,6 +1,7 @@
 #include "app/Logo.h"
 
 #include "app/AppTexts.h"
+#include "widgets/FixedWindowSize.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -17,6 +18,7 @@ Logo::Logo(QWidget* parent)
     // calls it), not by the main window's caption.
     setAccessibleName(texts::bannerText());
     setFixedSize(7395 / 15, 4485 / 15);
+    new widgets::FixedWindowSize(this);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
