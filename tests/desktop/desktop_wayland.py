@@ -16,6 +16,13 @@ Scenarios skip (77) only where Xvfb or weston cannot be started.
     WaylandSession.compositor_key(keys)     an xdotool key sequence to weston (its bindings use
                                       super: "super+shift+m" maximises the focused window)
     WaylandSession.screen             (w, h) of the compositor's output
+    WaylandSession.screen_rgb()       the output's pixels now (RGB bytes, rows top to bottom),
+                                      the pointer parked in the bottom right corner first
+    WaylandSession.changed_box(a, b)  (x, y, w, h) around what differs between two of them, the
+                                      panel and the pointer's corner left out; None if nothing
+
+A Wayland client does not know where the compositor put its windows, so the scenarios find them
+on the screen: what a window's appearance changed is where it is.
 """
 
 import os
@@ -58,8 +65,6 @@ class WaylandSession(d.Session):
                 raise d.Skip("no Wayland compositor could be started: " + text[-400:])
             else:
                 time.sleep(0.1)
-        # The shell's panel is up when weston has started its clients; input goes to the output.
-        self._xdo("mousemove", "--sync", w // 2, h // 2)
 
     @property
     def xwayland_env(self):
@@ -87,9 +92,41 @@ class WaylandSession(d.Session):
 
     def compositor_key(self, keys):
         w, h = self.screen
-        self._xdo("mousemove", "--sync", w - 5, h - 5)  # over the output, clear of the windows
+        self._park_pointer(w - 5, h - 5)  # over the output, clear of the windows
         self._xdo("key", keys)
         time.sleep(0.3)
+
+
+    def _park_pointer(self, x, y):
+        # Without --sync, which waits for ever when the pointer is there already.
+        self._xdo("mousemove", x, y)
+        time.sleep(0.3)
+
+    def screen_rgb(self):
+        w, h = self.screen
+        self._park_pointer(w - 3, h - 3)
+        out = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8", "rgb:-"],
+                             env=self.env, capture_output=True, check=True).stdout
+        return out
+
+    def changed_box(self, before, after, panel=32, corner=40):
+        w, h = self.screen
+        stride = w * 3
+        left, top, right, bottom = w, h, -1, -1
+        for y in range(panel, h):
+            a = before[y * stride:(y + 1) * stride]
+            b = after[y * stride:(y + 1) * stride]
+            if y >= h - corner:
+                a, b = a[:(w - corner) * 3], b[:(w - corner) * 3]
+            if a == b:
+                continue
+            first = next(i for i in range(len(a)) if a[i] != b[i]) // 3
+            last = next(i for i in range(len(a) - 1, -1, -1) if a[i] != b[i]) // 3
+            left, right = min(left, first), max(right, last)
+            top, bottom = min(top, y), y
+        if right < 0:
+            return None
+        return left, top, right - left + 1, bottom - top + 1
 
 
 def run(scenario, timeout=150):
