@@ -65,6 +65,10 @@ class WaylandSession(d.Session):
                 raise d.Skip("no Wayland compositor could be started: " + text[-400:])
             else:
                 time.sleep(0.1)
+        # The desktop shell draws its background a moment after the socket is up.
+        shots = [self.screen_rgb()]
+        self.wait_for(lambda: shots.append(self.screen_rgb()) or self.changed_box(shots[-2], shots[-1]) is None,
+                      "the compositor's background to be drawn", timeout=20)
 
     @property
     def xwayland_env(self):
