@@ -1,7 +1,8 @@
 #include "widgets/FixedWindowSize.h"
 
+#include "platform/WindowStacking.h"
+
 #include <QEvent>
-#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -19,13 +20,8 @@ bool isFixed(const QWidget* w)
 
 FixedWindowSize::FixedWindowSize(QWidget* window) : QObject(window), window_(window)
 {
-    if (applies())
+    if (platform::nativeWayland())
         window_->installEventFilter(this);
-}
-
-bool FixedWindowSize::applies()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 bool FixedWindowSize::eventFilter(QObject* watched, QEvent* event)

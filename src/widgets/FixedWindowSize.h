@@ -21,7 +21,6 @@ class FixedWindowSize : public QObject
     Q_OBJECT
 public:
     explicit FixedWindowSize(QWidget* window); // a child of window
-    static bool applies();                     // true on native Wayland
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

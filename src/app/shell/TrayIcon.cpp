@@ -6,7 +6,6 @@
 #include "platform/WindowStacking.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -20,7 +19,7 @@ TrayIcon::TrayIcon(QWidget* mainWindow, const QIcon& icon, Availability availabi
 {
     tray_.setIcon(icon.isNull() ? ToolbarPictures::programIcon() : icon);
     tray_.setToolTip(texts::kProgramTitle);
-    if (window_ && onWayland())
+    if (window_ && platform::nativeWayland())
         window_->installEventFilter(this);
     // Queued: the icon's own mouse handling has returned before a notification is handled, so
     // removing the icon from the menu or the restore never deletes what is still in use.
@@ -56,7 +55,7 @@ bool TrayIcon::mainWindowMinimised()
         AddTrayIcon();
         return true;
     }
-    if (onWayland()) {
+    if (platform::nativeWayland()) {
         // A Wayland client cannot bring a minimised window back, and the compositor may offer
         // no way either: the window is mapped afresh.
         QTimer::singleShot(0, window_, [w = window_] {
@@ -66,11 +65,6 @@ bool TrayIcon::mainWindowMinimised()
         });
     }
     return false;
-}
-
-bool TrayIcon::onWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 bool TrayIcon::eventFilter(QObject* watched, QEvent* event)

@@ -68,7 +68,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static bool onWayland();
     bool mainWindowMinimised();
     void nativeStateChanged(Qt::WindowState state);
     void onActivated(QSystemTrayIcon::ActivationReason reason);
