@@ -65,10 +65,16 @@ class WaylandSession(d.Session):
                 raise d.Skip("no Wayland compositor could be started: " + text[-400:])
             else:
                 time.sleep(0.1)
-        # The desktop shell draws its background a moment after the socket is up.
+        # The desktop shell draws its background a moment after the socket is up: the screen is
+        # then no longer of one colour, and stays as it is.
         shots = [self.screen_rgb()]
-        self.wait_for(lambda: shots.append(self.screen_rgb()) or self.changed_box(shots[-2], shots[-1]) is None,
-                      "the compositor's background to be drawn", timeout=20)
+
+        def background_drawn():
+            shots.append(self.screen_rgb())
+            middle = shots[-1][w * 3 * (h // 2):w * 3 * (h // 2 + 1)]
+            return len(set(middle)) > 3 and self.changed_box(shots[-2], shots[-1]) is None
+
+        self.wait_for(background_drawn, "the compositor's background to be drawn", timeout=20)
 
     @property
     def xwayland_env(self):
