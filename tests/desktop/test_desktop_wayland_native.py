@@ -18,7 +18,7 @@ def size(acc):
     return d.extents(acc)[2:]
 
 
-def maximise_survived(s, window, name, fixed):
+def maximise_survived(s, name, fixed):
     s.compositor_key("super+shift+m")
     time.sleep(1.5)
     assert s.program_exited() is None, "the program ended after a maximise of %r" % name
@@ -34,13 +34,12 @@ def scenario(s):
     s.screenshot("wayland-main")
 
     fixed = size(main)
-    maximise_survived(s, main, MAIN, fixed)
+    maximise_survived(s, MAIN, fixed)
 
     s.compositor_key("alt+p")
     s.compositor_key("b")
     about = s.window(ABOUT, timeout=15)
-    about_size = size(about)
-    maximise_survived(s, about, ABOUT, about_size)
+    maximise_survived(s, ABOUT, size(about))
     s.compositor_key("Return")
     s.gone(s._fresh_app(), ABOUT)
     s.wait_for(lambda: d.is_enabled(s.window(MAIN, role="frame")), "the main window enabled again")
