@@ -16,6 +16,7 @@ Scenarios skip (77) only where Xvfb or weston cannot be started.
     WaylandSession.compositor_key(keys)     an xdotool key sequence to weston (its bindings use
                                       super: "super+shift+m" maximises the focused window)
     WaylandSession.screen             (w, h) of the compositor's output
+    closed(session, name)             waits until no window of the program with that name shows
     WaylandSession.screen_rgb()       the output's pixels now (RGB bytes, rows top to bottom),
                                       the pointer parked in the bottom right corner first
     WaylandSession.changed_box(a, b)  (x, y, w, h) around what differs between two of them, the
@@ -137,6 +138,12 @@ class WaylandSession(d.Session):
         if right < 0:
             return None
         return left, top, right - left + 1, bottom - top + 1
+
+
+def closed(session, name, timeout=10):
+    """Waits until no top-level window of the program with that name shows."""
+    session.wait_for(lambda: not [w for w in session.windows() if d.name(w) == name and d.is_showing(w)],
+                     "the window %r to close" % name, timeout)
 
 
 def run(scenario, timeout=150):

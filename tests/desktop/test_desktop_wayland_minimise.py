@@ -16,7 +16,7 @@ def scenario(s):
     s.start_program(platform="wayland", wait=False)
     s.window(SPLASH, role="frame", timeout=30)
     s.window(MAIN, role="frame", timeout=30)
-    s.gone(s._fresh_app(), SPLASH, "frame")
+    wl.closed(s, SPLASH)
     time.sleep(0.5)
     shown = s.screen_rgb()
     box = s.changed_box(empty, shown)

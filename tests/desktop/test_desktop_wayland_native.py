@@ -29,7 +29,7 @@ def scenario(s):
     program = s.start_program(platform="wayland", wait=False)
     s.window(SPLASH, role="frame", timeout=30)
     main = s.window(MAIN, role="frame", timeout=30)
-    s.gone(s._fresh_app(), SPLASH, "frame")
+    wl.closed(s, SPLASH)
     assert s.xwayland_windows(program) == [], "the program runs on XWayland, not on Wayland"
     s.screenshot("wayland-main")
 
@@ -41,7 +41,7 @@ def scenario(s):
     about = s.window(ABOUT, timeout=15)
     maximise_survived(s, ABOUT, size(about))
     s.compositor_key("Return")
-    s.gone(s._fresh_app(), ABOUT)
+    wl.closed(s, ABOUT)
     s.wait_for(lambda: d.is_enabled(s.window(MAIN, role="frame")), "the main window enabled again")
 
     second = s.start_program(platform="wayland", wait=False)
