@@ -112,7 +112,8 @@ private slots:
     {
         QPointer<sysinfo::SystemInfo> window = new sysinfo::SystemInfo(owner_);
         window->open();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        // The window itself, not its owner: a window counts as active while its owner is.
+        QTRY_COMPARE(QApplication::activeWindow(), window.data());
         QWidget other;
         other.setWindowTitle("other");
         other.show();
@@ -131,7 +132,7 @@ private slots:
         QPointer<sysinfo::SystemInfo> window =
             new sysinfo::SystemInfo(owner_, {proc.path(), proc.path() + "/os-release"});
         window->open();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(QApplication::activeWindow(), window.data());
 
         QVERIFY(labelText(window, "Label8").startsWith("Test OS 1, Linux "));
         QVERIFY(!labelText(window, "Label9").isEmpty());
