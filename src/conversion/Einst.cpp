@@ -32,6 +32,7 @@ void paintSilverNavy(QWidget* w)
     p.setColor(QPalette::WindowText, kNavy);
     p.setColor(QPalette::ButtonText, kNavy);
     w->setPalette(p);
+    w->setBackgroundRole(QPalette::Window); // a button would fill with the lighter Button colour
     w->setAutoFillBackground(true);
 }
 

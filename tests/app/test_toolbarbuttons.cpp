@@ -248,6 +248,20 @@ private slots:
         QCOMPARE(w.raisedCount(), 0);
     }
 
+    void lostGrabGivesTheButtonUp()
+    {
+        Window w;
+        moveOver(w.toolbar->normalPicture(Button::SaveProject));
+        press(w.toolbar->raisedPicture(Button::SaveProject), Qt::LeftButton);
+        w.toolbar->pressedPicture(Button::SaveProject)->releaseMouse(); // e.g. the window was hidden
+        moveOver(w.toolbar->normalPicture(Button::OpenProject));
+        QCOMPARE(w.toolbar->look(Button::SaveProject), Look::Normal);
+        QCOMPARE(w.toolbar->look(Button::OpenProject), Look::Raised);
+        press(w.toolbar->raisedPicture(Button::OpenProject), Qt::LeftButton);
+        release(w.toolbar->pressedPicture(Button::OpenProject), Qt::LeftButton);
+        QCOMPARE(w.ran, QList<Button>{Button::OpenProject});
+    }
+
     void disabledWindowTakesNoClick()
     {
         Window w;

@@ -198,6 +198,11 @@ private slots:
         QCOMPARE(w.findChild<QWidget*>("Option16")->geometry(), QRect(96, 14, 69, 15));
         QCOMPARE(w.findChild<QWidget*>("Command2")->geometry(), QRect(14, 226, 171, 23));
         QCOMPARE(w.findChild<QRadioButton*>("Option7")->text(), QStringLiteral("96 kbit/s"));
+        // Option buttons on silver, as their frames: right of the caption shows the background.
+        for (const char* name : {"Option1", "Option10", "Option16"}) {
+            const QImage shown = w.findChild<QRadioButton*>(name)->grab().toImage();
+            QCOMPARE(shown.pixelColor(shown.width() - 2, shown.height() / 2), QColor(192, 192, 192));
+        }
     }
 };
 

@@ -13,15 +13,18 @@ session is ended on exit, after a failure too; a watchdog ends a test that hangs
 Exit codes: 0 passed, 1 failed, 77 skipped (no X server could be started).
 
 Stable interface (scenario files use only these):
-    run(scenario, timeout=150)        runs scenario(session) and exits with the code above
+    run(scenario, timeout=150, session_class=Session)   runs scenario(session) and exits with
+                                      the code above
     Session.files                     folder for the test's own files (pathlib.Path)
+    Session.tmp                       the session's private folder (removed at the end)
     Session.home, Session.config      HOME and XDG_CONFIG_HOME of the program
-    Session.start_program(wait=True, extra_env=None)  starts the program; wait: until the main
-                                      window shows; extra_env: variables to set, None to unset
+    Session.start_program(wait=True, extra_env=None)   starts the program (a second call starts
+                                      a second instance); wait: until the main window shows;
+                                      extra_env: variables to set, None to unset
     Session.program_exited()          exit code, or None while it runs
     Session.wait_program_exit(t)      waits for the program's end, returns its exit code
     Session.window(name=None, role=None, timeout=10)   a showing top-level window
-    Session.windows()                 the program's showing top-level windows
+    Session.windows()                 the top-level windows of every running instance
     Session.find(root, name=None, role=None, timeout=10, showing=True)  a descendant
     Session.find_all(root, name=None, role=None, showing=True)
     Session.gone(root, name=None, role=None, timeout=10)   waits until no such descendant shows
@@ -32,7 +35,7 @@ Stable interface (scenario files use only these):
     Session.key(*keys)                xdotool key names ("Return", "Escape", "ctrl+z")
     Session.type(text)                types the text with real key events
     Session.x_windows(name=None)      X ids of the program's mapped top-level windows
-    Session.minimise(name)            minimises a window as the title bar's button does
+    Session.minimise(name)            asks the window manager to minimise that window
     Session.start_tray_host()         a notification area (trayer) at the bottom right
     Session.tray_icons()              (x, y, w, h) of each icon in it; centre it for a click
     Session.screenshot(name)          PNG of the screen in the artefact folder, returns its path
@@ -216,6 +219,7 @@ class Session:
         os.chmod(self.runtime, 0o700)
         self.artefacts = pathlib.Path(os.environ.get("TUNEFOLD_DESKTOP_ARTEFACTS", "desktop-shots"))
         self.artefacts = self.artefacts / label
+        shutil.rmtree(self.artefacts, ignore_errors=True)  # screenshots of this run only
         self.procs = []  # (what, Popen), in start order
         self.program = None
         self.program_log = self.tmp / "program.log"
@@ -395,33 +399,27 @@ class Session:
 
     # -- the accessibility tree
 
-    def _application(self):
+    def _applications(self):
+        """The accessible applications of the program's processes, caches cleared."""
         Atspi = _atspi()
         if not self._atspi_ready:
             Atspi.init()
             self._atspi_ready = True
         desktop = Atspi.get_desktop(0)
         pids = {p.pid for what, p in self.procs if what == "tunefold"}
+        apps = []
         for app in children(desktop):
             try:
                 if app.get_process_id() in pids and app.get_child_count() > 0:
-                    return app
+                    app.clear_cache()
+                    apps.append(app)
             except Exception:
                 continue
-        return None
-
-    def _fresh_app(self):
-        app = self._application()
-        if app is not None:
-            try:
-                app.clear_cache()
-            except Exception:
-                pass
-        return app
+        return apps
 
     def windows(self):
-        app = self._fresh_app()
-        return [w for w in children(app)] if app else []
+        """The top-level windows of every running instance of the program."""
+        return [w for app in self._applications() for w in children(app)]
 
     def window(self, name=None, role=None, timeout=10):
         found = []
@@ -604,13 +602,13 @@ class Session:
                 print("\n".join(content.splitlines()[-25:]))
 
 
-def _tree(session, acc, depth=0, out=None, limit=400):
+def _tree(acc, depth=0, out=None, limit=400):
     out = [] if out is None else out
     if len(out) > limit:
         return out
     out.append("%s%s %r%s" % ("  " * depth, role(acc), name(acc), "" if is_showing(acc) else " (hidden)"))
     for c in children(acc):
-        _tree(session, c, depth + 1, out, limit)
+        _tree(c, depth + 1, out, limit)
     return out
 
 
@@ -642,7 +640,7 @@ def run(scenario, timeout=150, session_class=Session):
             shot = session.screenshot("failure")
             print("screenshot:", shot)
             for w in session.windows():
-                print("\n".join(_tree(session, w)))
+                print("\n".join(_tree(w)))
         except BaseException:
             pass
         session.dump_logs()

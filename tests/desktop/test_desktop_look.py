@@ -35,7 +35,8 @@ def scenario(s):
             assert s.pixel(x, y) == GREY, "clock pixel at the window's edge (%d, %d): %s" % (x, y, s.pixel(x, y))
 
     # Hover raises a picture (white top-left edge); a held button shows its pressed picture
-    # (grey top-left edge), the remove button's 4 pixels further right; the release restores it.
+    # (grey top-left edge), the remove button's 4 pixels further right; the release, over the
+    # list, runs the command and leaves the button raised.
     remove = s.find(main, "Remove files from project", "image")
     x, y, w, h = d.extents(remove)
     centre = (x + w // 2, y + h // 2)
@@ -45,8 +46,8 @@ def scenario(s):
     s.wait_for(lambda: s.pixel(x + 4, y + 12) == (128, 128, 128), "the pressed picture's grey edge, 4 px right")
     assert s.pixel(x, y + 12) == GREY, "the strip left of the pressed remove picture shows the background"
     s.screenshot("remove-pressed")
-    s.release()
-    box = s.window("Keine Dateien ausgewählt")
+    s.release(at=s.find(main, "Project files", "list"))  # released off the picture: the command runs
+    s.window("Keine Dateien ausgewählt")
     s.key("Return")
     s.wait_for(lambda: "Keine Dateien ausgewählt" not in [d.name(w) for w in s.windows()], "the message to close")
     s.wait_for(lambda: s.pixel(x, y + 12) == (255, 255, 255), "the button raised after the release")

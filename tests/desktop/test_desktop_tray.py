@@ -1,5 +1,5 @@
 """Minimising the main window under a notification area hides it behind the tray icon; a
-double-click on the icon brings it back with its project list."""
+double-click on the icon brings it back with its project list; closing it ends the program."""
 
 import desktop as d
 
@@ -30,6 +30,10 @@ def scenario(s):
     main = s.window(MAIN, role="frame")
     assert [d.name(i) for i in s.find_all(main, role="list item")] == [str(wav)], "the list after restoring"
     s.wait_for(lambda: s.tray_icons() == [], "the icon to be removed")
+
+    s.key("alt+F4")  # the window manager's close ends the program
+    assert s.wait_program_exit(10) == 0
+    assert s.tray_icons() == [], "an icon left behind"
 
 
 d.run(scenario)

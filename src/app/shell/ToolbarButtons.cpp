@@ -273,8 +273,13 @@ bool ToolbarButtons::eventFilter(QObject* watched, QEvent* event)
     if (pressed_ >= 0) {
         // A button is held: its pressed picture has the pointer, and only the release counts.
         const auto held = static_cast<Button>(pressed_);
-        if (watched != pressedPicture(held))
-            return false;
+        if (watched != pressedPicture(held)) {
+            // Another widget has the pointer, so the grab ended without a release (the window
+            // was hidden meanwhile): give the button up and take this event as usual.
+            giveUpHold();
+            restore(held);
+            return eventFilter(watched, event);
+        }
         if (type == QEvent::MouseButtonRelease) {
             release(held);
         } else if (type != QEvent::MouseMove) {
