@@ -44,7 +44,7 @@ def scenario(s):
     menu = open_menu(s)
     s.screenshot("tray-menu")
     s.click(s.find(menu, "Cancel", "menu item"))
-    s.gone(s._fresh_app(), role="popup menu")
+    s.gone(s._applications()[0], role="popup menu")
     assert s.program_exited() is None, "Cancel ended the program"
     assert len(s.tray_icons()) == 1 and not s.x_windows(MAIN), "Cancel changed the icon or the window"
 
