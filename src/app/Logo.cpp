@@ -2,6 +2,7 @@
 
 #include "app/AppTexts.h"
 #include "app/picture/ProgramPicture.h"
+#include "widgets/FixedWindowSize.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -16,6 +17,7 @@ Logo::Logo(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWi
     // calls it), not by the main window's caption.
     setAccessibleName(texts::bannerText());
     setFixedSize(7395 / 15, 4485 / 15);
+    new widgets::FixedWindowSize(this);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);

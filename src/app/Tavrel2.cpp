@@ -8,6 +8,7 @@
 #include "sysinfo/About.h"
 #include "sysinfo/SystemInfo.h"
 #include "tags/ShowMp3Information.h"
+#include "widgets/FixedWindowSize.h"
 #include "widgets/Label3D.h"
 
 #include <QAction>
@@ -117,6 +118,7 @@ Tavrel2::Tavrel2(AppServices services, QWidget* parent)
 
     // Loading the window.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    new widgets::FixedWindowSize(this);
     wave_.DeviceAlias = QStringLiteral("wav");
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -5,6 +5,7 @@
 #include "platform/DesktopShell.h"
 #include "platform/IniMachineLookup.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/PlatformChoice.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/QtFileDialog.h"
 #include "platform/QtMessageBoxes.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    tf::platform::choosePlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kaltun Tunefold"));
     QApplication::setApplicationVersion(QStringLiteral("1.6"));

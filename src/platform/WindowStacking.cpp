@@ -1,5 +1,6 @@
 #include "platform/WindowStacking.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace tf::platform {
@@ -29,6 +30,11 @@ void setTopmost(QWidget* window)
 void setNotTopmost(QWidget* window)
 {
     setOnTop(window, false);
+}
+
+bool nativeWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 } // namespace tf::platform

@@ -9,4 +9,8 @@ namespace tf::platform {
 void setTopmost(QWidget* window);
 void setNotTopmost(QWidget* window);
 
+// True when the program's windows are native Wayland surfaces: their placement, stacking and
+// minimising then belong to the compositor, which tells the program little of them.
+bool nativeWayland();
+
 } // namespace tf::platform

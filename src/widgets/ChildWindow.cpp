@@ -1,6 +1,7 @@
 #include "widgets/ChildWindow.h"
 
 #include "platform/WindowStacking.h"
+#include "widgets/FixedWindowSize.h"
 
 #include <QCloseEvent>
 #include <QWindow>
@@ -12,6 +13,7 @@ ChildWindow::ChildWindow(QWidget* owner, Qt::WindowFlags extraFlags)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
+    new FixedWindowSize(this);
     if (owner_)
         owner_->installEventFilter(this);
 }

@@ -72,6 +72,33 @@ private slots:
         QVERIFY(!tray.iconShown());
     }
 
+    // The icon's activation (a primary click) restores only where a StatusNotifier host shows
+    // the icon; an embedded icon keeps the double-click rule.
+    void activationRestoresOnlyUnderAStatusNotifierHost_data()
+    {
+        QTest::addColumn<TrayIcon::Availability>("kind");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("embedded") << TrayIcon::Availability::Available << false;
+        QTest::newRow("StatusNotifier") << TrayIcon::Availability::StatusNotifier << true;
+    }
+
+    void activationRestoresOnlyUnderAStatusNotifierHost()
+    {
+        QFETCH(TrayIcon::Availability, kind);
+        QFETCH(bool, restored);
+        QWidget window;
+        window.show();
+        TrayIcon tray(&window, {}, kind);
+        window.setWindowState(Qt::WindowMinimized);
+        QVERIFY(tray.mainWindowStateChanged());
+        QVERIFY(!window.isVisible());
+
+        emit tray.systemTrayIcon()->activated(QSystemTrayIcon::Trigger);
+        QCoreApplication::processEvents(); // the notification is queued
+        QCOMPARE(window.isVisible(), restored);
+        QCOMPARE(tray.iconShown(), !restored);
+    }
+
     void menuCancelBackAndExit()
     {
         QWidget window;

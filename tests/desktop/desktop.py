@@ -13,12 +13,14 @@ session is ended on exit, after a failure too; a watchdog ends a test that hangs
 Exit codes: 0 passed, 1 failed, 77 skipped (no X server could be started).
 
 Stable interface (scenario files use only these):
-    run(scenario, timeout=150)        runs scenario(session) and exits with the code above
+    run(scenario, timeout=150, session_class=Session)   runs scenario(session) and exits with
+                                      the code above
     Session.files                     folder for the test's own files (pathlib.Path)
     Session.tmp                       the session's private folder (removed at the end)
     Session.home, Session.config      HOME and XDG_CONFIG_HOME of the program
     Session.start_program(wait=True, extra_env=None)   starts the program (a second call starts
-                                      a second instance); wait: until the main window shows
+                                      a second instance); wait: until the main window shows;
+                                      extra_env: variables to set, None to unset
     Session.program_exited()          exit code, or None while it runs
     Session.wait_program_exit(t)      waits for the program's end, returns its exit code
     Session.window(name=None, role=None, timeout=10)   a showing top-level window
@@ -326,7 +328,11 @@ class Session:
             raise Failure("TUNEFOLD_BIN does not name the built program: %r" % binary)
         env = dict(self.env)
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
-        env.update(extra_env or {})
+        for key, value in (extra_env or {}).items():
+            if value is None:
+                env.pop(key, None)  # None: the variable is not set at all
+            else:
+                env[key] = value
         proc = self._spawn("tunefold", [binary], env=env, cwd=str(self.files))
         if self.program is None:
             self.program = proc
@@ -606,7 +612,7 @@ def _tree(acc, depth=0, out=None, limit=400):
     return out
 
 
-def run(scenario, timeout=150):
+def run(scenario, timeout=150, session_class=Session):
     """Runs scenario(session) in a fresh session and exits with 0, 1 or 77."""
     label = pathlib.Path(sys.argv[0]).stem
 
@@ -616,7 +622,7 @@ def run(scenario, timeout=150):
     signal.signal(signal.SIGALRM, watchdog)
     signal.signal(signal.SIGTERM, lambda s, f: sys.exit(1))
     signal.alarm(timeout)
-    session = Session(label)
+    session = session_class(label)
     code = 0
     try:
         session.start()

@@ -2,18 +2,25 @@
 
 #include "app/picture/ProgramPicture.h"
 #include "app/shell/ShellTexts.h"
+#include "platform/StatusNotifierTray.h"
 #include "platform/WindowStacking.h"
 
 #include <QCursor>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace tf::shell {
 
 TrayIcon::TrayIcon(QWidget* mainWindow, const QIcon& icon, Availability availability)
-    : QObject(mainWindow), window_(mainWindow), availability_(availability)
+    : QObject(mainWindow), window_(mainWindow), availability_(availability),
+      statusNotifier_(availability == Availability::StatusNotifier ||
+                      (availability == Availability::Detect && platform::trayUsesStatusNotifier()))
 {
     tray_.setIcon(icon.isNull() ? ProgramPicture::icon() : icon);
     tray_.setToolTip(texts::kProgramTitle);
+    if (window_ && platform::nativeWayland())
+        window_->installEventFilter(this);
     // Queued: the icon's own mouse handling has returned before a notification is handled, so
     // removing the icon from the menu or the restore never deletes what is still in use.
     connect(&tray_, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated, Qt::QueuedConnection);
@@ -32,15 +39,49 @@ bool TrayIcon::available() const
 {
     if (availability_ == Availability::Detect)
         return QSystemTrayIcon::isSystemTrayAvailable();
-    return availability_ == Availability::Available;
+    return availability_ == Availability::Available || availability_ == Availability::StatusNotifier;
 }
 
 bool TrayIcon::mainWindowStateChanged()
 {
-    if (!window_ || !(window_->windowState() & Qt::WindowMinimized) || !available())
+    if (!window_ || !(window_->windowState() & Qt::WindowMinimized))
         return false;
-    AddTrayIcon();
-    return true;
+    return mainWindowMinimised();
+}
+
+bool TrayIcon::mainWindowMinimised()
+{
+    if (available()) {
+        AddTrayIcon();
+        return true;
+    }
+    if (platform::nativeWayland()) {
+        // A Wayland client cannot bring a minimised window back, and the compositor may offer
+        // no way either: the window is mapped afresh.
+        QTimer::singleShot(0, window_, [w = window_] {
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            w->hide();
+            w->show();
+        });
+    }
+    return false;
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    // On Wayland the main window's widget is not told of a minimise asked for by its title bar
+    // (the compositor never reports the state back); its native window is, as it asks.
+    if (watched == window_ && event->type() == QEvent::Show && window_->windowHandle())
+        connect(window_->windowHandle(), &QWindow::windowStateChanged, this, &TrayIcon::nativeStateChanged,
+                Qt::UniqueConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void TrayIcon::nativeStateChanged(Qt::WindowState state)
+{
+    if (state == Qt::WindowMinimized && window_ && window_->isVisible() &&
+        !(window_->windowState() & Qt::WindowMinimized))
+        mainWindowMinimised();
 }
 
 void TrayIcon::AddTrayIcon()
@@ -67,7 +108,7 @@ void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
         notify(kRightButtonUp);
         break;
     case QSystemTrayIcon::Trigger:
-        notify(kLeftButtonUp);
+        notify(statusNotifier_ ? kLeftDoubleClick : kLeftButtonUp);
         break;
     default:
         break;

@@ -14,12 +14,17 @@ namespace tf::shell {
 // the icon (tip "Kaltun Tunefold 1.6"); a double-click on the icon brings the window back to the
 // front; the context request opens the menu "Back to the Tavrel", "Cancel", "Exit". Where the
 // desktop has no notification area, minimising just minimises: the window is never hidden out
-// of reach.
+// of reach (on Wayland, where the program cannot bring a minimised window back and the
+// compositor may offer no way either, the window is put back on the screen at once).
 //
 // The icon's notifications arrive as mouse message numbers: 515 (left double-click) and 517
 // (right button released, the context request) act; every other number is ignored. While one
 // notification is being handled (the menu is open, the window is being restored), further
 // notifications are ignored.
+//
+// Platform mapping: a StatusNotifier host (see platform::trayUsesStatusNotifier) reports its
+// primary click, the icon's activation, as a single click and never a double-click; there the
+// activation counts as the double-click (515). An embedded (XEmbed) icon keeps the rules above.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -31,7 +36,8 @@ public:
     enum class Availability
     {
         Detect,
-        Available,
+        Available,      // an embedded (XEmbed) icon
+        StatusNotifier, // an icon shown by a StatusNotifier host
         Unavailable
     };
 
@@ -58,12 +64,18 @@ signals:
     // "Exit": the icon is removed already; the program is to end at once.
     void exitRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool mainWindowMinimised();
+    void nativeStateChanged(Qt::WindowState state);
     void onActivated(QSystemTrayIcon::ActivationReason reason);
     void restoreMainWindow(bool toFront);
 
     QPointer<QWidget> window_;
     Availability availability_;
+    bool statusNotifier_;
     QSystemTrayIcon tray_;
     QMenu menu_;
     bool shown_ = false;

@@ -1,0 +1,58 @@
+#include "widgets/FixedWindowSize.h"
+
+#include "platform/WindowStacking.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace tf::widgets {
+
+namespace {
+constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+bool isFixed(const QWidget* w)
+{
+    return w->minimumSize() == w->maximumSize();
+}
+} // namespace
+
+FixedWindowSize::FixedWindowSize(QWidget* window) : QObject(window), window_(window)
+{
+    if (platform::nativeWayland())
+        window_->installEventFilter(this);
+}
+
+bool FixedWindowSize::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != window_ || !isFixed(window_))
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Show:
+        // Each show may come with a new native window (a change of flags makes one).
+        if (QWindow* handle = window_->windowHandle())
+            handle->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        break;
+    case QEvent::WindowStateChange:
+        if (window_->windowState() & kLargeStates) {
+            QTimer::singleShot(0, window_, [w = window_] {
+                w->setWindowState(w->windowState() & ~kLargeStates);
+            });
+        }
+        break;
+    case QEvent::Resize:
+        if (!(window_->windowState() & kLargeStates) && window_->size() != window_->minimumSize()) {
+            QTimer::singleShot(0, window_, [w = window_] {
+                if (!(w->windowState() & kLargeStates))
+                    w->resize(w->minimumSize());
+            });
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tf::widgets

@@ -1,0 +1,53 @@
+"""Under a StatusNotifier host (as on KDE, on GNOME with its extension, on every Wayland desktop)
+minimising the main window hides it behind an icon registered with the host, and the host's
+activation of the icon (its primary click, which such a host reports as a single click and never
+as a double-click) brings the window back as the double-click does."""
+
+import os
+import sys
+
+import gi
+
+import desktop as d
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+MAIN = "Kaltun Tunefold 1.6"
+ITEM = "org.kde.StatusNotifierItem"
+
+
+def registered(record):
+    return record.read_text().split() if record.exists() else []
+
+
+def scenario(s):
+    record = s.tmp / "items"
+    s._spawn("statusnotifier-host", [sys.executable, os.path.join(os.path.dirname(__file__), "statusnotifier_host.py"),
+                                     str(record)])
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+
+    def watcher_up():
+        owner = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                              "NameHasOwner", GLib.Variant("(s)", ("org.kde.StatusNotifierWatcher",)),
+                              None, Gio.DBusCallFlags.NONE, 2000, None)
+        return owner.unpack()[0]
+
+    s.wait_for(watcher_up, "the StatusNotifier host")
+    s.start_program()
+    s.minimise(MAIN)
+    s.wait_for(lambda: not s.x_windows(MAIN), "the main window to be hidden")
+    s.wait_for(lambda: registered(record), "the icon to register with the host")
+    service = registered(record)[-1]
+    tip = bus.call_sync(service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                        GLib.Variant("(ss)", (ITEM, "ToolTip")), None, Gio.DBusCallFlags.NONE, 5000, None)
+    assert MAIN in str(tip.unpack()), "the icon's tip: %r" % (tip.unpack(),)
+
+    bus.call_sync(service, "/StatusNotifierItem", ITEM, "Activate", GLib.Variant("(ii)", (500, 700)), None,
+                  Gio.DBusCallFlags.NONE, 5000, None)
+    s.wait_for(lambda: s.x_windows(MAIN), "the host's activation to bring the main window back")
+    assert d.is_showing(s.window(MAIN, role="frame"))
+    assert s.program_exited() is None
+
+
+d.run(scenario)
