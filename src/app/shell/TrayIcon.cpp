@@ -13,9 +13,7 @@
 namespace tf::shell {
 
 TrayIcon::TrayIcon(QWidget* mainWindow, const QIcon& icon, Availability availability)
-    : QObject(mainWindow), window_(mainWindow), availability_(availability),
-      statusNotifier_(availability == Availability::StatusNotifier ||
-                      (availability == Availability::Detect && platform::trayUsesStatusNotifier()))
+    : QObject(mainWindow), window_(mainWindow), availability_(availability)
 {
     tray_.setIcon(icon.isNull() ? ProgramPicture::icon() : icon);
     tray_.setToolTip(texts::kProgramTitle);
@@ -40,6 +38,13 @@ bool TrayIcon::available() const
     if (availability_ == Availability::Detect)
         return QSystemTrayIcon::isSystemTrayAvailable();
     return availability_ == Availability::Available || availability_ == Availability::StatusNotifier;
+}
+
+bool TrayIcon::hostIsStatusNotifier() const
+{
+    // Asked at the click, not at start-up: it costs a round trip on the session bus.
+    return availability_ == Availability::StatusNotifier ||
+           (availability_ == Availability::Detect && platform::trayUsesStatusNotifier());
 }
 
 bool TrayIcon::mainWindowStateChanged()
@@ -108,7 +113,7 @@ void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
         notify(kRightButtonUp);
         break;
     case QSystemTrayIcon::Trigger:
-        notify(statusNotifier_ ? kLeftDoubleClick : kLeftButtonUp);
+        notify(hostIsStatusNotifier() ? kLeftDoubleClick : kLeftButtonUp);
         break;
     default:
         break;

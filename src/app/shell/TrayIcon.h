@@ -68,6 +68,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool hostIsStatusNotifier() const;
     bool mainWindowMinimised();
     void nativeStateChanged(Qt::WindowState state);
     void onActivated(QSystemTrayIcon::ActivationReason reason);
@@ -75,7 +76,6 @@ private:
 
     QPointer<QWidget> window_;
     Availability availability_;
-    bool statusNotifier_;
     QSystemTrayIcon tray_;
     QMenu menu_;
     bool shown_ = false;
