@@ -16,7 +16,6 @@
 namespace tf::conversion {
 
 const QString ConversionRun::kMessageTitle = QStringLiteral("Kaltun Tunefold 1.6");
-int ConversionRun::activeRuns_ = 0;
 
 namespace {
 
@@ -60,7 +59,7 @@ void ConversionRun::run()
     if (running_ || state_.Check2 || list_.currentIndex() < 0)
         return;
     running_ = true;
-    ++activeRuns_;
+    ++state_.activeRuns;
     lastFailure_.clear();
     controls_.setListEnabled(false);
 
@@ -91,7 +90,7 @@ void ConversionRun::run()
     running_ = false;
     // A run started from the menu inside another run's wait leaves the controls to the outer
     // run, which is still working on a file.
-    if (--activeRuns_ == 0)
+    if (--state_.activeRuns == 0)
         restore();
 }
 

@@ -74,7 +74,6 @@ private:
     platform::MessageBoxes& messages_;
     bool running_ = false;
     QString lastFailure_;
-    static int activeRuns_; // runs of either kind in progress (all on the UI thread)
 };
 
 } // namespace tf::conversion

@@ -171,8 +171,7 @@ void Transport::positionBarChanged()
 
 bool Transport::runHoldsStatusBand() const
 {
-    // A run disables the list from its start to its end, and nothing else does.
-    return !controls_.listEnabled();
+    return state_.activeRuns > 0;
 }
 
 void Transport::takeElapsedTime()

@@ -33,6 +33,11 @@ struct AppState
     qint16 InArbeit = 0;  // -1 while the encoder converts one file
     qint16 InArbeit2 = 0; // -1 while the decoding run's decoder decodes one file
 
+    // Encoding or decoding runs in progress. A run holds the list, the buttons and the status
+    // band from its start to its end; a run of the other kind started from the menu inside a
+    // run's wait leaves them to the outer run.
+    int activeRuns = 0;
+
     qint32 VergangeneZeit = 0; // elapsed WAV playing time, ms
     double StartTime = 0;      // tick count when the WAV playback started (moved on resume), ms
     double StopTime = 0;       // tick count at the latest WAV tick, ms
