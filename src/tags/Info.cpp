@@ -220,7 +220,7 @@ void Info::saveTag()
     else
         Mp3Info1.setGenre(GenreTable::GetGenreNumber(Combo1->currentText()));
 
-    const TagResult result = Mp3Info1.write();
+    const Result<TagFailure> result = Mp3Info1.write();
     if (!result.ok()) {
         for (int i = 0; i < 4; ++i)
             textBoxes[i]->setText(before.at(i));
@@ -244,7 +244,7 @@ void Info::removeTag()
     const platform::MsgAnswer answer = boxes_.show(text(texts::kConfirmDelete), text(texts::kDeleteBoxTitle),
                                                    platform::MsgIcon::Question, platform::MsgButtons::YesNo);
     if (answer == platform::MsgAnswer::Yes) {
-        const TagResult result = Mp3Info1.remove();
+        const Result<TagFailure> result = Mp3Info1.remove();
         if (result.ok()) {
             // Nothing of the removed tag comes back with a later save: the genre goes out as
             // it is chosen then, and the component no longer holds a track.
@@ -261,9 +261,9 @@ void Info::removeTag()
     setTopmost();
 }
 
-void Info::reportFailure(const char* what, const TagResult& result)
+void Info::reportFailure(const char* what, const Result<TagFailure>& result)
 {
-    boxes_.show(text(what) + QStringLiteral("\n\n") + result.message, text(texts::kEditorBoxTitle),
+    boxes_.show(text(what) + QStringLiteral("\n\n") + result.reason(), text(texts::kEditorBoxTitle),
                 platform::MsgIcon::Critical);
 }
 

@@ -49,7 +49,7 @@ private:
     void showHeaderInfo(HeaderFormat::Variant variant);
     void showTagFields();
     void yearChanged(const QString& text);
-    void reportFailure(const char* what, const TagResult& result);
+    void reportFailure(const char* what, const Result<TagFailure>& result);
 
     platform::MessageBoxes& boxes_;
     Mp3Info Mp3Info1;

@@ -91,9 +91,14 @@ ssize_t pwriteOnce(int fd, const char* buf, size_t n, off_t at)
     return w;
 }
 
+Result<TagFailure> failure(TagFailure code, const QString& reason)
+{
+    return Result<TagFailure>::failure(code, reason);
+}
+
 struct OpenedForWrite
 {
-    TagResult error;
+    Result<TagFailure> status;
     off_t size = 0;
     QByteArray tail; // the last kTail bytes (fewer for a shorter file)
 };
@@ -103,28 +108,27 @@ OpenedForWrite openForWrite(const QString& path, Fd& fd)
 {
     OpenedForWrite r;
     if (path.isEmpty()) {
-        r.error = TagResult::failure(TagResult::Code::NoFile, QLatin1String(texts::kNoFileOpen));
+        r.status = failure(TagFailure::NoFile, QLatin1String(texts::kNoFileOpen));
         return r;
     }
     fd.reset(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
-        r.error = TagResult::failure(TagResult::Code::CannotOpen,
-                                     QLatin1String(texts::kCannotOpenForWriting) + reason(errno));
+        r.status =
+            failure(TagFailure::CannotOpen, QLatin1String(texts::kCannotOpenForWriting) + reason(errno));
         return r;
     }
     struct stat st
     {
     };
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        r.error = TagResult::failure(TagResult::Code::NotRegular, QLatin1String(texts::kNotARegularFile));
+        r.status = failure(TagFailure::NotRegular, QLatin1String(texts::kNotARegularFile));
         return r;
     }
     r.size = st.st_size;
     const off_t tailSize = qMin<off_t>(r.size, kTail);
     r.tail.resize(static_cast<int>(tailSize));
     if (preadFull(fd.get(), r.tail.data(), static_cast<size_t>(tailSize), r.size - tailSize) != tailSize) {
-        r.error = TagResult::failure(TagResult::Code::ReadFailed,
-                                     QLatin1String(texts::kCannotRead) + reason(errno));
+        r.status = failure(TagFailure::ReadFailed, QLatin1String(texts::kCannotRead) + reason(errno));
     }
     return r;
 }
@@ -199,12 +203,12 @@ void Mp3Info::setGenre(qint16 number)
     tag_.genre = number >= 0 && number <= 255 ? number : Id3v1Tag::kNoGenre;
 }
 
-TagResult Mp3Info::write()
+Result<TagFailure> Mp3Info::write()
 {
     Fd fd(-1);
     const OpenedForWrite f = openForWrite(path_, fd);
-    if (!f.error.ok())
-        return f.error;
+    if (!f.status)
+        return f.status;
 
     Id3v1Tag out = tag_;
     // A year field that held no plain number goes back as it was unless the year was changed.
@@ -222,39 +226,35 @@ TagResult Mp3Info::write()
             (void)::ftruncate(fd.get(), f.size);
         else if (written > 0)
             (void)pwriteOnce(fd.get(), old->constData(), Id3v1Tag::kSize, at);
-        return TagResult::failure(TagResult::Code::WriteFailed,
-                                  QLatin1String(texts::kCannotWrite) + reason(err));
+        return failure(TagFailure::WriteFailed, QLatin1String(texts::kCannotWrite) + reason(err));
     }
     if (const int err = fd.close()) {
-        return TagResult::failure(TagResult::Code::WriteFailed,
-                                  QLatin1String(texts::kCannotWrite) + reason(err));
+        return failure(TagFailure::WriteFailed, QLatin1String(texts::kCannotWrite) + reason(err));
     }
     hasTag_ = true;
     yearRead_ = tag_.year;
     tag_.rawYear = Id3v1Tag::parse(bytes)->rawYear;
-    return TagResult::success();
+    return {};
 }
 
-TagResult Mp3Info::remove()
+Result<TagFailure> Mp3Info::remove()
 {
     Fd fd(-1);
     const OpenedForWrite f = openForWrite(path_, fd);
-    if (!f.error.ok())
-        return f.error;
+    if (!f.status)
+        return f.status;
     if (trailerIn(f.tail)) {
         if (::ftruncate(fd.get(), f.size - Id3v1Tag::kSize) != 0) {
-            return TagResult::failure(TagResult::Code::WriteFailed,
-                                      QLatin1String(texts::kCannotRemove) + reason(errno));
+            return failure(TagFailure::WriteFailed, QLatin1String(texts::kCannotRemove) + reason(errno));
         }
         if (const int err = fd.close()) {
-            return TagResult::failure(TagResult::Code::WriteFailed,
-                                      QLatin1String(texts::kCannotRemove) + reason(err));
+            return failure(TagFailure::WriteFailed, QLatin1String(texts::kCannotRemove) + reason(err));
         }
     }
     hasTag_ = false;
     tag_ = Id3v1Tag();
     yearRead_ = 0;
-    return TagResult::success();
+    return {};
 }
 
 } // namespace tf::tags

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/core/Result.h"
 #include "tags/Id3v1Tag.h"
 #include "tags/MpegAudioHeader.h"
-#include "tags/TagResult.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -10,6 +10,17 @@
 #include <optional>
 
 namespace tf::tags {
+
+// Why writing to or removing from a file's tag failed; the reason in words names it for the
+// user (from the operating system where it gave one).
+enum class TagFailure
+{
+    NoFile,     // nothing was opened
+    CannotOpen, // missing, unreadable or not writable
+    NotRegular, // a folder, device or other non-file
+    ReadFailed,
+    WriteFailed, // the file is as it was before the attempt
+};
 
 // The MPEG information component: holds one file, what its first MPEG audio frame header says
 // and the values of its ID3v1 tag. open() reads both; the tag setters only change the held
@@ -67,12 +78,12 @@ public:
     // Writes the held values as the file's ID3v1 tag, replacing an existing one. An ID3v1.1
     // track number read from the file is kept when the comment leaves room for it; a year
     // field that was not a number is kept as it was while the year is unchanged.
-    TagResult write();
+    Result<TagFailure> write();
 
     // Removes the file's ID3v1 tag; succeeds without change when it has none. Once the tag is
     // gone the held values are those of an empty tag (no texts, year, track or genre), so a
     // later write() brings back nothing of the removed tag but what is set again.
-    TagResult remove();
+    Result<TagFailure> remove();
 
 private:
     QString path_;

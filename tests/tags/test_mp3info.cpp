@@ -15,7 +15,7 @@
 
 using tf::tags::Mp3Info;
 using tf::tags::MpegAudioHeader;
-using tf::tags::TagResult;
+using tf::tags::TagFailure;
 using namespace tf::test;
 
 namespace {
@@ -283,8 +283,8 @@ private slots:
         Mp3Info info;
         QCOMPARE(info.open(p), Mp3Info::kOpenOk);
         fillTag(info);
-        const TagResult r = info.write();
-        QVERIFY2(r.ok(), qPrintable(r.message));
+        const auto r = info.write();
+        QVERIFY2(r.ok(), qPrintable(r.reason()));
 
         const QByteArray after = readAll(p);
         QCOMPARE(after.size(), before.size() + 128);
@@ -479,17 +479,17 @@ private slots:
     void failedWritesLeaveTheFileAlone()
     {
         Mp3Info info;
-        QCOMPARE(info.write().code, TagResult::Code::NoFile);
+        QCOMPARE(info.write().code(), TagFailure::NoFile);
 
         // Removed after it was opened: the write fails and no file is created.
         const QString gone = copyOf(QStringLiteral("gone.mp3"));
         QCOMPARE(info.open(gone), Mp3Info::kOpenOk);
         QVERIFY(QFile::remove(gone));
-        TagResult r = info.write();
-        QCOMPARE(r.code, TagResult::Code::CannotOpen);
-        QVERIFY(r.message.contains(QStringLiteral("No such file")));
+        auto r = info.write();
+        QCOMPARE(r.code(), TagFailure::CannotOpen);
+        QVERIFY(r.reason().contains(QStringLiteral("No such file")));
         QVERIFY(!QFile::exists(gone));
-        QCOMPARE(info.remove().code, TagResult::Code::CannotOpen);
+        QCOMPARE(info.remove().code(), TagFailure::CannotOpen);
         QVERIFY(!QFile::exists(gone));
 
         // Replaced by a folder.
@@ -511,12 +511,12 @@ private slots:
         }
         info.setTitle(QStringLiteral("changed"));
         r = info.write();
-        const TagResult removed = info.remove();
+        const auto removed = info.remove();
         const QByteArray after = readAll(ro);
         undoReadOnly(ro);
-        QCOMPARE(r.code, TagResult::Code::CannotOpen);
-        QVERIFY(!r.message.isEmpty());
-        QCOMPARE(removed.code, TagResult::Code::CannotOpen);
+        QCOMPARE(r.code(), TagFailure::CannotOpen);
+        QVERIFY(!r.reason().isEmpty());
+        QCOMPARE(removed.code(), TagFailure::CannotOpen);
         QCOMPARE(after, before);
     }
 };
