@@ -19,7 +19,7 @@
 #include <iconv.h>
 
 using tf::project::ProjectFile;
-using Code = tf::project::ProjectFileError::Code;
+using Code = tf::project::ProjectFileFailure;
 
 namespace {
 
@@ -96,13 +96,13 @@ void checkWriteThenRead(const QString& path, const QStringList& entries)
     const QByteArray before = fileBytes(path);
     const auto error = ProjectFile::write(path, entries);
     if (hasLineBreak) {
-        FUZZ_CHECK(error.code == Code::EntryHasLineBreak && !error.message.isEmpty());
+        FUZZ_CHECK(error.code() == Code::EntryHasLineBreak && !error.reason().isEmpty());
         FUZZ_CHECK(fileBytes(path) == before);
         return;
     }
     FUZZ_CHECK(error.ok());
     const auto back = ProjectFile::read(path);
-    FUZZ_CHECK(back.error.ok());
+    FUZZ_CHECK(back.status.ok());
     FUZZ_CHECK(back.entries == entries);
 }
 
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QStringList expected = expectedEntries(bytes);
     FUZZ_CHECK(ProjectFile::parse(bytes) == expected);
     const auto read = ProjectFile::read(input.write(data, size));
-    FUZZ_CHECK(read.error.ok());
+    FUZZ_CHECK(read.status.ok());
     FUZZ_CHECK(read.entries == expected);
 
     checkWriteThenRead(saved.path(), expected);

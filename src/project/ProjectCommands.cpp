@@ -147,8 +147,8 @@ void ProjectCommands::OpenProject()
     if (!acceptedProjectName(path) || !ModuleX::FileExists(path))
         return;
     ProjectFileContents contents = ProjectFile::read(path);
-    if (!contents.error.ok()) {
-        boxes_.show(contents.error.message, texts::kProgramTitle, platform::MsgIcon::Critical);
+    if (!contents.status) {
+        boxes_.show(contents.status.reason(), texts::kProgramTitle, platform::MsgIcon::Critical);
         return;
     }
     // A conversion run may have started while the dialog was open.
@@ -170,9 +170,9 @@ void ProjectCommands::SaveProject()
         boxes_.show(texts::kOverwriteQuestion.arg(path), texts::kOverwriteTitle, platform::MsgIcon::Question,
                     platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
-    const ProjectFileError error = ProjectFile::write(path, list_.entries());
-    if (!error.ok())
-        boxes_.show(error.message, texts::kProgramTitle, platform::MsgIcon::Critical);
+    const Result<ProjectFileFailure> written = ProjectFile::write(path, list_.entries());
+    if (!written)
+        boxes_.show(written.reason(), texts::kProgramTitle, platform::MsgIcon::Critical);
 }
 
 void ProjectCommands::removeSelected()

@@ -14,15 +14,16 @@ namespace tf::project {
 
 namespace {
 
+using Code = ProjectFileFailure;
+
 QString shownPath(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
 
-ProjectFileError failure(ProjectFileError::Code code, const QString& format, const QString& path,
-                         const QString& reason)
+Result<Code> failure(Code code, const QString& format, const QString& path, const QString& reason)
 {
-    return {code, format.arg(shownPath(path), reason)};
+    return Result<Code>::failure(code, format.arg(shownPath(path), reason));
 }
 
 } // namespace
@@ -105,16 +106,15 @@ QByteArray ProjectFile::encode(const QStringList& entries)
 
 ProjectFileContents ProjectFile::read(const QString& path)
 {
-    using Code = ProjectFileError::Code;
     ProjectFileContents result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        result.error = failure(Code::OpenFailed, texts::kOpenFailed, path, file.errorString());
+        result.status = failure(Code::OpenFailed, texts::kOpenFailed, path, file.errorString());
         return result;
     }
     // A device or a growing file may report a size of 0; reading stops at the limit either way.
     if (file.size() > kMaxBytes) {
-        result.error = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooLarge);
+        result.status = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooLarge);
         return result;
     }
     // Read in steps: QIODevice::read(n) allocates n bytes up front, whatever the file holds.
@@ -127,25 +127,24 @@ ProjectFileContents ProjectFile::read(const QString& path)
         bytes += chunk;
     }
     if (file.error() != QFileDevice::NoError) {
-        result.error = failure(Code::ReadFailed, texts::kOpenFailed, path, file.errorString());
+        result.status = failure(Code::ReadFailed, texts::kOpenFailed, path, file.errorString());
         return result;
     }
     if (bytes.size() > kMaxBytes) {
-        result.error = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooLarge);
+        result.status = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooLarge);
         return result;
     }
     QStringList lines = parse(bytes);
     if (lines.size() > kMaxEntries) {
-        result.error = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooManyLines);
+        result.status = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooManyLines);
         return result;
     }
     result.entries = std::move(lines);
     return result;
 }
 
-ProjectFileError ProjectFile::write(const QString& path, const QStringList& entries)
+Result<ProjectFileFailure> ProjectFile::write(const QString& path, const QStringList& entries)
 {
-    using Code = ProjectFileError::Code;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (entries[i].contains(QLatin1Char('\r')) || entries[i].contains(QLatin1Char('\n')))
             return failure(Code::EntryHasLineBreak, texts::kSaveFailed, path,

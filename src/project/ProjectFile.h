@@ -1,34 +1,28 @@
 #pragma once
 
+#include "app/core/Result.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 namespace tf::project {
 
-// What went wrong with a project file; code None means success. message is a readable
-// sentence naming the file and the reason, ready to be shown as it stands.
-struct ProjectFileError
+// What went wrong with a project file. The reason in words names the file and the reason,
+// ready to be shown as it stands.
+enum class ProjectFileFailure
 {
-    enum class Code
-    {
-        None,
-        OpenFailed,
-        ReadFailed,
-        TooLarge,
-        WriteFailed,
-        EntryHasLineBreak
-    };
-    Code code = Code::None;
-    QString message;
-
-    bool ok() const { return code == Code::None; }
+    OpenFailed,
+    ReadFailed,
+    TooLarge,
+    WriteFailed,
+    EntryHasLineBreak
 };
 
 struct ProjectFileContents
 {
     QStringList entries;
-    ProjectFileError error;
+    Result<ProjectFileFailure> status;
 };
 
 // Project files (.klt and .m3u): one entry per line, nothing else.
@@ -52,7 +46,7 @@ public:
     static constexpr qsizetype kMaxEntries = 4'000'000;
 
     static ProjectFileContents read(const QString& path);
-    static ProjectFileError write(const QString& path, const QStringList& entries);
+    static Result<ProjectFileFailure> write(const QString& path, const QStringList& entries);
 
     // The parsing and encoding steps, for callers that already hold the bytes.
     static QStringList parse(const QByteArray& bytes);

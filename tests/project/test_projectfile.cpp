@@ -6,7 +6,7 @@
 #include <QTest>
 
 using tf::project::ProjectFile;
-using Code = tf::project::ProjectFileError::Code;
+using Code = tf::project::ProjectFileFailure;
 
 namespace {
 QByteArray readBytes(const QString& path)
@@ -52,7 +52,7 @@ private slots:
         QVERIFY(ProjectFile::write(path, entries).ok());
         QCOMPARE(readBytes(path), bytes);
         const auto back = ProjectFile::read(path);
-        QVERIFY(back.error.ok());
+        QVERIFY(back.status.ok());
         QCOMPARE(back.entries, entries);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.klt"});
     }
@@ -89,7 +89,7 @@ private slots:
         const QString path = dir.filePath("p.m3u");
         writeBytes(path, bytes);
         const auto got = ProjectFile::read(path);
-        QVERIFY(got.error.ok());
+        QVERIFY(got.status.ok());
         QCOMPARE(got.entries, entries);
     }
 
@@ -100,7 +100,7 @@ private slots:
         const QByteArray longLine(3 * 1024 * 1024, 'x');
         writeBytes(path, longLine + "\r\nshort");
         auto got = ProjectFile::read(path);
-        QVERIFY(got.error.ok());
+        QVERIFY(got.status.ok());
         QCOMPARE(got.entries.size(), 2);
         QCOMPARE(got.entries[0].size(), longLine.size());
 
@@ -109,7 +109,7 @@ private slots:
             binary.append(char((i * 7919) & 0xff));
         writeBytes(path, binary);
         got = ProjectFile::read(path);
-        QVERIFY(got.error.ok());
+        QVERIFY(got.status.ok());
         QVERIFY(!got.entries.isEmpty());
         for (const QString& e : got.entries)
             QVERIFY(!e.contains('\r') && !e.contains('\n'));
@@ -121,13 +121,13 @@ private slots:
         // A folder cannot be opened as a file.
         QVERIFY(QDir(dir.path()).mkdir("folder.klt"));
         auto got = ProjectFile::read(dir.filePath("folder.klt"));
-        QVERIFY(!got.error.ok());
+        QVERIFY(!got.status.ok());
         QVERIFY(got.entries.isEmpty());
-        QVERIFY(got.error.message.contains(QDir::toNativeSeparators(dir.filePath("folder.klt"))));
+        QVERIFY(got.status.reason().contains(QDir::toNativeSeparators(dir.filePath("folder.klt"))));
 
         got = ProjectFile::read(dir.filePath("missing.klt"));
-        QCOMPARE(got.error.code, Code::OpenFailed);
-        QVERIFY(got.error.message.contains("missing.klt"));
+        QCOMPARE(got.status.code(), Code::OpenFailed);
+        QVERIFY(got.status.reason().contains("missing.klt"));
 
         // A sparse file above the size limit is refused without being read.
         QFile huge(dir.filePath("huge.klt"));
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(huge.resize(ProjectFile::kMaxBytes + 1));
         huge.close();
         got = ProjectFile::read(huge.fileName());
-        QCOMPARE(got.error.code, Code::TooLarge);
+        QCOMPARE(got.status.code(), Code::TooLarge);
     }
 
     void failedWriteLeavesExistingFileWhole()
@@ -146,13 +146,13 @@ private slots:
 
         // An entry with a line break would come back as two entries: nothing is written.
         auto error = ProjectFile::write(path, {"new", "bad\nname.mp3"});
-        QCOMPARE(error.code, Code::EntryHasLineBreak);
-        QVERIFY(error.message.contains("keep.klt"));
+        QCOMPARE(error.code(), Code::EntryHasLineBreak);
+        QVERIFY(error.reason().contains("keep.klt"));
         QCOMPARE(readBytes(path), QByteArray("old\r\n"));
 
         error = ProjectFile::write(dir.filePath("no/such/folder/x.klt"), {"a"});
-        QCOMPARE(error.code, Code::WriteFailed);
-        QVERIFY(!error.message.isEmpty());
+        QCOMPARE(error.code(), Code::WriteFailed);
+        QVERIFY(!error.reason().isEmpty());
 
         // A successful write replaces the file whole and leaves no temporary file behind.
         QVERIFY(ProjectFile::write(path, {"new"}).ok());
