@@ -4,17 +4,17 @@
 
 namespace tf::platform {
 
-LaunchResult ProcessLauncher::start(const QString& program, const QStringList& arguments)
+Result<> ProcessLauncher::start(const QString& program, const QStringList& arguments)
 {
     if (program.isEmpty())
-        return {false, QStringLiteral("No program to start")};
+        return Result<>::failure(QStringLiteral("No program to start"));
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached())
-        return {false, process.errorString()};
-    return {true, {}};
+        return Result<>::failure(process.errorString());
+    return {};
 }
 
 } // namespace tf::platform

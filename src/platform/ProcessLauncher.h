@@ -8,7 +8,7 @@ namespace tf::platform {
 class ProcessLauncher : public ProgramLauncher
 {
 public:
-    LaunchResult start(const QString& program, const QStringList& arguments) override;
+    Result<> start(const QString& program, const QStringList& arguments) override;
 };
 
 } // namespace tf::platform

@@ -4,13 +4,13 @@
 
 namespace tf::platform {
 
-LaunchResult ProgramLauncher::startCommandLine(const QString& commandLine)
+Result<> ProgramLauncher::startCommandLine(const QString& commandLine)
 {
     const std::optional<QStringList> parts = splitExecLine(commandLine);
     if (!parts)
-        return {false, QStringLiteral("Unbalanced quote in command line")};
+        return Result<>::failure(QStringLiteral("Unbalanced quote in command line"));
     if (parts->isEmpty())
-        return {false, QStringLiteral("Empty command line")};
+        return Result<>::failure(QStringLiteral("Empty command line"));
     return start(parts->first(), parts->mid(1));
 }
 

@@ -17,14 +17,14 @@ public:
         QStringList arguments;
     };
 
-    LaunchResult start(const QString& program, const QStringList& arguments) override
+    Result<> start(const QString& program, const QStringList& arguments) override
     {
         starts_.append({program, arguments});
         if (program.isEmpty())
-            return {false, QStringLiteral("No program to start")};
+            return Result<>::failure(QStringLiteral("No program to start"));
         if (!error_.isEmpty())
-            return {false, error_};
-        return {true, {}};
+            return Result<>::failure(error_);
+        return {};
     }
 
     void fail(const QString& error) { error_ = error; }

@@ -108,9 +108,10 @@ void About::cmdSysInfoClick()
 {
     setNotTopmost();
     enableOwner();
-    const StartOutcome outcome = tool_.StartSysInfo();
-    if (!outcome.started)
-        boxes_.show(outcome.message, texts::kProgramTitle, platform::MsgIcon::None, platform::MsgButtons::Ok);
+    const Result<> started = tool_.StartSysInfo();
+    if (!started)
+        boxes_.show(started.reason(), texts::kProgramTitle, platform::MsgIcon::None,
+                    platform::MsgButtons::Ok);
     closeFromProgram();
 }
 

@@ -30,12 +30,12 @@ bool SystemInfoTool::GetKeyValue(const QString& keyName, const QString& subKeyRe
     return true;
 }
 
-StartOutcome SystemInfoTool::StartSysInfo()
+Result<> SystemInfoTool::StartSysInfo()
 {
-    const StartOutcome unavailable{false, texts::kToolUnavailable};
+    const Result<> unavailable = Result<>::failure(texts::kToolUnavailable);
     QString command;
     if (GetKeyValue(platform::kSystemToolCommandKey, platform::kSystemToolCommandValue, command))
-        return launcher_.startCommandLine(command).started ? StartOutcome{true, {}} : unavailable;
+        return launcher_.startCommandLine(command) ? Result<>() : unavailable;
 
     QString folder;
     if (!GetKeyValue(platform::kSystemToolFolderKey, platform::kSystemToolFolderValue, folder) ||
@@ -44,7 +44,7 @@ StartOutcome SystemInfoTool::StartSysInfo()
     const QString tool = folder + QLatin1Char('/') + texts::kToolFileName;
     if (!ModuleX::FileExists(tool))
         return unavailable;
-    return launcher_.start(tool, {}).started ? StartOutcome{true, {}} : unavailable;
+    return launcher_.start(tool, {}) ? Result<>() : unavailable;
 }
 
 } // namespace tf::sysinfo

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "app/core/Result.h"
 #include "platform/MachineLookup.h"
 #include "platform/ProgramLauncher.h"
 
 #include <QString>
 
 namespace tf::sysinfo {
-
-// Outcome of StartSysInfo(): the tool started, or the message to show.
-struct StartOutcome
-{
-    bool started = false;
-    QString message;
-};
 
 // Finds and starts the operating system's system-information tool.
 class SystemInfoTool
@@ -30,8 +24,9 @@ public:
     // Asks the command location first; when that has nothing, the folder location, whose
     // folder must hold the file "MSINFO32.EXE". The command is split as a desktop entry's Exec
     // line; a file found in the folder is started as it is. Any failure on the way, an empty
-    // command included, gives the message "System Information Is Unavailable At This Time".
-    StartOutcome StartSysInfo();
+    // command included, fails with the message "System Information Is Unavailable At This Time"
+    // as its reason.
+    Result<> StartSysInfo();
 
 private:
     const platform::MachineLookup& lookup_;

@@ -133,9 +133,9 @@ private slots:
             launcher.fail("not found");
         sysinfo::SystemInfoTool tool(lookup, launcher);
 
-        const sysinfo::StartOutcome outcome = tool.StartSysInfo();
-        QCOMPARE(outcome.started, !message);
-        QCOMPARE(outcome.message, message ? kUnavailable : QString());
+        const tf::Result<> started = tool.StartSysInfo();
+        QCOMPARE(started.ok(), !message);
+        QCOMPARE(started.reason(), message ? kUnavailable : QString());
         const QList<platform::ScriptedProgramLauncher::Started> nonEmpty = [&] {
             QList<platform::ScriptedProgramLauncher::Started> s;
             for (const auto& st : launcher.starts())
