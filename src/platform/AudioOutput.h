@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/Result.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -18,9 +20,9 @@ class AudioOutput
 public:
     virtual ~AudioOutput() = default;
 
-    // Prepares playback at this rate and channel count (1 or 2). False with *error when the
-    // format cannot be played at all.
-    virtual bool open(int sampleRate, int channels, QString* error) = 0;
+    // Prepares playback at this rate and channel count (1 or 2). Fails, with the reason, when
+    // the format cannot be played at all.
+    virtual Result<> open(int sampleRate, int channels) = 0;
     // Bytes that write() accepts now.
     virtual qint64 bytesFree() = 0;
     // Queues PCM (whole frames); returns the bytes taken, 0..bytes.
@@ -35,7 +37,7 @@ public:
     virtual bool isSilent() const = 0;
 };
 
-// The message of open() for a format no output plays.
+// The reason open() gives for a format no output plays.
 inline QString unsupportedAudioFormat(int sampleRate, int channels)
 {
     return QStringLiteral("Unsupported audio format (%1 Hz, %2 channels)").arg(sampleRate).arg(channels);

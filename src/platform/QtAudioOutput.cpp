@@ -24,13 +24,10 @@ bool QtAudioOutput::deviceAvailable()
     return !QMediaDevices::defaultAudioOutput().isNull();
 }
 
-bool QtAudioOutput::open(int sampleRate, int channels, QString* error)
+Result<> QtAudioOutput::open(int sampleRate, int channels)
 {
-    if (sampleRate <= 0 || channels < 1 || channels > 2) {
-        if (error)
-            *error = unsupportedAudioFormat(sampleRate, channels);
-        return false;
-    }
+    if (sampleRate <= 0 || channels < 1 || channels > 2)
+        return Result<>::failure(unsupportedAudioFormat(sampleRate, channels));
     rate_ = sampleRate;
     bytesPerFrame_ = 2 * channels;
     written_ = 0;
@@ -45,14 +42,14 @@ bool QtAudioOutput::open(int sampleRate, int channels, QString* error)
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
         takeOverSilently();
-        return true;
+        return {};
     }
     sink_ = new QAudioSink(device, format);
     sink_->setBufferSize(qsizetype(sampleRate) * bytesPerFrame_ * bufferMs_ / 1000);
     io_ = sink_->start();
     if (!io_ || deviceFailed())
         takeOverSilently();
-    return true;
+    return {};
 }
 
 bool QtAudioOutput::deviceFailed() const
@@ -68,7 +65,7 @@ void QtAudioOutput::takeOverSilently()
 {
     // The device is gone: what it had queued counts as played from here on, silently.
     fallback_ = std::make_unique<SilentAudioOutput>(bufferMs_);
-    fallback_->open(rate_, bytesPerFrame_ / 2, nullptr);
+    (void)fallback_->open(rate_, bytesPerFrame_ / 2); // a format open() took already
     fallback_->preload(written_, lastPlayed_);
     if (paused_)
         fallback_->pause();

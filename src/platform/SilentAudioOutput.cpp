@@ -8,13 +8,10 @@ namespace tf::platform {
 
 SilentAudioOutput::SilentAudioOutput(int bufferMs) : bufferMs_(std::max(bufferMs, 10)) {}
 
-bool SilentAudioOutput::open(int sampleRate, int channels, QString* error)
+Result<> SilentAudioOutput::open(int sampleRate, int channels)
 {
-    if (sampleRate <= 0 || channels < 1 || channels > 2) {
-        if (error)
-            *error = unsupportedAudioFormat(sampleRate, channels);
-        return false;
-    }
+    if (sampleRate <= 0 || channels < 1 || channels > 2)
+        return Result<>::failure(unsupportedAudioFormat(sampleRate, channels));
     rate_ = sampleRate;
     bytesPerFrame_ = 2 * channels;
     written_ = 0;
@@ -23,7 +20,7 @@ bool SilentAudioOutput::open(int sampleRate, int channels, QString* error)
     pauseStart_ = -1;
     stopped_ = false;
     clock_.start();
-    return true;
+    return {};
 }
 
 qint64 SilentAudioOutput::clockFrames() const

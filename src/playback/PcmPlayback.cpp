@@ -66,8 +66,9 @@ void PcmPlayback::run(int sampleRate, int channels, const Source& source, const 
 {
     std::unique_ptr<platform::AudioOutput> out = factory_();
     QString error;
-    if (!out || !out->open(sampleRate, channels, &error)) {
-        finished(false, false, error.isEmpty() ? texts::noAudioOutput() : error);
+    const Result<> opened = out ? out->open(sampleRate, channels) : Result<>::failure(texts::noAudioOutput());
+    if (!opened) {
+        finished(false, false, opened.reason());
         return;
     }
 

@@ -61,7 +61,7 @@ private slots:
     void silentOutputKeepsRealTimePace()
     {
         SilentAudioOutput out;
-        QVERIFY(out.open(8000, 1, nullptr));
+        QVERIFY(out.open(8000, 1).ok());
         const auto pcm = sine(8000, 1, 0.6, 440);
         const qint64 ms = playAll(out, pcm, 1);
         QVERIFY2(ms >= 550 && ms < 1500, qPrintable(QString::number(ms)));
@@ -71,7 +71,7 @@ private slots:
     void silentOutputHoldsWhilePaused()
     {
         SilentAudioOutput out;
-        QVERIFY(out.open(8000, 2, nullptr));
+        QVERIFY(out.open(8000, 2).ok());
         const auto pcm = sine(8000, 2, 0.2, 440);
         QCOMPARE(out.write(reinterpret_cast<const char*>(pcm.data()), qint64(pcm.size()) * 2),
                  qint64(pcm.size()) * 2);
@@ -90,11 +90,11 @@ private slots:
     void rejectsUnplayableFormats()
     {
         SilentAudioOutput silent;
-        QString error;
-        QVERIFY(!silent.open(44100, 6, &error));
-        QVERIFY(!error.isEmpty());
+        const tf::Result<> rejected = silent.open(44100, 6);
+        QVERIFY(!rejected.ok());
+        QVERIFY(!rejected.reason().isEmpty());
         QtAudioOutput device;
-        QVERIFY(!device.open(0, 2, &error));
+        QVERIFY(!device.open(0, 2).ok());
     }
 
     // Pausing the device holds what has been played; resuming plays the rest.
@@ -103,7 +103,7 @@ private slots:
         if (!pulseReachable() || !QtAudioOutput::deviceAvailable())
             QSKIP("No PulseAudio server reachable: run under scripts/with-pulse.sh");
         QtAudioOutput out;
-        QVERIFY(out.open(44100, 2, nullptr));
+        QVERIFY(out.open(44100, 2).ok());
         const auto pcm = sine(44100, 2, 0.2, 440);
         const char* data = reinterpret_cast<const char*>(pcm.data());
         const qint64 total = qint64(pcm.size()) * 2;
@@ -138,7 +138,7 @@ private slots:
         QTest::qWait(300);
 
         QtAudioOutput out;
-        QVERIFY(out.open(44100, 2, nullptr));
+        QVERIFY(out.open(44100, 2).ok());
         QVERIFY(!out.isSilent());
         const auto pcm = sine(44100, 2, 1.0, 1000);
         const qint64 ms = playAll(out, pcm, 2);
