@@ -2,6 +2,7 @@
 //   <folder>/<n>x<n>/apps/<name>.png for each icon size, and <folder>/scalable/apps/<name>.svg.
 // Usage: tunefold_icon_files <folder> <name>
 
+#include "app/core/ProgramIdentity.h"
 #include "app/picture/ProgramPicture.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ bool writeSvg(const QDir& root, const QString& name)
     svg.setFileName(root.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".svg")));
     svg.setSize(QSize(kSize, kSize));
     svg.setViewBox(QRect(0, 0, kSize, kSize));
-    svg.setTitle(QStringLiteral("Kaltun Tunefold"));
+    svg.setTitle(QStringLiteral(TUNEFOLD_PRODUCT_NAME));
     svg.setDescription(QStringLiteral("A note on a staff"));
     QPainter painter;
     if (!painter.begin(&svg))

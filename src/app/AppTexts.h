@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/ProgramIdentity.h"
+
 #include <QString>
 
 namespace tf::texts {
@@ -7,15 +9,15 @@ namespace tf::texts {
 // The program's file description: the title of its message boxes.
 inline QString programTitle()
 {
-    return QStringLiteral("Kaltun Tunefold 1.6");
+    return QStringLiteral(TUNEFOLD_PROGRAM_TITLE);
 }
 inline QString alreadyRunning()
 {
-    return QStringLiteral("Kaltun Tunefold 1.6 is already running.");
+    return QStringLiteral(TUNEFOLD_PROGRAM_TITLE " is already running.");
 }
 inline QString bannerText()
 {
-    return QStringLiteral("Kaltun Tunefold");
+    return QStringLiteral(TUNEFOLD_PRODUCT_NAME);
 }
 
 } // namespace tf::texts

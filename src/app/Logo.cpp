@@ -1,6 +1,7 @@
 #include "app/Logo.h"
 
 #include "app/AppTexts.h"
+#include "app/core/ProgramIdentity.h"
 #include "app/picture/ProgramPicture.h"
 #include "widgets/FixedWindowSize.h"
 
@@ -56,17 +57,15 @@ void Logo::paintEvent(QPaintEvent*)
     title.setBold(true);
     p.setFont(title);
     p.setPen(QColor(255, 255, 255));
-    p.drawText(QRect(42, 162, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Kaltun Tunefold"));
+    p.drawText(QRect(42, 162, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, texts::bannerText());
     p.setPen(navy);
-    p.drawText(QRect(40, 160, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Kaltun Tunefold"));
+    p.drawText(QRect(40, 160, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, texts::bannerText());
     QFont version = title;
     version.setPixelSize(20);
     version.setBold(false);
     p.setFont(version);
     p.drawText(QRect(40, 212, width() - 60, 30), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Version 1.6"));
+               QStringLiteral("Version " TUNEFOLD_VERSION));
     QFont small = version;
     small.setPixelSize(11);
     p.setFont(small);

@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 #include "app/Tavrel2.h"
+#include "app/core/ProgramIdentity.h"
 #include "app/picture/ProgramPicture.h"
 #include "platform/Clock.h"
 #include "platform/DesktopShell.h"
@@ -18,8 +19,8 @@ int main(int argc, char** argv)
 {
     tf::platform::choosePlatform();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kaltun Tunefold"));
-    QApplication::setApplicationVersion(QStringLiteral("1.6"));
+    QApplication::setApplicationName(QStringLiteral(TUNEFOLD_PRODUCT_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(TUNEFOLD_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName(QStringLiteral(TUNEFOLD_DESKTOP_ENTRY));
     QApplication::setWindowIcon(tf::ProgramPicture::icon());

@@ -3,6 +3,7 @@
 #include "app/core/AppState.h"
 #include "app/core/MainControls.h"
 #include "app/core/ModuleX.h"
+#include "app/core/ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
 #include "project/ProjectList.h"
 
@@ -15,7 +16,7 @@
 
 namespace tf::conversion {
 
-const QString ConversionRun::kMessageTitle = QStringLiteral("Kaltun Tunefold 1.6");
+const QString ConversionRun::kMessageTitle = QStringLiteral(TUNEFOLD_PROGRAM_TITLE);
 
 namespace {
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/core/ProgramIdentity.h"
+
 #include <QString>
 
 // Fixed texts of the project commands (captions, messages, dialog settings).
 namespace tf::project::texts {
 
-inline const QString kProgramTitle = QStringLiteral("Kaltun Tunefold 1.6");
+inline const QString kProgramTitle = QStringLiteral(TUNEFOLD_PROGRAM_TITLE);
 
 // The shared file dialog
 inline const QString kInitialDialogTitle = QStringLiteral("Dateien zum Projekt hinzufügen");

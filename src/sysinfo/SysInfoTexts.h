@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/core/ProgramIdentity.h"
+
 #include <QString>
 
 // The fixed texts of the system information and About windows.
 namespace tf::sysinfo::texts {
 
-inline const QString kSystemInfoTitle = QStringLiteral("Kaltun Tunefold - System Info");
+inline const QString kSystemInfoTitle = QStringLiteral(TUNEFOLD_PRODUCT_NAME " - System Info");
 inline const QString kSystemCaption = QStringLiteral("System:");
 inline const QString kComputerCaption = QStringLiteral("Computername:");
 inline const QString kUserCaption = QStringLiteral("Username:");
@@ -18,9 +20,9 @@ inline const QString kOk = QStringLiteral("&OK");
 // Shown in a memory row when the figures cannot be read.
 inline const QString kUnavailable = QStringLiteral("unavailable");
 
-inline const QString kAboutTitle = QStringLiteral("About Kaltun Tunefold");
-inline const QString kProductName = QStringLiteral("Kaltun Tunefold");
-inline const QString kVersion = QStringLiteral("Version 1.6");
+inline const QString kAboutTitle = QStringLiteral("About " TUNEFOLD_PRODUCT_NAME);
+inline const QString kProductName = QStringLiteral(TUNEFOLD_PRODUCT_NAME);
+inline const QString kVersion = QStringLiteral("Version " TUNEFOLD_VERSION);
 inline const QString kCopyright = QStringLiteral("Copyright \u00a9 Kaltun. All rights reserved.");
 inline const QString kDisclaimer = QStringLiteral(
     "This program is provided as is, without warranty of any kind. You use it at your own risk; "
@@ -29,7 +31,7 @@ inline const QString kDisclaimer = QStringLiteral(
 inline const QString kSystemInfoButton = QStringLiteral("&System Info");
 
 // The program's file description: the caption of a message without a caption of its own.
-inline const QString kProgramTitle = QStringLiteral("Kaltun Tunefold 1.6");
+inline const QString kProgramTitle = QStringLiteral(TUNEFOLD_PROGRAM_TITLE);
 inline const QString kToolUnavailable = QStringLiteral("System Information Is Unavailable At This Time");
 // The file a folder found at the folder location must hold.
 inline const QString kToolFileName = QStringLiteral("MSINFO32.EXE");

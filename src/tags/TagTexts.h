@@ -1,18 +1,20 @@
 #pragma once
 
+#include "app/core/ProgramIdentity.h"
+
 // The tag editor's fixed texts. Kept as UTF-8 literals; wrap with QString::fromUtf8 or
 // QLatin1String (ASCII ones) where used.
 namespace tf::tags::texts {
 
-inline constexpr char kWindowCaption[] = "Kaltun Tunefold - Mpeg Tag Editor v1.6";
-inline constexpr char kEditorBoxTitle[] = "Kaltun Tunefold - Mpeg Tag Editor";
-inline constexpr char kProgramBoxTitle[] = "Kaltun Tunefold 1.6";
+inline constexpr char kWindowCaption[] = TUNEFOLD_PRODUCT_NAME " - Mpeg Tag Editor v" TUNEFOLD_VERSION;
+inline constexpr char kEditorBoxTitle[] = TUNEFOLD_PRODUCT_NAME " - Mpeg Tag Editor";
+inline constexpr char kProgramBoxTitle[] = TUNEFOLD_PROGRAM_TITLE;
 inline constexpr char kDeleteBoxTitle[] = "Delete Mpeg-Tag";
 
 // U+00B4 (acute accent) stands where an apostrophe would.
 inline constexpr char kPlayingWarning[] =
-    "Kaltun Tunefold 1.6 can\u00B4t edit the Tag of a Mpeg-File, until it isn\u00B4t in the playmode. "
-    "Please stop the file first, before trying to access it\u00B4s Tag.";
+    TUNEFOLD_PROGRAM_TITLE " can\u00B4t edit the Tag of a Mpeg-File, until it isn\u00B4t in the playmode. "
+                           "Please stop the file first, before trying to access it\u00B4s Tag.";
 inline constexpr char kSaved[] = "The Mpeg Tag has been successful saved.";
 inline constexpr char kConfirmDelete[] = "Do you really want to delete the Mpeg Tag?";
 inline constexpr char kSaveFailed[] = "The Mpeg Tag could not be saved.";

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "app/core/ProgramIdentity.h"
+
 #include <QString>
 
 // Fixed texts of the help command, the web links, the tray icon and the toolbar.
 namespace tf::shell::texts {
 
-inline const QString kProgramTitle = QStringLiteral("Kaltun Tunefold 1.6");
+inline const QString kProgramTitle = QStringLiteral(TUNEFOLD_PROGRAM_TITLE);
 
 // Help and web links
 inline const QString kHelpFileName = QStringLiteral("Tunefold.html");
 inline const QString kHelpMissing =
-    QStringLiteral("The Kaltun Help-file couldn´t be found. Please reinstall Kaltun Tunefold.");
+    QStringLiteral("The Kaltun Help-file couldn´t be found. Please reinstall " TUNEFOLD_PRODUCT_NAME ".");
 inline const QString kHomePageAddress = QStringLiteral("https://www.kaltun.de/");
 inline const QString kProductsPageAddress = QStringLiteral("https://www.kaltun.de/products.shtml");
 
