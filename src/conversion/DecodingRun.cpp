@@ -10,8 +10,8 @@ namespace tf::conversion {
 const QString DecodingRun::kFailureMessage =
     QStringLiteral("An error occurred. The decoding process has been stopped.");
 
-DecodingRun::DecodingRun(AppState& state, MainControls& controls, ProjectList& list, playback::Player& decoder,
-                         platform::MessageBoxes& messages, QObject* parent)
+DecodingRun::DecodingRun(AppState& state, MainControls& controls, ProjectList& list,
+                         playback::Player& decoder, platform::MessageBoxes& messages, QObject* parent)
     : ConversionRun(state, controls, list, messages, parent), decoder_(decoder)
 {
     connect(&decoder_, &playback::Player::progress, this, &DecodingRun::decoderProgress);

@@ -127,8 +127,8 @@ Result<> OutputCheck::checkMp3(const QString& mp3, const QString& wavInput, qint
     }
     if (bitrate != 0 && out.bitrateKbps * 1000 != bitrate)
         return Result<>::failure(QStringLiteral("the written MP3 file has %1 kbit/s instead of %2")
-                                    .arg(out.bitrateKbps)
-                                    .arg(bitrate / 1000));
+                                     .arg(out.bitrateKbps)
+                                     .arg(bitrate / 1000));
     if (sampleRate != 0 && out.rate != sampleRate)
         return Result<>::failure(
             QStringLiteral("the written MP3 file has %1 Hz instead of %2").arg(out.rate).arg(sampleRate));
@@ -144,8 +144,8 @@ Result<> OutputCheck::checkMp3(const QString& mp3, const QString& wavInput, qint
                                         got <= expected + static_cast<double>(kCodecDelaySamples) + 2 * frame;
     if (!fits)
         return Result<>::failure(QStringLiteral("the written MP3 file lasts %1 s instead of %2 s")
-                                    .arg(got / out.rate, 0, 'f', 4)
-                                    .arg(expected / out.rate, 0, 'f', 4));
+                                     .arg(got / out.rate, 0, 'f', 4)
+                                     .arg(expected / out.rate, 0, 'f', 4));
     return Result<>::success();
 }
 
@@ -164,8 +164,8 @@ Result<> OutputCheck::checkWav(const QString& wav, const QString& mp3Input)
     }
     if (out.frames != in.samples)
         return Result<>::failure(QStringLiteral("the written WAV file has %1 samples instead of %2")
-                                    .arg(out.frames)
-                                    .arg(in.samples));
+                                     .arg(out.frames)
+                                     .arg(in.samples));
     if (out.rate != in.rate)
         return Result<>::failure(
             QStringLiteral("the written WAV file has %1 Hz instead of %2").arg(out.rate).arg(in.rate));

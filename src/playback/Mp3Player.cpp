@@ -78,8 +78,8 @@ struct Mp3Player::Impl
 {
     Mp3Player* q = nullptr;
     platform::AudioOutputFactory outputs;
-    HandlePtr mh; // the work's handle; never seeks
-    AtomicOutput* output = nullptr;       // the decode's target; nullptr plays
+    HandlePtr mh;                        // the work's handle; never seeks
+    AtomicOutput* output = nullptr;      // the decode's target; nullptr plays
     std::unique_ptr<AtomicOutput> owned; // the target of open() with a file name, named here
     QString openError = texts::nothingOpened();
     long rate = 44100;

@@ -56,11 +56,11 @@ int main(int argc, char** argv)
     QObject::connect(&encoder, &playback::Encoder::progress, tell);
     QObject::connect(&decoder, &playback::Player::progress, tell);
 
-    conversion::ConversionRun& run = args[1] == QLatin1String("encode")
-                                         ? static_cast<conversion::ConversionRun&>(encoding)
-                                         : decoding;
+    conversion::ConversionRun& run =
+        args[1] == QLatin1String("encode") ? static_cast<conversion::ConversionRun&>(encoding) : decoding;
     run.run();
     const QString failure = run.lastFailure();
-    std::fputs(failure.isEmpty() ? "done\n" : qPrintable(QStringLiteral("failed: ") + failure + '\n'), stdout);
+    std::fputs(failure.isEmpty() ? "done\n" : qPrintable(QStringLiteral("failed: ") + failure + '\n'),
+               stdout);
     return failure.isEmpty() ? 0 : 1;
 }

@@ -35,10 +35,7 @@ const QString kApp = QStringLiteral("Tunefold");
 
 struct Rig
 {
-    Rig()
-    {
-        wave.DeviceAlias = QStringLiteral("wav");
-    }
+    Rig() { wave.DeviceAlias = QStringLiteral("wav"); }
     int add(const QString& text, bool selected = true)
     {
         list.append(text);

@@ -20,8 +20,12 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("output");
-        QTest::newRow("encoding") << "encode" << "long 'tone'.wav" << "long 'tone'.mp3";
-        QTest::newRow("decoding") << "decode" << "long 'tone'.mp3" << "long 'tone'.wav";
+        QTest::newRow("encoding") << "encode"
+                                  << "long 'tone'.wav"
+                                  << "long 'tone'.mp3";
+        QTest::newRow("decoding") << "decode"
+                                  << "long 'tone'.mp3"
+                                  << "long 'tone'.wav";
     }
     void killedRunLeavesTheFolderAsItWas()
     {
@@ -36,7 +40,9 @@ private slots:
             QTemporaryDir scratch;
             const QString wav = scratch.filePath(QStringLiteral("source.wav"));
             QVERIFY(tf::test::writeSineWav(wav, 44100, 2, 300.0));
-            QCOMPARE(QProcess::execute(QStringLiteral("lame"), {"--quiet", "-q", "9", wav, dir.filePath(input)}), 0);
+            QCOMPARE(
+                QProcess::execute(QStringLiteral("lame"), {"--quiet", "-q", "9", wav, dir.filePath(input)}),
+                0);
         }
         {
             QFile existing(dir.filePath(output));
@@ -60,9 +66,10 @@ private slots:
 
         QStringList expected{input, output};
         expected.sort();
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                            QDir::Name),
-                 expected);
+        QCOMPARE(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+            expected);
         QFile existing(dir.filePath(output));
         QVERIFY(existing.open(QIODevice::ReadOnly));
         QCOMPARE(existing.readAll(), QByteArray("precious"));

@@ -174,10 +174,13 @@ private slots:
         QTest::addColumn<tf::playback::PrepareFailure>("expected");
         QTest::newRow("missing") << QByteArray() << "missing" << tf::playback::PrepareFailure::NotAudio;
         QTest::newRow("empty") << QByteArray() << "file" << tf::playback::PrepareFailure::NotAudio;
-        QTest::newRow("text") << QByteArray("just some words\n") << "file" << tf::playback::PrepareFailure::NotAudio;
-        QTest::newRow("truncated header") << QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) << "file" << tf::playback::PrepareFailure::NotAudio;
+        QTest::newRow("text") << QByteArray("just some words\n") << "file"
+                              << tf::playback::PrepareFailure::NotAudio;
+        QTest::newRow("truncated header") << QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) << "file"
+                                          << tf::playback::PrepareFailure::NotAudio;
         QTest::newRow("folder") << QByteArray() << "folder" << tf::playback::PrepareFailure::NotAudio;
-        QTest::newRow("three channels") << QByteArray() << "3ch" << tf::playback::PrepareFailure::TooManyChannels;
+        QTest::newRow("three channels")
+            << QByteArray() << "3ch" << tf::playback::PrepareFailure::TooManyChannels;
     }
     void prepareRefusesWhatItCannotEncode()
     {

@@ -355,7 +355,8 @@ private slots:
         for (int i = 0; i < 20; ++i) {
             QVERIFY(player.open(i % 3 == 2 ? vbr_ : cbr_, i % 2 ? out : QString()).ok());
             player.start();
-            QCOMPARE(player.open(cbr_, QString()).code(), tf::playback::OpenFailure::Busy); // busy: left alone
+            QCOMPARE(player.open(cbr_, QString()).code(),
+                     tf::playback::OpenFailure::Busy); // busy: left alone
             if (i % 4 == 1)
                 player.togglePause();
             QTest::qWait(i % 5);

@@ -18,10 +18,7 @@ namespace {
 
 struct Rig
 {
-    Rig()
-    {
-        wave.DeviceAlias = QStringLiteral("wav");
-    }
+    Rig() { wave.DeviceAlias = QStringLiteral("wav"); }
     void addCurrent(const QString& text)
     {
         list.append(text);

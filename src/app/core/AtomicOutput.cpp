@@ -27,7 +27,8 @@ QString freshHiddenName(const QString& target)
     for (;;) {
         const QString name = info.absolutePath() + QStringLiteral("/.") + info.completeBaseName().left(64) +
                              QStringLiteral(".tfpart-") +
-                             QString::number(QRandomGenerator::global()->generate64() % 1000000000ULL, 36) + suffix;
+                             QString::number(QRandomGenerator::global()->generate64() % 1000000000ULL, 36) +
+                             suffix;
         if (!QFileInfo::exists(name))
             return name;
     }
@@ -51,7 +52,8 @@ Result<> AtomicOutput::open()
         // No unnamed files here: a hidden named one, created exclusively.
         for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
             hiddenName_ = freshHiddenName(target_);
-            fd_ = ::open(QFile::encodeName(hiddenName_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+            fd_ = ::open(QFile::encodeName(hiddenName_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC,
+                         0666);
             if (fd_ < 0 && errno != EEXIST)
                 break;
         }

@@ -19,7 +19,8 @@ Result<playback::PrepareFailure> ScriptedEncoder::prepare(const QString& input, 
     SF_INFO info{};
     SNDFILE* f = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
     if (!f)
-        return Result<playback::PrepareFailure>::failure(playback::PrepareFailure::NotAudio, QStringLiteral("not audio"));
+        return Result<playback::PrepareFailure>::failure(playback::PrepareFailure::NotAudio,
+                                                         QStringLiteral("not audio"));
     sf_close(f);
     if (info.channels > 2)
         return Result<playback::PrepareFailure>::failure(playback::PrepareFailure::TooManyChannels,
@@ -68,8 +69,9 @@ void ScriptedEncoder::finish(bool ok)
     } else if (ok) {
         ok = runToolInto(QStringLiteral("lame"),
                          {QStringLiteral("--quiet"), QStringLiteral("-b"), QString::number(bitrate_ / 1000),
-                          QStringLiteral("--resample"), half_ ? QStringLiteral("22.05") : QStringLiteral("44.1"),
-                          input_, QStringLiteral("{out}")},
+                          QStringLiteral("--resample"),
+                          half_ ? QStringLiteral("22.05") : QStringLiteral("44.1"), input_,
+                          QStringLiteral("{out}")},
                          *output_);
         if (!ok)
             error = QStringLiteral("lame failed");

@@ -31,7 +31,8 @@ Result<playback::OpenFailure> ScriptedPlayer::open(const QString& input, AtomicO
     mpg123_close(h);
     mpg123_delete(h);
     if (!opened_.mpeg)
-        return Result<playback::OpenFailure>::failure(playback::OpenFailure::NotMpegAudio, QStringLiteral("no MPEG audio"));
+        return Result<playback::OpenFailure>::failure(playback::OpenFailure::NotMpegAudio,
+                                                      QStringLiteral("no MPEG audio"));
     return {};
 }
 
@@ -81,8 +82,10 @@ void ScriptedPlayer::finish(bool ok)
         if (corruptOutput)
             ok = opened_.output->device().write("RIFF....WAVEjunk") > 0 && opened_.output->device().flush();
         else
-            ok = runToolInto(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("{out}"), opened_.input},
-                             *opened_.output);
+            ok = runToolInto(
+                QStringLiteral("mpg123"),
+                {QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("{out}"), opened_.input},
+                *opened_.output);
     }
     const Result<> result = ok ? Result<>() : Result<>::failure(QStringLiteral("decoding failed"));
     QMetaObject::invokeMethod(
