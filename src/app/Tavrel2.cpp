@@ -101,7 +101,7 @@ Tavrel2::Tavrel2(AppServices services, QWidget* parent)
       transport_(state_, controls_, list_, player_, wave_, services.clock),
       encodingSettings_(services.settings, conversion::EncodingSettings::applicationName()),
       encodingRun_(state_, controls_, list_, encoder_, encodingSettings_, services.messages),
-      decodingRun_(state_, controls_, list_, services.messages)
+      decodingRun_(state_, controls_, list_, decoder_, services.messages)
 {
     setObjectName(QStringLiteral("Tavrel2"));
     setWindowTitle(texts::programTitle());

@@ -103,6 +103,7 @@ private:
     project::ProjectCommands projectCommands_;
     shell::HelpLinks help_;
     playback::Mp3Player player_;
+    playback::Mp3Player decoder_; // the decoding run's own
     playback::Mp3Encoder encoder_;
     playback::WaveAudioDevice device_;
     playback::WaveCommands wave_;

@@ -1,42 +1,21 @@
 #include "conversion/ConversionRun.h"
 
 #include "app/core/AppState.h"
+#include "app/core/AtomicOutput.h"
 #include "app/core/MainControls.h"
 #include "app/core/ModuleX.h"
 #include "app/core/ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
 #include "project/ProjectList.h"
 
-#include <QDir>
-#include <QFile>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cstdio>
 
 namespace tf::conversion {
 
 const QString ConversionRun::kMessageTitle = QStringLiteral(TUNEFOLD_PROGRAM_TITLE);
 
 namespace {
-
-// A free name for the temporary output next to the final one, or "" when the folder cannot
-// be written. The name is reserved by creating the file and freed again, so that the
-// component can create it itself.
-QString temporaryOutputName(const QString& output, const QString& extension)
-{
-    const QFileInfo info(output);
-    // Kept short, so that a name near the file system's limit still leaves room for the suffix.
-    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName().left(64) +
-                         QStringLiteral(".tfpart-XXXXXX") + extension);
-    probe.setAutoRemove(false);
-    if (!probe.open())
-        return QString();
-    const QString name = probe.fileName();
-    probe.close();
-    QFile::remove(name);
-    return name;
-}
 
 bool sameFile(const QString& a, const QString& b)
 {
@@ -51,12 +30,13 @@ bool sameFile(const QString& a, const QString& b)
 
 ConversionRun::ConversionRun(AppState& state, MainControls& controls, ProjectList& list,
                              platform::MessageBoxes& messages, QObject* parent)
-    : QObject(parent), state_(state), controls_(controls), list_(list), messages_(messages)
+    : QObject(parent), controls_(controls), state_(state), list_(list), messages_(messages)
 {
 }
 
 void ConversionRun::run()
 {
+    // Check2: an MP3 file is playing.
     if (running_ || state_.Check2 || list_.currentIndex() < 0)
         return;
     running_ = true;
@@ -64,23 +44,10 @@ void ConversionRun::run()
     lastFailure_.clear();
     controls_.setListEnabled(false);
 
-    const int n = list_.count();
-    for (int i = 0; i < n; ++i) {
-        if (i >= list_.count()) {
-            // Entries were removed from the project while a file was converted.
-            lastFailure_ = QStringLiteral("the project list changed during the run");
-            break;
-        }
-        if (!list_.isSelected(i))
-            continue;
-        const QString text = list_.text(i);
-        if (ModuleX::GetExtension(text).toLower() == skippedExtension())
-            continue;
-        if (!ModuleX::FileExists(text))
-            continue;
-        const Outcome outcome = convertEntry(text);
-        if (!outcome.ok) {
-            lastFailure_ = text + QStringLiteral(": ") + outcome.reason;
+    for (const Entry& entry : selectedEntries()) {
+        const Result<> result = convertEntry(entry);
+        if (!result) {
+            lastFailure_ = result.reason();
             break;
         }
     }
@@ -95,37 +62,77 @@ void ConversionRun::run()
         restore();
 }
 
-Outcome ConversionRun::convertEntry(const QString& input)
+QList<ConversionRun::Entry> ConversionRun::selectedEntries() const
+{
+    QList<Entry> entries;
+    for (int i = 0; i < list_.count(); ++i) {
+        if (list_.isSelected(i))
+            entries.append({i, list_.text(i)});
+    }
+    return entries;
+}
+
+Result<> ConversionRun::convertEntry(const Entry& entry)
+{
+    // The toolbar's remove works during a run.
+    if (entry.index >= list_.count() || list_.text(entry.index) != entry.text)
+        return Result<>::failure(QStringLiteral("the project list changed during the run"));
+    if (!list_.isSelected(entry.index))
+        return {};
+    if (ModuleX::GetExtension(entry.text).toLower() == skippedExtension())
+        return {};
+    if (!ModuleX::FileExists(entry.text))
+        return {};
+    const Result<> result = convertFile(entry.text);
+    if (!result)
+        return Result<>::failure(entry.text + QStringLiteral(": ") + result.reason());
+    return {};
+}
+
+Result<> ConversionRun::convertFile(const QString& input)
 {
     if (input.size() < 4)
-        return Outcome::failure(QStringLiteral("the entry is too short to name an output file"));
-    const QString output = input.left(input.size() - 4) + outputExtension();
-    if (sameFile(input, output))
-        return Outcome::failure(QStringLiteral("the output would replace the input"));
-    if (QFileInfo(output).isDir())
-        return Outcome::failure(QStringLiteral("a folder has the output's name"));
+        return Result<>::failure(QStringLiteral("the entry is too short to name an output file"));
+    const QString target = input.left(input.size() - 4) + outputExtension();
+    if (sameFile(input, target))
+        return Result<>::failure(QStringLiteral("the output would replace the input"));
+    if (QFileInfo(target).isDir())
+        return Result<>::failure(QStringLiteral("a folder has the output's name"));
 
-    const QString temp = temporaryOutputName(output, outputExtension());
-    if (temp.isEmpty())
-        return Outcome::failure(QStringLiteral("the folder cannot be written"));
-
-    QString reason;
-    const FileResult result = convert(input, temp, reason);
-    if (result == FileResult::Failed) {
-        QFile::remove(temp);
-        return Outcome::failure(reason);
+    AtomicOutput output(target);
+    if (!output.open())
+        return Result<>::failure(QStringLiteral("the folder cannot be written"));
+    const Result<> started = startFile(input, output);
+    if (!started)
+        return started;
+    const std::optional<Result<>> ended = waitForFileEnd();
+    if (!ended) {
+        // The program is quitting: the output is dropped with the component's work.
+        stopFile();
+        return Result<>::failure(QStringLiteral("the program is closing"));
     }
-    const Outcome checked = verify(input, temp);
-    if (!checked.ok) {
-        QFile::remove(temp);
+    if (!*ended)
+        return *ended;
+    const Result<> checked = verify(input, output.contentPath());
+    if (!checked)
         return checked;
-    }
-    // rename(2) replaces an existing file of that name in one step.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(output).constData()) != 0) {
-        QFile::remove(temp);
-        return Outcome::failure(QStringLiteral("the output cannot be put in place"));
-    }
-    return Outcome::success();
+    // The name is given in one step, replacing an existing file of that name.
+    if (!output.commit())
+        return Result<>::failure(QStringLiteral("the output cannot be put in place"));
+    return {};
+}
+
+std::optional<Result<>> ConversionRun::waitForFileEnd()
+{
+    std::optional<Result<>> ended;
+    QEventLoop loop;
+    connect(this, &ConversionRun::fileEnded, &loop, [&ended, &loop](const Result<>& result) {
+        ended = result;
+        loop.quit();
+    });
+    // Ended from outside, without a result, only when the program quits.
+    loop.exec();
+    return ended;
 }
 
 void ConversionRun::showFileProgress(qint32 total)
@@ -140,9 +147,10 @@ void ConversionRun::showFileProgress(qint32 total)
         controls_.setCommandEnabled(n, false);
 }
 
-void ConversionRun::resetDisplayAfterFile()
+void ConversionRun::componentEnded(const Result<>& result)
 {
     controls_.resetAfterComponentEnd();
+    emit fileEnded(result);
 }
 
 void ConversionRun::restore()

@@ -1,12 +1,16 @@
 #pragma once
 
-#include "conversion/Outcome.h"
+#include "app/core/Result.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace tf {
 struct AppState;
+class AtomicOutput;
 class MainControls;
 class ProjectList;
 namespace platform {
@@ -17,12 +21,13 @@ class MessageBoxes;
 namespace tf::conversion {
 
 // The frame that the encoding and the decoding run share: the refusal while an MP3 file
-// plays, the walk over the selected entries with the skips by extension and existence, the
-// disabling and restoring of the list and buttons, and the error message.
+// plays, the walk over the entries selected at the start with the skips by selection,
+// extension and existence at each file's turn, the disabling and restoring of the list and
+// buttons, and the error message.
 //
-// Each file is written to a hidden temporary file in the target folder, checked, and only
-// then renamed over the output name; a failure removes the temporary file, so no partial
-// output is ever left and an existing file of that name survives.
+// Each file is written by the run's component into an unnamed file in the target folder,
+// checked, and only then named; a failure drops it, so no partial output is ever left and an
+// existing file of that name survives.
 class ConversionRun : public QObject
 {
     Q_OBJECT
@@ -37,40 +42,50 @@ public:
 
     static const QString kMessageTitle;
 
+signals:
+    // The end of the file being converted, once per file, with its outcome.
+    void fileEnded(const tf::Result<>& result);
+
 protected:
     ConversionRun(AppState& state, MainControls& controls, ProjectList& list,
                   platform::MessageBoxes& messages, QObject* parent);
 
-    enum class FileResult
-    {
-        Done,
-        Failed,
-    };
-
     virtual QString skippedExtension() const = 0; // small letters, without the dot
     virtual QString outputExtension() const = 0;  // with the dot
     virtual QString failureMessage() const = 0;
-    // Converts input into temp with the run's component: sets the busy flag, starts the
-    // component, shows the progress display (showFileProgress) and waits, processing window
-    // events, until the component's end event. On Failed sets reason. temp does not exist on
-    // entry.
-    virtual FileResult convert(const QString& input, const QString& temp, QString& reason) = 0;
-    virtual Outcome verify(const QString& input, const QString& temp) = 0;
+    // Starts the run's component on input, writing into output, and shows the progress
+    // display (showFileProgress). The component's end event comes to componentEnded(). A
+    // failure: nothing was started.
+    virtual Result<> startFile(const QString& input, AtomicOutput& output) = 0;
+    // Stops the component (the program is quitting).
+    virtual void stopFile() = 0;
+    // Checks the complete output, readable at content, against input.
+    virtual Result<> verify(const QString& input, const QString& content) = 0;
 
     // The progress display of one file: bar maximum (a total of 0 shows a full bar), visible
     // bar and status text, Command2..Command7 disabled in this order.
     void showFileProgress(qint32 total);
-    // The components' end events: the display hidden and reset, Command3..Command7 enabled.
-    void resetDisplayAfterFile();
+    // The component's end event: the display hidden and reset, Command3..Command7 enabled,
+    // the file's end reported.
+    void componentEnded(const tf::Result<>& result);
 
-    AppState& state_;
     MainControls& controls_;
-    ProjectList& list_;
 
 private:
-    Outcome convertEntry(const QString& input);
+    struct Entry
+    {
+        int index;
+        QString text;
+    };
+    QList<Entry> selectedEntries() const;
+    Result<> convertEntry(const Entry& entry);
+    Result<> convertFile(const QString& input);
+    // Waits, processing window events, for the file's end; nothing when the program quits.
+    std::optional<Result<>> waitForFileEnd();
     void restore();
 
+    AppState& state_;
+    ProjectList& list_;
     platform::MessageBoxes& messages_;
     bool running_ = false;
     QString lastFailure_;

@@ -1,9 +1,8 @@
 #include "conversion/DecodingRun.h"
 
-#include "app/core/AppState.h"
 #include "app/core/MainControls.h"
 #include "conversion/OutputCheck.h"
-#include "playback/EventWait.h"
+#include "playback/Player.h"
 #include "playback/Transport.h"
 
 namespace tf::conversion {
@@ -12,11 +11,11 @@ const QString DecodingRun::kFailureMessage =
     QStringLiteral("An error occurred. The decoding process has been stopped.");
 
 DecodingRun::DecodingRun(AppState& state, MainControls& controls, ProjectList& list,
-                         platform::MessageBoxes& messages, QObject* parent)
-    : ConversionRun(state, controls, list, messages, parent)
+                         playback::Player& decoder, platform::MessageBoxes& messages, QObject* parent)
+    : ConversionRun(state, controls, list, messages, parent), decoder_(decoder)
 {
-    connect(&decoder_, &playback::Mp3Player::progress, this, &DecodingRun::decoderProgress);
-    connect(&decoder_, &playback::Mp3Player::ended, this, &DecodingRun::decoderEnded);
+    connect(&decoder_, &playback::Player::progress, this, &DecodingRun::decoderProgress);
+    connect(&decoder_, &playback::Player::ended, this, &DecodingRun::componentEnded);
 }
 
 QString DecodingRun::skippedExtension() const
@@ -34,34 +33,18 @@ QString DecodingRun::failureMessage() const
     return kFailureMessage;
 }
 
-ConversionRun::FileResult DecodingRun::convert(const QString& input, const QString& temp, QString& reason)
+Result<> DecodingRun::startFile(const QString& input, AtomicOutput& output)
 {
-    state_.InArbeit2 = kTrue;
-    if (decoder_.open(input, temp) != 0) {
-        // Nothing was started, so nothing will clear the flag.
-        state_.InArbeit2 = kFalse;
-        reason = QStringLiteral("the player cannot read the input as MPEG audio");
-        return FileResult::Failed;
-    }
-    state_.Check1 = false;
-
-    endedOk_ = false;
-    endedError_.clear();
+    if (!decoder_.open(input, &output))
+        return Result<>::failure(QStringLiteral("the player cannot read the input as MPEG audio"));
     decoder_.start();
     showFileProgress(decoder_.frameCount());
+    return {};
+}
 
-    if (!playback::waitWhile([this] { return state_.InArbeit2 == kTrue; }, this, &DecodingRun::fileEnded)) {
-        // The program is quitting: leave the file to the decoder, which removes it.
-        decoder_.stop();
-        reason = QStringLiteral("the program is closing");
-        return FileResult::Failed;
-    }
-
-    if (!endedOk_) {
-        reason = endedError_.isEmpty() ? QStringLiteral("the player failed") : endedError_;
-        return FileResult::Failed;
-    }
-    return FileResult::Done;
+void DecodingRun::stopFile()
+{
+    decoder_.stop();
 }
 
 void DecodingRun::decoderProgress(qint32 frame)
@@ -71,18 +54,9 @@ void DecodingRun::decoderProgress(qint32 frame)
     controls_.setProgressValue(frame);
 }
 
-void DecodingRun::decoderEnded(bool ok, const QString& error)
+Result<> DecodingRun::verify(const QString& input, const QString& content)
 {
-    endedOk_ = ok;
-    endedError_ = error;
-    resetDisplayAfterFile();
-    state_.InArbeit2 = kFalse;
-    emit fileEnded();
-}
-
-Outcome DecodingRun::verify(const QString& input, const QString& temp)
-{
-    return OutputCheck::checkWav(temp, input);
+    return OutputCheck::checkWav(content, input);
 }
 
 } // namespace tf::conversion

@@ -1,11 +1,9 @@
 #include "conversion/EncodingRun.h"
 
-#include "app/core/AppState.h"
 #include "app/core/MainControls.h"
 #include "conversion/EncodingSettings.h"
 #include "conversion/OutputCheck.h"
-#include "playback/EventWait.h"
-#include "playback/Mp3Encoder.h"
+#include "playback/Encoder.h"
 
 #include <cmath>
 
@@ -15,12 +13,12 @@ const QString EncodingRun::kFailureMessage =
     QStringLiteral("An error occurred. The encoding process has been stopped.");
 
 EncodingRun::EncodingRun(AppState& state, MainControls& controls, ProjectList& list,
-                         playback::Mp3Encoder& encoder, EncodingSettings& settings,
+                         playback::Encoder& encoder, EncodingSettings& settings,
                          platform::MessageBoxes& messages, QObject* parent)
     : ConversionRun(state, controls, list, messages, parent), encoder_(encoder), settings_(settings)
 {
-    connect(&encoder_, &playback::Mp3Encoder::progress, this, &EncodingRun::encoderProgress);
-    connect(&encoder_, &playback::Mp3Encoder::ended, this, &EncodingRun::encoderEnded);
+    connect(&encoder_, &playback::Encoder::progress, this, &EncodingRun::encoderProgress);
+    connect(&encoder_, &playback::Encoder::ended, this, &EncodingRun::componentEnded);
 }
 
 QString EncodingRun::skippedExtension() const
@@ -44,21 +42,15 @@ QString EncodingRun::percentText(qint32 count, qint32 total)
     return QString::number(static_cast<qint64>(percent)) + QStringLiteral(" % encoded");
 }
 
-ConversionRun::FileResult EncodingRun::convert(const QString& input, const QString& temp, QString& reason)
+Result<> EncodingRun::startFile(const QString& input, AtomicOutput& output)
 {
-    state_.InArbeit = kTrue;
-    if (encoder_.prepare(input, temp) != 0) {
-        reason = QStringLiteral("the encoder cannot read the input as audio");
-        return FileResult::Failed;
-    }
-    state_.Check1 = false;
+    if (!encoder_.prepare(input, &output))
+        return Result<>::failure(QStringLiteral("the encoder cannot read the input as audio"));
 
     chosenBitrate_ = 0;
     const EncodingSettings::Stored bitrate = settings_.readBitrate();
-    if (bitrate.kind == EncodingSettings::Stored::Kind::NotNumber) {
-        reason = QStringLiteral("the stored bitrate is not a number");
-        return FileResult::Failed;
-    }
+    if (bitrate.kind == EncodingSettings::Stored::Kind::NotNumber)
+        return Result<>::failure(QStringLiteral("the stored bitrate is not a number"));
     if (bitrate.kind == EncodingSettings::Stored::Kind::Row) {
         chosenBitrate_ = EncodingSettings::bitrateOfRow(bitrate.row);
         encoder_.setBitrate(chosenBitrate_);
@@ -66,55 +58,35 @@ ConversionRun::FileResult EncodingRun::convert(const QString& input, const QStri
 
     chosenRate_ = 0;
     const EncodingSettings::Stored rate = settings_.readSampleRate();
-    if (rate.kind == EncodingSettings::Stored::Kind::NotNumber) {
-        reason = QStringLiteral("the stored sample rate is not a number");
-        return FileResult::Failed;
-    }
+    if (rate.kind == EncodingSettings::Stored::Kind::NotNumber)
+        return Result<>::failure(QStringLiteral("the stored sample rate is not a number"));
     if (rate.kind == EncodingSettings::Stored::Kind::Row) {
         chosenRate_ = EncodingSettings::outputRateOfRow(rate.row);
         encoder_.setHalfRate(rate.row == EncodingSettings::kHalfRateRow);
     }
 
-    endedOk_ = false;
-    endedError_.clear();
     encoder_.start();
     const qint32 total = encoder_.total();
     showFileProgress(total);
     if (total <= 0)
         controls_.setLabel3Caption(percentText(0, 0));
-
-    if (!playback::waitWhile([this] { return state_.InArbeit == kTrue; }, this, &EncodingRun::fileEnded)) {
-        // The program is quitting: stop the encoder, which removes what it wrote.
-        encoder_.stop();
-        reason = QStringLiteral("the program is closing");
-        return FileResult::Failed;
-    }
-
-    if (!endedOk_) {
-        reason = endedError_.isEmpty() ? QStringLiteral("the encoder failed") : endedError_;
-        return FileResult::Failed;
-    }
-    return FileResult::Done;
+    return {};
 }
 
-Outcome EncodingRun::verify(const QString& input, const QString& temp)
+void EncodingRun::stopFile()
 {
-    return OutputCheck::checkMp3(temp, input, chosenBitrate_, chosenRate_);
+    encoder_.stop();
+}
+
+Result<> EncodingRun::verify(const QString& input, const QString& content)
+{
+    return OutputCheck::checkMp3(content, input, chosenBitrate_, chosenRate_);
 }
 
 void EncodingRun::encoderProgress(qint32 count)
 {
     controls_.setLabel3Caption(percentText(count, encoder_.total()));
     controls_.setProgressValue(encoder_.total() > 0 ? count : 1);
-}
-
-void EncodingRun::encoderEnded(bool ok, const QString& error)
-{
-    endedOk_ = ok;
-    endedError_ = error;
-    resetDisplayAfterFile();
-    state_.InArbeit = kFalse;
-    emit fileEnded();
 }
 
 } // namespace tf::conversion

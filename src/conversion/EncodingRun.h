@@ -3,7 +3,7 @@
 #include "conversion/ConversionRun.h"
 
 namespace tf::playback {
-class Mp3Encoder;
+class Encoder;
 }
 
 namespace tf::conversion {
@@ -16,40 +16,35 @@ class EncodingSettings;
 // for every file). Shows "NN % encoded" and the progress bar while a file is encoded; any
 // failure ends the run with "An error occurred. The encoding process has been stopped.".
 //
-// The constructor connects the encoder's progress and end signals to the handlers below.
+// The constructor connects the encoder's progress and end signals to the run.
 class EncodingRun : public ConversionRun
 {
     Q_OBJECT
 public:
-    EncodingRun(AppState& state, MainControls& controls, ProjectList& list, playback::Mp3Encoder& encoder,
+    EncodingRun(AppState& state, MainControls& controls, ProjectList& list, playback::Encoder& encoder,
                 EncodingSettings& settings, platform::MessageBoxes& messages, QObject* parent = nullptr);
 
     static const QString kFailureMessage;
 
-    // The encoder's progress event (count up to the encoder's total) and end event.
-    void encoderProgress(qint32 count);
-    void encoderEnded(bool ok, const QString& error);
-
     // "NN % encoded" for count of total, halves to the even neighbour; a total of 0 is 100 %.
     static QString percentText(qint32 count, qint32 total);
-
-signals:
-    void fileEnded();
 
 protected:
     QString skippedExtension() const override;
     QString outputExtension() const override;
     QString failureMessage() const override;
-    FileResult convert(const QString& input, const QString& temp, QString& reason) override;
-    Outcome verify(const QString& input, const QString& temp) override;
+    Result<> startFile(const QString& input, AtomicOutput& output) override;
+    void stopFile() override;
+    Result<> verify(const QString& input, const QString& content) override;
 
 private:
-    playback::Mp3Encoder& encoder_;
+    // The encoder's progress event: count up to the encoder's total.
+    void encoderProgress(qint32 count);
+
+    playback::Encoder& encoder_;
     EncodingSettings& settings_;
     qint32 chosenBitrate_ = 0; // 0: the encoder keeps its own
     int chosenRate_ = 0;       // 0: the encoder keeps its own
-    bool endedOk_ = false;
-    QString endedError_;
 };
 
 } // namespace tf::conversion

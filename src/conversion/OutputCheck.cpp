@@ -113,24 +113,24 @@ WavFacts readSndfile(const QString& path)
 
 } // namespace
 
-Outcome OutputCheck::checkMp3(const QString& mp3, const QString& wavInput, qint32 bitrate, int sampleRate)
+Result<> OutputCheck::checkMp3(const QString& mp3, const QString& wavInput, qint32 bitrate, int sampleRate)
 {
     const WavFacts in = readSndfile(wavInput);
     if (!in.ok || in.rate <= 0)
-        return Outcome::failure(QStringLiteral("the input can no longer be read"));
+        return Result<>::failure(QStringLiteral("the input can no longer be read"));
     const Mp3Facts out = readMp3(mp3);
     if (!out.ok) {
         // An empty input may give a stream without a single audio frame.
         if (in.frames == 0 && QFileInfo(mp3).size() > 0)
-            return Outcome::success();
-        return Outcome::failure(QStringLiteral("the written MP3 file ") + out.reason);
+            return Result<>::success();
+        return Result<>::failure(QStringLiteral("the written MP3 file ") + out.reason);
     }
     if (bitrate != 0 && out.bitrateKbps * 1000 != bitrate)
-        return Outcome::failure(QStringLiteral("the written MP3 file has %1 kbit/s instead of %2")
-                                    .arg(out.bitrateKbps)
-                                    .arg(bitrate / 1000));
+        return Result<>::failure(QStringLiteral("the written MP3 file has %1 kbit/s instead of %2")
+                                     .arg(out.bitrateKbps)
+                                     .arg(bitrate / 1000));
     if (sampleRate != 0 && out.rate != sampleRate)
-        return Outcome::failure(
+        return Result<>::failure(
             QStringLiteral("the written MP3 file has %1 Hz instead of %2").arg(out.rate).arg(sampleRate));
     // The input's length in samples at the output rate.
     const double expected = static_cast<double>(in.frames) * static_cast<double>(out.rate) / in.rate;
@@ -143,33 +143,33 @@ Outcome OutputCheck::checkMp3(const QString& mp3, const QString& wavInput, qint3
                                   : got >= expected - frame &&
                                         got <= expected + static_cast<double>(kCodecDelaySamples) + 2 * frame;
     if (!fits)
-        return Outcome::failure(QStringLiteral("the written MP3 file lasts %1 s instead of %2 s")
-                                    .arg(got / out.rate, 0, 'f', 4)
-                                    .arg(expected / out.rate, 0, 'f', 4));
-    return Outcome::success();
+        return Result<>::failure(QStringLiteral("the written MP3 file lasts %1 s instead of %2 s")
+                                     .arg(got / out.rate, 0, 'f', 4)
+                                     .arg(expected / out.rate, 0, 'f', 4));
+    return Result<>::success();
 }
 
-Outcome OutputCheck::checkWav(const QString& wav, const QString& mp3Input)
+Result<> OutputCheck::checkWav(const QString& wav, const QString& mp3Input)
 {
     const WavFacts out = readSndfile(wav);
     const int type = out.format & SF_FORMAT_TYPEMASK;
     // Past 4 GB the player writes RF64, the WAV form without the 32-bit size limit.
     if (!out.ok || (type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX && type != SF_FORMAT_RF64))
-        return Outcome::failure(QStringLiteral("the written WAV file cannot be read"));
+        return Result<>::failure(QStringLiteral("the written WAV file cannot be read"));
     const Mp3Facts in = readMp3(mp3Input);
     if (!in.ok) {
         if (out.frames == 0)
-            return Outcome::success(); // no audio in, no audio out
-        return Outcome::failure(QStringLiteral("the input ") + in.reason);
+            return Result<>::success(); // no audio in, no audio out
+        return Result<>::failure(QStringLiteral("the input ") + in.reason);
     }
     if (out.frames != in.samples)
-        return Outcome::failure(QStringLiteral("the written WAV file has %1 samples instead of %2")
-                                    .arg(out.frames)
-                                    .arg(in.samples));
+        return Result<>::failure(QStringLiteral("the written WAV file has %1 samples instead of %2")
+                                     .arg(out.frames)
+                                     .arg(in.samples));
     if (out.rate != in.rate)
-        return Outcome::failure(
+        return Result<>::failure(
             QStringLiteral("the written WAV file has %1 Hz instead of %2").arg(out.rate).arg(in.rate));
-    return Outcome::success();
+    return Result<>::success();
 }
 
 } // namespace tf::conversion

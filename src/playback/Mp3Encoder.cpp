@@ -1,5 +1,6 @@
 #include "playback/Mp3Encoder.h"
 
+#include "app/core/AtomicOutput.h"
 #include "playback/LameInfoFrame.h"
 #include "playback/PlaybackTexts.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <QThread>
 
 #include <lame/lame.h>
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace tf::playback {
@@ -25,14 +26,6 @@ constexpr int kProgressIntervalMs = 80; // the window shows progress at least ev
 constexpr sf_count_t kChunkFrames = 8192;
 constexpr qint32 kMinBitrate = 32000;
 constexpr qint32 kMaxBitrate = 160000;
-
-enum PrepareStatus : int
-{
-    kPrepared = 0,
-    kNotAudio = 1,
-    kTooManyChannels = 2,
-    kBusy = 3,
-};
 
 // Closes the libsndfile and LAME handles however the encode ends.
 struct Handles
@@ -54,7 +47,8 @@ struct Mp3Encoder::Impl
 {
     Mp3Encoder* q = nullptr;
     QString input;
-    QString output;
+    AtomicOutput* output = nullptr;
+    std::unique_ptr<AtomicOutput> owned; // the target of prepare() with a file name, named here
     QString prepareError = texts::nothingPrepared();
     bool prepared = false;
     qint32 bitrate = 128000;
@@ -76,20 +70,35 @@ struct Mp3Encoder::Impl
             q,
             [q = q, ok, error] {
                 q->d->busy = false;
-                emit q->ended(ok, error);
+                emit q->ended(ok ? Result<>() : Result<>::failure(error));
             },
             Qt::QueuedConnection);
     }
 
     QString writeError(const QFileDevice& file) const
     {
-        return texts::cannotWrite().arg(output, file.errorString());
+        return texts::cannotWrite().arg(output->target(), file.errorString());
     }
 
+    // Encodes into output. What the caller handed in is only flushed; what prepare() made
+    // from a file name is named here when complete and dropped otherwise.
     void encode(qint32 kbps, bool half)
     {
         QString error;
         const bool ok = run(kbps, half, &error);
+        if (owned) {
+            if (ok) {
+                const Result<> named = owned->commit();
+                if (!named) {
+                    postEnded(false, texts::cannotWrite().arg(owned->target(), named.reason()));
+                    return;
+                }
+            } else {
+                owned->abandon();
+            }
+        }
+        if (ok)
+            postProgress(total);
         postEnded(ok, error);
     }
 
@@ -120,10 +129,13 @@ struct Mp3Encoder::Impl
             return false;
         }
 
-        QSaveFile file(output);
-        if (!file.open(QIODevice::WriteOnly)) {
-            *error = writeError(file);
-            return false;
+        QFileDevice& file = output->device();
+        if (!file.isOpen()) {
+            const Result<> opened = output->open();
+            if (!opened) {
+                *error = texts::cannotWrite().arg(output->target(), opened.reason());
+                return false;
+            }
         }
         // Where LAME's tag does not fit a frame of this bitrate, our own info frame goes first.
         const int outRate = lame_get_out_samplerate(h.lame);
@@ -219,11 +231,10 @@ struct Mp3Encoder::Impl
             *error = writeError(file);
             return false;
         }
-        if (!file.commit()) {
+        if (!file.flush()) {
             *error = writeError(file);
             return false;
         }
-        postProgress(total);
         return true;
     }
 
@@ -238,7 +249,7 @@ struct Mp3Encoder::Impl
     }
 };
 
-Mp3Encoder::Mp3Encoder(QObject* parent) : QObject(parent), d(new Impl)
+Mp3Encoder::Mp3Encoder(QObject* parent) : Encoder(parent), d(new Impl)
 {
     d->q = this;
 }
@@ -249,39 +260,48 @@ Mp3Encoder::~Mp3Encoder()
     delete d;
 }
 
-int Mp3Encoder::prepare(const QString& input, const QString& output)
+Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, const QString& output)
 {
     if (d->busy)
-        return kBusy;
+        return Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::busy());
+    auto owned = std::make_unique<AtomicOutput>(output);
+    const Result<PrepareFailure> prepared = prepare(input, owned.get());
+    d->owned = std::move(owned);
+    return prepared;
+}
+
+Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, AtomicOutput* output)
+{
+    if (d->busy)
+        return Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::busy());
     d->stopWork();
     d->prepared = false;
+    d->owned.reset();
     d->input = input;
     d->output = output;
     d->total = 1;
 
-    if (!QFileInfo(input).isFile()) {
-        d->prepareError = texts::notAFile().arg(input);
-        return kNotAudio;
-    }
+    const auto fail = [this](PrepareFailure code, const QString& reason) {
+        d->prepareError = reason;
+        return Result<PrepareFailure>::failure(code, reason);
+    };
+    if (!output)
+        return fail(PrepareFailure::NotAudio, texts::nothingPrepared());
+    if (!QFileInfo(input).isFile())
+        return fail(PrepareFailure::NotAudio, texts::notAFile().arg(input));
     SF_INFO info{};
     SNDFILE* sf = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
-    if (!sf) {
-        d->prepareError = texts::notAudio().arg(input);
-        return kNotAudio;
-    }
+    if (!sf)
+        return fail(PrepareFailure::NotAudio, texts::notAudio().arg(input));
     sf_close(sf);
-    if (info.channels > 2) {
-        d->prepareError = texts::tooManyChannels().arg(input).arg(info.channels);
-        return kTooManyChannels;
-    }
-    if (info.channels < 1 || info.samplerate <= 0) {
-        d->prepareError = texts::notAudio().arg(input);
-        return kNotAudio;
-    }
+    if (info.channels > 2)
+        return fail(PrepareFailure::TooManyChannels, texts::tooManyChannels().arg(input).arg(info.channels));
+    if (info.channels < 1 || info.samplerate <= 0)
+        return fail(PrepareFailure::NotAudio, texts::notAudio().arg(input));
     d->total = qint32(std::clamp<qint64>(qint64(info.frames) * 1000 / info.samplerate, 1, INT32_MAX));
     d->prepared = true;
     d->prepareError.clear();
-    return kPrepared;
+    return {};
 }
 
 void Mp3Encoder::setBitrate(qint32 bitsPerSecond)
@@ -324,11 +344,6 @@ void Mp3Encoder::stop()
 bool Mp3Encoder::isBusy() const
 {
     return d->busy;
-}
-
-QString Mp3Encoder::prepareError() const
-{
-    return d->prepareError;
 }
 
 } // namespace tf::playback

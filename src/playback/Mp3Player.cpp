@@ -1,5 +1,6 @@
 #include "playback/Mp3Player.h"
 
+#include "app/core/AtomicOutput.h"
 #include "playback/LengthFrame.h"
 #include "playback/PcmPlayback.h"
 #include "playback/PlaybackTexts.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <QThread>
 
 #include <mpg123.h>
@@ -27,13 +27,6 @@ namespace {
 constexpr int kProgressIntervalMs = 80; // the window shows progress at least every 100 ms
 constexpr qint64 kDecodeChunkFrames = 16384;
 constexpr int kMaxEmptyReads = 64;
-
-enum OpenStatus : int
-{
-    kOpenOk = 0,
-    kOpenFailed = 1,
-    kOpenBusy = 2,
-};
 
 QString mpgError(mpg123_handle* mh)
 {
@@ -74,14 +67,20 @@ void allowEveryRate(mpg123_handle* mh)
         mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
 }
 
+Result<OpenFailure> notMpegAudio(const QString& reason)
+{
+    return Result<OpenFailure>::failure(OpenFailure::NotMpegAudio, reason);
+}
+
 } // namespace
 
 struct Mp3Player::Impl
 {
     Mp3Player* q = nullptr;
     platform::AudioOutputFactory outputs;
-    HandlePtr mh; // the work's handle; never seeks
-    QString output;
+    HandlePtr mh;                        // the work's handle; never seeks
+    AtomicOutput* output = nullptr;      // the decode's target; nullptr plays
+    std::unique_ptr<AtomicOutput> owned; // the target of open() with a file name, named here
     QString openError = texts::nothingOpened();
     long rate = 44100;
     int channels = 2;
@@ -114,7 +113,7 @@ struct Mp3Player::Impl
             [q = q, ok, error] {
                 q->d->busy = false;
                 q->d->paused = false;
-                emit q->ended(ok, error);
+                emit q->ended(ok ? Result<>() : Result<>::failure(error));
             },
             Qt::QueuedConnection);
     }
@@ -179,14 +178,37 @@ struct Mp3Player::Impl
             });
     }
 
+    // Decodes into output. What the caller handed in is only flushed; what open() made from a
+    // file name is named here when complete and dropped otherwise.
     void decodeToFile()
     {
         QString error;
-        bool ok = false;
-        QSaveFile file(output);
-        if (!file.open(QIODevice::WriteOnly)) {
-            postEnded(false, texts::cannotWrite().arg(output, file.errorString()));
-            return;
+        const bool ok = decodeInto(*output, &error);
+        if (owned) {
+            if (ok) {
+                const Result<> named = owned->commit();
+                if (!named) {
+                    postEnded(false, texts::cannotWrite().arg(owned->target(), named.reason()));
+                    return;
+                }
+            } else {
+                owned->abandon();
+            }
+        }
+        if (ok)
+            postProgress(frames);
+        postEnded(ok, error);
+    }
+
+    bool decodeInto(AtomicOutput& out, QString* error)
+    {
+        QFileDevice& file = out.device();
+        if (!file.isOpen()) {
+            const Result<> opened = out.open();
+            if (!opened) {
+                *error = texts::cannotWrite().arg(out.target(), opened.reason());
+                return false;
+            }
         }
         SF_INFO info{};
         info.samplerate = int(rate);
@@ -195,22 +217,22 @@ struct Mp3Player::Impl
         // header can no longer hold the sizes.
         info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
         SNDFILE* sf = SndfileQtIo::open(&file, SFM_WRITE, &info);
-        if (sf)
-            sf_command(sf, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
         if (!sf) {
-            postEnded(false, texts::cannotWrite().arg(output, QString::fromLocal8Bit(sf_strerror(nullptr))));
-            return;
+            *error = texts::cannotWrite().arg(out.target(), QString::fromLocal8Bit(sf_strerror(nullptr)));
+            return false;
         }
+        sf_command(sf, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
         std::vector<qint16> buffer(size_t(kDecodeChunkFrames * channels));
         qint64 decoded = 0;
+        bool ok = false;
         QElapsedTimer timer;
         timer.start();
         while (true) {
             if (stopDecode) {
-                error = texts::decodingStopped();
+                *error = texts::decodingStopped();
                 break;
             }
-            const qint64 n = read(buffer.data(), kDecodeChunkFrames, &error);
+            const qint64 n = read(buffer.data(), kDecodeChunkFrames, error);
             if (n < 0)
                 break;
             if (n == 0) {
@@ -218,7 +240,7 @@ struct Mp3Player::Impl
                 break;
             }
             if (sf_writef_short(sf, buffer.data(), n) != n) {
-                error = texts::cannotWrite().arg(output, file.errorString());
+                *error = texts::cannotWrite().arg(out.target(), file.errorString());
                 break;
             }
             decoded += n;
@@ -229,17 +251,13 @@ struct Mp3Player::Impl
         }
         if (sf_close(sf) != 0 && ok) {
             ok = false;
-            error = texts::cannotWrite().arg(output, file.errorString());
+            *error = texts::cannotWrite().arg(out.target(), file.errorString());
         }
-        if (ok && !file.commit()) {
+        if (ok && !file.flush()) {
             ok = false;
-            error = texts::cannotWrite().arg(output, file.errorString());
+            *error = texts::cannotWrite().arg(out.target(), file.errorString());
         }
-        if (!ok)
-            file.cancelWriting();
-        else
-            postProgress(frames);
-        postEnded(ok, error);
+        return ok;
     }
 
     void stopWork()
@@ -257,7 +275,7 @@ struct Mp3Player::Impl
 
 Mp3Player::Mp3Player(QObject* parent) : Mp3Player(platform::defaultAudioOutputFactory(), parent) {}
 
-Mp3Player::Mp3Player(platform::AudioOutputFactory outputs, QObject* parent) : QObject(parent), d(new Impl)
+Mp3Player::Mp3Player(platform::AudioOutputFactory outputs, QObject* parent) : Player(parent), d(new Impl)
 {
     static const bool initialised = [] {
         mpg123_init(); // needed by libmpg123 before 1.27, harmless after
@@ -274,12 +292,23 @@ Mp3Player::~Mp3Player()
     delete d;
 }
 
-int Mp3Player::open(const QString& input, const QString& output)
+Result<OpenFailure> Mp3Player::open(const QString& input, const QString& output)
 {
     if (d->busy)
-        return kOpenBusy;
+        return Result<OpenFailure>::failure(OpenFailure::Busy, texts::busy());
+    auto owned = output.isEmpty() ? nullptr : std::make_unique<AtomicOutput>(output);
+    const Result<OpenFailure> opened = open(input, owned.get());
+    d->owned = std::move(owned);
+    return opened;
+}
+
+Result<OpenFailure> Mp3Player::open(const QString& input, AtomicOutput* output)
+{
+    if (d->busy)
+        return Result<OpenFailure>::failure(OpenFailure::Busy, texts::busy());
     d->stopWork();
     d->mh.reset();
+    d->owned.reset();
     d->output = output;
     d->frames = 0;
     d->lengthMs = 0;
@@ -287,7 +316,7 @@ int Mp3Player::open(const QString& input, const QString& output)
     const QFileInfo info(input);
     if (!info.isFile()) {
         d->openError = texts::notAFile().arg(input);
-        return kOpenFailed;
+        return notMpegAudio(d->openError);
     }
     // Measuring needs a seek: the frame scan returns to the start by one. libmpg123's output
     // after a seek is not bit-identical to a straight decode (MPEG-2 and 2.5 stereo differ by
@@ -296,7 +325,7 @@ int Mp3Player::open(const QString& input, const QString& output)
     HandlePtr probe = newHandle();
     if (!probe) {
         d->openError = texts::decoderUnavailable();
-        return kOpenFailed;
+        return notMpegAudio(d->openError);
     }
     allowEveryRate(probe.get());
     // The frame count must be exact. A length frame that describes the whole file gives it at
@@ -308,13 +337,13 @@ int Mp3Player::open(const QString& input, const QString& output)
         (scan && mpg123_scan(probe.get()) != MPG123_OK) ||
         mpg123_getformat(probe.get(), &d->rate, &d->channels, &encoding) != MPG123_OK) {
         d->openError = texts::notMpegAudio().arg(input, mpgError(probe.get()));
-        return kOpenFailed;
+        return notMpegAudio(d->openError);
     }
     const off_t frames = mpg123_framelength(probe.get());
     const off_t samples = mpg123_length(probe.get());
     if (frames <= 0 || d->channels < 1 || d->channels > 2) {
         d->openError = texts::noMpegFrames().arg(input);
-        return kOpenFailed;
+        return notMpegAudio(d->openError);
     }
     d->frames = qint32(std::min<off_t>(frames, INT32_MAX));
     d->spf = std::max(mpg123_spf(probe.get()), 1);
@@ -331,18 +360,18 @@ int Mp3Player::open(const QString& input, const QString& output)
     HandlePtr work = newHandle();
     if (!work) {
         d->openError = texts::decoderUnavailable();
-        return kOpenFailed;
+        return notMpegAudio(d->openError);
     }
     mpg123_format(work.get(), d->rate, d->channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (!gapless)
         mpg123_param(work.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.);
     if (mpg123_open(work.get(), path.constData()) != MPG123_OK) {
         d->openError = texts::notMpegAudio().arg(input, mpgError(work.get()));
-        return kOpenFailed;
+        return notMpegAudio(d->openError);
     }
     d->mh = std::move(work);
     d->openError.clear();
-    return kOpenOk;
+    return {};
 }
 
 void Mp3Player::start()
@@ -355,7 +384,7 @@ void Mp3Player::start()
         d->postEnded(false, d->openError);
         return;
     }
-    if (d->output.isEmpty()) {
+    if (!d->output) {
         d->startPlayback();
         return;
     }

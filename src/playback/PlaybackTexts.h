@@ -10,6 +10,10 @@ inline QString nothingOpened()
 {
     return QStringLiteral("No file has been opened");
 }
+inline QString busy()
+{
+    return QStringLiteral("The work in progress is not over yet");
+}
 inline QString nothingPrepared()
 {
     return QStringLiteral("Nothing has been prepared");

@@ -7,7 +7,7 @@ class QIODevice;
 namespace tf::playback {
 
 // libsndfile's virtual I/O over a random-access QIODevice, so that sound files can be
-// written through QSaveFile (temporary file, renamed into place only when complete).
+// written through AtomicOutput (an unnamed file, named only when complete).
 class SndfileQtIo
 {
 public:

@@ -5,7 +5,7 @@
 #include "app/core/ModuleX.h"
 #include "platform/Clock.h"
 #include "playback/EventWait.h"
-#include "playback/Mp3Player.h"
+#include "playback/Player.h"
 #include "playback/WaveCommands.h"
 #include "project/ProjectList.h"
 
@@ -49,7 +49,7 @@ qint32 toInt32(double v)
 
 } // namespace
 
-Transport::Transport(AppState& state, MainControls& controls, ProjectList& list, Mp3Player& player,
+Transport::Transport(AppState& state, MainControls& controls, ProjectList& list, Player& player,
                      WaveCommands& wave, const platform::Clock& clock, QObject* parent)
     : QObject(parent), state_(state), controls_(controls), list_(list), player_(player), wave_(wave),
       clock_(clock)
@@ -57,8 +57,8 @@ Transport::Transport(AppState& state, MainControls& controls, ProjectList& list,
     timer2_.setTimerType(Qt::PreciseTimer);
     timer2_.setInterval(1);
     connect(&timer2_, &QTimer::timeout, this, &Transport::waveTick);
-    connect(&player_, &Mp3Player::progress, this, &Transport::playerProgress);
-    connect(&player_, &Mp3Player::ended, this, &Transport::playerEnded);
+    connect(&player_, &Player::progress, this, &Transport::playerProgress);
+    connect(&player_, &Player::ended, this, &Transport::playerEnded);
 }
 
 void Transport::startTimer2()
@@ -109,7 +109,7 @@ void Transport::Play()
         return;
     }
 
-    player_.open(text, QString());
+    (void)player_.open(text, nullptr); // a failure ends the playback through ended()
     player_.start();
     controls_.setScrollMax(player_.frameCount());
     state_.Check1 = true;
@@ -214,7 +214,7 @@ void Transport::waveTick()
     }
 }
 
-QString Transport::secondsText(qint32 frame, const Mp3Player& player)
+QString Transport::secondsText(qint32 frame, const Player& player)
 {
     // Halves go to the even neighbour (the default rounding mode).
     const double ms = std::nearbyint(static_cast<double>(frame) * static_cast<double>(player.msPerFrame()));

@@ -16,7 +16,7 @@ class Clock;
 
 namespace tf::playback {
 
-class Mp3Player;
+class Player;
 class WaveCommands;
 
 // The transport of the main window: Play, Pause and Stop of the project's current entry, the
@@ -37,7 +37,7 @@ class Transport : public QObject
 {
     Q_OBJECT
 public:
-    Transport(AppState& state, MainControls& controls, ProjectList& list, Mp3Player& player,
+    Transport(AppState& state, MainControls& controls, ProjectList& list, Player& player,
               WaveCommands& wave, const platform::Clock& clock, QObject* parent = nullptr);
 
     // Command3, "&Play" and the list's double-click. Stops what plays, waits (processing
@@ -60,7 +60,7 @@ public:
 
     // "E / T" of a progress event: seconds heard or decoded of the player's file at frame,
     // and seconds in the file.
-    static QString secondsText(qint32 frame, const Mp3Player& player);
+    static QString secondsText(qint32 frame, const Player& player);
 
     bool timer2Active() const { return timer2_.isActive(); }
     // Locale of the fraction in the start text of a WAV playback (default: QLocale()).
@@ -81,7 +81,7 @@ private:
     AppState& state_;
     MainControls& controls_;
     ProjectList& list_;
-    Mp3Player& player_;
+    Player& player_;
     WaveCommands& wave_;
     const platform::Clock& clock_;
     QTimer timer2_;

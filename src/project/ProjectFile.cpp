@@ -1,11 +1,11 @@
 #include "project/ProjectFile.h"
 
+#include "app/core/AtomicOutput.h"
 #include "app/core/Windows1252.h"
 #include "project/ProjectTexts.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -150,17 +150,14 @@ Result<ProjectFileFailure> ProjectFile::write(const QString& path, const QString
             return failure(Code::EntryHasLineBreak, texts::kSaveFailed, path,
                            texts::kLineBreakInEntry.arg(i + 1));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(Code::WriteFailed, texts::kSaveFailed, path, file.errorString());
+    AtomicOutput file(path);
+    if (const Result<> opened = file.open(); !opened)
+        return failure(Code::WriteFailed, texts::kSaveFailed, path, opened.reason());
     const QByteArray bytes = encode(entries);
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(Code::WriteFailed, texts::kSaveFailed, path, reason);
-    }
-    if (!file.commit())
-        return failure(Code::WriteFailed, texts::kSaveFailed, path, file.errorString());
+    if (file.device().write(bytes) != bytes.size())
+        return failure(Code::WriteFailed, texts::kSaveFailed, path, file.device().errorString());
+    if (const Result<> named = file.commit(); !named)
+        return failure(Code::WriteFailed, texts::kSaveFailed, path, named.reason());
     return {};
 }
 

@@ -106,7 +106,7 @@ private slots:
         QTimer::singleShot(0, &w, [&] {
             w.projectList().setCurrentIndex(2);
             w.action("Abspielen")->trigger();
-            playedDuringDecode = w.state().Check2 && w.state().InArbeit2 == kTrue;
+            playedDuringDecode = w.state().Check2 && w.decodingRun().isRunning();
         });
         w.action("Decodieren")->trigger();
         QVERIFY(playedDuringDecode);

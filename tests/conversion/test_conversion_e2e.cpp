@@ -48,6 +48,7 @@ struct Rig
     MainControls controls;
     ProjectList list;
     playback::Mp3Player player;
+    playback::Mp3Player decoder;
     playback::Mp3Encoder encoder;
     playback::WaveAudioDevice device;
     playback::WaveCommands wave{device, state};
@@ -57,7 +58,7 @@ struct Rig
     conversion::EncodingSettings settings{store, kApp};
     platform::ScriptedMessageBoxes messages;
     conversion::EncodingRun encoding{state, controls, list, encoder, settings, messages};
-    conversion::DecodingRun decoding{state, controls, list, messages};
+    conversion::DecodingRun decoding{state, controls, list, decoder, messages};
 };
 
 QString probe(const QString& path, const QString& entry)
@@ -248,7 +249,7 @@ private slots:
         QTimer::singleShot(0, [&] {
             d.list.setCurrentIndex(tuneIndex);
             d.transport.Play(); // "&Play" from the menu, while long.mp3 is decoded
-            playedDuringDecode = d.state.InArbeit2 == kTrue && d.state.Check2;
+            playedDuringDecode = d.decoder.isBusy() && d.state.Check2;
         });
         d.decoding.run();
         QVERIFY(playedDuringDecode);

@@ -1,4 +1,6 @@
-#include "FakeComponents.h"
+#include "RecordingDevice.h"
+#include "ScriptedEncoder.h"
+#include "ScriptedPlayer.h"
 #include "TestAudio.h"
 
 #include "app/core/AppState.h"
@@ -9,8 +11,6 @@
 #include "platform/Clock.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/ScriptedMessageBoxes.h"
-#include "playback/Mp3Encoder.h"
-#include "playback/Mp3Player.h"
 #include "playback/Transport.h"
 #include "playback/WaveCommands.h"
 #include "project/ProjectList.h"
@@ -35,11 +35,7 @@ const QString kApp = QStringLiteral("Tunefold");
 
 struct Rig
 {
-    Rig()
-    {
-        fake::resetScripts();
-        wave.DeviceAlias = QStringLiteral("wav");
-    }
+    Rig() { wave.DeviceAlias = QStringLiteral("wav"); }
     int add(const QString& text, bool selected = true)
     {
         list.append(text);
@@ -56,8 +52,9 @@ struct Rig
     AppState state;
     MainControls controls;
     ProjectList list;
-    playback::Mp3Player player;
-    playback::Mp3Encoder encoder;
+    fake::ScriptedPlayer player;
+    fake::ScriptedPlayer decoder;
+    fake::ScriptedEncoder encoder;
     fake::RecordingDevice device;
     playback::WaveCommands wave{device, state};
     platform::ManualClock clock;
@@ -66,7 +63,7 @@ struct Rig
     conversion::EncodingSettings settings{store, kApp};
     platform::ScriptedMessageBoxes messages;
     EncodingRun encoding{state, controls, list, encoder, settings, messages};
-    DecodingRun decoding{state, controls, list, messages};
+    DecodingRun decoding{state, controls, list, decoder, messages};
 };
 
 bool makeMp3(const QString& path, double seconds = 1.0)
@@ -145,14 +142,13 @@ private slots:
         QVERIFY(test::writeSineWav(e, 44100, 1, 0.5));
         for (const QString& p : {a, b, c, d, e})
             r.add(p);
-        r.state.Check1 = true;
         r.encoding.run();
 
         QVERIFY(QFile::exists(dir.filePath("a.mp3")));
         QVERIFY(!QFile::exists(dir.filePath("c.mp3")));
         QVERIFY(!QFile::exists(dir.filePath("d.mp3")));
         QVERIFY(!QFile::exists(dir.filePath("e.mp3"))); // after the failure nothing more is encoded
-        const QStringList prepares = fake::encoder().calls.filter("prepare ");
+        const QStringList prepares = r.encoder.calls.filter("prepare ");
         QCOMPARE(prepares.size(), 2);
         QVERIFY(prepares[0].startsWith("prepare " + a + "|"));
         QVERIFY(prepares[1].startsWith("prepare " + d + "|"));
@@ -160,10 +156,9 @@ private slots:
         QCOMPARE(r.messages.shown()[0].text, EncodingRun::kFailureMessage);
         QCOMPARE(r.messages.shown()[0].title, QStringLiteral("Kaltun Tunefold 1.6"));
         QCOMPARE(r.messages.shown()[0].icon, platform::MsgIcon::Critical);
-        QVERIFY(!r.state.Check1);
         verifyRestored(r);
         QVERIFY(leftovers(dir).isEmpty());
-        QCOMPARE(fake::encoder().calls.mid(1, 3), QStringList({"bitrate 64000", "halfrate 1", "start"}));
+        QCOMPARE(r.encoder.calls.mid(1, 3), QStringList({"bitrate 64000", "halfrate 1", "start"}));
     }
 
     void outputNamesDropFourCharacters()
@@ -182,7 +177,7 @@ private slots:
         QVERIFY(r.messages.shown().isEmpty());
         QVERIFY(QFile::exists(dir.filePath("Song..mp3")));
         QVERIFY(!QFile::exists(dir.filePath("n.mp3")));
-        QCOMPARE(fake::encoder().calls.filter("prepare ").size(), 1);
+        QCOMPARE(r.encoder.calls.filter("prepare ").size(), 1);
     }
 
     void emptyStoreFirstFileKeepsTheEncodersSettings()
@@ -195,7 +190,7 @@ private slots:
         r.add(dir.filePath("2.wav"));
         r.encoding.run();
         QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.encoding.lastFailure()));
-        QStringList calls = fake::encoder().calls;
+        QStringList calls = r.encoder.calls;
         calls.replaceInStrings(QRegularExpression("^prepare .*"), "prepare");
         QCOMPARE(calls,
                  QStringList({"prepare", "start", "prepare", "bitrate 128000", "halfrate 0", "start"}));
@@ -214,15 +209,16 @@ private slots:
         r.list.setSelected(0, true);
         r.encoding.run(); // no current entry
         r.decoding.run();
-        QVERIFY(fake::encoder().calls.isEmpty());
+        QVERIFY(r.encoder.calls.isEmpty());
         QVERIFY(r.controls.listEnabled());
 
         r.list.setCurrentIndex(0);
         r.state.Check2 = true; // an MP3 plays
         r.encoding.run();
         r.decoding.run();
-        QVERIFY(fake::encoder().calls.isEmpty());
-        QVERIFY(fake::player().calls.isEmpty());
+        QVERIFY(r.encoder.calls.isEmpty());
+        QVERIFY(r.decoder.calls.isEmpty());
+        QVERIFY(r.player.calls.isEmpty());
         r.state.Check2 = false;
 
         r.transport.Play(); // a WAV playback
@@ -240,7 +236,7 @@ private slots:
         r.storeSettings("9", "2");
         QVERIFY(test::writeSineWav(dir.filePath("a.wav"), 44100, 2, 0.5));
         r.add(dir.filePath("a.wav"));
-        fake::encoder().manualStarts = 1;
+        r.encoder.manualStarts = 1;
         bool sawDisabled = false;
         int maxSeen = -1;
         QString caption;
@@ -251,11 +247,11 @@ private slots:
             for (int n = 2; n <= 7; ++n)
                 sawDisabled = sawDisabled && !r.controls.commandEnabled(n);
             maxSeen = r.controls.progressMax();
-            fake::encoderProgress(3);
+            r.encoder.sendProgress(3);
             QTimer::singleShot(10, [&] {
                 caption = r.controls.label3Caption();
                 value = r.controls.progressValue();
-                fake::encoderFinish(true);
+                r.encoder.finish(true);
             });
         });
         r.encoding.run();
@@ -263,7 +259,7 @@ private slots:
         QCOMPARE(maxSeen, 8);
         QCOMPARE(caption, QStringLiteral("38 % encoded"));
         QCOMPARE(value, 3);
-        QCOMPARE(r.state.InArbeit, kFalse);
+        QVERIFY(!r.encoder.isBusy());
         verifyRestored(r);
         QVERIFY(QFile::exists(dir.filePath("a.mp3")));
     }
@@ -274,15 +270,15 @@ private slots:
         Rig r;
         QVERIFY(test::writeSineWav(dir.filePath("a.wav"), 44100, 2, 0.5));
         r.add(dir.filePath("a.wav"));
-        fake::encoder().total = 0;
-        fake::encoder().manualStarts = 1;
+        r.encoder.totalCount = 0;
+        r.encoder.manualStarts = 1;
         QString caption;
         int max = -1, value = -1;
         QTimer::singleShot(0, [&] {
             caption = r.controls.label3Caption();
             max = r.controls.progressMax();
             value = r.controls.progressValue();
-            fake::encoderFinish(true);
+            r.encoder.finish(true);
         });
         r.encoding.run();
         QCOMPARE(caption, QStringLiteral("100 % encoded"));
@@ -318,9 +314,9 @@ private slots:
         else
             writeText(out, "precious");
         if (fault == "fail")
-            fake::encoder().failOnStart = true;
+            r.encoder.failOnStart = true;
         if (fault == "corrupt")
-            fake::encoder().corruptOutput = true;
+            r.encoder.corruptOutput = true;
         if (fault == "setting")
             r.store.write(kApp, "Options", "Codieren", "fast");
         if (fault == "setting2")
@@ -357,7 +353,7 @@ private slots:
         r.encoding.run();
         QDir::setCurrent(cwd);
         QCOMPARE(r.messages.shown().size(), 1);
-        QVERIFY(fake::encoder().calls.isEmpty());
+        QVERIFY(r.encoder.calls.isEmpty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.w"}));
     }
 
@@ -369,10 +365,10 @@ private slots:
         QVERIFY(test::writeSineWav(dir.filePath("b.wav"), 44100, 2, 0.5));
         r.add(dir.filePath("a.wav"));
         r.add(dir.filePath("b.wav"));
-        fake::encoder().manualStarts = 1;
+        r.encoder.manualStarts = 1;
         QTimer::singleShot(0, [&] {
             r.list.removeAt(1); // the toolbar's remove works during a run
-            fake::encoderFinish(true);
+            r.encoder.finish(true);
         });
         r.encoding.run();
         QVERIFY(QFile::exists(dir.filePath("a.mp3")));
@@ -386,13 +382,13 @@ private slots:
         Rig r;
         QVERIFY(test::writeSineWav(dir.filePath("a.wav"), 44100, 2, 0.5));
         r.add(dir.filePath("a.wav"));
-        fake::encoder().manualStarts = 1;
+        r.encoder.manualStarts = 1;
         QTimer::singleShot(0, [&] {
             r.encoding.run(); // from the menu, while the first file is encoded
-            fake::encoderFinish(true);
+            r.encoder.finish(true);
         });
         r.encoding.run();
-        QCOMPARE(fake::encoder().calls.filter("start").size(), 1);
+        QCOMPARE(r.encoder.calls.filter("start").size(), 1);
         QVERIFY(r.messages.shown().isEmpty());
     }
 
@@ -404,12 +400,12 @@ private slots:
         QVERIFY(makeMp3(dir.filePath("b.mp3"), 0.5));
         r.add(dir.filePath("a.wav"));
         r.add(dir.filePath("b.mp3"));
-        fake::encoder().manualStarts = 1;
+        r.encoder.manualStarts = 1;
         bool disabledAfterInnerRun = false;
         QTimer::singleShot(0, [&] {
             r.decoding.run(); // "Dec&ode" from the menu while a.wav is encoded
             disabledAfterInnerRun = !r.controls.listEnabled() && !r.controls.commandEnabled(2);
-            fake::encoderFinish(true);
+            r.encoder.finish(true);
         });
         r.encoding.run();
         QVERIFY(disabledAfterInnerRun);
@@ -429,17 +425,15 @@ private slots:
         r.add(a);
         r.add(b);
         r.add(c);
-        r.state.Check1 = true;
         r.decoding.run();
         QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.decoding.lastFailure()));
         QVERIFY(QFile::exists(dir.filePath("a.wav")));
         QVERIFY(QFile::exists(dir.filePath("c.wav")));
-        const QStringList opens = fake::player().calls.filter("open ");
+        const QStringList opens = r.decoder.calls.filter("open ");
         QCOMPARE(opens.size(), 2);
         QVERIFY(opens[0].startsWith("open " + a + "|") && opens[0].endsWith(".wav"));
         QVERIFY(opens[1].startsWith("open " + c + "|"));
-        QVERIFY(!r.state.Check1);
-        QCOMPARE(r.state.InArbeit2, kFalse);
+        QVERIFY(!r.decoder.isBusy());
         verifyRestored(r);
         QVERIFY(leftovers(dir).isEmpty());
     }
@@ -452,16 +446,16 @@ private slots:
         QVERIFY(makeMp3(a, 1.0));
         writeText(out, "precious");
         r.add(a);
-        fake::player().manualStarts = 1;
-        fake::player().corruptOutput = true;
+        r.decoder.manualStarts = 1;
+        r.decoder.corruptOutput = true;
         QString caption;
         int max = -1;
         QTimer::singleShot(0, [&] {
             max = r.controls.progressMax();
-            fake::playerProgress(19);
+            r.decoder.sendProgress(19);
             QTimer::singleShot(10, [&] {
                 caption = r.controls.label3Caption();
-                fake::playerFinish(true);
+                r.decoder.finish(true);
             });
         });
         r.decoding.run();
@@ -480,7 +474,7 @@ private slots:
         r.add(dir.filePath("t.txt"));
         r.decoding.run();
         QCOMPARE(r.messages.shown().size(), 1);
-        QCOMPARE(r.state.InArbeit2, kFalse); // a later Play does not wait for it
+        QVERIFY(!r.decoder.isBusy()); // a later Play does not wait for it
         QVERIFY(!QFile::exists(dir.filePath("t.wav")));
     }
 
@@ -510,31 +504,30 @@ private slots:
         r.add(b);
         const int tuneIndex = r.add(tune, false);
         r.list.setCurrentIndex(0);
-        fake::player().manualStarts = 1; // a.mp3's decode waits for the test
+        r.decoder.manualStarts = 1; // a.mp3's decode waits for the test
 
         bool playing = false, stillDecoding = false, bandIsTheRuns = false;
         QString caption;
         QTimer::singleShot(0, [&] {
-            playback::Mp3Player* decoder = fake::lastStartedPlayer();
             r.list.setCurrentIndex(tuneIndex);
             r.transport.Play(); // "&Play" from the menu
             playing = r.state.PlayModus == kTrue &&
                       (wavPlayback ? r.transport.timer2Active() : r.state.Check2 && r.state.Check7);
-            stillDecoding = r.state.InArbeit2 == kTrue && fake::playerBusy(decoder);
+            stillDecoding = r.decoder.isBusy();
             if (wavPlayback) {
                 r.clock.advance(1500);
                 r.transport.waveTick();
             } else {
-                fake::playerProgress(30, &r.player);
+                r.player.sendProgress(30);
             }
-            fake::playerProgress(19, decoder);
-            QTimer::singleShot(10, [&, decoder] {
+            r.decoder.sendProgress(19);
+            QTimer::singleShot(10, [&] {
                 caption = r.controls.label3Caption();
                 bandIsTheRuns =
                     r.controls.progressVisible() && r.controls.label3Visible() && !r.controls.scrollVisible();
                 for (int n = 2; n <= 7; ++n)
                     bandIsTheRuns = bandIsTheRuns && !r.controls.commandEnabled(n);
-                fake::playerFinish(true, decoder);
+                r.decoder.finish(true);
             });
         });
         // Ends the song should the run wait for it, so that the test fails instead of hanging.
@@ -569,7 +562,7 @@ private slots:
             QCOMPARE(r.controls.label3Caption(), QStringLiteral("3 / 183 seconds"));
         } else {
             QVERIFY(r.state.Check2 && r.state.Check7);
-            fake::playerProgress(60, &r.player);
+            r.player.sendProgress(60);
             QTRY_COMPARE(r.controls.label3Caption(), QStringLiteral("1 / 2 seconds"));
         }
         QVERIFY(r.controls.scrollVisible() && !r.controls.progressVisible());
@@ -597,36 +590,35 @@ private slots:
         const int tuneIndex = r.add(tune, false);
         r.list.setCurrentIndex(0);
         if (decode)
-            fake::player().manualStarts = 1;
+            r.decoder.manualStarts = 1;
         else
-            fake::encoder().manualStarts = 1;
+            r.encoder.manualStarts = 1;
 
         QString captionBefore, captionAfter;
         bool flagsCleared = false, displayKept = false, stillBusy = false;
         QTimer::singleShot(0, [&] {
-            playback::Mp3Player* decoder = fake::lastStartedPlayer();
             if (decode)
-                fake::playerProgress(10, decoder);
+                r.decoder.sendProgress(10);
             else
-                fake::encoderProgress(3);
-            QTimer::singleShot(10, [&, decoder] {
+                r.encoder.sendProgress(3);
+            QTimer::singleShot(10, [&] {
                 captionBefore = r.controls.label3Caption();
                 r.list.setCurrentIndex(tuneIndex);
                 r.transport.Play();
-                fake::playerProgress(30, &r.player);
-                fake::playerFinish(true, &r.player); // the song is over
-                QTimer::singleShot(10, [&, decoder] {
+                r.player.sendProgress(30);
+                r.player.finish(true); // the song is over
+                QTimer::singleShot(10, [&] {
                     captionAfter = r.controls.label3Caption();
                     flagsCleared = !r.state.Check2 && !r.state.Check7 && r.state.PlayModus == kFalse;
                     displayKept = r.controls.progressVisible() && r.controls.label3Visible() &&
                                   !r.controls.scrollVisible() && !r.controls.listEnabled();
                     for (int n = 2; n <= 7; ++n)
                         displayKept = displayKept && !r.controls.commandEnabled(n);
-                    stillBusy = decode ? r.state.InArbeit2 == kTrue : r.state.InArbeit == kTrue;
+                    stillBusy = decode ? r.decoder.isBusy() : r.encoder.isBusy();
                     if (decode)
-                        fake::playerFinish(true, decoder);
+                        r.decoder.finish(true);
                     else
-                        fake::encoderFinish(true);
+                        r.encoder.finish(true);
                 });
             });
         });

@@ -86,9 +86,9 @@ private slots:
             if (make == "longer")
                 input = wavLonger_;
         }
-        const tf::conversion::Outcome o = OutputCheck::checkMp3(checked, input, bitrate, rate);
-        QVERIFY2(o.ok == ok, qPrintable(o.reason));
-        QCOMPARE(o.reason.isEmpty(), ok);
+        const tf::Result<> o = OutputCheck::checkMp3(checked, input, bitrate, rate);
+        QVERIFY2(o.ok() == ok, qPrintable(o.reason()));
+        QCOMPARE(o.reason().isEmpty(), ok);
     }
 
     void checkWav_data()
@@ -126,8 +126,8 @@ private slots:
             if (make == "cut")
                 QVERIFY(truncate(out, 0.9));
         }
-        const tf::conversion::Outcome o = OutputCheck::checkWav(out, source);
-        QVERIFY2(o.ok == ok, qPrintable(o.reason));
+        const tf::Result<> o = OutputCheck::checkWav(out, source);
+        QVERIFY2(o.ok() == ok, qPrintable(o.reason()));
     }
 
     void checkWavOfRealFiles_data()
@@ -150,18 +150,18 @@ private slots:
         const QString out = dir_.filePath("real.wav");
         QFile::remove(out);
         tf::playback::Mp3Player player; // the program's own decoder
-        QCOMPARE(player.open(file, out), 0);
+        QVERIFY(player.open(file, out).ok());
         QEventLoop loop;
         bool ok = false;
-        connect(&player, &tf::playback::Mp3Player::ended, [&](bool o, const QString&) {
-            ok = o;
+        connect(&player, &tf::playback::Mp3Player::ended, [&](const tf::Result<>& o) {
+            ok = o.ok();
             loop.quit();
         });
         player.start();
         loop.exec();
         QVERIFY(ok);
-        const tf::conversion::Outcome o = OutputCheck::checkWav(out, file);
-        QVERIFY2(o.ok, qPrintable(o.reason));
+        const tf::Result<> o = OutputCheck::checkWav(out, file);
+        QVERIFY2(o.ok(), qPrintable(o.reason()));
     }
 };
 

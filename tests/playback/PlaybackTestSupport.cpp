@@ -51,15 +51,20 @@ bool writeSine(const QString& path, int format, int rate, int channels, double s
 QString encodeFile(const QString& wav, const QString& mp3, int bitrate, bool half)
 {
     playback::Mp3Encoder enc;
-    if (enc.prepare(wav, mp3) != 0)
-        return enc.prepareError();
+    if (const auto prepared = enc.prepare(wav, mp3); !prepared)
+        return prepared.reason();
     enc.setBitrate(bitrate);
     enc.setHalfRate(half);
     QSignalSpy ended(&enc, &playback::Mp3Encoder::ended);
     enc.start();
     if (!ended.wait(60000))
         return QStringLiteral("no end event");
-    return ended.at(0).at(0).toBool() ? QString() : ended.at(0).at(1).toString();
+    return endedResult(ended.at(0)).reason();
+}
+
+Result<> endedResult(const QList<QVariant>& args)
+{
+    return args.at(0).value<Result<>>();
 }
 
 int runTool(const QString& program, const QStringList& args, QByteArray* out)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/core/Result.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <vector>
 
@@ -22,6 +26,8 @@ Pcm readSound(const QString& path);
 bool writeSine(const QString& path, int format, int rate, int channels, double seconds, double freq);
 // Encodes a file with the project's encoder and waits for the end; "" on success, else the error.
 QString encodeFile(const QString& wav, const QString& mp3, int bitrate, bool half);
+// The outcome carried by one ended() signal that a QSignalSpy caught.
+Result<> endedResult(const QList<QVariant>& args);
 // Runs a tool and returns its exit code (-1 when it could not run); stdout into *out.
 int runTool(const QString& program, const QStringList& args, QByteArray* out = nullptr);
 // True when a PulseAudio server answers.

@@ -68,7 +68,7 @@ private slots:
         QVERIFY(encodeFile(wav, mp3, 128000, false).isEmpty());
 
         Mp3Player player;
-        QCOMPARE(player.open(mp3, QString()), 0);
+        QVERIFY(player.open(mp3, QString()).ok());
         QSignalSpy progress(&player, &Mp3Player::progress);
         QSignalSpy ended(&player, &Mp3Player::ended);
         QElapsedTimer clock;
@@ -82,12 +82,12 @@ private slots:
         // the end event comes, about when the file would have ended.
         QVERIFY(ended.wait(10000));
         QVERIFY(clock.elapsed() < 8000);
-        if (!ended.at(0).at(0).toBool())
-            QVERIFY(!ended.at(0).at(1).toString().isEmpty());
+        if (!endedResult(ended.at(0)).ok())
+            QVERIFY(!endedResult(ended.at(0)).reason().isEmpty());
         QVERIFY(!player.isBusy());
 
         // The next playback works, silently.
-        QCOMPARE(player.open(mp3, QString()), 0);
+        QVERIFY(player.open(mp3, QString()).ok());
         player.start();
         QTest::qWait(300);
         player.stop();

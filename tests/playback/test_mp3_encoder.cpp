@@ -20,11 +20,11 @@ namespace {
 Pcm decode(const QString& mp3, const QString& wav)
 {
     Mp3Player player;
-    if (player.open(mp3, wav) != 0)
+    if (!player.open(mp3, wav).ok())
         return {};
     QSignalSpy ended(&player, &Mp3Player::ended);
     player.start();
-    if (!ended.wait(60000) || !ended.at(0).at(0).toBool())
+    if (!ended.wait(60000) || !endedResult(ended.at(0)).ok())
         return {};
     return readSound(wav);
 }
@@ -171,19 +171,22 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content"); // "" + kind below
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("missing") << QByteArray() << "missing" << 1;
-        QTest::newRow("empty") << QByteArray() << "file" << 1;
-        QTest::newRow("text") << QByteArray("just some words\n") << "file" << 1;
-        QTest::newRow("truncated header") << QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) << "file" << 1;
-        QTest::newRow("folder") << QByteArray() << "folder" << 1;
-        QTest::newRow("three channels") << QByteArray() << "3ch" << 2;
+        QTest::addColumn<tf::playback::PrepareFailure>("expected");
+        QTest::newRow("missing") << QByteArray() << "missing" << tf::playback::PrepareFailure::NotAudio;
+        QTest::newRow("empty") << QByteArray() << "file" << tf::playback::PrepareFailure::NotAudio;
+        QTest::newRow("text") << QByteArray("just some words\n") << "file"
+                              << tf::playback::PrepareFailure::NotAudio;
+        QTest::newRow("truncated header") << QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) << "file"
+                                          << tf::playback::PrepareFailure::NotAudio;
+        QTest::newRow("folder") << QByteArray() << "folder" << tf::playback::PrepareFailure::NotAudio;
+        QTest::newRow("three channels")
+            << QByteArray() << "3ch" << tf::playback::PrepareFailure::TooManyChannels;
     }
     void prepareRefusesWhatItCannotEncode()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, kind);
-        QFETCH(int, expected);
+        QFETCH(tf::playback::PrepareFailure, expected);
         QTemporaryDir dir;
         const QString in = dir.filePath(QStringLiteral("in \"odd\"\nname.wav"));
         if (kind == QLatin1String("file")) {
@@ -196,15 +199,17 @@ private slots:
             QVERIFY(writeSine(in, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 3, 0.2, 440));
         }
         Mp3Encoder enc;
-        QCOMPARE(enc.prepare(in, dir.filePath(QStringLiteral("out.mp3"))), expected);
-        QVERIFY(!enc.prepareError().isEmpty());
+        const auto prepared = enc.prepare(in, dir.filePath(QStringLiteral("out.mp3")));
+        QVERIFY(!prepared);
+        QCOMPARE(prepared.code(), expected);
+        QVERIFY(!prepared.reason().isEmpty());
 
         // Starting anyway ends unsuccessfully, queued, and writes nothing.
         QSignalSpy ended(&enc, &Mp3Encoder::ended);
         enc.start();
         QCOMPARE(ended.count(), 0);
         QVERIFY(ended.wait(5000));
-        QCOMPARE(ended.at(0).at(0).toBool(), false);
+        QCOMPARE(endedResult(ended.at(0)).ok(), false);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.mp3"))));
     }
 
@@ -215,7 +220,7 @@ private slots:
         const QString wav = dir.filePath(QStringLiteral("long.wav"));
         QVERIFY(writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 20.0, 440));
         Mp3Encoder enc;
-        QCOMPARE(enc.prepare(wav, dir.filePath(QStringLiteral("long.mp3"))), 0);
+        QVERIFY(enc.prepare(wav, dir.filePath(QStringLiteral("long.mp3"))).ok());
         QSignalSpy progress(&enc, &Mp3Encoder::progress);
         QSignalSpy ended(&enc, &Mp3Encoder::ended);
         enc.start();
@@ -223,7 +228,7 @@ private slots:
         QCOMPARE(progress.count() + ended.count(), 0);
         QCOMPARE(enc.total(), 20000);
         QVERIFY(ended.wait(60000));
-        QVERIFY(ended.at(0).at(0).toBool());
+        QVERIFY(endedResult(ended.at(0)).ok());
         QVERIFY(!enc.isBusy());
         QVERIFY(progress.count() >= 1);
         qint32 last = 0;
@@ -248,23 +253,23 @@ private slots:
             old.write("precious");
         }
         Mp3Encoder enc;
-        QCOMPARE(enc.prepare(wav, mp3), 0);
+        QVERIFY(enc.prepare(wav, mp3).ok());
         QSignalSpy ended(&enc, &Mp3Encoder::ended);
         enc.start();
         QTest::qWait(50);
         enc.stop();
         QVERIFY(ended.count() == 1 || ended.wait(5000));
-        QCOMPARE(ended.at(0).at(0).toBool(), false);
+        QCOMPARE(endedResult(ended.at(0)).ok(), false);
         QCOMPARE(head(mp3, 100), QByteArray("precious"));
         QCOMPARE(filesIn(dir.path()), QStringList({QStringLiteral("long.mp3"), QStringLiteral("long.wav")}));
 
         // An output folder that does not exist: failure, nothing written.
         const QString nowhere = dir.filePath(QStringLiteral("no such folder/x.mp3"));
-        QCOMPARE(enc.prepare(wav, nowhere), 0);
+        QVERIFY(enc.prepare(wav, nowhere).ok());
         enc.start();
         QVERIFY(ended.wait(5000));
-        QCOMPARE(ended.at(1).at(0).toBool(), false);
-        QVERIFY(!ended.at(1).at(1).toString().isEmpty());
+        QCOMPARE(endedResult(ended.at(1)).ok(), false);
+        QVERIFY(!endedResult(ended.at(1)).reason().isEmpty());
         QCOMPARE(filesIn(dir.path()).size(), 2);
 
         // A completed encode replaces the old file.

@@ -66,7 +66,7 @@ private slots:
     {
         for (const QString& file : {cbr_, vbr_}) {
             Mp3Player player(tf::platform::silentAudioOutputFactory());
-            QCOMPARE(player.open(file, QString()), 0);
+            QVERIFY(player.open(file, QString()).ok());
             QCOMPARE(player.frameCount(), ffprobeFrames(file));
             QVERIFY(qAbs(player.msPerFrame() - 26.1224f) < 0.001f);
             QVERIFY2(qAbs(player.lengthMs() - 3000) <= 2, qPrintable(QString::number(player.lengthMs())));
@@ -93,20 +93,20 @@ private slots:
             const QByteArray toolSays = row.at(col("mpg123"));
             const QString out = dir_.filePath(QStringLiteral("shared.wav"));
             Mp3Player player;
-            const int status = player.open(path, out);
+            const bool opened = player.open(path, out).ok();
             const bool clean = row.at(col("resyncs")) == "0" && row.at(col("last_frame_truncated")) == "0" &&
                                row.at(col("junk_before_first_frame")) == "0" && row.at(col("layer")) == "3" &&
                                toolSays.endsWith("frames=" + row.at(col("audio_frames")));
-            if (clean && status == 0) {
+            if (clean && opened) {
                 QVERIFY2(player.frameCount() == row.at(col("audio_frames")).toInt(), qPrintable(path));
                 ++checked;
             }
             QSignalSpy ended(&player, &Mp3Player::ended);
             player.start();
             QVERIFY2(ended.wait(10000), qPrintable(path));
-            QCOMPARE(ended.at(0).at(0).toBool(), status == 0 && ended.at(0).at(0).toBool());
-            if (status != 0)
-                QVERIFY(!ended.at(0).at(1).toString().isEmpty());
+            QCOMPARE(endedResult(ended.at(0)).ok(), opened && endedResult(ended.at(0)).ok());
+            if (!opened)
+                QVERIFY(!endedResult(ended.at(0)).reason().isEmpty());
             // What decodes gives the tool's PCM, MPEG-2 and 2.5 included. Not compared: junk
             // before the first frame (the tool gives up sooner), and a length frame that promises
             // more frames than the file holds (a cut-off or spliced file), whose trim of the
@@ -114,7 +114,7 @@ private slots:
             // as many as the decoding run's output check counts, where the tool still trims.
             const bool promisesMore =
                 row.at(col("vbr_header_frames")).toInt() > row.at(col("audio_frames")).toInt();
-            if (ended.at(0).at(0).toBool() && row.at(col("junk_before_first_frame")) == "0" &&
+            if (endedResult(ended.at(0)).ok() && row.at(col("junk_before_first_frame")) == "0" &&
                 !promisesMore) {
                 const QString theirs = dir_.filePath(QStringLiteral("theirs.wav"));
                 QCOMPARE(runTool(QStringLiteral("mpg123"),
@@ -156,13 +156,13 @@ private slots:
             f.write(content);
         }
         Mp3Player player(tf::platform::silentAudioOutputFactory());
-        QVERIFY(player.open(in, output.isEmpty() ? QString() : dir.filePath(output)) != 0);
+        QVERIFY(!player.open(in, output.isEmpty() ? QString() : dir.filePath(output)).ok());
         QSignalSpy ended(&player, &Mp3Player::ended);
         player.start();
         QCOMPARE(ended.count(), 0); // queued, never inside start()
         QVERIFY(ended.wait(5000));
-        QCOMPARE(ended.at(0).at(0).toBool(), false);
-        QVERIFY(!ended.at(0).at(1).toString().isEmpty());
+        QCOMPARE(endedResult(ended.at(0)).ok(), false);
+        QVERIFY(!endedResult(ended.at(0)).reason().isEmpty());
         QVERIFY(!player.isBusy());
         QCOMPARE(filesIn(dir.path()).size(), exists ? 1 : 0);
     }
@@ -196,12 +196,12 @@ private slots:
         const QString ours = dir_.filePath(QStringLiteral("ours.wav"));
         const QString theirs = dir_.filePath(QStringLiteral("theirs.wav"));
         Mp3Player player;
-        QCOMPARE(player.open(file, ours), 0);
+        QVERIFY(player.open(file, ours).ok());
         QSignalSpy progress(&player, &Mp3Player::progress);
         QSignalSpy ended(&player, &Mp3Player::ended);
         player.start();
         QVERIFY(ended.wait(30000));
-        QVERIFY(ended.at(0).at(0).toBool());
+        QVERIFY(endedResult(ended.at(0)).ok());
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().at(0).toInt(), player.frameCount());
         for (const auto& args : progress)
@@ -238,22 +238,22 @@ private slots:
             old.write("precious");
         }
         Mp3Player player;
-        QCOMPARE(player.open(mp3, out), 0);
+        QVERIFY(player.open(mp3, out).ok());
         QSignalSpy ended(&player, &Mp3Player::ended);
         player.start();
         QTest::qWait(30);
         player.stop();
         QVERIFY(ended.count() == 1 || ended.wait(5000));
-        QCOMPARE(ended.at(0).at(0).toBool(), false);
+        QCOMPARE(endedResult(ended.at(0)).ok(), false);
         QCOMPARE(contents(out), QByteArray("precious"));
         QCOMPARE(filesIn(dir.path()), QStringList({QStringLiteral("long.mp3"), QStringLiteral("long.wav")}));
 
         // Into a folder that does not exist: a failure with a message, nothing written.
-        QCOMPARE(player.open(mp3, dir.filePath(QStringLiteral("missing/x.wav"))), 0);
+        QVERIFY(player.open(mp3, dir.filePath(QStringLiteral("missing/x.wav"))).ok());
         player.start();
         QVERIFY(ended.wait(5000));
-        QCOMPARE(ended.at(1).at(0).toBool(), false);
-        QVERIFY(!ended.at(1).at(1).toString().isEmpty());
+        QCOMPARE(endedResult(ended.at(1)).ok(), false);
+        QVERIFY(!endedResult(ended.at(1)).reason().isEmpty());
         QCOMPARE(filesIn(dir.path()).size(), 2);
     }
 
@@ -261,7 +261,7 @@ private slots:
     void playbackFollowsTheListener()
     {
         Mp3Player player(tf::platform::silentAudioOutputFactory());
-        QCOMPARE(player.open(cbr_, QString()), 0);
+        QVERIFY(player.open(cbr_, QString()).ok());
         QSignalSpy progress(&player, &Mp3Player::progress);
         QSignalSpy ended(&player, &Mp3Player::ended);
         QElapsedTimer clock;
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(progress.last().at(0).toInt(), atPause);
         player.togglePause();
         QVERIFY(ended.wait(5000));
-        QVERIFY(ended.at(0).at(0).toBool());
+        QVERIFY(endedResult(ended.at(0)).ok());
         QVERIFY2(clock.elapsed() >= 3700, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(progress.last().at(0).toInt(), player.frameCount());
         int last = 0;
@@ -292,14 +292,14 @@ private slots:
         }
 
         // Stop: the end event follows, queued.
-        QCOMPARE(player.open(cbr_, QString()), 0);
+        QVERIFY(player.open(cbr_, QString()).ok());
         player.start();
         QTest::qWait(200);
         player.togglePause();
         player.stop();
         QCOMPARE(ended.count(), 1);
         QVERIFY(ended.wait(2000));
-        QVERIFY(ended.at(1).at(0).toBool());
+        QVERIFY(endedResult(ended.at(1)).ok());
         QVERIFY(!player.isBusy());
     }
 
@@ -328,17 +328,17 @@ private slots:
             f.write(glued);
             f.close();
             Mp3Player player;
-            QCOMPARE(player.open(in, out), 0);
+            QVERIFY(player.open(in, out).ok());
             QSignalSpy ended(&player, &Mp3Player::ended);
             player.start();
             QVERIFY(ended.wait(10000));
-            if (ended.at(0).at(0).toBool()) {
+            if (endedResult(ended.at(0)).ok()) {
                 const Pcm pcm = readSound(out);
                 QVERIFY(pcm.ok);
                 QVERIFY2(pcm.frames > long(1.8 * pcm.rate) && pcm.frames < long(2.2 * pcm.rate),
                          qPrintable(QString::number(pcm.frames)));
             } else {
-                QVERIFY(!ended.at(0).at(1).toString().isEmpty());
+                QVERIFY(!endedResult(ended.at(0)).reason().isEmpty());
                 QVERIFY(!QFile::exists(out));
             }
             QFile::remove(out);
@@ -353,9 +353,10 @@ private slots:
         QSignalSpy ended(&player, &Mp3Player::ended);
         const QString out = dir_.filePath(QStringLiteral("cycle.wav"));
         for (int i = 0; i < 20; ++i) {
-            QCOMPARE(player.open(i % 3 == 2 ? vbr_ : cbr_, i % 2 ? out : QString()), 0);
+            QVERIFY(player.open(i % 3 == 2 ? vbr_ : cbr_, i % 2 ? out : QString()).ok());
             player.start();
-            QCOMPARE(player.open(cbr_, QString()), 2); // busy: left alone
+            QCOMPARE(player.open(cbr_, QString()).code(),
+                     tf::playback::OpenFailure::Busy); // busy: left alone
             if (i % 4 == 1)
                 player.togglePause();
             QTest::qWait(i % 5);
@@ -382,11 +383,11 @@ private slots:
         QVERIFY(rec.start());
         QTest::qWait(300);
         Mp3Player player;
-        QCOMPARE(player.open(mp3, QString()), 0);
+        QVERIFY(player.open(mp3, QString()).ok());
         QSignalSpy ended(&player, &Mp3Player::ended);
         player.start();
         QVERIFY(ended.wait(10000));
-        QVERIFY(ended.at(0).at(0).toBool());
+        QVERIFY(endedResult(ended.at(0)).ok());
         QTest::qWait(300);
         const std::vector<float> loud = rec.stop();
         QVERIFY2(loud.size() > 44100, qPrintable(QString::number(loud.size())));

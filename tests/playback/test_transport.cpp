@@ -1,9 +1,9 @@
-#include "FakeComponents.h"
+#include "RecordingDevice.h"
+#include "ScriptedPlayer.h"
 
 #include "app/core/AppState.h"
 #include "app/core/MainControls.h"
 #include "platform/Clock.h"
-#include "playback/Mp3Player.h"
 #include "playback/Transport.h"
 #include "playback/WaveCommands.h"
 #include "project/ProjectList.h"
@@ -18,11 +18,7 @@ namespace {
 
 struct Rig
 {
-    Rig()
-    {
-        fake::resetScripts();
-        wave.DeviceAlias = QStringLiteral("wav");
-    }
+    Rig() { wave.DeviceAlias = QStringLiteral("wav"); }
     void addCurrent(const QString& text)
     {
         list.append(text);
@@ -31,7 +27,7 @@ struct Rig
     AppState state;
     MainControls controls;
     ProjectList list;
-    playback::Mp3Player player;
+    fake::ScriptedPlayer player;
     fake::RecordingDevice device;
     playback::WaveCommands wave{device, state};
     platform::ManualClock clock;
@@ -59,7 +55,7 @@ private slots:
         r.list.append(QStringLiteral("/music/a.mp3")); // not current
         r.state.Pausee = kTrue;
         r.transport.Play();
-        QVERIFY(fake::player().calls.isEmpty());
+        QVERIFY(r.player.calls.isEmpty());
         QVERIFY(r.device.commands.isEmpty());
         QCOMPARE(r.state.PlayModus, kFalse);
         QCOMPARE(r.state.Pausee, kTrue); // not even Stop ran
@@ -68,10 +64,10 @@ private slots:
     void wavInCapitalsGoesToPlayer()
     {
         Rig r;
-        fake::player().frames = 100000; // more than a 16-bit position bar could hold
+        r.player.stated.frames = 100000; // more than a 16-bit position bar could hold
         r.addCurrent(QStringLiteral("/music/SONG.WAV"));
         r.transport.Play();
-        QCOMPARE(fake::player().calls, QStringList({"stop", "open /music/SONG.WAV|", "start"}));
+        QCOMPARE(r.player.calls, QStringList({"stop", "open /music/SONG.WAV|", "start"}));
         QVERIFY(r.device.commands.isEmpty());
         QVERIFY(!r.state.Check6);
         QVERIFY(r.state.Check1 && r.state.Check2 && r.state.Check7);
@@ -79,7 +75,7 @@ private slots:
         QCOMPARE(r.controls.scrollMax(), 100000);
         QVERIFY(!r.controls.scrollVisible());
 
-        fake::playerProgress(50000);
+        r.player.sendProgress(50000);
         QTRY_COMPARE(r.controls.scrollValue(), 50000);
         QVERIFY(r.controls.scrollVisible() && r.controls.label3Visible());
     }
@@ -158,7 +154,7 @@ private slots:
         QCOMPARE(r.device.commands, QByteArrayList({"Pause wav", "Play wav"}));
         r.transport.waveTick();
         QCOMPARE(r.controls.label3Caption(), QStringLiteral("5 / 183 seconds"));
-        QVERIFY(fake::player().calls.size() == 1); // only Play's Stop reached the player
+        QVERIFY(r.player.calls.size() == 1); // only Play's Stop reached the player
     }
 
     // Timer2 ticks at most every 250 ms; a pause between two ticks must count the time played
@@ -239,9 +235,9 @@ private slots:
         r.transport.Play();
         r.transport.Pause();
         QCOMPARE(r.state.Pausee, kTrue);
-        fake::player().calls.clear();
+        r.player.calls.clear();
         r.transport.Stop();
-        QCOMPARE(fake::player().calls, QStringList({"pause", "stop"}));
+        QCOMPARE(r.player.calls, QStringList({"pause", "stop"}));
         QCOMPARE(r.state.Pausee, kFalse);
         QCOMPARE(r.state.PlayModus, kTrue); // until the end event
         QTRY_COMPARE(r.state.PlayModus, kFalse);
@@ -259,7 +255,7 @@ private slots:
         r.transport.Play();
         r.addCurrent(QStringLiteral("/music/b.mp3"));
         r.transport.Play(); // returns only after a.mp3's end event
-        QCOMPARE(fake::player().calls,
+        QCOMPARE(r.player.calls,
                  QStringList({"stop", "open /music/a.mp3|", "start", "stop", "open /music/b.mp3|", "start"}));
         QCOMPARE(r.state.PlayModus, kTrue);
         QVERIFY(r.state.Check2);
@@ -269,7 +265,7 @@ private slots:
     {
         Rig r;
         r.transport.Pause();
-        QCOMPARE(fake::player().calls, QStringList({"pause"}));
+        QCOMPARE(r.player.calls, QStringList({"pause"}));
         QCOMPARE(r.state.Pausee, kTrue);
     }
 
@@ -288,10 +284,10 @@ private slots:
         QFETCH(int, frame);
         QFETCH(QString, caption);
         Rig r;
-        fake::player().msPerFrame = msPerFrame;
-        fake::player().lengthMs = 180999;
-        fake::player().frames = 10000;
-        r.player.open(QStringLiteral("/nowhere.mp3"), QString());
+        r.player.stated.msPerFrame = msPerFrame;
+        r.player.stated.lengthMs = 180999;
+        r.player.stated.frames = 10000;
+        (void)r.player.open(QStringLiteral("/nowhere.mp3"), nullptr);
         r.controls.setScrollMax(10000);
         r.transport.playerProgress(frame);
         QCOMPARE(r.controls.label3Caption(), caption);

@@ -1,0 +1,84 @@
+#include "ScriptedEncoder.h"
+
+#include "ToolRun.h"
+
+#include "app/core/AtomicOutput.h"
+
+#include <QFile>
+#include <QMetaObject>
+
+#include <sndfile.h>
+
+namespace tf::fake {
+
+Result<playback::PrepareFailure> ScriptedEncoder::prepare(const QString& input, AtomicOutput* output)
+{
+    calls << QStringLiteral("prepare ") + input + QLatin1Char('|') + (output ? output->target() : QString());
+    input_ = input;
+    output_ = output;
+    SF_INFO info{};
+    SNDFILE* f = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
+    if (!f)
+        return Result<playback::PrepareFailure>::failure(playback::PrepareFailure::NotAudio,
+                                                         QStringLiteral("not audio"));
+    sf_close(f);
+    if (info.channels > 2)
+        return Result<playback::PrepareFailure>::failure(playback::PrepareFailure::TooManyChannels,
+                                                         QStringLiteral("too many channels"));
+    return {};
+}
+
+void ScriptedEncoder::setBitrate(qint32 bitsPerSecond)
+{
+    calls << QStringLiteral("bitrate ") + QString::number(bitsPerSecond);
+    bitrate_ = bitsPerSecond;
+}
+
+void ScriptedEncoder::setHalfRate(bool half)
+{
+    calls << QStringLiteral("halfrate ") + QString::number(half ? 1 : 0);
+    half_ = half;
+}
+
+void ScriptedEncoder::start()
+{
+    calls << QStringLiteral("start");
+    busy_ = true;
+    if (manualStarts > 0) {
+        --manualStarts;
+        return;
+    }
+    finish(true);
+}
+
+void ScriptedEncoder::sendProgress(qint32 count)
+{
+    QMetaObject::invokeMethod(
+        this, [this, count] { emit progress(count); }, Qt::QueuedConnection);
+}
+
+void ScriptedEncoder::finish(bool ok)
+{
+    busy_ = false;
+    QString error;
+    if (ok && failOnStart) {
+        ok = false;
+        error = QStringLiteral("no space left on device");
+    } else if (ok && corruptOutput) {
+        ok = output_->device().write("not an mp3 at all") > 0 && output_->device().flush();
+    } else if (ok) {
+        ok = runToolInto(QStringLiteral("lame"),
+                         {QStringLiteral("--quiet"), QStringLiteral("-b"), QString::number(bitrate_ / 1000),
+                          QStringLiteral("--resample"),
+                          half_ ? QStringLiteral("22.05") : QStringLiteral("44.1"), input_,
+                          QStringLiteral("{out}")},
+                         *output_);
+        if (!ok)
+            error = QStringLiteral("lame failed");
+    }
+    const Result<> result = ok ? Result<>() : Result<>::failure(error);
+    QMetaObject::invokeMethod(
+        this, [this, result] { emit ended(result); }, Qt::QueuedConnection);
+}
+
+} // namespace tf::fake

@@ -1,0 +1,95 @@
+#include "ScriptedPlayer.h"
+
+#include "ToolRun.h"
+
+#include "app/core/AtomicOutput.h"
+
+#include <QFile>
+#include <QMetaObject>
+
+#include <mpg123.h>
+
+namespace tf::fake {
+
+Result<playback::OpenFailure> ScriptedPlayer::open(const QString& input, AtomicOutput* output)
+{
+    calls << QStringLiteral("open ") + input + QLatin1Char('|') + (output ? output->target() : QString());
+    opened_ = {input, output, false, stated.frames, stated.msPerFrame, stated.lengthMs};
+    mpg123_init();
+    int err = 0;
+    mpg123_handle* h = mpg123_new(nullptr, &err);
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    long rate = 0;
+    int ch = 0, enc = 0;
+    if (mpg123_open(h, QFile::encodeName(input).constData()) == MPG123_OK &&
+        mpg123_getformat(h, &rate, &ch, &enc) == MPG123_OK && mpg123_scan(h) == MPG123_OK) {
+        opened_.mpeg = true;
+        opened_.frames = static_cast<qint32>(mpg123_framelength(h));
+        opened_.msPerFrame = static_cast<float>(mpg123_tpf(h) * 1000.0);
+        opened_.lengthMs = static_cast<qint32>(mpg123_length(h) * 1000 / rate);
+    }
+    mpg123_close(h);
+    mpg123_delete(h);
+    if (!opened_.mpeg)
+        return Result<playback::OpenFailure>::failure(playback::OpenFailure::NotMpegAudio,
+                                                      QStringLiteral("no MPEG audio"));
+    return {};
+}
+
+void ScriptedPlayer::start()
+{
+    calls << QStringLiteral("start");
+    busy_ = true;
+    if (!opened_.mpeg) {
+        finish(false);
+        return;
+    }
+    if (manualStarts > 0) {
+        --manualStarts;
+        return;
+    }
+    if (opened_.output) // playbacks wait for stop() or finish()
+        finish(true);
+}
+
+void ScriptedPlayer::togglePause()
+{
+    calls << QStringLiteral("pause");
+}
+
+void ScriptedPlayer::stop()
+{
+    calls << QStringLiteral("stop");
+    if (!busy_)
+        return;
+    busy_ = false;
+    QMetaObject::invokeMethod(
+        this, [this] { emit ended(Result<>::failure(QStringLiteral("stopped"))); }, Qt::QueuedConnection);
+}
+
+void ScriptedPlayer::sendProgress(qint32 frame)
+{
+    QMetaObject::invokeMethod(
+        this, [this, frame] { emit progress(frame); }, Qt::QueuedConnection);
+}
+
+void ScriptedPlayer::finish(bool ok)
+{
+    if (!busy_)
+        return;
+    busy_ = false;
+    if (ok && opened_.output) {
+        if (corruptOutput)
+            ok = opened_.output->device().write("RIFF....WAVEjunk") > 0 && opened_.output->device().flush();
+        else
+            ok = runToolInto(
+                QStringLiteral("mpg123"),
+                {QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("{out}"), opened_.input},
+                *opened_.output);
+    }
+    const Result<> result = ok ? Result<>() : Result<>::failure(QStringLiteral("decoding failed"));
+    QMetaObject::invokeMethod(
+        this, [this, result] { emit ended(result); }, Qt::QueuedConnection);
+}
+
+} // namespace tf::fake

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "playback/Player.h"
+
+#include <QStringList>
+
+namespace tf::fake {
+
+// A player driven step by step by the test. Where it decodes into a file it runs the real
+// command-line decoder (mpg123), so what a run checks is real audio. Events are queued, as
+// the real ones are.
+class ScriptedPlayer : public playback::Player
+{
+    Q_OBJECT
+public:
+    using Player::Player;
+
+    QStringList calls;          // "open <in>|<out>", "start", "pause", "stop"
+    int manualStarts = 0;       // this many next starts wait for finish()/stop() (decodes included)
+    bool corruptOutput = false; // a decode writes a broken WAV file and reports success
+    // What frameCount(), msPerFrame() and lengthMs() give when the file is no MPEG audio.
+    struct Described
+    {
+        qint32 frames = 0;
+        float msPerFrame = 26.122f;
+        qint32 lengthMs = 0;
+    } stated;
+
+    // Reports progress at frame.
+    void sendProgress(qint32 frame);
+    // Ends the work that runs: a decode writes its file first (ok), then ended() follows.
+    void finish(bool ok);
+
+    Result<playback::OpenFailure> open(const QString& input, AtomicOutput* output) override;
+    void start() override;
+    qint32 frameCount() const override { return opened_.frames; }
+    float msPerFrame() const override { return opened_.msPerFrame; }
+    qint32 lengthMs() const override { return opened_.lengthMs; }
+    void togglePause() override;
+    void stop() override;
+    bool isPaused() const override { return false; }
+    bool isBusy() const override { return busy_; }
+
+private:
+    struct Opened
+    {
+        QString input;
+        AtomicOutput* output = nullptr;
+        bool mpeg = false;
+        qint32 frames = 0;
+        float msPerFrame = 26.122f;
+        qint32 lengthMs = 0;
+    };
+    Opened opened_;
+    bool busy_ = false;
+};
+
+} // namespace tf::fake
