@@ -56,7 +56,7 @@ ConversionRun::ConversionRun(AppState& state, MainControls& controls, ProjectLis
 
 void ConversionRun::run()
 {
-    if (running_ || state_.Check2 || list_.currentIndex() < 0)
+    if (running_ || state_.playback.mp3Playing() || list_.currentIndex() < 0)
         return;
     running_ = true;
     ++state_.activeRuns;

@@ -218,19 +218,19 @@ private slots:
         QVERIFY(r.controls.listEnabled());
 
         r.list.setCurrentIndex(0);
-        r.state.Check2 = true; // an MP3 plays
+        r.state.playback.playing = Playing::Mp3OnPlayer;
         r.encoding.run();
         r.decoding.run();
         QVERIFY(fake::encoder().calls.isEmpty());
         QVERIFY(fake::player().calls.isEmpty());
-        r.state.Check2 = false;
+        r.state.playback.playing = Playing::Nothing;
 
         r.transport.Play(); // a WAV playback
-        QVERIFY(r.state.Check6);
+        QCOMPARE(r.state.playback.side, PlaybackSide::WaveDevice);
         r.encoding.run();
         QVERIFY(QFile::exists(dir.filePath("a.mp3")));
         QVERIFY(r.messages.shown().isEmpty());
-        QCOMPARE(r.state.PlayModus, kTrue); // the playback goes on
+        QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice); // the playback goes on
     }
 
     void progressDisplayDuringAFile()
@@ -518,8 +518,8 @@ private slots:
             playback::Mp3Player* decoder = fake::lastStartedPlayer();
             r.list.setCurrentIndex(tuneIndex);
             r.transport.Play(); // "&Play" from the menu
-            playing = r.state.PlayModus == kTrue &&
-                      (wavPlayback ? r.transport.timer2Active() : r.state.Check2 && r.state.Check7);
+            playing = r.state.playback.playing != Playing::Nothing &&
+                      (wavPlayback ? r.transport.timer2Active() : r.state.playback.mp3Playing());
             stillDecoding = r.state.InArbeit2 == kTrue && fake::playerBusy(decoder);
             if (wavPlayback) {
                 r.clock.advance(1500);
@@ -561,14 +561,14 @@ private slots:
         verifyRestored(r);
 
         // The song plays on, and the band follows it again.
-        QCOMPARE(r.state.PlayModus, kTrue);
+        QVERIFY(r.state.playback.playing != Playing::Nothing);
         if (wavPlayback) {
             QVERIFY(r.transport.timer2Active());
             r.clock.advance(1500);
             r.transport.waveTick();
             QCOMPARE(r.controls.label3Caption(), QStringLiteral("3 / 183 seconds"));
         } else {
-            QVERIFY(r.state.Check2 && r.state.Check7);
+            QVERIFY(r.state.playback.mp3Playing());
             fake::playerProgress(60, &r.player);
             QTRY_COMPARE(r.controls.label3Caption(), QStringLiteral("1 / 2 seconds"));
         }
@@ -617,7 +617,7 @@ private slots:
                 fake::playerFinish(true, &r.player); // the song is over
                 QTimer::singleShot(10, [&, decoder] {
                     captionAfter = r.controls.label3Caption();
-                    flagsCleared = !r.state.Check2 && !r.state.Check7 && r.state.PlayModus == kFalse;
+                    flagsCleared = r.state.playback.playing == Playing::Nothing;
                     displayKept = r.controls.progressVisible() && r.controls.label3Visible() &&
                                   !r.controls.scrollVisible() && !r.controls.listEnabled();
                     for (int n = 2; n <= 7; ++n)
