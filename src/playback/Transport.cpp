@@ -95,7 +95,7 @@ void Transport::Play()
 
     Stop();
     if (!waitWhile([this] { return state_.playback.playing != Playing::Nothing; }, this,
-                   &Transport::playbackChanged))
+                   &Transport::playbackEnded))
         return; // the program is quitting
 
     if (ModuleX::GetExtension(text) == kWavExtension)
@@ -134,8 +134,6 @@ void Transport::playMp3(const QString& path)
     player_.open(path, QString());
     player_.start();
     controls_.setScrollMax(player_.frameCount());
-    state_.Check1 = true;
-    emit playbackChanged();
 }
 
 void Transport::Pause()
@@ -173,7 +171,7 @@ void Transport::Stop()
             band.setScrollVisible(false);
             band.setLabel3Visible(false);
         });
-        emit playbackChanged();
+        emit playbackEnded();
     } else {
         if (playback.paused)
             player_.togglePause(); // resumed first, then stopped
@@ -215,6 +213,7 @@ void Transport::waveTick()
     const qint32 elapsed = std::max<qint32>(0, playback.waveElapsedMs);
     display([&](MainControls& band) {
         band.setScrollValue(elapsed / 1000);
+        // The caption's length is asked of the device again, so only while the band is ours.
         if (const std::optional<qint64> again = parseLength(wave_.WaveLength()))
             band.setLabel3Caption(QString::number(elapsed / 1000) + kSlash + QString::number(*again / 1000) +
                                   kSeconds);
@@ -250,7 +249,7 @@ void Transport::playerEnded()
 {
     display(&MainControls::resetAfterComponentEnd);
     state_.playback.playing = Playing::Nothing;
-    emit playbackChanged();
+    emit playbackEnded();
 }
 
 } // namespace tf::playback

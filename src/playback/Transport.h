@@ -69,9 +69,9 @@ public:
     void setLocale(const QLocale& locale) { locale_ = locale; }
 
 signals:
-    // Emitted after every change of what plays that can end Play's wait; the wait tests the
-    // state again.
-    void playbackChanged();
+    // Emitted when nothing plays any more: after a Stop on the wave device's side and at the
+    // player's end event. Play's wait tests the state again.
+    void playbackEnded();
 
 private:
     void playWave(const QString& path);

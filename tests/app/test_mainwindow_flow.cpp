@@ -68,7 +68,6 @@ private slots:
         w.action("Decodieren")->trigger();
         QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.shown().value(0).text));
         QVERIFY(QFile(out.filePath("c.wav")).size() > 44);
-        QVERIFY(!w.state().Check1); // cleared by the run
 
         // Play the MP3: the tag editor refuses while it plays; Stop ends it.
         QTest::mouseClick(w.command(3), Qt::LeftButton);
@@ -106,7 +105,7 @@ private slots:
         QTimer::singleShot(0, &w, [&] {
             w.projectList().setCurrentIndex(2);
             w.action("Abspielen")->trigger();
-            playedDuringDecode = w.state().playback.mp3Playing() && w.state().InArbeit2 == kTrue;
+            playedDuringDecode = w.state().playback.mp3Playing() && w.decodingRun().isRunning();
         });
         w.action("Decodieren")->trigger();
         QVERIFY(playedDuringDecode);

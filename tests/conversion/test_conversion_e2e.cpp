@@ -145,7 +145,6 @@ private slots:
         const double seconds = double(back.frames) / back.rate;
         QVERIFY2(seconds > 1.47 && seconds < 1.5 + 0.1, qPrintable(QString::number(seconds)));
         QVERIFY(qAbs(back.frequency - 440.0) < 5.0);
-        QVERIFY(!d.state.Check1);
         QVERIFY(QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
@@ -272,7 +271,7 @@ private slots:
         QVERIFY(r.messages.shown().isEmpty());
         r.add(dir.filePath("t.mp3"), false);
         r.transport.Play();
-        QVERIFY(r.state.playback.mp3Playing() && r.state.Check1);
+        QVERIFY(r.state.playback.mp3Playing());
         QVERIFY(r.controls.scrollMax() > 100);
         QTRY_VERIFY_WITH_TIMEOUT(r.controls.scrollValue() > 0, 3000);
         QVERIFY(r.controls.label3Caption().endsWith(" / 3 seconds"));

@@ -145,7 +145,6 @@ private slots:
         QVERIFY(test::writeSineWav(e, 44100, 1, 0.5));
         for (const QString& p : {a, b, c, d, e})
             r.add(p);
-        r.state.Check1 = true;
         r.encoding.run();
 
         QVERIFY(QFile::exists(dir.filePath("a.mp3")));
@@ -160,7 +159,6 @@ private slots:
         QCOMPARE(r.messages.shown()[0].text, EncodingRun::kFailureMessage);
         QCOMPARE(r.messages.shown()[0].title, QStringLiteral("Kaltun Tunefold 1.6"));
         QCOMPARE(r.messages.shown()[0].icon, platform::MsgIcon::Critical);
-        QVERIFY(!r.state.Check1);
         verifyRestored(r);
         QVERIFY(leftovers(dir).isEmpty());
         QCOMPARE(fake::encoder().calls.mid(1, 3), QStringList({"bitrate 64000", "halfrate 1", "start"}));
@@ -429,7 +427,6 @@ private slots:
         r.add(a);
         r.add(b);
         r.add(c);
-        r.state.Check1 = true;
         r.decoding.run();
         QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.decoding.lastFailure()));
         QVERIFY(QFile::exists(dir.filePath("a.wav")));
@@ -438,7 +435,6 @@ private slots:
         QCOMPARE(opens.size(), 2);
         QVERIFY(opens[0].startsWith("open " + a + "|") && opens[0].endsWith(".wav"));
         QVERIFY(opens[1].startsWith("open " + c + "|"));
-        QVERIFY(!r.state.Check1);
         QCOMPARE(r.state.InArbeit2, kFalse);
         verifyRestored(r);
         QVERIFY(leftovers(dir).isEmpty());

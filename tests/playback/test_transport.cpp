@@ -74,7 +74,6 @@ private slots:
         QCOMPARE(fake::player().calls, QStringList({"stop", "open /music/SONG.WAV|", "start"}));
         QVERIFY(r.device.commands.isEmpty());
         QCOMPARE(r.state.playback.side, PlaybackSide::Player);
-        QVERIFY(r.state.Check1);
         QCOMPARE(r.state.playback.playing, Playing::Mp3OnPlayer);
         QCOMPARE(r.controls.scrollMax(), 100000);
         QVERIFY(!r.controls.scrollVisible());
@@ -245,7 +244,6 @@ private slots:
         QVERIFY(!r.state.playback.paused);
         QCOMPARE(r.state.playback.playing, Playing::Mp3OnPlayer); // until the end event
         QTRY_COMPARE(r.state.playback.playing, Playing::Nothing);
-        QVERIFY(r.state.Check1); // stays set until a run clears it
         QVERIFY(!r.controls.scrollVisible() && !r.controls.label3Visible());
         for (int n = 3; n <= 7; ++n)
             QVERIFY(r.controls.commandEnabled(n));
