@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         const int second = caption.section(QLatin1Char(' '), 0, 0).toInt();
         if (caption.endsWith(QStringLiteral(" seconds")) && second > lastSecond) {
             lastSecond = second;
-            const qint64 elapsed = clock.inner.tickMs() - static_cast<qint64>(state.StartTime);
+            const qint64 elapsed = clock.inner.tickMs() - static_cast<qint64>(state.playback.waveStartMs);
             worstLagMs = std::max(worstLagMs, elapsed - second * 1000);
         }
     });

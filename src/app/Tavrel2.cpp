@@ -122,7 +122,6 @@ Tavrel2::Tavrel2(AppServices services, QWidget* parent)
     wave_.DeviceAlias = QStringLiteral("wav");
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    state_.Pauseeee = 0;
 
     timer1_.setSingleShot(true);
     timer1_.setTimerType(Qt::PreciseTimer);

@@ -36,8 +36,7 @@ ConversionRun::ConversionRun(AppState& state, MainControls& controls, ProjectLis
 
 void ConversionRun::run()
 {
-    // Check2: an MP3 file is playing.
-    if (running_ || state_.Check2 || list_.currentIndex() < 0)
+    if (running_ || state_.playback.mp3Playing() || list_.currentIndex() < 0)
         return;
     running_ = true;
     ++state_.activeRuns;

@@ -19,7 +19,8 @@ namespace tf::playback {
 
 namespace {
 
-const QString kSekunden = QStringLiteral(" Sekunden");
+// The unit of the caption that starts a WAV playback; the ticks after it say kSeconds.
+const QString kStartCaptionUnit = QStringLiteral(" Sekunden");
 const QString kSeconds = QStringLiteral(" seconds");
 const QString kSlash = QStringLiteral(" / ");
 const QString kWavExtension = QStringLiteral("wav");
@@ -40,6 +41,15 @@ std::optional<qint64> parseLength(const QString& reply)
     if (!ok || value < 0)
         return std::nullopt;
     return value;
+}
+
+// The caption that starts a WAV playback: "0 / " and the length in seconds with its fraction.
+QString startCaption(qint64 lengthMs, QLocale locale)
+{
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return QStringLiteral("0") + kSlash +
+           locale.toString(static_cast<double>(lengthMs) / 1000.0, 'f', QLocale::FloatingPointShortest) +
+           kStartCaptionUnit;
 }
 
 qint32 toInt32(double v)
@@ -71,6 +81,12 @@ void Transport::stopTimer2()
     timer2_.stop();
 }
 
+void Transport::display(const std::function<void(MainControls&)>& show)
+{
+    if (state_.activeRuns == 0)
+        show(controls_);
+}
+
 void Transport::Play()
 {
     const QString text = list_.currentText();
@@ -78,89 +94,90 @@ void Transport::Play()
         return;
 
     Stop();
-    if (!waitWhile([this] { return state_.PlayModus == kTrue; }, this, &Transport::flagsChanged))
+    if (!waitWhile([this] { return state_.playback.playing != Playing::Nothing; }, this,
+                   &Transport::playbackEnded))
         return; // the program is quitting
 
-    state_.PlayModus = kTrue;
-    state_.Check6 = ModuleX::GetExtension(text) == kWavExtension;
+    if (ModuleX::GetExtension(text) == kWavExtension)
+        playWave(text);
+    else
+        playMp3(text);
+}
 
-    if (state_.Check6) {
-        wave_.GetShortPath(text);
-        wave_.WaveOpen(wave_.DevicePath);
-        wave_.WavePlay();
-        const std::optional<qint64> length = parseLength(wave_.WaveLength());
-        if (!length)
-            return;
-        controls_.setScrollMax(static_cast<int>(std::min<qint64>(*length / 1000, INT32_MAX)));
-        if (!runHoldsStatusBand())
-            controls_.setScrollVisible(true);
-        state_.Pauseeee = kFalse;
-        state_.StartTime = static_cast<double>(clock_.tickMs());
-        startTimer2();
-        const std::optional<qint64> again = parseLength(wave_.WaveLength());
-        if (!again || runHoldsStatusBand())
-            return;
-        QLocale loc = locale_;
-        loc.setNumberOptions(QLocale::OmitGroupSeparator);
-        controls_.setLabel3Caption(
-            QStringLiteral("0") + kSlash +
-            loc.toString(static_cast<double>(*again) / 1000.0, 'f', QLocale::FloatingPointShortest) +
-            kSekunden);
+void Transport::playWave(const QString& path)
+{
+    PlaybackState& playback = state_.playback;
+    playback.playing = Playing::WavOnWaveDevice;
+    playback.side = PlaybackSide::WaveDevice;
+    playback.paused = false; // a Pause during Play's wait went to the player
+
+    wave_.GetShortPath(path);
+    wave_.WaveOpen(wave_.DevicePath);
+    wave_.WavePlay();
+    const std::optional<qint64> length = parseLength(wave_.WaveLength());
+    if (!length)
         return;
-    }
+    // The bar's scale is set also while a run holds the band, for the display's return.
+    controls_.setScrollMax(static_cast<int>(std::min<qint64>(*length / 1000, INT32_MAX)));
+    display([](MainControls& band) { band.setScrollVisible(true); });
+    playback.waveStartMs = static_cast<double>(clock_.tickMs());
+    startTimer2();
+    if (const std::optional<qint64> again = parseLength(wave_.WaveLength()))
+        display([&](MainControls& band) { band.setLabel3Caption(startCaption(*again, locale_)); });
+}
 
-    (void)player_.open(text, nullptr); // a failure ends the playback through ended()
+void Transport::playMp3(const QString& path)
+{
+    PlaybackState& playback = state_.playback;
+    playback.playing = Playing::Mp3OnPlayer;
+    playback.side = PlaybackSide::Player;
+    (void)player_.open(path, nullptr); // a failure ends the playback through ended()
     player_.start();
     controls_.setScrollMax(player_.frameCount());
-    state_.Check1 = true;
-    state_.Check2 = true;
-    state_.Check7 = true;
-    emit flagsChanged();
 }
 
 void Transport::Pause()
 {
-    if (state_.Check6) {
-        if (state_.Pauseeee == kFalse) {
-            // Timer2's last tick may be up to its longest interval old: the time played since
-            // then counts, or each pause would move the count and the end back by that much.
-            if (timer2_.isActive())
-                takeElapsedTime();
-            wave_.WavePause();
-            state_.Pauseeee = kTrue;
-            stopTimer2();
-        } else {
-            wave_.WavePlay();
-            state_.Pauseeee = kFalse;
-            state_.StartTime = static_cast<double>(clock_.tickMs()) - state_.VergangeneZeit;
-            startTimer2();
-        }
+    PlaybackState& playback = state_.playback;
+    if (playback.side == PlaybackSide::Player) {
+        player_.togglePause();
+        playback.paused = !playback.paused;
         return;
     }
-    player_.togglePause();
-    state_.Pausee = state_.Pausee == kTrue ? kFalse : kTrue;
+    if (!playback.paused) {
+        // Timer2's last tick may be up to its longest interval old: the time played since
+        // then counts, or each pause would move the count and the end back by that much.
+        if (timer2_.isActive())
+            takeElapsedTime();
+        wave_.WavePause();
+        playback.paused = true;
+        stopTimer2();
+    } else {
+        wave_.WavePlay();
+        playback.paused = false;
+        playback.waveStartMs = static_cast<double>(clock_.tickMs()) - playback.waveElapsedMs;
+        startTimer2();
+    }
 }
 
 void Transport::Stop()
 {
-    if (state_.Check6) {
+    PlaybackState& playback = state_.playback;
+    if (playback.side == PlaybackSide::WaveDevice) {
         wave_.WaveStop();
         wave_.WaveClose();
         stopTimer2();
-        if (!runHoldsStatusBand()) {
-            controls_.setScrollVisible(false);
-            controls_.setLabel3Visible(false);
-        }
-        emit flagsChanged();
+        display([](MainControls& band) {
+            band.setScrollVisible(false);
+            band.setLabel3Visible(false);
+        });
+        emit playbackEnded();
     } else {
-        if (state_.Pausee == kTrue) {
-            player_.togglePause();
-            state_.Pausee = kFalse;
-        }
+        if (playback.paused)
+            player_.togglePause(); // resumed first, then stopped
         player_.stop();
     }
-    state_.Pausee = kFalse;
-    state_.Pauseeee = kFalse;
+    playback.paused = false;
 }
 
 void Transport::positionBarChanged()
@@ -169,41 +186,38 @@ void Transport::positionBarChanged()
     controls_.setLabel3Visible(true);
 }
 
-bool Transport::runHoldsStatusBand() const
-{
-    return state_.activeRuns > 0;
-}
-
 void Transport::takeElapsedTime()
 {
-    state_.StopTime = static_cast<double>(clock_.tickMs());
-    state_.VergangeneZeit = toInt32(state_.StopTime - state_.StartTime);
+    PlaybackState& playback = state_.playback;
+    playback.waveElapsedMs = toInt32(static_cast<double>(clock_.tickMs()) - playback.waveStartMs);
 }
 
 void Transport::waveTick()
 {
     takeElapsedTime();
 
+    PlaybackState& playback = state_.playback;
     const std::optional<qint64> length = parseLength(wave_.WaveLength());
-    if (!length || state_.VergangeneZeit / 1000.0 > static_cast<double>(*length) / 1000.0) {
+    if (!length || playback.waveElapsedMs / 1000.0 > static_cast<double>(*length) / 1000.0) {
         // Played to the end: the device stays open until the next Stop or Play.
-        state_.VergangeneZeit = 0;
+        playback.waveElapsedMs = 0;
         stopTimer2();
-        if (!runHoldsStatusBand()) {
-            controls_.setScrollVisible(false);
-            controls_.setLabel3Visible(false);
-            controls_.setLabel3Caption(QString());
-        }
+        display([](MainControls& band) {
+            band.setScrollVisible(false);
+            band.setLabel3Visible(false);
+            band.setLabel3Caption(QString());
+        });
         return;
     }
 
-    const qint32 elapsed = std::max<qint32>(0, state_.VergangeneZeit);
-    if (!runHoldsStatusBand()) {
-        controls_.setScrollValue(elapsed / 1000);
+    const qint32 elapsed = std::max<qint32>(0, playback.waveElapsedMs);
+    display([&](MainControls& band) {
+        band.setScrollValue(elapsed / 1000);
+        // The caption's length is asked of the device again, so only while the band is ours.
         if (const std::optional<qint64> again = parseLength(wave_.WaveLength()))
-            controls_.setLabel3Caption(QString::number(elapsed / 1000) + kSlash +
-                                       QString::number(*again / 1000) + kSeconds);
-    }
+            band.setLabel3Caption(QString::number(elapsed / 1000) + kSlash + QString::number(*again / 1000) +
+                                  kSeconds);
+    });
 
     if (timer2_.isActive()) {
         const qint64 toNextSecond = 1000 - elapsed % 1000;
@@ -225,20 +239,17 @@ QString Transport::secondsText(qint32 frame, const Player& player)
 
 void Transport::playerProgress(qint32 frame)
 {
-    if (runHoldsStatusBand())
-        return;
-    controls_.setLabel3Caption(secondsText(frame, player_) + kSeconds);
-    controls_.setScrollValue(frame);
+    display([&](MainControls& band) {
+        band.setLabel3Caption(secondsText(frame, player_) + kSeconds);
+        band.setScrollValue(frame);
+    });
 }
 
 void Transport::playerEnded()
 {
-    if (!runHoldsStatusBand())
-        controls_.resetAfterComponentEnd();
-    state_.Check2 = false;
-    state_.Check7 = false;
-    state_.PlayModus = kFalse;
-    emit flagsChanged();
+    display(&MainControls::resetAfterComponentEnd);
+    state_.playback.playing = Playing::Nothing;
+    emit playbackEnded();
 }
 
 } // namespace tf::playback

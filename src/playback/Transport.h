@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 namespace tf {
 struct AppState;
 class MainControls;
@@ -21,16 +23,16 @@ class WaveCommands;
 
 // The transport of the main window: Play, Pause and Stop of the project's current entry, the
 // WAV playback timer (Timer2), and the handlers of the player's progress and end events. It
-// drives the status band through MainControls and keeps the shared flags of AppState.
+// drives the status band through MainControls and keeps the playback state of AppState.
 //
 // A WAV entry (extension exactly "wav") plays on the wave-audio device through WaveCommands,
 // every other entry on the player. The player's signals are connected by the constructor.
 // The decoding run has a decoder of its own, so a playback never ends a file being decoded.
 //
-// While an encoding or decoding run is going on (the list is disabled) the status band shows
-// the run's progress: a playback started meanwhile plays and keeps its flags, but leaves the
-// position bar, the status text and the buttons to the run; from the run's end on its
-// display comes back with its next tick or progress event.
+// While an encoding or decoding run is going on the status band shows the run's progress: a
+// playback started meanwhile plays and keeps its state, but leaves the position bar, the
+// status text and the buttons to the run; from the run's end on its display comes back with
+// its next tick or progress event.
 //
 // All calls are made on the UI thread.
 class Transport : public QObject
@@ -44,9 +46,9 @@ public:
     // events) until it has stopped, then plays the current entry. No current entry or an
     // empty text: nothing at all. Failures end it silently.
     void Play();
-    // Command4: pause or resume the side named by Check6.
+    // Command4: pause or resume on the playback's side (that of the latest Play).
     void Pause();
-    // Command5 and closing the main window: stop the side named by Check6.
+    // Command5 and closing the main window: stop on the playback's side.
     void Stop();
 
     // Every change of the position bar's value, by the program or by the user: shows the bar
@@ -67,15 +69,18 @@ public:
     void setLocale(const QLocale& locale) { locale_ = locale; }
 
 signals:
-    // Emitted after every change of PlayModus and Check2 made by the transport; Play's wait
-    // tests its flag again.
-    void flagsChanged();
+    // Emitted when nothing plays any more: after a Stop on the wave device's side and at the
+    // player's end event. Play's wait tests the state again.
+    void playbackEnded();
 
 private:
+    void playWave(const QString& path);
+    void playMp3(const QString& path);
     void startTimer2();
     void stopTimer2();
-    bool runHoldsStatusBand() const;
-    // The first step of a tick: StopTime and VergangeneZeit from the clock.
+    // The playback's display on the status band: 'show' runs unless a run holds the band.
+    void display(const std::function<void(MainControls&)>& show);
+    // The WAV playing time from the clock: the first step of a tick, and of a pause.
     void takeElapsedTime();
 
     AppState& state_;

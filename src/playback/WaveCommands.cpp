@@ -53,7 +53,7 @@ void WaveCommands::WaveStop()
 void WaveCommands::WaveClose()
 {
     send(QStringLiteral("Close ") + DeviceAlias);
-    state_.PlayModus = 0;
+    state_.playback.playing = Playing::Nothing;
 }
 
 QString WaveCommands::WaveLength()

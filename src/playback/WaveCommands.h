@@ -13,7 +13,7 @@ namespace tf::playback {
 // The six wave-audio device operations and GetShortPath, sending exactly these strings:
 //   WaveOpen:   "Close " + alias, then "Open " + path + " Type Waveaudio alias " + alias
 //   WavePlay:   "Play " + alias          WavePause: "Pause " + alias
-//   WaveStop:   "Stop " + alias + " wait" WaveClose: "Close " + alias (then PlayModus = 0)
+//   WaveStop:   "Stop " + alias + " wait" WaveClose: "Close " + alias (then nothing plays)
 //   WaveLength: "status " + alias + " length wait" -> 30-character reply buffer
 class WaveCommands
 {

@@ -43,8 +43,7 @@ bool ProjectCommands::listLocked() const
 
 void ProjectCommands::AddFiles()
 {
-    state_.Text1.clear();
-    state_.Text2.clear();
+    state_.lastAddedPath.clear();
     dialog_.setFileName(QString());
     dialog_.setFlags(kAddFlags);
     dialog_.setFilter(texts::kAddFilter);
@@ -58,9 +57,8 @@ void ProjectCommands::AddFiles()
         if (anyEntryContains(list_.entries(), path))
             return;
         list_.append(path);
-        state_.Text1 = path;
-        state_.Text2 = path;
-        state_.Check4 = true;
+        state_.lastAddedPath = path;
+        state_.canUndoAdd = true;
         return;
     }
     // The separator goes in also after a root folder's own '/', as the add rule has it.
@@ -74,8 +72,7 @@ void ProjectCommands::AddFiles()
 
 void ProjectCommands::AddDroppedFiles(const QStringList& paths)
 {
-    state_.Text1.clear();
-    state_.Text2.clear();
+    state_.lastAddedPath.clear();
     QStringList audio;
     for (const QString& p : paths) {
         const QString ext = ModuleX::GetExtension(p).toLower();
@@ -117,8 +114,7 @@ void ProjectCommands::NewProject()
                     platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
     list_.clear();
-    state_.Text1.clear();
-    state_.Text2.clear();
+    state_.lastAddedPath.clear();
 }
 
 bool ProjectCommands::acceptedProjectName(const QString& path)
@@ -200,28 +196,28 @@ void ProjectCommands::ListKeyDown(int key)
 
 void ProjectCommands::UndoAdd()
 {
-    // An empty Text1 (a later add was cancelled, refused or several files, or a new project)
+    // An empty path (a later add was cancelled, refused or several files, or a new project)
     // is contained in every entry: there is nothing to take back then.
-    if (!state_.Check4 || state_.Text1.isEmpty() || listLocked())
+    if (!state_.canUndoAdd || state_.lastAddedPath.isEmpty() || listLocked())
         return;
     QList<int> rows;
     const QStringList& entries = list_.entries();
     for (int i = 0; i < entries.size(); ++i) {
-        if (entries[i].contains(state_.Text1))
+        if (entries[i].contains(state_.lastAddedPath))
             rows.append(i);
     }
     list_.removeRows(rows);
-    state_.Check4 = false;
-    state_.Check5 = true;
+    state_.canUndoAdd = false;
+    state_.canRedoAdd = true;
 }
 
 void ProjectCommands::RedoAdd()
 {
-    if (!state_.Check5 || state_.Text2.isEmpty())
+    if (!state_.canRedoAdd || state_.lastAddedPath.isEmpty())
         return;
-    list_.append(state_.Text2);
-    state_.Check4 = true;
-    state_.Check5 = false;
+    list_.append(state_.lastAddedPath);
+    state_.canUndoAdd = true;
+    state_.canRedoAdd = false;
 }
 
 } // namespace tf::project

@@ -14,8 +14,8 @@ class MainControls;
 namespace tf::project {
 
 // The commands of the project list: adding (dialog and drop), new, open, save, removing, undo
-// and redo of the last single-file add. They work on the list, on the shared state fields
-// Text1, Text2, Check4 and Check5, on the shared file dialog and show their messages through
+// and redo of the last single-file add. They work on the list, on the undo fields of the
+// shared state (lastAddedPath, canUndoAdd, canRedoAdd), on the shared file dialog and show their messages through
 // the message boxes. Every command returns when it is done; none of them runs window events
 // other than those of its own dialogs and message boxes.
 //
@@ -29,22 +29,22 @@ public:
                     const MainControls* controls = nullptr);
 
     // Picks WAV/MP3 files in the shared dialog and appends those no entry contains yet. One file:
-    // it becomes Text1/Text2 and Check4 is set. Several: they are appended as folder + '/' + name
-    // in the dialog's order and the undo state is left alone (Text1/Text2 stay empty).
+    // it becomes lastAddedPath and canUndoAdd is set. Several: they are appended as folder + '/' +
+    // name in the dialog's order and the undo flags are left alone (lastAddedPath stays empty).
     void AddFiles();
 
     // Files dropped from a file manager: the existing .wav/.mp3 files among them (extension
     // compared lower-cased) are appended as a multiple selection would be; others are ignored.
     void AddDroppedFiles(const QStringList& paths);
 
-    void NewProject();  // asks first; empties the list, Text1 and Text2
+    void NewProject();  // asks first; empties the list and lastAddedPath
     void OpenProject(); // .klt/.m3u; on a read failure the list stays and a message names the reason
     void SaveProject(); // .klt/.m3u; asks before overwriting; a failed save is reported
 
     void RemoveSelectedFiles(); // message when there is no current entry
     void ListKeyDown(int key);  // Qt::Key_Delete removes the selected entries, silently
-    void UndoAdd();             // takes back the last single-file add (only when Check4)
-    void RedoAdd();             // appends it again (only when Check5)
+    void UndoAdd();             // takes back the last single-file add (only when canUndoAdd)
+    void RedoAdd();             // appends it again (only when canRedoAdd)
 
 private:
     bool listLocked() const;

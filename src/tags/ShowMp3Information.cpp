@@ -19,7 +19,7 @@ Info* ShowMp3Information(const AppState& state, const ProjectList& project, plat
     const QString path = project.currentText();
     if (ModuleX::GetExtension(path) != QLatin1String("mp3"))
         return nullptr;
-    if (state.Check7) {
+    if (state.playback.mp3Playing()) {
         boxes.show(QString::fromUtf8(texts::kPlayingWarning), QString::fromUtf8(texts::kProgramBoxTitle),
                    platform::MsgIcon::Warning);
         return nullptr;

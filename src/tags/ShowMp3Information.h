@@ -21,10 +21,11 @@ class Info;
 //
 // Always first calls 'resetToolbarButton' (puts the toolbar's MP3-information button in its
 // resting look; may be empty). Then does nothing, silently, when there is no current entry or
-// its extension is not exactly "mp3" (case counts). While state.Check7 is set (an MP3 plays or
-// is paused) it shows the warning box and opens nothing. Otherwise it opens the tag editor on
-// the entry's path, disables 'mainWindow' while it is open, and returns the window (it deletes
-// itself when closed); nullptr when nothing was opened. 'boxes' must outlive the window.
+// its extension is not exactly "mp3" (case counts). While an MP3 plays or is paused
+// (state.playback.mp3Playing()) it shows the warning box and opens nothing. Otherwise it
+// opens the tag editor on the entry's path, disables 'mainWindow' while it is open, and
+// returns the window (it deletes itself when closed); nullptr when nothing was opened.
+// 'boxes' must outlive the window.
 Info* ShowMp3Information(const AppState& state, const ProjectList& project, platform::MessageBoxes& boxes,
                          QWidget* mainWindow, const std::function<void()>& resetToolbarButton);
 

@@ -172,9 +172,7 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
             QVERIFY2(w.command(n)->isEnabled(), qPrintable(QString::number(n)));
         QVERIFY(!w.ProgressBar1()->isVisible());
         QVERIFY(!w.Label3()->isVisible());
-        QVERIFY(!w.state().Check2);
-        QVERIFY(!w.state().Check7);
-        QCOMPARE(w.state().PlayModus, qint16(0));
+        QCOMPARE(w.state().playback.playing, Playing::Nothing);
         QVERIFY(!w.encodingRun().isRunning());
         QVERIFY(!w.decodingRun().isRunning());
     }
@@ -436,7 +434,7 @@ private slots:
         chooseOnly(w, given);
         for (const int command : {6, 7, 3, 5}) // Encode, Decode, Play, Stop
             QTest::mouseClick(w.command(command), Qt::LeftButton);
-        QTRY_COMPARE(w.state().PlayModus, qint16(0));
+        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(entriesByBytes(dir.path()), QList<QByteArray>{raw.mid(raw.lastIndexOf('/') + 1)});
         verifyIdle(w);
@@ -464,7 +462,7 @@ private slots:
             chooseOnly(w, entry);
             for (const int command : {6, 7, 3, 5}) // Encode, Decode, Play, Stop
                 QTest::mouseClick(w.command(command), Qt::LeftButton);
-            QTRY_COMPARE(w.state().PlayModus, qint16(0));
+            QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
             w.action("Datei_Info")->trigger();
             if (tags::Info* info = openedInfo()) {
                 QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer:"));
@@ -505,7 +503,7 @@ private slots:
         chooseOnly(w, path);
         for (const int command : {6, 7, 3, 5}) // Encode, Decode, Play, Stop
             QTest::mouseClick(w.command(command), Qt::LeftButton);
-        QTRY_COMPARE(w.state().PlayModus, qint16(0));
+        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
         w.action("Datei_Info")->trigger();
         if (tags::Info* info = openedInfo())
             info->close();
@@ -547,7 +545,7 @@ private slots:
         messages.clear();
         QTest::mouseClick(w.command(3), Qt::LeftButton);
         QTest::mouseClick(w.command(5), Qt::LeftButton);
-        QTRY_COMPARE(w.state().PlayModus, qint16(0));
+        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
 
         w.action("Datei_Info")->trigger();
@@ -571,9 +569,9 @@ private slots:
         messages.clear();
         chooseOnly(w, tail);
         QTest::mouseClick(w.command(3), Qt::LeftButton);
-        QVERIFY(w.state().Check2);
+        QVERIFY(w.state().playback.mp3Playing());
         QTest::mouseClick(w.command(5), Qt::LeftButton);
-        QTRY_COMPARE(w.state().PlayModus, qint16(0));
+        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
         w.action("Datei_Info")->trigger();
         info = openedInfo();
         QVERIFY(info);
@@ -622,7 +620,7 @@ private slots:
         QTest::qWait(150); // let a broken file reach its end event, or a good one start sounding
         QVERIFY(messages.shown().isEmpty());
         QTest::mouseClick(w.command(5), Qt::LeftButton);
-        QTRY_COMPARE(w.state().PlayModus, qint16(0));
+        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(readAll(path), before);
         verifyIdle(w);
@@ -654,15 +652,15 @@ private slots:
         messages.clear();
         chooseOnly(w, input);
         QTest::mouseClick(w.command(3), Qt::LeftButton);
-        if (w.state().Check6) {
+        if (w.state().playback.side == PlaybackSide::WaveDevice) {
             QCOMPARE(w.HScroll1()->maximum(), 2); // the device knows the file's length
             QVERIFY(w.Label3()->text().startsWith(QLatin1String("0 / 2")));
         } else {
-            QVERIFY(w.state().Check2);
+            QVERIFY(w.state().playback.mp3Playing());
             QTRY_VERIFY(w.HScroll1()->isVisible()); // the player's progress arrives
         }
         QTest::mouseClick(w.command(5), Qt::LeftButton);
-        QTRY_COMPARE(w.state().PlayModus, qint16(0));
+        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
         verifyIdle(w);
     }

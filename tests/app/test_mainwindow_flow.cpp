@@ -68,17 +68,16 @@ private slots:
         w.action("Decodieren")->trigger();
         QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.shown().value(0).text));
         QVERIFY(QFile(out.filePath("c.wav")).size() > 44);
-        QVERIFY(!w.state().Check1); // cleared by the run
 
         // Play the MP3: the tag editor refuses while it plays; Stop ends it.
         QTest::mouseClick(w.command(3), Qt::LeftButton);
-        QVERIFY(w.state().Check2 && w.state().Check7);
+        QVERIFY(w.state().playback.mp3Playing());
         w.action("Datei_Info")->trigger();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].icon, platform::MsgIcon::Warning);
         QTest::mouseClick(w.command(5), Qt::LeftButton);
-        QTRY_VERIFY(!w.state().Check7);
-        QCOMPARE(w.state().PlayModus, qint16(0));
+        QTRY_VERIFY(!w.state().playback.mp3Playing());
+        QCOMPARE(w.state().playback.playing, Playing::Nothing);
     }
 
     // "&Play" from the menu while "Dec&ode" works: every selected file is decoded, and the run
@@ -106,17 +105,17 @@ private slots:
         QTimer::singleShot(0, &w, [&] {
             w.projectList().setCurrentIndex(2);
             w.action("Abspielen")->trigger();
-            playedDuringDecode = w.state().Check2 && w.decodingRun().isRunning();
+            playedDuringDecode = w.state().playback.mp3Playing() && w.decodingRun().isRunning();
         });
         w.action("Decodieren")->trigger();
         QVERIFY(playedDuringDecode);
         QVERIFY2(messages.shown().isEmpty(), qPrintable(w.decodingRun().lastFailure()));
         QVERIFY(QFile(dir.filePath("one.wav")).size() > 5 * 44100 * 4); // over 5 s of 16-bit stereo
         QVERIFY(QFile(dir.filePath("two.wav")).size() > 44100 * 2);
-        QVERIFY(w.state().Check2); // the song plays on
+        QVERIFY(w.state().playback.mp3Playing()); // the song plays on
         QVERIFY(w.List2()->isEnabled());
         QTest::mouseClick(w.command(5), Qt::LeftButton); // Stop
-        QTRY_COMPARE(w.state().PlayModus, kFalse);
+        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
     }
 
     void closingDuringARunEndsItAndLeavesNoPartialFile()

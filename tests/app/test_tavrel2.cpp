@@ -38,7 +38,7 @@ private slots:
         QCOMPARE(w.Label3D1()->Caption(), QString("Kaltun Tunefold"));
         QCOMPARE(w.Label3D1()->Alignment(), 2);
         QCOMPARE(w.Label3D2()->Alignment(), 1);
-        QCOMPARE(w.state().Pauseeee, qint16(0));
+        QVERIFY(!w.state().playback.paused);
     }
 
     void menusWithAccessKeysAndSeparators()
@@ -120,7 +120,7 @@ private slots:
         const QPoint at = onEntry ? w.List2()->visualRect(w.projectList().index(0)).center()
                                   : QPoint(viewport->width() / 2, viewport->height() - 10);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
-        QCOMPARE(w.state().PlayModus, plays ? qint16(-1) : qint16(0));
+        QCOMPARE(w.state().playback.playing, plays ? Playing::WavOnWaveDevice : Playing::Nothing);
     }
 
     void enterPressesTheFocusedButton()

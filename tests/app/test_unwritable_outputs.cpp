@@ -153,7 +153,7 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
         for (int n = 2; n <= 7; ++n)
             QVERIFY(w.command(n)->isEnabled());
         QVERIFY(!w.controls().progressVisible());
-        QCOMPARE(w.state().PlayModus, qint16(0));
+        QCOMPARE(w.state().playback.playing, Playing::Nothing);
     }
 
 private slots:

@@ -146,7 +146,6 @@ private slots:
         const double seconds = double(back.frames) / back.rate;
         QVERIFY2(seconds > 1.47 && seconds < 1.5 + 0.1, qPrintable(QString::number(seconds)));
         QVERIFY(qAbs(back.frequency - 440.0) < 5.0);
-        QVERIFY(!d.state.Check1);
         QVERIFY(QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
@@ -207,7 +206,7 @@ private slots:
         QCOMPARE(r.messages.shown().size(), 2);
         QCOMPARE(r.messages.shown()[1].text, conversion::DecodingRun::kFailureMessage);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"d.txt"}));
-        QCOMPARE(r.state.PlayModus, kFalse);
+        QCOMPARE(r.state.playback.playing, Playing::Nothing);
     }
 
     void emptyWavIsStillWritten()
@@ -249,7 +248,7 @@ private slots:
         QTimer::singleShot(0, [&] {
             d.list.setCurrentIndex(tuneIndex);
             d.transport.Play(); // "&Play" from the menu, while long.mp3 is decoded
-            playedDuringDecode = d.decoder.isBusy() && d.state.Check2;
+            playedDuringDecode = d.decoder.isBusy() && d.state.playback.mp3Playing();
         });
         d.decoding.run();
         QVERIFY(playedDuringDecode);
@@ -257,9 +256,9 @@ private slots:
         QVERIFY(qAbs(double(readWav(a).frames) / 44100 - 20.0) < 0.1);
         QVERIFY(qAbs(double(readWav(b).frames) / 44100 - 1.0) < 0.1);
         QVERIFY(QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden).isEmpty());
-        QVERIFY(d.state.Check2); // the tune plays on
+        QVERIFY(d.state.playback.mp3Playing()); // the tune plays on
         d.transport.Stop();
-        QTRY_COMPARE(d.state.PlayModus, kFalse);
+        QTRY_COMPARE(d.state.playback.playing, Playing::Nothing);
     }
 
     void playMp3ThenStop()
@@ -273,13 +272,13 @@ private slots:
         QVERIFY(r.messages.shown().isEmpty());
         r.add(dir.filePath("t.mp3"), false);
         r.transport.Play();
-        QVERIFY(r.state.Check2 && r.state.Check1);
+        QVERIFY(r.state.playback.mp3Playing());
         QVERIFY(r.controls.scrollMax() > 100);
         QTRY_VERIFY_WITH_TIMEOUT(r.controls.scrollValue() > 0, 3000);
         QVERIFY(r.controls.label3Caption().endsWith(" / 3 seconds"));
         r.transport.Stop();
-        QTRY_COMPARE(r.state.PlayModus, kFalse);
-        QVERIFY(!r.controls.scrollVisible() && !r.state.Check2);
+        QTRY_COMPARE(r.state.playback.playing, Playing::Nothing);
+        QVERIFY(!r.controls.scrollVisible() && !r.state.playback.mp3Playing());
     }
 
     void playWavToItsEnd()
@@ -298,7 +297,7 @@ private slots:
         QVERIFY(r.device.isOpen()); // until the next Stop or Play
         r.transport.Stop();
         QVERIFY(!r.device.isOpen());
-        QCOMPARE(r.state.PlayModus, kFalse);
+        QCOMPARE(r.state.playback.playing, Playing::Nothing);
     }
 };
 

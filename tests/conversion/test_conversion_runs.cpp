@@ -213,20 +213,20 @@ private slots:
         QVERIFY(r.controls.listEnabled());
 
         r.list.setCurrentIndex(0);
-        r.state.Check2 = true; // an MP3 plays
+        r.state.playback.playing = Playing::Mp3OnPlayer;
         r.encoding.run();
         r.decoding.run();
         QVERIFY(r.encoder.calls.isEmpty());
         QVERIFY(r.decoder.calls.isEmpty());
         QVERIFY(r.player.calls.isEmpty());
-        r.state.Check2 = false;
+        r.state.playback.playing = Playing::Nothing;
 
         r.transport.Play(); // a WAV playback
-        QVERIFY(r.state.Check6);
+        QCOMPARE(r.state.playback.side, PlaybackSide::WaveDevice);
         r.encoding.run();
         QVERIFY(QFile::exists(dir.filePath("a.mp3")));
         QVERIFY(r.messages.shown().isEmpty());
-        QCOMPARE(r.state.PlayModus, kTrue); // the playback goes on
+        QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice); // the playback goes on
     }
 
     void progressDisplayDuringAFile()
@@ -511,8 +511,8 @@ private slots:
         QTimer::singleShot(0, [&] {
             r.list.setCurrentIndex(tuneIndex);
             r.transport.Play(); // "&Play" from the menu
-            playing = r.state.PlayModus == kTrue &&
-                      (wavPlayback ? r.transport.timer2Active() : r.state.Check2 && r.state.Check7);
+            playing = r.state.playback.playing != Playing::Nothing &&
+                      (wavPlayback ? r.transport.timer2Active() : r.state.playback.mp3Playing());
             stillDecoding = r.decoder.isBusy();
             if (wavPlayback) {
                 r.clock.advance(1500);
@@ -554,14 +554,14 @@ private slots:
         verifyRestored(r);
 
         // The song plays on, and the band follows it again.
-        QCOMPARE(r.state.PlayModus, kTrue);
+        QVERIFY(r.state.playback.playing != Playing::Nothing);
         if (wavPlayback) {
             QVERIFY(r.transport.timer2Active());
             r.clock.advance(1500);
             r.transport.waveTick();
             QCOMPARE(r.controls.label3Caption(), QStringLiteral("3 / 183 seconds"));
         } else {
-            QVERIFY(r.state.Check2 && r.state.Check7);
+            QVERIFY(r.state.playback.mp3Playing());
             r.player.sendProgress(60);
             QTRY_COMPARE(r.controls.label3Caption(), QStringLiteral("1 / 2 seconds"));
         }
@@ -609,7 +609,7 @@ private slots:
                 r.player.finish(true); // the song is over
                 QTimer::singleShot(10, [&] {
                     captionAfter = r.controls.label3Caption();
-                    flagsCleared = !r.state.Check2 && !r.state.Check7 && r.state.PlayModus == kFalse;
+                    flagsCleared = r.state.playback.playing == Playing::Nothing;
                     displayKept = r.controls.progressVisible() && r.controls.label3Visible() &&
                                   !r.controls.scrollVisible() && !r.controls.listEnabled();
                     for (int n = 2; n <= 7; ++n)

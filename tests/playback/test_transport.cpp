@@ -53,12 +53,12 @@ private slots:
     {
         Rig r;
         r.list.append(QStringLiteral("/music/a.mp3")); // not current
-        r.state.Pausee = kTrue;
+        r.state.playback.paused = true;
         r.transport.Play();
         QVERIFY(r.player.calls.isEmpty());
         QVERIFY(r.device.commands.isEmpty());
-        QCOMPARE(r.state.PlayModus, kFalse);
-        QCOMPARE(r.state.Pausee, kTrue); // not even Stop ran
+        QCOMPARE(r.state.playback.playing, Playing::Nothing);
+        QVERIFY(r.state.playback.paused); // not even Stop ran
     }
 
     void wavInCapitalsGoesToPlayer()
@@ -69,9 +69,8 @@ private slots:
         r.transport.Play();
         QCOMPARE(r.player.calls, QStringList({"stop", "open /music/SONG.WAV|", "start"}));
         QVERIFY(r.device.commands.isEmpty());
-        QVERIFY(!r.state.Check6);
-        QVERIFY(r.state.Check1 && r.state.Check2 && r.state.Check7);
-        QCOMPARE(r.state.PlayModus, kTrue);
+        QCOMPARE(r.state.playback.side, PlaybackSide::Player);
+        QCOMPARE(r.state.playback.playing, Playing::Mp3OnPlayer);
         QCOMPARE(r.controls.scrollMax(), 100000);
         QVERIFY(!r.controls.scrollVisible());
 
@@ -95,8 +94,8 @@ private slots:
         QCOMPARE(r.device.commands,
                  QByteArrayList({"Close wav", "Open " + quoted + " Type Waveaudio alias wav", "Play wav",
                                  "status wav length wait", "status wav length wait"}));
-        QVERIFY(r.state.Check6);
-        QVERIFY(!r.state.Check2 && !r.state.Check7);
+        QCOMPARE(r.state.playback.side, PlaybackSide::WaveDevice);
+        QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice);
         QCOMPARE(r.controls.label3Caption(), QStringLiteral("0 / 183,456 Sekunden"));
         QCOMPARE(r.controls.scrollMax(), 183);
         QVERIFY(r.controls.scrollVisible());
@@ -145,11 +144,11 @@ private slots:
 
         r.device.commands.clear();
         r.transport.Pause();
-        QCOMPARE(r.state.Pauseeee, kTrue);
+        QVERIFY(r.state.playback.paused);
         QVERIFY(!r.transport.timer2Active());
         r.clock.advance(10000);
         r.transport.Pause();
-        QCOMPARE(r.state.Pauseeee, kFalse);
+        QVERIFY(!r.state.playback.paused);
         QVERIFY(r.transport.timer2Active());
         QCOMPARE(r.device.commands, QByteArrayList({"Pause wav", "Play wav"}));
         r.transport.waveTick();
@@ -171,12 +170,12 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             r.clock.advance(200); // played, no tick since
             r.transport.Pause();
-            QCOMPARE(r.state.VergangeneZeit, 5000 + 200 * (i + 1));
+            QCOMPARE(r.state.playback.waveElapsedMs, 5000 + 200 * (i + 1));
             r.clock.advance(10000);
             r.transport.Pause();
         }
         r.transport.waveTick();
-        QCOMPARE(r.state.VergangeneZeit, 6000);
+        QCOMPARE(r.state.playback.waveElapsedMs, 6000);
         QCOMPARE(r.controls.label3Caption(), QStringLiteral("6 / 6 seconds"));
         r.clock.advance(101);
         r.transport.waveTick(); // 6101 ms played: the end of the 6100 ms file
@@ -185,7 +184,7 @@ private slots:
 
         // Paused after the end: the count is not taken again (the device plays nothing).
         r.transport.Pause();
-        QCOMPARE(r.state.VergangeneZeit, 0);
+        QCOMPARE(r.state.playback.waveElapsedMs, 0);
     }
 
     void tickAfterTheEndLeavesTheDeviceOpen()
@@ -204,13 +203,13 @@ private slots:
         QCOMPARE(r.controls.label3Caption(), QString());
         QVERIFY(!r.controls.label3Visible() && !r.controls.scrollVisible());
         QVERIFY(!r.transport.timer2Active());
-        QCOMPARE(r.state.VergangeneZeit, 0);
-        QCOMPARE(r.state.PlayModus, kTrue);
+        QCOMPARE(r.state.playback.waveElapsedMs, 0);
+        QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice);
         QCOMPARE(r.device.commands, QByteArrayList({"status wav length wait"})); // no Close
 
         r.transport.Stop();
         QCOMPARE(r.device.commands.mid(1), QByteArrayList({"Stop wav wait", "Close wav"}));
-        QCOMPARE(r.state.PlayModus, kFalse);
+        QCOMPARE(r.state.playback.playing, Playing::Nothing);
     }
 
     void missingWavEndsPlaySilently()
@@ -219,12 +218,12 @@ private slots:
         r.addCurrent(QStringLiteral("/nowhere/gone.wav"));
         r.transport.Play();
         QCOMPARE(r.device.commands.value(1), QByteArray("Open  Type Waveaudio alias wav"));
-        QCOMPARE(r.state.PlayModus, kTrue);
-        QVERIFY(r.state.Check6);
+        QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice);
+        QCOMPARE(r.state.playback.side, PlaybackSide::WaveDevice);
         QVERIFY(!r.transport.timer2Active());
         QVERIFY(!r.controls.scrollVisible());
         r.transport.Play(); // the next Play closes the device and does not wait
-        QCOMPARE(r.state.PlayModus, kTrue);
+        QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice);
         QVERIFY(r.device.commands.contains("Close wav"));
     }
 
@@ -234,15 +233,13 @@ private slots:
         r.addCurrent(QStringLiteral("/music/a.mp3"));
         r.transport.Play();
         r.transport.Pause();
-        QCOMPARE(r.state.Pausee, kTrue);
+        QVERIFY(r.state.playback.paused);
         r.player.calls.clear();
         r.transport.Stop();
         QCOMPARE(r.player.calls, QStringList({"pause", "stop"}));
-        QCOMPARE(r.state.Pausee, kFalse);
-        QCOMPARE(r.state.PlayModus, kTrue); // until the end event
-        QTRY_COMPARE(r.state.PlayModus, kFalse);
-        QVERIFY(!r.state.Check2 && !r.state.Check7);
-        QVERIFY(r.state.Check1); // stays set until a run clears it
+        QVERIFY(!r.state.playback.paused);
+        QCOMPARE(r.state.playback.playing, Playing::Mp3OnPlayer); // until the end event
+        QTRY_COMPARE(r.state.playback.playing, Playing::Nothing);
         QVERIFY(!r.controls.scrollVisible() && !r.controls.label3Visible());
         for (int n = 3; n <= 7; ++n)
             QVERIFY(r.controls.commandEnabled(n));
@@ -257,8 +254,7 @@ private slots:
         r.transport.Play(); // returns only after a.mp3's end event
         QCOMPARE(r.player.calls,
                  QStringList({"stop", "open /music/a.mp3|", "start", "stop", "open /music/b.mp3|", "start"}));
-        QCOMPARE(r.state.PlayModus, kTrue);
-        QVERIFY(r.state.Check2);
+        QCOMPARE(r.state.playback.playing, Playing::Mp3OnPlayer);
     }
 
     void pauseWithNothingPlayingStillToggles()
@@ -266,7 +262,7 @@ private slots:
         Rig r;
         r.transport.Pause();
         QCOMPARE(r.player.calls, QStringList({"pause"}));
-        QCOMPARE(r.state.Pausee, kTrue);
+        QVERIFY(r.state.playback.paused);
     }
 
     void playerProgressTexts_data()

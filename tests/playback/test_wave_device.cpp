@@ -71,9 +71,9 @@ private slots:
         wave.WavePause();
         wave.WavePlay();
         wave.WaveStop();
-        state.PlayModus = tf::kTrue;
+        state.playback.playing = tf::Playing::WavOnWaveDevice;
         wave.WaveClose();
-        QCOMPARE(state.PlayModus, qint16(0));
+        QCOMPARE(state.playback.playing, tf::Playing::Nothing);
 
         const QList<QByteArray> expected = {
             "Close wav",     "Open " + q(halfSecond_) + " Type Waveaudio alias wav",
@@ -187,9 +187,9 @@ private slots:
         wave.WaveClose();
         QVERIFY(!device.isOpen());
         QCOMPARE(wave.WaveLength(), QString(30, QChar(0)));
-        state.PlayModus = tf::kTrue;
-        wave.WaveClose(); // nothing open: still resets PlayModus
-        QCOMPARE(state.PlayModus, qint16(0));
+        state.playback.playing = tf::Playing::WavOnWaveDevice;
+        wave.WaveClose(); // nothing open: still ends the playback
+        QCOMPARE(state.playback.playing, tf::Playing::Nothing);
 
         // A missing file: the open carries no path and is rejected; nothing is open.
         wave.GetShortPath(dir_.filePath(QStringLiteral("missing.wav")));

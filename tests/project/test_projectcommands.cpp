@@ -65,14 +65,13 @@ private slots:
         Fixture f;
         f.add({"/music/a.mp3"});
         QCOMPARE(f.list.entries(), QStringList{"/music/a.mp3"});
-        QCOMPARE(f.state.Text1, QString("/music/a.mp3"));
-        QCOMPARE(f.state.Text2, QString("/music/a.mp3"));
-        QVERIFY(f.state.Check4);
+        QCOMPARE(f.state.lastAddedPath, QString("/music/a.mp3"));
+        QVERIFY(f.state.canUndoAdd);
 
-        f.add({"/music/a.mp3"}); // the same path again: refused, undo texts emptied
+        f.add({"/music/a.mp3"}); // the same path again: refused, the undo path emptied
         QCOMPARE(f.list.count(), 1);
-        QVERIFY(f.state.Text1.isEmpty() && f.state.Text2.isEmpty());
-        QVERIFY(f.state.Check4);
+        QVERIFY(f.state.lastAddedPath.isEmpty());
+        QVERIFY(f.state.canUndoAdd);
 
         f.add({"/music/a.mp3.wav"}); // contains an entry, but is not contained: accepted
         f.add({"/MUSIC/a.mp3"});     // letter case counts
@@ -91,13 +90,13 @@ private slots:
     {
         Fixture f;
         f.add({"/music/c.mp3"});
-        f.state.Check4 = false;
+        f.state.canUndoAdd = false;
         // Dialog order kept, names already contained (also by this selection) skipped.
         f.add({"/music/b.mp3", "/music/c.mp3", "/music/b.mp3", "/music/a.wav"});
         QCOMPARE(f.list.entries(), (QStringList{"/music/c.mp3", "/music/b.mp3", "/music/a.wav"}));
-        QVERIFY(f.state.Text1.isEmpty() && f.state.Text2.isEmpty());
-        QVERIFY(!f.state.Check4);
-        f.commands.UndoAdd(); // Check4 clear: nothing
+        QVERIFY(f.state.lastAddedPath.isEmpty());
+        QVERIFY(!f.state.canUndoAdd);
+        f.commands.UndoAdd(); // undo not allowed: nothing
         QCOMPARE(f.list.count(), 3);
 
         // Many names take the indexed path: the same rule holds there.
@@ -125,12 +124,12 @@ private slots:
         f.add({"/a.mp3"});
         f.add({}); // cancel: empty name
         QCOMPARE(f.list.count(), 1);
-        QVERIFY(f.state.Text1.isEmpty() && f.state.Text2.isEmpty());
-        QVERIFY(f.state.Check4);
-        f.commands.UndoAdd(); // Text1 empty while Check4 is set: nothing is removed
+        QVERIFY(f.state.lastAddedPath.isEmpty());
+        QVERIFY(f.state.canUndoAdd);
+        f.commands.UndoAdd(); // the path empty while undo is allowed: nothing is removed
         QCOMPARE(f.list.entries(), QStringList{"/a.mp3"});
-        QVERIFY(f.state.Check4);
-        QVERIFY(!f.state.Check5);
+        QVERIFY(f.state.canUndoAdd);
+        QVERIFY(!f.state.canRedoAdd);
 
         f.fileDialog.queueAnswer({});
         f.commands.OpenProject(); // switches the dialog to cancel-as-error
@@ -179,7 +178,7 @@ private slots:
                                     dir.filePath("three.mp3"), dir.filePath("gone.mp3")});
         QCOMPARE(f.list.entries(),
                  (QStringList{dir.filePath("three.mp3"), dir.filePath("one.WAV"), dir.filePath("two.mp3")}));
-        QVERIFY(f.state.Text1.isEmpty()); // as a multiple selection: no single-file undo
+        QVERIFY(f.state.lastAddedPath.isEmpty()); // as a multiple selection: no single-file undo
     }
 
     void removeSelectedFromTheEnd()
@@ -237,19 +236,19 @@ private slots:
         f.add({"/a.mp3"});
         f.commands.UndoAdd();
         QCOMPARE(f.list.entries(), QStringList{"/m/x.mp3"});
-        QVERIFY(!f.state.Check4);
-        QVERIFY(f.state.Check5);
+        QVERIFY(!f.state.canUndoAdd);
+        QVERIFY(f.state.canRedoAdd);
         f.commands.UndoAdd(); // second undo: nothing
         QCOMPARE(f.list.count(), 1);
 
         f.add({"/a.mp3"}); // the user adds it again meanwhile ...
-        f.state.Check4 = false;
-        f.state.Check5 = true;
-        f.state.Text1 = f.state.Text2 = "/a.mp3";
+        f.state.canUndoAdd = false;
+        f.state.canRedoAdd = true;
+        f.state.lastAddedPath = "/a.mp3";
         f.commands.RedoAdd(); // ... redo appends without a duplicate test
         QCOMPARE(f.list.entries(), (QStringList{"/m/x.mp3", "/a.mp3", "/a.mp3"}));
-        QVERIFY(f.state.Check4);
-        QVERIFY(!f.state.Check5);
+        QVERIFY(f.state.canUndoAdd);
+        QVERIFY(!f.state.canRedoAdd);
         f.commands.RedoAdd(); // second redo: nothing
         QCOMPARE(f.list.count(), 3);
 
@@ -269,8 +268,8 @@ private slots:
         f.fileDialog.queueAnswer({project});
         f.commands.OpenProject();
         QCOMPARE(f.list.entries(), (QStringList{"/a.mp3", "/b.mp3", "/a.mp3.wav"}));
-        QVERIFY(f.state.Check4);
-        QCOMPARE(f.state.Text1, QString("/a.mp3"));
+        QVERIFY(f.state.canUndoAdd);
+        QCOMPARE(f.state.lastAddedPath, QString("/a.mp3"));
         f.commands.UndoAdd();
         QCOMPARE(f.list.entries(), QStringList{"/b.mp3"});
     }
@@ -282,12 +281,12 @@ private slots:
         f.boxes.queueAnswer(MsgAnswer::No);
         f.commands.NewProject();
         QCOMPARE(f.list.count(), 1);
-        QCOMPARE(f.state.Text1, QString("/a.mp3"));
+        QCOMPARE(f.state.lastAddedPath, QString("/a.mp3"));
         f.boxes.queueAnswer(MsgAnswer::Yes);
         f.commands.NewProject();
         QCOMPARE(f.list.count(), 0);
-        QVERIFY(f.state.Text1.isEmpty() && f.state.Text2.isEmpty());
-        QVERIFY(f.state.Check4);
+        QVERIFY(f.state.lastAddedPath.isEmpty());
+        QVERIFY(f.state.canUndoAdd);
         QCOMPARE(f.boxes.shown().last().title, QString("Create new project"));
         QCOMPARE(f.boxes.shown().last().icon, MsgIcon::Question);
         f.commands.UndoAdd(); // nothing to take back after a new project

@@ -123,7 +123,7 @@ private slots:
         QVERIFY(boxes_.shown().isEmpty());
 
         // While an MP3 plays, the warning comes whichever entry is current.
-        state_.Check7 = true;
+        state_.playback.playing = Playing::Mp3OnPlayer;
         project_.replaceAll({QStringLiteral("/music/playing.mp3"), copy(QStringLiteral("other.mp3"))});
         project_.setCurrentIndex(1);
         QVERIFY(!ShowMp3Information(state_, project_, boxes_, main_.get(), [this] { ++resets_; }));
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(main_->isEnabled());
 
         // Once playback has ended, it opens; closing enables the main window, the list unchanged.
-        state_.Check7 = false;
+        state_.playback.playing = Playing::Nothing;
         window_ = ShowMp3Information(state_, project_, boxes_, main_.get(), [this] { ++resets_; });
         QVERIFY(window_);
         QVERIFY(window_->isVisible());
