@@ -1,22 +1,11 @@
 // The encoding and decoding runs against their components alone, on ten 30-second files:
 // wall time, the UI thread's CPU time during the run, and the largest gap between two
 // progress updates that reach the status band.
+#include "ScriptedServices.h"
 #include "TestAudio.h"
 
-#include "app/core/AppState.h"
-#include "app/core/MainControls.h"
-#include "conversion/DecodingRun.h"
-#include "conversion/EncodingRun.h"
-#include "conversion/EncodingSettings.h"
 #include "conversion/OutputCheck.h"
-#include "platform/Clock.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "playback/Mp3Encoder.h"
-#include "playback/Mp3Player.h"
-#include "playback/Transport.h"
-#include "playback/WaveCommands.h"
-#include "project/ProjectList.h"
+#include "engine/Engine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,21 +53,17 @@ struct RunFigures
 
 struct Rig
 {
-    Rig() { wave.DeviceAlias = QStringLiteral("wav"); }
-    AppState state;
-    MainControls controls;
-    ProjectList list;
-    playback::Mp3Player player;
-    playback::Mp3Encoder encoder;
-    NoDevice device;
-    playback::WaveCommands wave{device, state};
-    platform::SteadyClock clock;
-    playback::Transport transport{state, controls, list, player, wave, clock};
-    platform::MemorySettingsStore store;
-    conversion::EncodingSettings settings{store, QStringLiteral("bench")};
-    platform::ScriptedMessageBoxes messages;
-    conversion::EncodingRun encoding{state, controls, list, encoder, settings, messages};
-    conversion::DecodingRun decoding{state, controls, list, messages};
+    test::ScriptedServices outside;
+    Engine engine{outside.services, platform::silentAudioOutputFactory(), std::make_unique<NoDevice>()};
+    MainControls& controls = engine.controls();
+    ProjectList& list = engine.projectList();
+    playback::Mp3Player& player = engine.player();
+    playback::Mp3Encoder& encoder = engine.encoder();
+    conversion::EncodingRun& encoding = engine.encodingRun();
+    conversion::DecodingRun& decoding = engine.decodingRun();
+    platform::MemorySettingsStore& store = outside.settings;
+    platform::ScriptedMessageBoxes& messages = outside.messages;
+    const QString app = conversion::EncodingSettings::applicationName(); // the settings' section owner
 };
 
 template <typename StartRun> RunFigures measureRun(Rig& r, const QStringList& inputs, StartRun startRun)
@@ -147,9 +132,9 @@ int main(int argc, char** argv)
         mp3s << w.left(w.size() - 4) + QStringLiteral(".mp3");
 
     Rig r;
-    r.store.write(QStringLiteral("bench"), QStringLiteral("Options"), QStringLiteral("Codieren"),
+    r.store.write(r.app, QStringLiteral("Options"), QStringLiteral("Codieren"),
                   QStringLiteral("9"));
-    r.store.write(QStringLiteral("bench"), QStringLiteral("Options"), QStringLiteral("Codieren2"),
+    r.store.write(r.app, QStringLiteral("Options"), QStringLiteral("Codieren2"),
                   QStringLiteral("2"));
 
     // Alone and run alternate in the order A B B A each round, so that a change in the load of

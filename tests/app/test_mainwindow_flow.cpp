@@ -26,9 +26,9 @@ class TestMainWindowFlow : public QObject, public tf::test::ScriptedServices
 
     static void selectAll(Tavrel2& w)
     {
-        for (int i = 0; i < w.projectList().count(); ++i)
-            w.projectList().setSelected(i, true);
-        w.projectList().setCurrentIndex(0);
+        for (int i = 0; i < w.engine().projectList().count(); ++i)
+            w.engine().projectList().setSelected(i, true);
+        w.engine().projectList().setCurrentIndex(0);
     }
 
 private slots:
@@ -39,11 +39,12 @@ private slots:
         QVERIFY(test::writeSineWav(a, 44100, 2, 1.5, 440));
         QVERIFY(test::writeSineWav(b, 22050, 1, 1.0, 880));
 
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         dialog.queueAnswer({a, b});
         QTest::mouseClick(w.command(2), Qt::LeftButton); // Add
-        QCOMPARE(w.projectList().entries(), (QStringList{a, b}));
+        QCOMPARE(engine.projectList().entries(), (QStringList{a, b}));
 
         selectAll(w);
         QTest::mouseClick(w.command(6), Qt::LeftButton); // Encode: returns when the run is over
@@ -61,24 +62,24 @@ private slots:
         QTemporaryDir out;
         const QString c = out.filePath("c.mp3");
         QVERIFY(QFile::copy(mp3a, c));
-        w.projectList().clear();
+        engine.projectList().clear();
         dialog.queueAnswer({c});
         w.action("Hinzufuegen")->trigger();
         selectAll(w);
         w.action("Decodieren")->trigger();
         QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.shown().value(0).text));
         QVERIFY(QFile(out.filePath("c.wav")).size() > 44);
-        QVERIFY(!w.state().Check1); // cleared by the run
+        QVERIFY(!engine.state().Check1); // cleared by the run
 
         // Play the MP3: the tag editor refuses while it plays; Stop ends it.
         QTest::mouseClick(w.command(3), Qt::LeftButton);
-        QVERIFY(w.state().Check2 && w.state().Check7);
+        QVERIFY(engine.state().Check2 && engine.state().Check7);
         w.action("Datei_Info")->trigger();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].icon, platform::MsgIcon::Warning);
         QTest::mouseClick(w.command(5), Qt::LeftButton);
-        QTRY_VERIFY(!w.state().Check7);
-        QCOMPARE(w.state().PlayModus, qint16(0));
+        QTRY_VERIFY(!engine.state().Check7);
+        QCOMPARE(engine.state().PlayModus, qint16(0));
     }
 
     // "&Play" from the menu while "Dec&ode" works: every selected file is decoded, and the run
@@ -95,28 +96,29 @@ private slots:
             QVERIFY(QFile::remove(wav));
         }
         messages.clear();
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         dialog.queueAnswer(mp3s);
         w.action("Hinzufuegen")->trigger();
-        w.projectList().setSelected(0, true);
-        w.projectList().setSelected(1, true);
-        w.projectList().setCurrentIndex(0);
+        engine.projectList().setSelected(0, true);
+        engine.projectList().setSelected(1, true);
+        engine.projectList().setCurrentIndex(0);
         bool playedDuringDecode = false;
         QTimer::singleShot(0, &w, [&] {
-            w.projectList().setCurrentIndex(2);
+            engine.projectList().setCurrentIndex(2);
             w.action("Abspielen")->trigger();
-            playedDuringDecode = w.state().Check2 && w.state().InArbeit2 == kTrue;
+            playedDuringDecode = engine.state().Check2 && engine.state().InArbeit2 == kTrue;
         });
         w.action("Decodieren")->trigger();
         QVERIFY(playedDuringDecode);
-        QVERIFY2(messages.shown().isEmpty(), qPrintable(w.decodingRun().lastFailure()));
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(engine.decodingRun().lastFailure()));
         QVERIFY(QFile(dir.filePath("one.wav")).size() > 5 * 44100 * 4); // over 5 s of 16-bit stereo
         QVERIFY(QFile(dir.filePath("two.wav")).size() > 44100 * 2);
-        QVERIFY(w.state().Check2); // the song plays on
+        QVERIFY(engine.state().Check2); // the song plays on
         QVERIFY(w.List2()->isEnabled());
         QTest::mouseClick(w.command(5), Qt::LeftButton); // Stop
-        QTRY_COMPARE(w.state().PlayModus, kFalse);
+        QTRY_COMPARE(engine.state().PlayModus, kFalse);
     }
 
     void closingDuringARunEndsItAndLeavesNoPartialFile()
@@ -124,7 +126,8 @@ private slots:
         QTemporaryDir dir;
         const QString wav = dir.filePath("long.wav");
         QVERIFY(test::writeSineWav(wav, 44100, 2, 240.0, 440));
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         dialog.queueAnswer({wav});
         w.action("Hinzufuegen")->trigger();
@@ -141,7 +144,8 @@ private slots:
 
     void controlsAreReachableByName()
     {
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         QSet<QString> names;
         std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {

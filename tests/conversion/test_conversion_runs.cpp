@@ -1,19 +1,8 @@
 #include "FakeComponents.h"
+#include "ScriptedServices.h"
 #include "TestAudio.h"
 
-#include "app/core/AppState.h"
-#include "app/core/MainControls.h"
-#include "conversion/DecodingRun.h"
-#include "conversion/EncodingRun.h"
-#include "conversion/EncodingSettings.h"
-#include "platform/Clock.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "playback/Mp3Encoder.h"
-#include "playback/Mp3Player.h"
-#include "playback/Transport.h"
-#include "playback/WaveCommands.h"
-#include "project/ProjectList.h"
+#include "engine/Engine.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,15 +20,9 @@ using conversion::EncodingRun;
 
 namespace {
 
-const QString kApp = QStringLiteral("Tunefold");
-
 struct Rig
 {
-    Rig()
-    {
-        fake::resetScripts();
-        wave.DeviceAlias = QStringLiteral("wav");
-    }
+    Rig() { fake::resetScripts(); }
     int add(const QString& text, bool selected = true)
     {
         list.append(text);
@@ -50,23 +33,22 @@ struct Rig
     }
     void storeSettings(const QString& bitrate, const QString& rate)
     {
-        store.write(kApp, "Options", "Codieren", bitrate);
-        store.write(kApp, "Options", "Codieren2", rate);
+        store.write(app, "Options", "Codieren", bitrate);
+        store.write(app, "Options", "Codieren2", rate);
     }
-    AppState state;
-    MainControls controls;
-    ProjectList list;
-    playback::Mp3Player player;
-    playback::Mp3Encoder encoder;
-    fake::RecordingDevice device;
-    playback::WaveCommands wave{device, state};
-    platform::ManualClock clock;
-    playback::Transport transport{state, controls, list, player, wave, clock};
-    platform::MemorySettingsStore store;
-    conversion::EncodingSettings settings{store, kApp};
-    platform::ScriptedMessageBoxes messages;
-    EncodingRun encoding{state, controls, list, encoder, settings, messages};
-    DecodingRun decoding{state, controls, list, messages};
+    test::ScriptedServicesWith<platform::ManualClock> outside;
+    Engine engine{outside.services, platform::silentAudioOutputFactory(), std::make_unique<fake::RecordingDevice>()};
+    AppState& state = engine.state();
+    MainControls& controls = engine.controls();
+    ProjectList& list = engine.projectList();
+    playback::Mp3Player& player = engine.player();
+    playback::Transport& transport = engine.transport();
+    EncodingRun& encoding = engine.encodingRun();
+    DecodingRun& decoding = engine.decodingRun();
+    platform::ManualClock& clock = outside.clock;
+    platform::MemorySettingsStore& store = outside.settings;
+    platform::ScriptedMessageBoxes& messages = outside.messages;
+    const QString app = conversion::EncodingSettings::applicationName(); // the settings' section owner
 };
 
 bool makeMp3(const QString& path, double seconds = 1.0)
@@ -199,8 +181,8 @@ private slots:
         calls.replaceInStrings(QRegularExpression("^prepare .*"), "prepare");
         QCOMPARE(calls,
                  QStringList({"prepare", "start", "prepare", "bitrate 128000", "halfrate 0", "start"}));
-        QCOMPARE(r.store.read(kApp, "Options", "Codieren"), QStringLiteral("9"));
-        QCOMPARE(r.store.read(kApp, "Options", "Codieren2"), QStringLiteral("2"));
+        QCOMPARE(r.store.read(r.app, "Options", "Codieren"), QStringLiteral("9"));
+        QCOMPARE(r.store.read(r.app, "Options", "Codieren2"), QStringLiteral("2"));
     }
 
     void refusalAndRunningDuringWavPlayback()
@@ -322,9 +304,9 @@ private slots:
         if (fault == "corrupt")
             fake::encoder().corruptOutput = true;
         if (fault == "setting")
-            r.store.write(kApp, "Options", "Codieren", "fast");
+            r.store.write(r.app, "Options", "Codieren", "fast");
         if (fault == "setting2")
-            r.store.write(kApp, "Options", "Codieren2", "high");
+            r.store.write(r.app, "Options", "Codieren2", "high");
         if (fault == "readonly") {
             if (geteuid() == 0)
                 QSKIP("the superuser writes into read-only folders");

@@ -1,12 +1,7 @@
 #include "FakeComponents.h"
+#include "ScriptedServices.h"
 
-#include "app/core/AppState.h"
-#include "app/core/MainControls.h"
-#include "platform/Clock.h"
-#include "playback/Mp3Player.h"
-#include "playback/Transport.h"
-#include "playback/WaveCommands.h"
-#include "project/ProjectList.h"
+#include "engine/Engine.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,24 +13,21 @@ namespace {
 
 struct Rig
 {
-    Rig()
-    {
-        fake::resetScripts();
-        wave.DeviceAlias = QStringLiteral("wav");
-    }
+    Rig() { fake::resetScripts(); }
     void addCurrent(const QString& text)
     {
         list.append(text);
         list.setCurrentIndex(list.count() - 1);
     }
-    AppState state;
-    MainControls controls;
-    ProjectList list;
-    playback::Mp3Player player;
-    fake::RecordingDevice device;
-    playback::WaveCommands wave{device, state};
-    platform::ManualClock clock;
-    playback::Transport transport{state, controls, list, player, wave, clock};
+    test::ScriptedServicesWith<platform::ManualClock> outside;
+    Engine engine{outside.services, platform::silentAudioOutputFactory(), std::make_unique<fake::RecordingDevice>()};
+    AppState& state = engine.state();
+    MainControls& controls = engine.controls();
+    ProjectList& list = engine.projectList();
+    playback::Mp3Player& player = engine.player();
+    fake::RecordingDevice& device = static_cast<fake::RecordingDevice&>(engine.device());
+    platform::ManualClock& clock = outside.clock;
+    playback::Transport& transport = engine.transport();
 };
 
 QString touch(const QTemporaryDir& dir, const QString& name)

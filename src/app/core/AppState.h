@@ -9,7 +9,7 @@ namespace tf {
 constexpr qint16 kTrue = -1;
 constexpr qint16 kFalse = 0;
 
-// The state that the main window's commands share. Owned by the main window; every
+// The state that the main window's commands share. Owned by the engine; every
 // command reads and writes it by these names.
 struct AppState
 {

@@ -95,6 +95,7 @@ Mp3Player::Mp3Player(QObject* parent) : QObject(parent), d(new Impl)
 {
     fake::g_playerStates.insert(this, &d->s);
 }
+Mp3Player::Mp3Player(platform::AudioOutputFactory, QObject* parent) : Mp3Player(parent) {}
 Mp3Player::~Mp3Player()
 {
     fake::g_playerStates.remove(this);

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/core/AppState.h"
+#include "app/core/MainControls.h"
+#include "app/shell/HelpLinks.h"
+#include "conversion/DecodingRun.h"
+#include "conversion/EncodingRun.h"
+#include "conversion/EncodingSettings.h"
+#include "engine/EngineServices.h"
+#include "platform/AudioOutput.h"
+#include "playback/MciDevice.h"
+#include "playback/Mp3Encoder.h"
+#include "playback/Mp3Player.h"
+#include "playback/Transport.h"
+#include "playback/WaveCommands.h"
+#include "project/CommonDialog.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectList.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+namespace tf {
+
+// Everything the program does, without a window: the shared state, the status band's model,
+// the project list and its commands, the components, the wave-audio device, the transport, the
+// encoding settings and both runs. A window presents it: it mirrors controls() and forwards the
+// user's commands here. The program, tests and benchmarks all build it this one way.
+class Engine : public QObject
+{
+    Q_OBJECT
+public:
+    // outputs: where playback sounds (the default device in the program, the silent output in
+    // tests and benchmarks).
+    Engine(EngineServices services, platform::AudioOutputFactory outputs, QObject* parent = nullptr);
+    // As above, with this device in place of the wave-audio device (tests that record the
+    // command strings it is sent).
+    Engine(EngineServices services, platform::AudioOutputFactory outputs, std::unique_ptr<playback::MciDevice> device,
+           QObject* parent = nullptr);
+    ~Engine() override;
+
+    // The commands.
+    void Play();
+    void Pause();
+    void Stop();
+    void Encode();
+    void Decode();
+    void AddFiles();
+    void AddDroppedFiles(const QStringList& paths);
+    void NewProject();
+    void OpenProject();
+    void SaveProject();
+    void RemoveSelectedFiles();
+    void ListKeyDown(int key);
+    void UndoAdd();
+    void RedoAdd();
+    void ShowHelp();
+    void OpenHomePage();
+    void OpenProductsPage();
+    // The user moved the position bar.
+    void positionBarMoved(int value);
+
+    const EngineServices& services() const { return services_; }
+    AppState& state() { return state_; }
+    MainControls& controls() { return controls_; }
+    ProjectList& projectList() { return list_; }
+    playback::Mp3Player& player() { return player_; }
+    playback::Mp3Encoder& encoder() { return encoder_; }
+    playback::MciDevice& device() { return *device_; }
+    playback::Transport& transport() { return transport_; }
+    conversion::EncodingSettings& encodingSettings() { return encodingSettings_; }
+    conversion::EncodingRun& encodingRun() { return encodingRun_; }
+    conversion::DecodingRun& decodingRun() { return decodingRun_; }
+
+private:
+    EngineServices services_;
+    AppState state_;
+    MainControls controls_;
+    ProjectList list_;
+    project::CommonDialog commonDialog_;
+    project::ProjectCommands projectCommands_;
+    shell::HelpLinks help_;
+    playback::Mp3Player player_;
+    playback::Mp3Encoder encoder_;
+    std::unique_ptr<playback::MciDevice> device_;
+    playback::WaveCommands wave_;
+    playback::Transport transport_;
+    conversion::EncodingSettings encodingSettings_;
+    conversion::EncodingRun encodingRun_;
+    conversion::DecodingRun decodingRun_;
+};
+
+} // namespace tf
