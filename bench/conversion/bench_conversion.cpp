@@ -132,10 +132,8 @@ int main(int argc, char** argv)
         mp3s << w.left(w.size() - 4) + QStringLiteral(".mp3");
 
     Rig r;
-    r.store.write(r.app, QStringLiteral("Options"), QStringLiteral("Codieren"),
-                  QStringLiteral("9"));
-    r.store.write(r.app, QStringLiteral("Options"), QStringLiteral("Codieren2"),
-                  QStringLiteral("2"));
+    r.store.write(r.app, QStringLiteral("Options"), QStringLiteral("Codieren"), QStringLiteral("9"));
+    r.store.write(r.app, QStringLiteral("Options"), QStringLiteral("Codieren2"), QStringLiteral("2"));
 
     // Alone and run alternate in the order A B B A each round, so that a change in the load of
     // the machine meanwhile weighs on both sides alike; the sums are compared.

@@ -14,8 +14,8 @@
 
 namespace tf {
 
-StartUp::StartUp(EngineServices services, platform::AudioOutputFactory outputs, platform::SingleInstance& instance,
-                 double splashSeconds)
+StartUp::StartUp(EngineServices services, platform::AudioOutputFactory outputs,
+                 platform::SingleInstance& instance, double splashSeconds)
     : services_(services), outputs_(std::move(outputs)), instance_(instance), splashSeconds_(splashSeconds)
 {
 }

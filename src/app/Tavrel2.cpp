@@ -393,7 +393,8 @@ void Tavrel2::ShowSystemInfo()
 void Tavrel2::ShowAbout()
 {
     (new sysinfo::About(this, engine_.services().messages, engine_.services().machine,
-                         engine_.services().launcher))->open();
+                        engine_.services().launcher))
+        ->open();
 }
 
 void Tavrel2::closeEvent(QCloseEvent* event)

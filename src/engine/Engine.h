@@ -25,20 +25,21 @@
 namespace tf {
 
 // Everything the program does, without a window: the shared state, the status band's model,
-// the project list and its commands, the components, the wave-audio device, the transport, the
-// encoding settings and both runs. A window presents it: it mirrors controls() and forwards the
-// user's commands here. The program, tests and benchmarks all build it this one way.
+// the project list and its commands, the help links, the components, the wave-audio device,
+// the transport, the encoding settings and both runs. A window presents it: it mirrors
+// controls() and forwards the user's commands here. The program, tests and benchmarks all build
+// it this one way.
 class Engine : public QObject
 {
     Q_OBJECT
 public:
     // outputs: where playback sounds (the default device in the program, the silent output in
-    // tests and benchmarks).
+    // the window tests).
     Engine(EngineServices services, platform::AudioOutputFactory outputs, QObject* parent = nullptr);
     // As above, with this device in place of the wave-audio device (tests that record the
     // command strings it is sent).
-    Engine(EngineServices services, platform::AudioOutputFactory outputs, std::unique_ptr<playback::MciDevice> device,
-           QObject* parent = nullptr);
+    Engine(EngineServices services, platform::AudioOutputFactory outputs,
+           std::unique_ptr<playback::MciDevice> device, QObject* parent = nullptr);
     ~Engine() override;
 
     // The commands.

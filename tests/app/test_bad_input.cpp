@@ -208,7 +208,8 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
         chooseOnly(w, input);
         QTest::mouseClick(w.command(encode ? 6 : 7), Qt::LeftButton); // returns when the run is over
 
-        const QString failure = encode ? engine.encodingRun().lastFailure() : engine.decodingRun().lastFailure();
+        const QString failure =
+            encode ? engine.encodingRun().lastFailure() : engine.decodingRun().lastFailure();
         switch (expected) {
         case Run::Converted:
             QVERIFY2(messages.shown().isEmpty(), qPrintable(failure));

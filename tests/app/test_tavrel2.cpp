@@ -119,7 +119,8 @@ private slots:
         Tavrel2 w(engine);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        engine.projectList().append(QStringLiteral("/nonexistent/missing.wav")); // Play starts and fails quietly
+        // Play starts and fails quietly.
+        engine.projectList().append(QStringLiteral("/nonexistent/missing.wav"));
         engine.projectList().setCurrentIndex(0);
         engine.controls().setListEnabled(listEnabled);
         QWidget* viewport = w.List2()->viewport();

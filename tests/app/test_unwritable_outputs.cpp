@@ -128,7 +128,8 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
             // Once the first progress has been reported, the file is being converted.
             auto fired = std::make_shared<bool>(false);
             connect(&engine.controls(), &MainControls::changed, &w, [&w, during, fired] {
-                if (!*fired && w.engine().controls().progressVisible() && w.engine().controls().progressValue() > 0) {
+                if (!*fired && w.engine().controls().progressVisible() &&
+                    w.engine().controls().progressValue() > 0) {
                     *fired = true;
                     during(w);
                 }
@@ -136,7 +137,8 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
         }
         QTest::mouseClick(w.command(encode ? 6 : 7), Qt::LeftButton);
 
-        const QString failure = encode ? engine.encodingRun().lastFailure() : engine.decodingRun().lastFailure();
+        const QString failure =
+            encode ? engine.encodingRun().lastFailure() : engine.decodingRun().lastFailure();
         qInfo("run ended with: %s", qPrintable(failure));
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].text, encode ? conversion::EncodingRun::kFailureMessage

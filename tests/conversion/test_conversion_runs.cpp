@@ -37,7 +37,8 @@ struct Rig
         store.write(app, "Options", "Codieren2", rate);
     }
     test::ScriptedServicesWith<platform::ManualClock> outside;
-    Engine engine{outside.services, platform::silentAudioOutputFactory(), std::make_unique<fake::RecordingDevice>()};
+    Engine engine{outside.services, platform::silentAudioOutputFactory(),
+                  std::make_unique<fake::RecordingDevice>()};
     AppState& state = engine.state();
     MainControls& controls = engine.controls();
     ProjectList& list = engine.projectList();

@@ -20,7 +20,8 @@ struct Rig
         list.setCurrentIndex(list.count() - 1);
     }
     test::ScriptedServicesWith<platform::ManualClock> outside;
-    Engine engine{outside.services, platform::silentAudioOutputFactory(), std::make_unique<fake::RecordingDevice>()};
+    Engine engine{outside.services, platform::silentAudioOutputFactory(),
+                  std::make_unique<fake::RecordingDevice>()};
     AppState& state = engine.state();
     MainControls& controls = engine.controls();
     ProjectList& list = engine.projectList();

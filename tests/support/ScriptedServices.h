@@ -13,8 +13,7 @@ namespace tf::test {
 
 // The engine's outside services as scripted stand-ins, on a clock of the rig's choice, for
 // tests and benchmarks that build the engine. A test class may derive from it next to QObject.
-template <class ClockType>
-struct ScriptedServicesWith
+template <class ClockType> struct ScriptedServicesWith
 {
     platform::ScriptedMessageBoxes messages;
     platform::ScriptedFileDialog dialog;
