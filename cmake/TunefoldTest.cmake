@@ -1,7 +1,6 @@
 # Tests that sound through the real output share one sink; the ones that listen to its
 # monitor must not hear the others, so these never run at the same time.
-set(TF_AUDIBLE_TESTS test_audio_output test_mp3_player test_wave_device test_device_loss test_conversion_e2e
-    test_mainwindow_flow test_bad_input test_unwritable_outputs)
+set(TF_AUDIBLE_TESTS test_audio_output test_mp3_player test_wave_device test_device_loss test_conversion_e2e)
 
 # tf_add_test(name SOURCES a.cpp ... LIBS lib ...)
 # One Qt Test executable per file; run under CTest with the offscreen platform.

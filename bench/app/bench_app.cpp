@@ -1,12 +1,6 @@
 // Start-up time to the splash, and the idle main window's CPU use with its clock running.
+#include "ScriptedServices.h"
 #include "app/Tavrel2.h"
-#include "platform/Clock.h"
-#include "platform/MemoryMachineLookup.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/RecordingShell.h"
-#include "platform/ScriptedFileDialog.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "platform/ScriptedProgramLauncher.h"
 #include "widgets/Label3D.h"
 
 #include <QApplication>
@@ -59,14 +53,9 @@ int main(int argc, char** argv)
     const double start = startupMs();
     std::printf("BENCH start-up to splash shown (ms, median of 5) | %.1f | | < 300\n", start);
 
-    tf::platform::ScriptedMessageBoxes messages;
-    tf::platform::ScriptedFileDialog dialog;
-    tf::platform::MemorySettingsStore settings;
-    tf::platform::SteadyClock clock;
-    tf::platform::RecordingShell shell;
-    tf::platform::MemoryMachineLookup machine;
-    tf::platform::ScriptedProgramLauncher launcher;
-    tf::Tavrel2 w(tf::AppServices{messages, dialog, settings, clock, shell, machine, launcher});
+    tf::test::ScriptedServices outside;
+    tf::Engine engine(outside.services, tf::platform::defaultAudioOutputFactory());
+    tf::Tavrel2 w(engine);
     w.show();
 
     int worstLateMs = 0;

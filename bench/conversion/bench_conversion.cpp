@@ -1,22 +1,13 @@
 // The encoding and decoding runs against their components alone, on ten 30-second files:
 // wall time, the UI thread's CPU time during the run, and the largest gap between two
 // progress updates that reach the status band.
+#include "ScriptedServices.h"
 #include "TestAudio.h"
 
-#include "app/core/AppState.h"
-#include "app/core/MainControls.h"
-#include "conversion/DecodingRun.h"
-#include "conversion/EncodingRun.h"
-#include "conversion/EncodingSettings.h"
 #include "conversion/OutputCheck.h"
-#include "platform/Clock.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "engine/Engine.h"
 #include "playback/Mp3Encoder.h"
 #include "playback/Mp3Player.h"
-#include "playback/Transport.h"
-#include "playback/WaveCommands.h"
-#include "project/ProjectList.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,21 +55,18 @@ struct RunFigures
 
 struct Rig
 {
-    Rig() { wave.DeviceAlias = QStringLiteral("wav"); }
-    AppState state;
-    MainControls controls;
-    ProjectList list;
+    test::ScriptedServices outside;
+    Engine engine{outside.services, platform::silentAudioOutputFactory(), {nullptr, nullptr, nullptr, std::make_unique<NoDevice>()}};
+    MainControls& controls = engine.controls();
+    ProjectList& list = engine.projectList();
+    // The components alone, for the figures the runs are compared with.
     playback::Mp3Player player;
     playback::Mp3Encoder encoder;
-    NoDevice device;
-    playback::WaveCommands wave{device, state};
-    platform::SteadyClock clock;
-    playback::Transport transport{state, controls, list, player, wave, clock};
-    platform::MemorySettingsStore store;
-    conversion::EncodingSettings settings{store, QStringLiteral("bench")};
-    platform::ScriptedMessageBoxes messages;
-    conversion::EncodingRun encoding{state, controls, list, encoder, settings, messages};
-    conversion::DecodingRun decoding{state, controls, list, messages};
+    conversion::EncodingRun& encoding = engine.encodingRun();
+    conversion::DecodingRun& decoding = engine.decodingRun();
+    platform::MemorySettingsStore& store = outside.settings;
+    platform::ScriptedMessageBoxes& messages = outside.messages;
+    const QString app = conversion::EncodingSettings::applicationName(); // the settings' section owner
 };
 
 template <typename StartRun> RunFigures measureRun(Rig& r, const QStringList& inputs, StartRun startRun)
@@ -147,10 +135,8 @@ int main(int argc, char** argv)
         mp3s << w.left(w.size() - 4) + QStringLiteral(".mp3");
 
     Rig r;
-    r.store.write(QStringLiteral("bench"), QStringLiteral("Options"), QStringLiteral("Codieren"),
-                  QStringLiteral("9"));
-    r.store.write(QStringLiteral("bench"), QStringLiteral("Options"), QStringLiteral("Codieren2"),
-                  QStringLiteral("2"));
+    r.store.write(r.app, QStringLiteral("Options"), QStringLiteral("Codieren"), QStringLiteral("9"));
+    r.store.write(r.app, QStringLiteral("Options"), QStringLiteral("Codieren2"), QStringLiteral("2"));
 
     // Alone and run alternate in the order A B B A each round, so that a change in the load of
     // the machine meanwhile weighs on both sides alike; the sums are compared.
@@ -162,7 +148,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < kFiles; ++i) {
-            r.encoder.prepare(wavs[i], dir.filePath(QStringLiteral("alone%1.mp3").arg(i)));
+            (void)r.encoder.prepare(wavs[i], dir.filePath(QStringLiteral("alone%1.mp3").arg(i)));
             r.encoder.setBitrate(128000);
             r.encoder.setHalfRate(false);
             r.encoder.start();
@@ -182,7 +168,7 @@ int main(int argc, char** argv)
         t.start();
         const double cpu0 = threadCpuMs();
         for (int i = 0; i < kFiles; ++i) {
-            r.player.open(mp3s[i], dir.filePath(QStringLiteral("alone%1.wav").arg(i)));
+            (void)r.player.open(mp3s[i], dir.filePath(QStringLiteral("alone%1.wav").arg(i)));
             r.player.start();
             waitEnded(r.player);
         }
@@ -238,12 +224,12 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kFiles; ++i)
-        conversion::OutputCheck::checkMp3(mp3s[i], dir.filePath(QStringLiteral("alone%1.wav").arg(i)), 128000,
+        (void)conversion::OutputCheck::checkMp3(mp3s[i], dir.filePath(QStringLiteral("alone%1.wav").arg(i)), 128000,
                                           44100);
     const double mp3Check = static_cast<double>(t.nsecsElapsed()) / 1e6 / kFiles;
     t.restart();
     for (int i = 0; i < kFiles; ++i)
-        conversion::OutputCheck::checkWav(wavs[i], mp3s[i]);
+        (void)conversion::OutputCheck::checkWav(wavs[i], mp3s[i]);
     const double wavCheck = static_cast<double>(t.nsecsElapsed()) / 1e6 / kFiles;
     std::printf("BENCH check of a written MP3 (30 s) | %.2f ms | | a few ms\n", mp3Check);
     std::printf("BENCH check of a written WAV (30 s) | %.2f ms | | a few ms\n", wavCheck);

@@ -132,10 +132,10 @@ template <typename Component> double waitForEnd(Component& c, bool* ok, qint64* 
     QEventLoop loop;
     QElapsedTimer t;
     t.start();
-    QObject::connect(&c, &Component::ended, &loop, [&](bool success, const QString& error) {
-        *ok = success;
-        if (!success)
-            out << "error: " << error << Qt::endl;
+    QObject::connect(&c, &Component::ended, &loop, [&](const tf::Result<>& result) {
+        *ok = result.ok();
+        if (!result)
+            out << "error: " << result.reason() << Qt::endl;
         loop.quit();
     });
     QTimer sampler;
@@ -152,7 +152,7 @@ double encode(const QString& wav, const QString& mp3, qint64* peakKb = nullptr)
 {
     Mp3Encoder enc;
     const double cpu0 = selfCpuSeconds();
-    if (enc.prepare(wav, mp3) != 0)
+    if (!enc.prepare(wav, mp3))
         return -1;
     enc.setBitrate(128000);
     enc.setHalfRate(false);
@@ -167,7 +167,7 @@ double decode(const QString& mp3, const QString& wav, qint64* peakKb = nullptr)
 {
     Mp3Player player;
     const double cpu0 = selfCpuSeconds();
-    if (player.open(mp3, wav) != 0)
+    if (!player.open(mp3, wav))
         return -1;
     player.start();
     bool ok = false;
@@ -273,7 +273,7 @@ int main(int argc, char** argv)
     {
         const int seconds = quick ? 10 : 30;
         Mp3Player player;
-        player.open(path("ours.mp3"), QString());
+        (void)player.open(path("ours.mp3"), nullptr);
         const double cpu0 = selfCpuSeconds();
         QElapsedTimer t;
         t.start();

@@ -1,15 +1,9 @@
 // Soak: one encoding run over 100 generated WAV files and one decoding run back, through the
 // main window's own commands with scripted message boxes; the resident size is read before,
 // between and after the runs.
+#include "ScriptedServices.h"
 #include "TestAudio.h"
 #include "app/Tavrel2.h"
-#include "platform/Clock.h"
-#include "platform/MemoryMachineLookup.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/RecordingShell.h"
-#include "platform/ScriptedFileDialog.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "platform/ScriptedProgramLauncher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,10 +35,10 @@ long residentKb()
 
 void selectAll(Tavrel2& w, const QStringList& entries)
 {
-    w.projectList().replaceAll(entries);
+    w.engine().projectList().replaceAll(entries);
     for (int i = 0; i < entries.size(); ++i)
-        w.projectList().setSelected(i, true);
-    w.projectList().setCurrentIndex(0);
+        w.engine().projectList().setSelected(i, true);
+    w.engine().projectList().setCurrentIndex(0);
 }
 
 } // namespace
@@ -68,14 +62,10 @@ int main(int argc, char** argv)
         mp3s << base + QStringLiteral(".mp3");
     }
 
-    platform::ScriptedMessageBoxes messages;
-    platform::ScriptedFileDialog dialog;
-    platform::MemorySettingsStore settings;
-    platform::SteadyClock clock;
-    platform::RecordingShell shell;
-    platform::MemoryMachineLookup machine;
-    platform::ScriptedProgramLauncher launcher;
-    Tavrel2 w(AppServices{messages, dialog, settings, clock, shell, machine, launcher});
+    test::ScriptedServices outside;
+    platform::ScriptedMessageBoxes& messages = outside.messages;
+    Engine engine(outside.services, platform::defaultAudioOutputFactory());
+    Tavrel2 w(engine);
     w.show();
     QCoreApplication::processEvents();
 

@@ -1,15 +1,9 @@
 // A WAV playback on the real wave-audio device: how long after each whole second of playing
 // time the status text changes, and how often Timer2 wakes the UI thread meanwhile.
+#include "ScriptedServices.h"
 #include "TestAudio.h"
 
-#include "app/core/AppState.h"
-#include "app/core/MainControls.h"
-#include "platform/Clock.h"
-#include "playback/Mp3Player.h"
-#include "playback/Transport.h"
-#include "playback/WaveAudioDevice.h"
-#include "playback/WaveCommands.h"
-#include "project/ProjectList.h"
+#include "engine/Engine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,15 +50,13 @@ int main(int argc, char** argv)
     if (!test::writeSineWav(wav, 44100, 2, kSeconds))
         return 1;
 
-    AppState state;
-    MainControls controls;
-    ProjectList list;
-    playback::Mp3Player player;
-    playback::WaveAudioDevice device;
-    playback::WaveCommands wave(device, state);
-    wave.DeviceAlias = QStringLiteral("wav");
-    CountingClock clock;
-    playback::Transport transport(state, controls, list, player, wave, clock);
+    test::ScriptedServicesWith<CountingClock> outside;
+    Engine engine(outside.services, platform::defaultAudioOutputFactory());
+    const AppState& state = engine.state();
+    const MainControls& controls = engine.controls();
+    ProjectList& list = engine.projectList();
+    const CountingClock& clock = outside.clock;
+    playback::Transport& transport = engine.transport();
     list.append(wav);
     list.setCurrentIndex(0);
 

@@ -4,6 +4,7 @@
 #include "app/Logo.h"
 #include "app/Tavrel2.h"
 #include "app/core/ModuleX.h"
+#include "engine/Engine.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowStacking.h"
@@ -12,6 +13,14 @@
 #include <QTextStream>
 
 namespace tf {
+
+StartUp::StartUp(EngineServices services, platform::AudioOutputFactory outputs,
+                 platform::SingleInstance& instance, double splashSeconds)
+    : services_(services), outputs_(std::move(outputs)), instance_(instance), splashSeconds_(splashSeconds)
+{
+}
+
+StartUp::~StartUp() = default;
 
 std::unique_ptr<Tavrel2> StartUp::run()
 {
@@ -33,7 +42,8 @@ std::unique_ptr<Tavrel2> StartUp::run()
     logo.show();
     logo.activateWindow();
     ModuleX::WaitSeconds(splashSeconds_);
-    auto main = std::make_unique<Tavrel2>(services_);
+    engine_ = std::make_unique<Engine>(services_, outputs_);
+    auto main = std::make_unique<Tavrel2>(*engine_);
     main->show();
     logo.close();
     return main;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/AppServices.h"
+#include "engine/EngineServices.h"
+#include "platform/AudioOutput.h"
 
 #include <QElapsedTimer>
 #include <memory>
@@ -11,24 +12,28 @@ class SingleInstance;
 
 namespace tf {
 
+class Engine;
 class Tavrel2;
 
 // The start-up sequence: shaped splash, second-instance refusal, three seconds on top, then
-// the main window. run() returns the main window, or nullptr when another instance runs
-// (after the user has confirmed the message).
+// the engine and the main window presenting it. run() returns the main window, or nullptr when
+// another instance runs (after the user has confirmed the message). The engine lives as long
+// as this object, which must outlive the window.
 class StartUp
 {
 public:
-    StartUp(AppServices services, platform::SingleInstance& instance, double splashSeconds = 3.0)
-        : services_(services), instance_(instance), splashSeconds_(splashSeconds)
-    {
-    }
+    // outputs: where the engine plays (see Engine).
+    StartUp(EngineServices services, platform::AudioOutputFactory outputs, platform::SingleInstance& instance,
+            double splashSeconds = 3.0);
+    ~StartUp();
     std::unique_ptr<Tavrel2> run();
 
 private:
-    AppServices services_;
+    EngineServices services_;
+    platform::AudioOutputFactory outputs_;
     platform::SingleInstance& instance_;
     double splashSeconds_;
+    std::unique_ptr<Engine> engine_;
 };
 
 } // namespace tf

@@ -94,14 +94,7 @@ protected:
     }
 };
 
-Tavrel2::Tavrel2(AppServices services, QWidget* parent)
-    : QMainWindow(parent), services_(services), commonDialog_(services.fileDialog),
-      projectCommands_(list_, state_, commonDialog_, services.messages, &controls_),
-      help_(services.shell, services.messages), wave_(device_, state_),
-      transport_(state_, controls_, list_, player_, wave_, services.clock),
-      encodingSettings_(services.settings, conversion::EncodingSettings::applicationName()),
-      encodingRun_(state_, controls_, list_, encoder_, encodingSettings_, services.messages),
-      decodingRun_(state_, controls_, list_, decoder_, services.messages)
+Tavrel2::Tavrel2(Engine& engine, QWidget* parent) : QMainWindow(parent), engine_(engine)
 {
     setObjectName(QStringLiteral("Tavrel2"));
     setWindowTitle(texts::programTitle());
@@ -113,13 +106,12 @@ Tavrel2::Tavrel2(AppServices services, QWidget* parent)
     buildControls();
     buildMenus();
     wireCommands();
-    connect(&controls_, &MainControls::changed, this, &Tavrel2::mirrorControls);
+    connect(&engine_.controls(), &MainControls::changed, this, &Tavrel2::mirrorControls);
     mirrorControls();
 
     // Loading the window.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     new widgets::FixedWindowSize(this);
-    wave_.DeviceAlias = QStringLiteral("wav");
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -167,8 +159,8 @@ void Tavrel2::buildControls()
     list2_ = new QListView(surface_);
     list2_->setObjectName(QStringLiteral("List2"));
     list2_->setFont(arial(9.75));
-    list2_->setModel(&list_);
-    list2_->setSelectionModel(list_.selectionModel());
+    list2_->setModel(&engine_.projectList());
+    list2_->setSelectionModel(engine_.projectList().selectionModel());
     list2_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list2_->setUniformItemSizes(true);
     list2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -189,8 +181,7 @@ void Tavrel2::buildControls()
     hscroll1_->setObjectName(QStringLiteral("HScroll1"));
     hscroll1_->setAccessibleName(QStringLiteral("Playing position"));
     placeTwips(hscroll1_, 60, 4350, 4545, 225);
-    connect(hscroll1_, &QScrollBar::valueChanged, &controls_, &MainControls::setScrollValue);
-    connect(hscroll1_, &QScrollBar::valueChanged, &transport_, &playback::Transport::positionBarChanged);
+    connect(hscroll1_, &QScrollBar::valueChanged, &engine_, &Engine::positionBarMoved);
 
     progressBar1_ = new QProgressBar(surface_);
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -284,9 +275,9 @@ void Tavrel2::wireCommands()
     auto onAction = [this](const char* name, auto slot) {
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
     };
-    auto addFiles = [this] { projectCommands_.AddFiles(); };
-    auto encode = [this] { encodingRun_.run(); };
-    auto decode = [this] { decodingRun_.run(); };
+    auto addFiles = [this] { engine_.AddFiles(); };
+    auto encode = [this] { engine_.Encode(); };
+    auto decode = [this] { engine_.Decode(); };
 
     connect(commands_[2], &QPushButton::clicked, this, addFiles);
     connect(commands_[3], &QPushButton::clicked, this, &Tavrel2::Play);
@@ -303,27 +294,24 @@ void Tavrel2::wireCommands()
     onAction("beenden", &Tavrel2::End);
     onAction("Datei_Info", &Tavrel2::ShowMp3Information);
     onAction("Einstellungen", &Tavrel2::ShowEinst);
-    onAction("Hilfe", [this] { help_.ShowHelp(); });
-    onAction("Kaltun_Homepage", [this] { help_.OpenHomePage(); });
-    onAction("Kaltun_Produkte", [this] { help_.OpenProductsPage(); });
+    onAction("Hilfe", [this] { engine_.ShowHelp(); });
+    onAction("Kaltun_Homepage", [this] { engine_.OpenHomePage(); });
+    onAction("Kaltun_Produkte", [this] { engine_.OpenProductsPage(); });
     onAction("Ueber", &Tavrel2::ShowAbout);
 
     using shell::ToolbarButtons;
-    connect(toolbar_, &ToolbarButtons::newProjectRequested, this, [this] { projectCommands_.NewProject(); });
-    connect(toolbar_, &ToolbarButtons::openProjectRequested, this,
-            [this] { projectCommands_.OpenProject(); });
-    connect(toolbar_, &ToolbarButtons::saveProjectRequested, this,
-            [this] { projectCommands_.SaveProject(); });
+    connect(toolbar_, &ToolbarButtons::newProjectRequested, this, [this] { engine_.NewProject(); });
+    connect(toolbar_, &ToolbarButtons::openProjectRequested, this, [this] { engine_.OpenProject(); });
+    connect(toolbar_, &ToolbarButtons::saveProjectRequested, this, [this] { engine_.SaveProject(); });
     connect(toolbar_, &ToolbarButtons::addFilesRequested, this, addFiles);
-    connect(toolbar_, &ToolbarButtons::removeFilesRequested, this,
-            [this] { projectCommands_.RemoveSelectedFiles(); });
-    connect(toolbar_, &ToolbarButtons::undoRequested, this, [this] { projectCommands_.UndoAdd(); });
-    connect(toolbar_, &ToolbarButtons::redoRequested, this, [this] { projectCommands_.RedoAdd(); });
+    connect(toolbar_, &ToolbarButtons::removeFilesRequested, this, [this] { engine_.RemoveSelectedFiles(); });
+    connect(toolbar_, &ToolbarButtons::undoRequested, this, [this] { engine_.UndoAdd(); });
+    connect(toolbar_, &ToolbarButtons::redoRequested, this, [this] { engine_.RedoAdd(); });
     connect(toolbar_, &ToolbarButtons::mp3InformationRequested, this, &Tavrel2::ShowMp3Information);
-    connect(toolbar_, &ToolbarButtons::helpRequested, this, [this] { help_.ShowHelp(); });
+    connect(toolbar_, &ToolbarButtons::helpRequested, this, [this] { engine_.ShowHelp(); });
 
     connect(drop_, &shell::ListDropTarget::filesDropped, this,
-            [this](const QStringList& paths) { projectCommands_.AddDroppedFiles(paths); });
+            [this](const QStringList& paths) { engine_.AddDroppedFiles(paths); });
     connect(tray_, &shell::TrayIcon::exitRequested, this, &Tavrel2::End);
 }
 
@@ -339,20 +327,21 @@ QPushButton* Tavrel2::command(int n) const
 
 void Tavrel2::mirrorControls()
 {
-    label3_->setText(controls_.label3Caption());
-    label3_->setVisible(controls_.label3Visible());
+    const MainControls& controls = engine_.controls();
+    label3_->setText(controls.label3Caption());
+    label3_->setVisible(controls.label3Visible());
     {
         const QSignalBlocker quiet(hscroll1_); // the model already ran the position-bar rule
-        hscroll1_->setMaximum(controls_.scrollMax());
-        hscroll1_->setValue(controls_.scrollValue());
+        hscroll1_->setMaximum(controls.scrollMax());
+        hscroll1_->setValue(controls.scrollValue());
     }
-    hscroll1_->setVisible(controls_.scrollVisible());
-    progressBar1_->setMaximum(std::max(1, controls_.progressMax()));
-    progressBar1_->setValue(std::min(controls_.progressValue(), progressBar1_->maximum()));
-    progressBar1_->setVisible(controls_.progressVisible());
+    hscroll1_->setVisible(controls.scrollVisible());
+    progressBar1_->setMaximum(std::max(1, controls.progressMax()));
+    progressBar1_->setValue(std::min(controls.progressValue(), progressBar1_->maximum()));
+    progressBar1_->setVisible(controls.progressVisible());
     for (int n = 2; n <= 7; ++n)
-        commands_[n]->setEnabled(controls_.commandEnabled(n));
-    list2_->setEnabled(controls_.listEnabled());
+        commands_[n]->setEnabled(controls.commandEnabled(n));
+    list2_->setEnabled(controls.listEnabled());
 }
 
 void Tavrel2::tickClock()
@@ -366,18 +355,18 @@ void Tavrel2::tickClock()
 
 void Tavrel2::Play()
 {
-    transport_.Play();
+    engine_.Play();
 }
 
 void Tavrel2::Pause()
 {
-    transport_.Pause();
+    engine_.Pause();
 }
 
 void Tavrel2::Stop()
 {
     emit stopRequested();
-    transport_.Stop();
+    engine_.Stop();
 }
 
 void Tavrel2::End()
@@ -387,13 +376,13 @@ void Tavrel2::End()
 
 void Tavrel2::ShowMp3Information()
 {
-    tags::ShowMp3Information(state_, list_, services_.messages, this,
+    tags::ShowMp3Information(engine_.state(), engine_.projectList(), engine_.services().messages, this,
                              [this] { toolbar_->showMp3InformationRaised(); });
 }
 
 void Tavrel2::ShowEinst()
 {
-    (new conversion::Einst(this, encodingSettings_))->open();
+    (new conversion::Einst(this, engine_.encodingSettings()))->open();
 }
 
 void Tavrel2::ShowSystemInfo()
@@ -403,7 +392,9 @@ void Tavrel2::ShowSystemInfo()
 
 void Tavrel2::ShowAbout()
 {
-    (new sysinfo::About(this, services_.messages, services_.machine, services_.launcher))->open();
+    (new sysinfo::About(this, engine_.services().messages, engine_.services().machine,
+                        engine_.services().launcher))
+        ->open();
 }
 
 void Tavrel2::closeEvent(QCloseEvent* event)
@@ -424,7 +415,7 @@ void Tavrel2::changeEvent(QEvent* event)
 bool Tavrel2::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == list2_ && event->type() == QEvent::KeyPress)
-        projectCommands_.ListKeyDown(static_cast<QKeyEvent*>(event)->key());
+        engine_.ListKeyDown(static_cast<QKeyEvent*>(event)->key());
     // A double-click anywhere on the list, its empty area too, plays (the view's own signal
     // covers entries only). Filters run before a disabled widget drops the event.
     if (list2_ && watched == list2_->viewport() && event->type() == QEvent::MouseButtonDblClick &&

@@ -1,20 +1,6 @@
 #pragma once
 
-#include "app/AppServices.h"
-#include "app/core/AppState.h"
-#include "app/core/MainControls.h"
-#include "app/shell/HelpLinks.h"
-#include "conversion/DecodingRun.h"
-#include "conversion/EncodingRun.h"
-#include "conversion/EncodingSettings.h"
-#include "playback/Mp3Encoder.h"
-#include "playback/Mp3Player.h"
-#include "playback/Transport.h"
-#include "playback/WaveAudioDevice.h"
-#include "playback/WaveCommands.h"
-#include "project/CommonDialog.h"
-#include "project/ProjectCommands.h"
-#include "project/ProjectList.h"
+#include "engine/Engine.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -39,23 +25,16 @@ class TrayIcon;
 namespace tf {
 
 // The main window: the project list, the six command buttons, the toolbar, the status band
-// (status text, position bar or progress bar, clock), the menus, and the state all commands
-// share. Every command of the program starts here.
+// (status text, position bar or progress bar, clock) and the menus. It presents an engine it
+// does not own: it mirrors the engine's controls and forwards every command to it.
 class Tavrel2 : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit Tavrel2(AppServices services, QWidget* parent = nullptr);
+    explicit Tavrel2(Engine& engine, QWidget* parent = nullptr);
     ~Tavrel2() override;
 
-    AppState& state() { return state_; }
-    MainControls& controls() { return controls_; }
-    ProjectList& projectList() { return list_; }
-    playback::Transport& transport() { return transport_; }
-    playback::WaveCommands& waveCommands() { return wave_; }
-    project::ProjectCommands& projectCommands() { return projectCommands_; }
-    conversion::EncodingRun& encodingRun() { return encodingRun_; }
-    conversion::DecodingRun& decodingRun() { return decodingRun_; }
+    Engine& engine() const { return engine_; }
     shell::ToolbarButtons* toolbar() const { return toolbar_; }
     shell::TrayIcon* tray() const { return tray_; }
 
@@ -94,23 +73,7 @@ private:
     void tickClock();
     void placeTwips(QWidget* w, int left, int top, int width, int height);
 
-    AppServices services_;
-    AppState state_;
-    MainControls controls_;
-    ProjectList list_;
-
-    project::CommonDialog commonDialog_;
-    project::ProjectCommands projectCommands_;
-    shell::HelpLinks help_;
-    playback::Mp3Player player_;
-    playback::Mp3Player decoder_; // the decoding run's own
-    playback::Mp3Encoder encoder_;
-    playback::WaveAudioDevice device_;
-    playback::WaveCommands wave_;
-    playback::Transport transport_;
-    conversion::EncodingSettings encodingSettings_;
-    conversion::EncodingRun encodingRun_;
-    conversion::DecodingRun decodingRun_;
+    Engine& engine_;
 
     QWidget* surface_ = nullptr;
     QPushButton* commands_[8] = {};

@@ -34,9 +34,9 @@ int main(int argc, char** argv)
     tf::platform::DesktopShell shell;
     tf::platform::IniMachineLookup machine;
     tf::platform::ProcessLauncher launcher;
-    tf::AppServices services{messages, fileDialog, settings, clock, shell, machine, launcher};
+    tf::EngineServices services{messages, fileDialog, settings, clock, shell, machine, launcher};
 
-    tf::StartUp startUp(services, instance);
+    tf::StartUp startUp(services, tf::platform::defaultAudioOutputFactory(), instance);
     std::unique_ptr<tf::Tavrel2> mainWindow = startUp.run();
     if (!mainWindow)
         return 0;

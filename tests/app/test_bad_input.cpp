@@ -160,9 +160,9 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
 
     static void chooseOnly(Tavrel2& w, const QString& entry)
     {
-        w.projectList().replaceAll({entry});
-        w.projectList().setSelected(0, true);
-        w.projectList().setCurrentIndex(0);
+        w.engine().projectList().replaceAll({entry});
+        w.engine().projectList().setSelected(0, true);
+        w.engine().projectList().setCurrentIndex(0);
     }
 
     static void verifyIdle(Tavrel2& w)
@@ -172,9 +172,9 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
             QVERIFY2(w.command(n)->isEnabled(), qPrintable(QString::number(n)));
         QVERIFY(!w.ProgressBar1()->isVisible());
         QVERIFY(!w.Label3()->isVisible());
-        QCOMPARE(w.state().playback.playing, Playing::Nothing);
-        QVERIFY(!w.encodingRun().isRunning());
-        QVERIFY(!w.decodingRun().isRunning());
+        QCOMPARE(w.engine().state().playback.playing, Playing::Nothing);
+        QVERIFY(!w.engine().encodingRun().isRunning());
+        QVERIFY(!w.engine().decodingRun().isRunning());
     }
 
     // Rows of (corpus file, name it is given, outcome); the row is named by the given name.
@@ -199,13 +199,15 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
         const QString outputName =
             name.left(name.size() - 4) + (encode ? QStringLiteral(".mp3") : QStringLiteral(".wav"));
 
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, input);
         QTest::mouseClick(w.command(encode ? 6 : 7), Qt::LeftButton); // returns when the run is over
 
-        const QString failure = encode ? w.encodingRun().lastFailure() : w.decodingRun().lastFailure();
+        const QString failure =
+            encode ? engine.encodingRun().lastFailure() : engine.decodingRun().lastFailure();
         switch (expected) {
         case Run::Converted:
             QVERIFY2(messages.shown().isEmpty(), qPrintable(failure));
@@ -375,15 +377,16 @@ private slots:
         QTemporaryDir dir;
         const QString one = place(dir, "good.mp3", "one.mp3");
         const QString two = place(dir, "junkmiddle.mp3", "two.mp3");
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         messages.clear();
-        w.projectList().replaceAll({one, two});
-        w.projectList().setSelected(0, true);
-        w.projectList().setSelected(1, true);
-        w.projectList().setCurrentIndex(0);
+        engine.projectList().replaceAll({one, two});
+        engine.projectList().setSelected(0, true);
+        engine.projectList().setSelected(1, true);
+        engine.projectList().setCurrentIndex(0);
         w.action("Decodieren")->trigger();
-        QVERIFY2(messages.shown().isEmpty(), qPrintable(w.decodingRun().lastFailure()));
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(engine.decodingRun().lastFailure()));
         const auto frames = [](const QString& path) {
             SF_INFO info{};
             SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
@@ -403,12 +406,13 @@ private slots:
         QTemporaryDir dir;
         const QString input = place(dir, "free.mp3", "free.mp3");
         const QByteArray before = readAll(input);
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, input);
         w.action("Decodieren")->trigger();
-        QVERIFY2(messages.shown().isEmpty(), qPrintable(w.decodingRun().lastFailure()));
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(engine.decodingRun().lastFailure()));
         QVERIFY(QFileInfo(dir.filePath("free.wav")).size() > 44);
         QCOMPARE(readAll(input), before);
         verifyIdle(w);
@@ -428,13 +432,14 @@ private slots:
         ::close(fd);
         const QString given = QFile::decodeName(raw);
 
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, given);
         for (const int command : {6, 7, 3, 5}) // Encode, Decode, Play, Stop
             QTest::mouseClick(w.command(command), Qt::LeftButton);
-        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
+        QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(entriesByBytes(dir.path()), QList<QByteArray>{raw.mid(raw.lastIndexOf('/') + 1)});
         verifyIdle(w);
@@ -454,7 +459,8 @@ private slots:
         QTemporaryDir dir;
         const QString wav = place(dir, "mono.wav", "real.wav");
         const QString mp3 = place(dir, "good.mp3", "real.mp3");
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         for (const QString& real : {wav, mp3}) {
             const QString entry = real + QChar(0) + QStringLiteral("x") + real.right(4);
@@ -462,7 +468,7 @@ private slots:
             chooseOnly(w, entry);
             for (const int command : {6, 7, 3, 5}) // Encode, Decode, Play, Stop
                 QTest::mouseClick(w.command(command), Qt::LeftButton);
-            QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
+            QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
             w.action("Datei_Info")->trigger();
             if (tags::Info* info = openedInfo()) {
                 QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer:"));
@@ -497,13 +503,14 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
         else
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, path);
         for (const int command : {6, 7, 3, 5}) // Encode, Decode, Play, Stop
             QTest::mouseClick(w.command(command), Qt::LeftButton);
-        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
+        QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
         w.action("Datei_Info")->trigger();
         if (tags::Info* info = openedInfo())
             info->close();
@@ -527,7 +534,8 @@ private slots:
             if (!f.resize(size))
                 QSKIP("this file system cannot hold a sparse file of 64 GB: huge files not tested");
         }
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
 
         messages.clear();
@@ -545,7 +553,7 @@ private slots:
         messages.clear();
         QTest::mouseClick(w.command(3), Qt::LeftButton);
         QTest::mouseClick(w.command(5), Qt::LeftButton);
-        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
+        QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
 
         w.action("Datei_Info")->trigger();
@@ -560,7 +568,7 @@ private slots:
         dialog.queueAnswer({dir.filePath("huge.klt")});
         emit w.toolbar()->openProjectRequested();
         QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(w.projectList().entries(), QStringList{dir.filePath("huge.mp3")});
+        QCOMPARE(engine.projectList().entries(), QStringList{dir.filePath("huge.mp3")});
 
         // Two seconds of audio, then the zeros: the audio is found and the end comes soon.
         const QString tail = dir.filePath("tail.mp3");
@@ -569,9 +577,9 @@ private slots:
         messages.clear();
         chooseOnly(w, tail);
         QTest::mouseClick(w.command(3), Qt::LeftButton);
-        QVERIFY(w.state().playback.mp3Playing());
+        QVERIFY(engine.state().playback.mp3Playing());
         QTest::mouseClick(w.command(5), Qt::LeftButton);
-        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
+        QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
         w.action("Datei_Info")->trigger();
         info = openedInfo();
         QVERIFY(info);
@@ -579,7 +587,7 @@ private slots:
         info->close();
         QTRY_VERIFY(w.isEnabled());
         QTest::mouseClick(w.command(7), Qt::LeftButton);
-        QVERIFY2(messages.shown().isEmpty(), qPrintable(w.decodingRun().lastFailure()));
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(engine.decodingRun().lastFailure()));
         QVERIFY(QFileInfo(dir.filePath("tail.wav")).size() > 2 * 44100 * 4);
         QVERIFY(QFile::remove(tail));
         QVERIFY(QFile::remove(dir.filePath("tail.wav")));
@@ -612,7 +620,8 @@ private slots:
         if (key == QLatin1String("free.mp3") && !QFile::exists(path))
             QSKIP("the shared test files are absent (TUNEFOLD_TESTDATA): no free-format stream to play");
         const QByteArray before = readAll(path);
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, path);
@@ -620,7 +629,7 @@ private slots:
         QTest::qWait(150); // let a broken file reach its end event, or a good one start sounding
         QVERIFY(messages.shown().isEmpty());
         QTest::mouseClick(w.command(5), Qt::LeftButton);
-        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
+        QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(readAll(path), before);
         verifyIdle(w);
@@ -647,20 +656,21 @@ private slots:
         QTemporaryDir dir;
         const QString input = place(dir, key, name);
         QVERIFY(!input.isEmpty());
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, input);
         QTest::mouseClick(w.command(3), Qt::LeftButton);
-        if (w.state().playback.side == PlaybackSide::WaveDevice) {
+        if (engine.state().playback.side == PlaybackSide::WaveDevice) {
             QCOMPARE(w.HScroll1()->maximum(), 2); // the device knows the file's length
             QVERIFY(w.Label3()->text().startsWith(QLatin1String("0 / 2")));
         } else {
-            QVERIFY(w.state().playback.mp3Playing());
+            QVERIFY(engine.state().playback.mp3Playing());
             QTRY_VERIFY(w.HScroll1()->isVisible()); // the player's progress arrives
         }
         QTest::mouseClick(w.command(5), Qt::LeftButton);
-        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
+        QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
         verifyIdle(w);
     }
@@ -690,7 +700,8 @@ private slots:
         const QString input = place(dir, key, QStringLiteral("-it's a \"tag\" test.mp3"));
         QVERIFY(!input.isEmpty());
         const QByteArray before = readAll(input);
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, input);
@@ -758,17 +769,18 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("bad project.klt");
         QVERIFY(writeBytes(path, bytes));
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         messages.clear();
-        w.projectList().replaceAll({"kept?"});
+        engine.projectList().replaceAll({"kept?"});
         dialog.queueAnswer({path});
         emit w.toolbar()->openProjectRequested();
         QVERIFY(messages.shown().isEmpty());
         if (entries.isEmpty())
-            QCOMPARE(w.projectList().count(), 1); // one line of 8-bit text
+            QCOMPARE(engine.projectList().count(), 1); // one line of 8-bit text
         else
-            QCOMPARE(w.projectList().entries(), entries);
+            QCOMPARE(engine.projectList().entries(), entries);
         QCOMPARE(readAll(path), bytes);
         verifyIdle(w);
     }

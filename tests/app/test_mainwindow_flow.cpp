@@ -26,9 +26,9 @@ class TestMainWindowFlow : public QObject, public tf::test::ScriptedServices
 
     static void selectAll(Tavrel2& w)
     {
-        for (int i = 0; i < w.projectList().count(); ++i)
-            w.projectList().setSelected(i, true);
-        w.projectList().setCurrentIndex(0);
+        for (int i = 0; i < w.engine().projectList().count(); ++i)
+            w.engine().projectList().setSelected(i, true);
+        w.engine().projectList().setCurrentIndex(0);
     }
 
 private slots:
@@ -39,11 +39,12 @@ private slots:
         QVERIFY(test::writeSineWav(a, 44100, 2, 1.5, 440));
         QVERIFY(test::writeSineWav(b, 22050, 1, 1.0, 880));
 
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         dialog.queueAnswer({a, b});
         QTest::mouseClick(w.command(2), Qt::LeftButton); // Add
-        QCOMPARE(w.projectList().entries(), (QStringList{a, b}));
+        QCOMPARE(engine.projectList().entries(), (QStringList{a, b}));
 
         selectAll(w);
         QTest::mouseClick(w.command(6), Qt::LeftButton); // Encode: returns when the run is over
@@ -61,7 +62,7 @@ private slots:
         QTemporaryDir out;
         const QString c = out.filePath("c.mp3");
         QVERIFY(QFile::copy(mp3a, c));
-        w.projectList().clear();
+        engine.projectList().clear();
         dialog.queueAnswer({c});
         w.action("Hinzufuegen")->trigger();
         selectAll(w);
@@ -71,13 +72,13 @@ private slots:
 
         // Play the MP3: the tag editor refuses while it plays; Stop ends it.
         QTest::mouseClick(w.command(3), Qt::LeftButton);
-        QVERIFY(w.state().playback.mp3Playing());
+        QVERIFY(engine.state().playback.mp3Playing());
         w.action("Datei_Info")->trigger();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].icon, platform::MsgIcon::Warning);
         QTest::mouseClick(w.command(5), Qt::LeftButton);
-        QTRY_VERIFY(!w.state().playback.mp3Playing());
-        QCOMPARE(w.state().playback.playing, Playing::Nothing);
+        QTRY_VERIFY(!engine.state().playback.mp3Playing());
+        QCOMPARE(engine.state().playback.playing, Playing::Nothing);
     }
 
     // "&Play" from the menu while "Dec&ode" works: every selected file is decoded, and the run
@@ -94,28 +95,29 @@ private slots:
             QVERIFY(QFile::remove(wav));
         }
         messages.clear();
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         dialog.queueAnswer(mp3s);
         w.action("Hinzufuegen")->trigger();
-        w.projectList().setSelected(0, true);
-        w.projectList().setSelected(1, true);
-        w.projectList().setCurrentIndex(0);
+        engine.projectList().setSelected(0, true);
+        engine.projectList().setSelected(1, true);
+        engine.projectList().setCurrentIndex(0);
         bool playedDuringDecode = false;
         QTimer::singleShot(0, &w, [&] {
-            w.projectList().setCurrentIndex(2);
+            engine.projectList().setCurrentIndex(2);
             w.action("Abspielen")->trigger();
-            playedDuringDecode = w.state().playback.mp3Playing() && w.decodingRun().isRunning();
+            playedDuringDecode = engine.state().playback.mp3Playing() && engine.decodingRun().isRunning();
         });
         w.action("Decodieren")->trigger();
         QVERIFY(playedDuringDecode);
-        QVERIFY2(messages.shown().isEmpty(), qPrintable(w.decodingRun().lastFailure()));
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(engine.decodingRun().lastFailure()));
         QVERIFY(QFile(dir.filePath("one.wav")).size() > 5 * 44100 * 4); // over 5 s of 16-bit stereo
         QVERIFY(QFile(dir.filePath("two.wav")).size() > 44100 * 2);
-        QVERIFY(w.state().playback.mp3Playing()); // the song plays on
+        QVERIFY(engine.state().playback.mp3Playing()); // the song plays on
         QVERIFY(w.List2()->isEnabled());
         QTest::mouseClick(w.command(5), Qt::LeftButton); // Stop
-        QTRY_COMPARE(w.state().playback.playing, Playing::Nothing);
+        QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
     }
 
     void closingDuringARunEndsItAndLeavesNoPartialFile()
@@ -123,7 +125,8 @@ private slots:
         QTemporaryDir dir;
         const QString wav = dir.filePath("long.wav");
         QVERIFY(test::writeSineWav(wav, 44100, 2, 240.0, 440));
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         dialog.queueAnswer({wav});
         w.action("Hinzufuegen")->trigger();
@@ -140,7 +143,8 @@ private slots:
 
     void controlsAreReachableByName()
     {
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         QSet<QString> names;
         std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {

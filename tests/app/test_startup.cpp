@@ -47,7 +47,7 @@ private slots:
         platform::SingleInstance first(QStringLiteral("tunefold-test"));
         QVERIFY(first.tryAcquire());
         platform::SingleInstance second(QStringLiteral("tunefold-test"));
-        StartUp startUp(services, second, 0.01);
+        StartUp startUp(services, platform::silentAudioOutputFactory(), second, 0.01);
         QVERIFY(startUp.run() == nullptr);
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].text, QString("Kaltun Tunefold 1.6 is already running."));
@@ -65,8 +65,8 @@ private slots:
         QVERIFY(first.tryAcquire());
         platform::SingleInstance second(QStringLiteral("tunefold-order"));
         SplashWatchingMessages watching;
-        AppServices watched{watching, dialog, settings, clock, shell, machine, launcher};
-        QVERIFY(StartUp(watched, second, 0.01).run() == nullptr);
+        EngineServices watched{watching, dialog, settings, clock, shell, machine, launcher};
+        QVERIFY(StartUp(watched, platform::silentAudioOutputFactory(), second, 0.01).run() == nullptr);
         QCOMPARE(watching.shown().size(), 1);
         QVERIFY(watching.splashShown);
         QVERIFY(!watching.splashTopmost);
@@ -87,7 +87,7 @@ private slots:
     {
         messages.clear();
         platform::SingleInstance instance(QStringLiteral("tunefold-run"));
-        StartUp startUp(services, instance, 0.3);
+        StartUp startUp(services, platform::silentAudioOutputFactory(), instance, 0.3);
         QElapsedTimer t;
         t.start();
         std::unique_ptr<Tavrel2> main = startUp.run();

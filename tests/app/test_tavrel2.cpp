@@ -21,7 +21,8 @@ class TestTavrel2 : public QObject, public tf::test::ScriptedServices
 private slots:
     void controlsAtTheirPlaces()
     {
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         QCOMPARE(w.windowTitle(), QString("Kaltun Tunefold 1.6"));
         QCOMPARE(w.List2()->geometry(), QRect(10, 58, 529, 180));
         const char* captions[] = {"Add", "Play", "Pause", "Stop", "Encode", "Decode"};
@@ -38,12 +39,13 @@ private slots:
         QCOMPARE(w.Label3D1()->Caption(), QString("Kaltun Tunefold"));
         QCOMPARE(w.Label3D1()->Alignment(), 2);
         QCOMPARE(w.Label3D2()->Alignment(), 1);
-        QVERIFY(!w.state().playback.paused);
+        QVERIFY(!engine.state().playback.paused);
     }
 
     void menusWithAccessKeysAndSeparators()
     {
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         QStringList menus;
         for (QAction* a : w.menuBar()->actions())
             menus << a->text();
@@ -62,7 +64,8 @@ private slots:
 
     void clockKeepsOffTheRightEdge()
     {
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         const QRect clock = w.Label3D2()->geometry();
         QCOMPARE(clock.right(), 546); // 8205 twips
         QCOMPARE(w.width(), 549);     // the window's inner width
@@ -71,8 +74,9 @@ private slots:
 
     void statusBandMirrorsTheModel()
     {
-        Tavrel2 w(services);
-        MainControls& c = w.controls();
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
+        MainControls& c = engine.controls();
         c.setScrollMax(40000); // more than 32767
         c.setScrollValue(35000);
         QCOMPARE(w.HScroll1()->value(), 35000);
@@ -90,7 +94,8 @@ private slots:
 
     void clockShowsTheTimeAndMovesOn()
     {
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         const QString first = w.Label3D2()->Caption();
         QVERIFY(!first.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(w.Label3D2()->Caption() != first, 2500);
@@ -110,22 +115,25 @@ private slots:
         QFETCH(bool, onEntry);
         QFETCH(bool, listEnabled);
         QFETCH(bool, plays);
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.projectList().append(QStringLiteral("/nonexistent/missing.wav")); // Play starts and fails quietly
-        w.projectList().setCurrentIndex(0);
-        w.controls().setListEnabled(listEnabled);
+        // Play starts and fails quietly.
+        engine.projectList().append(QStringLiteral("/nonexistent/missing.wav"));
+        engine.projectList().setCurrentIndex(0);
+        engine.controls().setListEnabled(listEnabled);
         QWidget* viewport = w.List2()->viewport();
-        const QPoint at = onEntry ? w.List2()->visualRect(w.projectList().index(0)).center()
+        const QPoint at = onEntry ? w.List2()->visualRect(engine.projectList().index(0)).center()
                                   : QPoint(viewport->width() / 2, viewport->height() - 10);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
-        QCOMPARE(w.state().playback.playing, plays ? Playing::WavOnWaveDevice : Playing::Nothing);
+        QCOMPARE(engine.state().playback.playing, plays ? Playing::WavOnWaveDevice : Playing::Nothing);
     }
 
     void enterPressesTheFocusedButton()
     {
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.command(5)->setFocus();
@@ -137,7 +145,8 @@ private slots:
 
     void closingRunsStopFirst()
     {
-        auto* w = new Tavrel2(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        auto* w = new Tavrel2(engine);
         w->show();
         QSignalSpy stops(w, &Tavrel2::stopRequested);
         QSignalSpy quits(qApp, &QCoreApplication::aboutToQuit);

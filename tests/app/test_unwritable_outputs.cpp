@@ -117,17 +117,19 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
         const QStringList before = listing(dir);
         const QByteArray inputBytes = readAll(input);
 
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         messages.clear();
-        w.projectList().replaceAll({input});
-        w.projectList().setSelected(0, true);
-        w.projectList().setCurrentIndex(0);
+        engine.projectList().replaceAll({input});
+        engine.projectList().setSelected(0, true);
+        engine.projectList().setCurrentIndex(0);
         if (during) {
             // Once the first progress has been reported, the file is being converted.
             auto fired = std::make_shared<bool>(false);
-            connect(&w.controls(), &MainControls::changed, &w, [&w, during, fired] {
-                if (!*fired && w.controls().progressVisible() && w.controls().progressValue() > 0) {
+            connect(&engine.controls(), &MainControls::changed, &w, [&w, during, fired] {
+                if (!*fired && w.engine().controls().progressVisible() &&
+                    w.engine().controls().progressValue() > 0) {
                     *fired = true;
                     during(w);
                 }
@@ -135,7 +137,8 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
         }
         QTest::mouseClick(w.command(encode ? 6 : 7), Qt::LeftButton);
 
-        const QString failure = encode ? w.encodingRun().lastFailure() : w.decodingRun().lastFailure();
+        const QString failure =
+            encode ? engine.encodingRun().lastFailure() : engine.decodingRun().lastFailure();
         qInfo("run ended with: %s", qPrintable(failure));
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].text, encode ? conversion::EncodingRun::kFailureMessage
@@ -152,8 +155,8 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
         QVERIFY(w.List2()->isEnabled());
         for (int n = 2; n <= 7; ++n)
             QVERIFY(w.command(n)->isEnabled());
-        QVERIFY(!w.controls().progressVisible());
-        QCOMPARE(w.state().playback.playing, Playing::Nothing);
+        QVERIFY(!engine.controls().progressVisible());
+        QCOMPARE(engine.state().playback.playing, Playing::Nothing);
     }
 
 private slots:
@@ -239,12 +242,13 @@ private slots:
         const QByteArray taggedBefore = readAll(tagged);
         QVERIFY(readOnly ? fs.remountReadOnly() : fs.fill(0));
 
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         for (const QString& path : {untagged, tagged}) {
             messages.clear();
-            w.projectList().replaceAll({path});
-            w.projectList().setCurrentIndex(0);
+            engine.projectList().replaceAll({path});
+            engine.projectList().setCurrentIndex(0);
             w.action("Datei_Info")->trigger();
             tags::Info* info = openedInfo();
             QVERIFY(info);
@@ -286,13 +290,14 @@ private slots:
         QVERIFY(writeBytes(project, kPrecious));
         QVERIFY(readOnly ? fs.remountReadOnly() : fs.fill(4096));
 
-        Tavrel2 w(services);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        Tavrel2 w(engine);
         w.show();
         messages.clear();
         QStringList entries;
         for (int i = 0; i < 4000; ++i)
             entries << QStringLiteral("/music/some folder/track %1 with a long enough name.wav").arg(i);
-        w.projectList().replaceAll(entries);
+        engine.projectList().replaceAll(entries);
         dialog.queueAnswer({project});
         emit w.toolbar()->saveProjectRequested(); // asks about the existing file: answered Yes
         QCOMPARE(messages.shown().size(), 2);
@@ -300,7 +305,7 @@ private slots:
         QCOMPARE(readAll(project), kPrecious);
         QCOMPARE(listing(dir.path()),
                  readOnly ? QStringList{"old project.m3u"} : QStringList({"filler", "old project.m3u"}));
-        QCOMPARE(w.projectList().entries(), entries);
+        QCOMPARE(engine.projectList().entries(), entries);
     }
 
     void inputRemovedDuringRun_data()

@@ -1,20 +1,9 @@
 // The runs and the transport with the real player, encoder and wave-audio device.
+#include "ScriptedServices.h"
 #include "TestAudio.h"
 
-#include "app/core/AppState.h"
-#include "app/core/MainControls.h"
-#include "conversion/DecodingRun.h"
-#include "conversion/EncodingRun.h"
-#include "conversion/EncodingSettings.h"
-#include "platform/Clock.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "playback/Mp3Encoder.h"
-#include "playback/Mp3Player.h"
-#include "playback/Transport.h"
+#include "engine/Engine.h"
 #include "playback/WaveAudioDevice.h"
-#include "playback/WaveCommands.h"
-#include "project/ProjectList.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,11 +21,8 @@ using namespace tf;
 
 namespace {
 
-const QString kApp = QStringLiteral("Tunefold");
-
 struct Rig
 {
-    Rig() { wave.DeviceAlias = QStringLiteral("wav"); }
     int add(const QString& text, bool selected = true)
     {
         list.append(text);
@@ -44,21 +30,21 @@ struct Rig
         list.setCurrentIndex(list.count() - 1);
         return list.count() - 1;
     }
-    AppState state;
-    MainControls controls;
-    ProjectList list;
-    playback::Mp3Player player;
-    playback::Mp3Player decoder;
-    playback::Mp3Encoder encoder;
-    playback::WaveAudioDevice device;
-    playback::WaveCommands wave{device, state};
-    platform::SteadyClock clock;
-    playback::Transport transport{state, controls, list, player, wave, clock};
-    platform::MemorySettingsStore store;
-    conversion::EncodingSettings settings{store, kApp};
-    platform::ScriptedMessageBoxes messages;
-    conversion::EncodingRun encoding{state, controls, list, encoder, settings, messages};
-    conversion::DecodingRun decoding{state, controls, list, decoder, messages};
+    test::ScriptedServices outside;
+    Engine engine{outside.services, platform::defaultAudioOutputFactory()};
+    AppState& state = engine.state();
+    MainControls& controls = engine.controls();
+    ProjectList& list = engine.projectList();
+    playback::Player& player = engine.player();
+    playback::Player& decoder = engine.decoder();
+    playback::Encoder& encoder = engine.encoder();
+    playback::WaveAudioDevice& device = static_cast<playback::WaveAudioDevice&>(engine.device());
+    playback::Transport& transport = engine.transport();
+    conversion::EncodingRun& encoding = engine.encodingRun();
+    conversion::DecodingRun& decoding = engine.decodingRun();
+    platform::MemorySettingsStore& store = outside.settings;
+    platform::ScriptedMessageBoxes& messages = outside.messages;
+    const QString app = conversion::EncodingSettings::applicationName(); // the settings' section owner
 };
 
 QString probe(const QString& path, const QString& entry)
@@ -123,8 +109,8 @@ private slots:
         QFETCH(int, outputRate);
         QTemporaryDir dir;
         Rig r;
-        r.store.write(kApp, "Options", "Codieren", bitrateRow);
-        r.store.write(kApp, "Options", "Codieren2", rateRow);
+        r.store.write(r.app, "Options", "Codieren", bitrateRow);
+        r.store.write(r.app, "Options", "Codieren2", rateRow);
         const QString wav = dir.filePath("tone one.wav");
         QVERIFY(test::writeSineWav(wav, inputRate, channels, 1.5, 440.0));
         r.add(wav);

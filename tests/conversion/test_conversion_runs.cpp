@@ -2,18 +2,10 @@
 #include "ScriptedEncoder.h"
 #include "ScriptedPlayer.h"
 #include "TestAudio.h"
-
-#include "app/core/AppState.h"
-#include "app/core/MainControls.h"
-#include "conversion/DecodingRun.h"
-#include "conversion/EncodingRun.h"
-#include "conversion/EncodingSettings.h"
-#include "platform/Clock.h"
-#include "platform/MemorySettingsStore.h"
 #include "platform/ScriptedMessageBoxes.h"
-#include "playback/Transport.h"
-#include "playback/WaveCommands.h"
-#include "project/ProjectList.h"
+#include "ScriptedServices.h"
+
+#include "engine/Engine.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,11 +23,8 @@ using conversion::EncodingRun;
 
 namespace {
 
-const QString kApp = QStringLiteral("Tunefold");
-
 struct Rig
 {
-    Rig() { wave.DeviceAlias = QStringLiteral("wav"); }
     int add(const QString& text, bool selected = true)
     {
         list.append(text);
@@ -46,24 +35,28 @@ struct Rig
     }
     void storeSettings(const QString& bitrate, const QString& rate)
     {
-        store.write(kApp, "Options", "Codieren", bitrate);
-        store.write(kApp, "Options", "Codieren2", rate);
+        store.write(app, "Options", "Codieren", bitrate);
+        store.write(app, "Options", "Codieren2", rate);
     }
-    AppState state;
-    MainControls controls;
-    ProjectList list;
-    fake::ScriptedPlayer player;
-    fake::ScriptedPlayer decoder;
-    fake::ScriptedEncoder encoder;
-    fake::RecordingDevice device;
-    playback::WaveCommands wave{device, state};
-    platform::ManualClock clock;
-    playback::Transport transport{state, controls, list, player, wave, clock};
-    platform::MemorySettingsStore store;
-    conversion::EncodingSettings settings{store, kApp};
-    platform::ScriptedMessageBoxes messages;
-    EncodingRun encoding{state, controls, list, encoder, settings, messages};
-    DecodingRun decoding{state, controls, list, decoder, messages};
+    test::ScriptedServicesWith<platform::ManualClock> outside;
+    // Stand-ins handed to the engine, which owns them.
+    fake::ScriptedPlayer& player = *new fake::ScriptedPlayer;
+    fake::ScriptedPlayer& decoder = *new fake::ScriptedPlayer;
+    fake::ScriptedEncoder& encoder = *new fake::ScriptedEncoder;
+    fake::RecordingDevice& device = *new fake::RecordingDevice;
+    Engine engine{outside.services, platform::silentAudioOutputFactory(),
+                  {std::unique_ptr<playback::Player>(&player), std::unique_ptr<playback::Player>(&decoder),
+                   std::unique_ptr<playback::Encoder>(&encoder), std::unique_ptr<playback::MciDevice>(&device)}};
+    AppState& state = engine.state();
+    MainControls& controls = engine.controls();
+    ProjectList& list = engine.projectList();
+    playback::Transport& transport = engine.transport();
+    EncodingRun& encoding = engine.encodingRun();
+    DecodingRun& decoding = engine.decodingRun();
+    platform::ManualClock& clock = outside.clock;
+    platform::MemorySettingsStore& store = outside.settings;
+    platform::ScriptedMessageBoxes& messages = outside.messages;
+    const QString app = conversion::EncodingSettings::applicationName(); // the settings' section owner
 };
 
 bool makeMp3(const QString& path, double seconds = 1.0)
@@ -194,8 +187,8 @@ private slots:
         calls.replaceInStrings(QRegularExpression("^prepare .*"), "prepare");
         QCOMPARE(calls,
                  QStringList({"prepare", "start", "prepare", "bitrate 128000", "halfrate 0", "start"}));
-        QCOMPARE(r.store.read(kApp, "Options", "Codieren"), QStringLiteral("9"));
-        QCOMPARE(r.store.read(kApp, "Options", "Codieren2"), QStringLiteral("2"));
+        QCOMPARE(r.store.read(r.app, "Options", "Codieren"), QStringLiteral("9"));
+        QCOMPARE(r.store.read(r.app, "Options", "Codieren2"), QStringLiteral("2"));
     }
 
     void refusalAndRunningDuringWavPlayback()
@@ -318,9 +311,9 @@ private slots:
         if (fault == "corrupt")
             r.encoder.corruptOutput = true;
         if (fault == "setting")
-            r.store.write(kApp, "Options", "Codieren", "fast");
+            r.store.write(r.app, "Options", "Codieren", "fast");
         if (fault == "setting2")
-            r.store.write(kApp, "Options", "Codieren2", "high");
+            r.store.write(r.app, "Options", "Codieren2", "high");
         if (fault == "readonly") {
             if (geteuid() == 0)
                 QSKIP("the superuser writes into read-only folders");

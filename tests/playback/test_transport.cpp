@@ -1,12 +1,8 @@
 #include "RecordingDevice.h"
 #include "ScriptedPlayer.h"
+#include "ScriptedServices.h"
 
-#include "app/core/AppState.h"
-#include "app/core/MainControls.h"
-#include "platform/Clock.h"
-#include "playback/Transport.h"
-#include "playback/WaveCommands.h"
-#include "project/ProjectList.h"
+#include "engine/Engine.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,20 +14,23 @@ namespace {
 
 struct Rig
 {
-    Rig() { wave.DeviceAlias = QStringLiteral("wav"); }
     void addCurrent(const QString& text)
     {
         list.append(text);
         list.setCurrentIndex(list.count() - 1);
     }
-    AppState state;
-    MainControls controls;
-    ProjectList list;
-    fake::ScriptedPlayer player;
-    fake::RecordingDevice device;
-    playback::WaveCommands wave{device, state};
-    platform::ManualClock clock;
-    playback::Transport transport{state, controls, list, player, wave, clock};
+    test::ScriptedServicesWith<platform::ManualClock> outside;
+    // Stand-ins handed to the engine, which owns them.
+    fake::ScriptedPlayer& player = *new fake::ScriptedPlayer;
+    fake::RecordingDevice& device = *new fake::RecordingDevice;
+    Engine engine{outside.services, platform::silentAudioOutputFactory(),
+                  {std::unique_ptr<playback::Player>(&player), nullptr, nullptr,
+                   std::unique_ptr<playback::MciDevice>(&device)}};
+    AppState& state = engine.state();
+    MainControls& controls = engine.controls();
+    ProjectList& list = engine.projectList();
+    platform::ManualClock& clock = outside.clock;
+    playback::Transport& transport = engine.transport();
 };
 
 QString touch(const QTemporaryDir& dir, const QString& name)

@@ -6,7 +6,7 @@
 
 namespace tf {
 
-// The state that the main window's commands share. Owned by the main window; every
+// The state that the main window's commands share. Owned by the engine; every
 // command reads and writes it by these names.
 struct AppState
 {

@@ -12,9 +12,9 @@ class Shell;
 
 namespace tf {
 
-// The outside services the main window and its commands use. The program passes the real
-// ones; tests pass scriptable ones.
-struct AppServices
+// The outside services the engine and the windows presenting it use. The program passes the
+// real ones; tests pass scriptable ones.
+struct EngineServices
 {
     platform::MessageBoxes& messages;
     platform::FileDialog& fileDialog;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppServices.h"
+#include "engine/EngineServices.h"
 #include "platform/Clock.h"
 #include "platform/MemoryMachineLookup.h"
 #include "platform/MemorySettingsStore.h"
@@ -11,18 +11,21 @@
 
 namespace tf::test {
 
-// The main window's outside services as scripted stand-ins (the real clock), for tests that
-// drive the main window. A test class derives from it next to QObject.
-struct ScriptedServices
+// The engine's outside services as scripted stand-ins, on a clock of the rig's choice, for
+// tests and benchmarks that build the engine. A test class may derive from it next to QObject.
+template <class ClockType> struct ScriptedServicesWith
 {
     platform::ScriptedMessageBoxes messages;
     platform::ScriptedFileDialog dialog;
     platform::MemorySettingsStore settings;
-    platform::SteadyClock clock;
+    ClockType clock;
     platform::RecordingShell shell;
     platform::MemoryMachineLookup machine;
     platform::ScriptedProgramLauncher launcher;
-    AppServices services{messages, dialog, settings, clock, shell, machine, launcher};
+    EngineServices services{messages, dialog, settings, clock, shell, machine, launcher};
 };
+
+// On the real clock.
+using ScriptedServices = ScriptedServicesWith<platform::SteadyClock>;
 
 } // namespace tf::test
