@@ -6,6 +6,14 @@ set(TF_AUDIBLE_TESTS test_audio_output test_mp3_player test_wave_device test_dev
 # One Qt Test executable per file; run under CTest with the offscreen platform.
 function(tf_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    # The build without Qt Widgets has no window libraries: a test of a window is left out.
+    if(NOT TUNEFOLD_WIDGETS)
+        foreach(lib ${T_LIBS})
+            if(NOT TARGET ${lib})
+                return()
+            endif()
+        endforeach()
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} tf_testsupport Qt6::Test tf_test_options)
     add_test(NAME ${name} COMMAND ${name})

@@ -2,8 +2,8 @@
 //   <folder>/<n>x<n>/apps/<name>.png for each icon size, and <folder>/scalable/apps/<name>.svg.
 // Usage: tunefold_icon_files <folder> <name>
 
-#include "app/core/ProgramIdentity.h"
-#include "app/picture/ProgramPicture.h"
+#include "core/ProgramIdentity.h"
+#include "windows/picture/ProgramPicture.h"
 
 #include <QDir>
 #include <QGuiApplication>

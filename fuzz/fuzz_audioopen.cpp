@@ -1,8 +1,8 @@
 // Opening arbitrary bytes as an MP3 in the player and as audio in the encoder.
 #include "FuzzFile.h"
 #include "platform/AudioOutput.h"
-#include "playback/Mp3Encoder.h"
-#include "playback/Mp3Player.h"
+#include "codec/Mp3Encoder.h"
+#include "codec/Mp3Player.h"
 
 #include <QCoreApplication>
 
@@ -15,14 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FuzzFile mp3(".mp3");
     static FuzzFile wav(".wav");
     {
-        tf::playback::Mp3Player player(tf::platform::silentAudioOutputFactory());
+        tf::codec::Mp3Player player(tf::platform::silentAudioOutputFactory());
         if (player.open(mp3.write(data, size), QString()) == 0) {
             (void)player.frameCount();
             (void)player.lengthMs();
         }
     }
     {
-        tf::playback::Mp3Encoder encoder;
+        tf::codec::Mp3Encoder encoder;
         (void)encoder.prepare(wav.write(data, size), QStringLiteral("/nonexistent-dir/out.mp3"));
     }
     return 0;

@@ -4,7 +4,7 @@
 #include "FuzzCheck.h"
 #include "FuzzFile.h"
 #include "platform/AudioOutput.h"
-#include "playback/WaveAudioDevice.h"
+#include "codec/WaveAudioDevice.h"
 
 #include <QCoreApplication>
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kReplyLength = 30;
 
-void send(tf::playback::WaveAudioDevice& device, const QByteArray& command, QByteArray& reply)
+void send(tf::codec::WaveAudioDevice& device, const QByteArray& command, QByteArray& reply)
 {
     const QByteArray before = reply;
     const quint32 error = device.sendString(command, &reply, kReplyLength);
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     static FuzzFile file(".wav");
-    tf::playback::WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
+    tf::codec::WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
     QByteArray reply(kReplyLength, '\0');
     if (size > 0 && data[0] == 'W') {
         const QString& path = file.write(data + 1, size - 1);

@@ -1,6 +1,6 @@
 // Start-up time to the splash, and the idle main window's CPU use with its clock running.
 #include "ScriptedServices.h"
-#include "app/Tavrel2.h"
+#include "windows/main/MainWindow.h"
 #include "widgets/Label3D.h"
 
 #include <QApplication>
@@ -55,12 +55,12 @@ int main(int argc, char** argv)
 
     tf::test::ScriptedServices outside;
     tf::Engine engine(outside.services, tf::platform::defaultAudioOutputFactory());
-    tf::Tavrel2 w(engine);
+    tf::MainWindow w(engine);
     w.show();
 
     int worstLateMs = 0;
     int changes = 0;
-    QObject::connect(w.Label3D2(), &tf::widgets::Label3D::propertyChanged, [&](const QString& name) {
+    QObject::connect(w.clockLabel(), &tf::widgets::Label3D::propertyChanged, [&](const QString& name) {
         if (name != QLatin1String("Caption"))
             return;
         ++changes;

@@ -6,8 +6,8 @@
 
 #include "conversion/OutputCheck.h"
 #include "engine/Engine.h"
-#include "playback/Mp3Encoder.h"
-#include "playback/Mp3Player.h"
+#include "codec/Mp3Encoder.h"
+#include "codec/Mp3Player.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,7 +26,7 @@ constexpr int kFiles = 10;
 constexpr double kSeconds = 30.0;
 constexpr int kRounds = 2;
 
-struct NoDevice : playback::MciDevice
+struct NoDevice : codec::MciDevice
 {
     quint32 sendString(const QByteArray&, QByteArray*, int) override { return 1; }
 };
@@ -60,8 +60,8 @@ struct Rig
     MainControls& controls = engine.controls();
     ProjectList& list = engine.projectList();
     // The components alone, for the figures the runs are compared with.
-    playback::Mp3Player player;
-    playback::Mp3Encoder encoder;
+    codec::Mp3Player player;
+    codec::Mp3Encoder encoder;
     conversion::EncodingRun& encoding = engine.encodingRun();
     conversion::DecodingRun& decoding = engine.decodingRun();
     platform::MemorySettingsStore& store = outside.settings;
@@ -86,14 +86,14 @@ template <typename StartRun> RunFigures measureRun(Rig& r, const QStringList& in
             sinceUpdate.invalidate();
             return;
         }
-        if (r.controls.progressValue() == lastValue && r.controls.label3Caption() == lastCaption &&
+        if (r.controls.progressValue() == lastValue && r.controls.statusText() == lastCaption &&
             sinceUpdate.isValid())
             return;
         if (sinceUpdate.isValid())
             largestGap = std::max(largestGap, sinceUpdate.elapsed());
         sinceUpdate.start();
         lastValue = r.controls.progressValue();
-        lastCaption = r.controls.label3Caption();
+        lastCaption = r.controls.statusText();
     });
 
     RunFigures f;

@@ -6,8 +6,8 @@
 // --quick uses a 20-minute long file instead of one hour and plays for 10 s instead of 30 s.
 #include "platform/AudioOutput.h"
 #include "platform/QtAudioOutput.h"
-#include "playback/Mp3Encoder.h"
-#include "playback/Mp3Player.h"
+#include "codec/Mp3Encoder.h"
+#include "codec/Mp3Player.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,7 +27,7 @@
 #include <random>
 #include <vector>
 
-using namespace tf::playback;
+using namespace tf::codec;
 
 namespace {
 

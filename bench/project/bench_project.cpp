@@ -2,8 +2,8 @@
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 
-#include "platform/ScriptedFileDialog.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "ScriptedFileDialog.h"
+#include "ScriptedMessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         f.fileDialog.queueAnswer(chosen);
         QElapsedTimer t;
         t.start();
-        f.commands.AddFiles();
+        f.commands.addFiles();
         const double ours = double(t.nsecsElapsed()) / 1e6;
         QStringList names;
         for (const QString& c : chosen)
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         f.fileDialog.queueAnswer({path});
         QElapsedTimer t;
         t.start();
-        f.commands.OpenProject();
+        f.commands.openProject();
         const double ours = double(t.nsecsElapsed()) / 1e6;
 
         QElapsedTimer p;
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         const QString out = dir.filePath(QStringLiteral("saved.klt"));
         f.fileDialog.queueAnswer({out});
         t.restart();
-        f.commands.SaveProject();
+        f.commands.saveProject();
         const double save = double(t.nsecsElapsed()) / 1e6;
 
         p.restart();

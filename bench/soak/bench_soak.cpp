@@ -3,7 +3,7 @@
 // between and after the runs.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
-#include "app/Tavrel2.h"
+#include "windows/main/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +33,7 @@ long residentKb()
     return -1;
 }
 
-void selectAll(Tavrel2& w, const QStringList& entries)
+void selectAll(MainWindow& w, const QStringList& entries)
 {
     w.engine().projectList().replaceAll(entries);
     for (int i = 0; i < entries.size(); ++i)
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     test::ScriptedServices outside;
     platform::ScriptedMessageBoxes& messages = outside.messages;
     Engine engine(outside.services, platform::defaultAudioOutputFactory());
-    Tavrel2 w(engine);
+    MainWindow w(engine);
     w.show();
     QCoreApplication::processEvents();
 

@@ -6,8 +6,8 @@
 // window reading a meminfo file that the benchmark rewrites: on a shared machine the real
 // free memory moves by hundreds of megabytes on its own, which would drown the signal.
 
-#include "sysinfo/IcyFormat.h"
-#include "sysinfo/SystemInfo.h"
+#include "sysinfo/MemoryText.h"
+#include "windows/sysinfo/SystemInfoWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,8 +26,8 @@
 #include <cstdio>
 #include <vector>
 
-using tf::sysinfo::IcyInside;
-using tf::sysinfo::SystemInfo;
+using tf::sysinfo::SystemFacts;
+using tf::sysinfo::SystemInfoWindow;
 
 namespace {
 // utime + stime of this process in seconds.
@@ -50,15 +50,15 @@ void runFor(int ms)
     loop.exec();
 }
 
-SystemInfo* openWindow(QWidget* owner, const IcyInside::Sources& sources, int refreshMs)
+SystemInfoWindow* openWindow(QWidget* owner, const SystemFacts::Sources& sources, int refreshMs)
 {
-    auto* window = new SystemInfo(owner, sources, refreshMs);
+    auto* window = new SystemInfoWindow(owner, sources, refreshMs);
     window->open();
     runFor(200); // activation and first fill
     return window;
 }
 
-void closeWindow(SystemInfo* window)
+void closeWindow(SystemInfoWindow* window)
 {
     window->okButton()->click();
     runFor(50);
@@ -66,7 +66,7 @@ void closeWindow(SystemInfo* window)
 
 double cpuPercent(QWidget* owner, int refreshMs, int ms)
 {
-    SystemInfo* window = openWindow(owner, {}, refreshMs);
+    SystemInfoWindow* window = openWindow(owner, {}, refreshMs);
     const double before = processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -100,14 +100,14 @@ Latency latency(QWidget* owner, int refreshMs, int samples)
     const QString meminfo = proc.path() + QStringLiteral("/meminfo");
     if (!writeMeminfo(meminfo, 4000000))
         return {};
-    SystemInfo* window = openWindow(owner, {proc.path(), QStringLiteral("/etc/os-release")}, refreshMs);
+    SystemInfoWindow* window = openWindow(owner, {proc.path(), QStringLiteral("/etc/os-release")}, refreshMs);
     const auto* freeRow = window->findChild<QLabel*>(QStringLiteral("Label14"));
 
     std::vector<double> times;
     for (int i = 0; i < samples; ++i) {
         runFor(int(QRandomGenerator::global()->bounded(20, 120)));
         const quint64 availableKb = 4000000 + quint64(i + 1) * 1024;
-        const QString expected = tf::sysinfo::Icy_Format(availableKb * 1024);
+        const QString expected = tf::sysinfo::memoryBytesText(availableKb * 1024);
         QElapsedTimer clock;
         clock.start();
         if (!writeMeminfo(meminfo, availableKb))
@@ -133,9 +133,9 @@ int main(int argc, char** argv)
     owner.resize(200, 100);
     owner.show();
 
-    const double oursCpu = cpuPercent(&owner, SystemInfo::kRefreshMs, 20000);
+    const double oursCpu = cpuPercent(&owner, SystemInfoWindow::kRefreshMs, 20000);
     const double naiveCpu = cpuPercent(&owner, 1, 5000);
-    const Latency ours = latency(&owner, SystemInfo::kRefreshMs, 60);
+    const Latency ours = latency(&owner, SystemInfoWindow::kRefreshMs, 60);
     const Latency naive = latency(&owner, 1, 20);
 
     std::printf(

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     qint64 worstLagMs = 0;
     int lastSecond = 0;
     QObject::connect(&controls, &MainControls::changed, [&] {
-        const QString caption = controls.label3Caption();
+        const QString caption = controls.statusText();
         const int second = caption.section(QLatin1Char(' '), 0, 0).toInt();
         if (caption.endsWith(QStringLiteral(" seconds")) && second > lastSecond) {
             lastSecond = second;
@@ -75,19 +75,19 @@ int main(int argc, char** argv)
     const double cpu0 = threadCpuMs();
     QElapsedTimer wall;
     wall.start();
-    transport.Play();
+    transport.play();
     const int readsAtStart = clock.reads;
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!transport.timer2Active())
+        if (!transport.waveTimerActive())
             loop.quit();
     });
     poll.start(50);
     loop.exec();
     const double seconds = static_cast<double>(wall.elapsed()) / 1000.0;
     const double cpu = threadCpuMs() - cpu0;
-    transport.Stop();
+    transport.stop();
 
     std::printf("BENCH WAV playback: status text change after each whole second | %lld ms late at most | "
                 "1 ms timer=1 ms | <= 5 ms\n",

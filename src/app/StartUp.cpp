@@ -1,9 +1,9 @@
 #include "app/StartUp.h"
 
-#include "app/AppTexts.h"
-#include "app/Logo.h"
-#include "app/Tavrel2.h"
-#include "app/core/ModuleX.h"
+#include "windows/main/AppTexts.h"
+#include "windows/main/SplashWindow.h"
+#include "windows/main/MainWindow.h"
+#include "core/FilePaths.h"
 #include "engine/Engine.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SingleInstance.h"
@@ -22,9 +22,9 @@ StartUp::StartUp(EngineServices services, platform::AudioOutputFactory outputs,
 
 StartUp::~StartUp() = default;
 
-std::unique_ptr<Tavrel2> StartUp::run()
+std::unique_ptr<MainWindow> StartUp::run()
 {
-    Logo logo;
+    SplashWindow logo;
     logo.show();
     if (qEnvironmentVariableIsSet("TUNEFOLD_STARTUP_PROBE")) {
         // Benchmark hook: report that the splash is up, then leave.
@@ -38,12 +38,12 @@ std::unique_ptr<Tavrel2> StartUp::run()
         return nullptr;
     }
     platform::setTopmost(&logo);
-    ModuleX::WaitSeconds(1e-7);
+    paths::waitSeconds(1e-7);
     logo.show();
     logo.activateWindow();
-    ModuleX::WaitSeconds(splashSeconds_);
+    paths::waitSeconds(splashSeconds_);
     engine_ = std::make_unique<Engine>(services_, outputs_);
-    auto main = std::make_unique<Tavrel2>(*engine_);
+    auto main = std::make_unique<MainWindow>(*engine_);
     main->show();
     logo.close();
     return main;

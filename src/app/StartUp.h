@@ -13,7 +13,7 @@ class SingleInstance;
 namespace tf {
 
 class Engine;
-class Tavrel2;
+class MainWindow;
 
 // The start-up sequence: shaped splash, second-instance refusal, three seconds on top, then
 // the engine and the main window presenting it. run() returns the main window, or nullptr when
@@ -26,7 +26,7 @@ public:
     StartUp(EngineServices services, platform::AudioOutputFactory outputs, platform::SingleInstance& instance,
             double splashSeconds = 3.0);
     ~StartUp();
-    std::unique_ptr<Tavrel2> run();
+    std::unique_ptr<MainWindow> run();
 
 private:
     EngineServices services_;

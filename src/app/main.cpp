@@ -1,7 +1,7 @@
 #include "app/StartUp.h"
-#include "app/Tavrel2.h"
-#include "app/core/ProgramIdentity.h"
-#include "app/picture/ProgramPicture.h"
+#include "windows/main/MainWindow.h"
+#include "core/ProgramIdentity.h"
+#include "windows/picture/ProgramPicture.h"
 #include "platform/Clock.h"
 #include "platform/DesktopShell.h"
 #include "platform/IniMachineLookup.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     tf::EngineServices services{messages, fileDialog, settings, clock, shell, machine, launcher};
 
     tf::StartUp startUp(services, tf::platform::defaultAudioOutputFactory(), instance);
-    std::unique_ptr<tf::Tavrel2> mainWindow = startUp.run();
+    std::unique_ptr<tf::MainWindow> mainWindow = startUp.run();
     if (!mainWindow)
         return 0;
     return QApplication::exec();

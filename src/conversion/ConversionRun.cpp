@@ -1,10 +1,10 @@
 #include "conversion/ConversionRun.h"
 
-#include "app/core/AppState.h"
-#include "app/core/AtomicOutput.h"
-#include "app/core/MainControls.h"
-#include "app/core/ModuleX.h"
-#include "app/core/ProgramIdentity.h"
+#include "core/AppState.h"
+#include "core/AtomicOutput.h"
+#include "core/MainControls.h"
+#include "core/FilePaths.h"
+#include "core/ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
 #include "project/ProjectList.h"
 
@@ -78,9 +78,9 @@ Result<> ConversionRun::convertEntry(const Entry& entry)
         return Result<>::failure(QStringLiteral("the project list changed during the run"));
     if (!list_.isSelected(entry.index))
         return {};
-    if (ModuleX::GetExtension(entry.text).toLower() == skippedExtension())
+    if (paths::extension(entry.text).toLower() == skippedExtension())
         return {};
-    if (!ModuleX::FileExists(entry.text))
+    if (!paths::fileExists(entry.text))
         return {};
     const Result<> result = convertFile(entry.text);
     if (!result)
@@ -141,9 +141,9 @@ void ConversionRun::showFileProgress(qint32 total)
     if (total <= 0)
         controls_.setProgressValue(1);
     controls_.setProgressVisible(true);
-    controls_.setLabel3Visible(true);
+    controls_.setStatusTextVisible(true);
     for (int n = 2; n <= 7; ++n)
-        controls_.setCommandEnabled(n, false);
+        controls_.setButtonEnabled(n, false);
 }
 
 void ConversionRun::componentEnded(const Result<>& result)
@@ -156,9 +156,9 @@ void ConversionRun::restore()
 {
     controls_.setListEnabled(true);
     controls_.setProgressVisible(false);
-    controls_.setLabel3Visible(false);
+    controls_.setStatusTextVisible(false);
     for (int n = 2; n <= 7; ++n)
-        controls_.setCommandEnabled(n, true);
+        controls_.setButtonEnabled(n, true);
 }
 
 } // namespace tf::conversion

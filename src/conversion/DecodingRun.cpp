@@ -1,8 +1,8 @@
 #include "conversion/DecodingRun.h"
 
-#include "app/core/MainControls.h"
+#include "core/MainControls.h"
 #include "conversion/OutputCheck.h"
-#include "playback/Player.h"
+#include "codec/Player.h"
 #include "playback/Transport.h"
 
 namespace tf::conversion {
@@ -11,11 +11,11 @@ const QString DecodingRun::kFailureMessage =
     QStringLiteral("An error occurred. The decoding process has been stopped.");
 
 DecodingRun::DecodingRun(AppState& state, MainControls& controls, ProjectList& list,
-                         playback::Player& decoder, platform::MessageBoxes& messages, QObject* parent)
+                         codec::Player& decoder, platform::MessageBoxes& messages, QObject* parent)
     : ConversionRun(state, controls, list, messages, parent), decoder_(decoder)
 {
-    connect(&decoder_, &playback::Player::progress, this, &DecodingRun::decoderProgress);
-    connect(&decoder_, &playback::Player::ended, this, &DecodingRun::componentEnded);
+    connect(&decoder_, &codec::Player::progress, this, &DecodingRun::decoderProgress);
+    connect(&decoder_, &codec::Player::ended, this, &DecodingRun::componentEnded);
 }
 
 QString DecodingRun::skippedExtension() const
@@ -49,7 +49,7 @@ void DecodingRun::stopFile()
 
 void DecodingRun::decoderProgress(qint32 frame)
 {
-    controls_.setLabel3Caption(playback::Transport::secondsText(frame, decoder_) +
+    controls_.setStatusText(playback::Transport::secondsText(frame, decoder_) +
                                QStringLiteral(" seconds done"));
     controls_.setProgressValue(frame);
 }

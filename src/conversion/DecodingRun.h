@@ -2,7 +2,7 @@
 
 #include "conversion/ConversionRun.h"
 
-namespace tf::playback {
+namespace tf::codec {
 class Player;
 }
 
@@ -20,7 +20,7 @@ class DecodingRun : public ConversionRun
 {
     Q_OBJECT
 public:
-    DecodingRun(AppState& state, MainControls& controls, ProjectList& list, playback::Player& decoder,
+    DecodingRun(AppState& state, MainControls& controls, ProjectList& list, codec::Player& decoder,
                 platform::MessageBoxes& messages, QObject* parent = nullptr);
 
     static const QString kFailureMessage;
@@ -36,7 +36,7 @@ protected:
 private:
     void decoderProgress(qint32 frame);
 
-    playback::Player& decoder_;
+    codec::Player& decoder_;
 };
 
 } // namespace tf::conversion

@@ -1,9 +1,9 @@
 #include "conversion/EncodingRun.h"
 
-#include "app/core/MainControls.h"
+#include "core/MainControls.h"
 #include "conversion/EncodingSettings.h"
 #include "conversion/OutputCheck.h"
-#include "playback/Encoder.h"
+#include "codec/Encoder.h"
 
 #include <cmath>
 
@@ -13,12 +13,12 @@ const QString EncodingRun::kFailureMessage =
     QStringLiteral("An error occurred. The encoding process has been stopped.");
 
 EncodingRun::EncodingRun(AppState& state, MainControls& controls, ProjectList& list,
-                         playback::Encoder& encoder, EncodingSettings& settings,
+                         codec::Encoder& encoder, EncodingSettings& settings,
                          platform::MessageBoxes& messages, QObject* parent)
     : ConversionRun(state, controls, list, messages, parent), encoder_(encoder), settings_(settings)
 {
-    connect(&encoder_, &playback::Encoder::progress, this, &EncodingRun::encoderProgress);
-    connect(&encoder_, &playback::Encoder::ended, this, &EncodingRun::componentEnded);
+    connect(&encoder_, &codec::Encoder::progress, this, &EncodingRun::encoderProgress);
+    connect(&encoder_, &codec::Encoder::ended, this, &EncodingRun::componentEnded);
 }
 
 QString EncodingRun::skippedExtension() const
@@ -69,7 +69,7 @@ Result<> EncodingRun::startFile(const QString& input, AtomicOutput& output)
     const qint32 total = encoder_.total();
     showFileProgress(total);
     if (total <= 0)
-        controls_.setLabel3Caption(percentText(0, 0));
+        controls_.setStatusText(percentText(0, 0));
     return {};
 }
 
@@ -85,7 +85,7 @@ Result<> EncodingRun::verify(const QString& input, const QString& content)
 
 void EncodingRun::encoderProgress(qint32 count)
 {
-    controls_.setLabel3Caption(percentText(count, encoder_.total()));
+    controls_.setStatusText(percentText(count, encoder_.total()));
     controls_.setProgressValue(encoder_.total() > 0 ? count : 1);
 }
 

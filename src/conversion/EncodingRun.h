@@ -2,7 +2,7 @@
 
 #include "conversion/ConversionRun.h"
 
-namespace tf::playback {
+namespace tf::codec {
 class Encoder;
 }
 
@@ -21,7 +21,7 @@ class EncodingRun : public ConversionRun
 {
     Q_OBJECT
 public:
-    EncodingRun(AppState& state, MainControls& controls, ProjectList& list, playback::Encoder& encoder,
+    EncodingRun(AppState& state, MainControls& controls, ProjectList& list, codec::Encoder& encoder,
                 EncodingSettings& settings, platform::MessageBoxes& messages, QObject* parent = nullptr);
 
     static const QString kFailureMessage;
@@ -41,7 +41,7 @@ private:
     // The encoder's progress event: count up to the encoder's total.
     void encoderProgress(qint32 count);
 
-    playback::Encoder& encoder_;
+    codec::Encoder& encoder_;
     EncodingSettings& settings_;
     qint32 chosenBitrate_ = 0; // 0: the encoder keeps its own
     int chosenRate_ = 0;       // 0: the encoder keeps its own

@@ -1,8 +1,8 @@
 #include "conversion/OutputCheck.h"
 
-#include "playback/LengthFrame.h"
+#include "codec/LengthFrame.h"
 
-#include "playback/Mp3Player.h"
+#include "codec/Mp3Player.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +56,7 @@ Mp3Facts readMp3(const QString& path)
         return facts;
     }
     mpg123_param(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    mpg123_param(h.get(), MPG123_RESYNC_LIMIT, playback::Mp3Player::kResyncLimitBytes, 0);
+    mpg123_param(h.get(), MPG123_RESYNC_LIMIT, codec::Mp3Player::kResyncLimitBytes, 0);
     if (mpg123_open(h.get(), QFile::encodeName(path).constData()) != MPG123_OK) {
         facts.reason = QStringLiteral("cannot be opened");
         return facts;
@@ -75,7 +75,7 @@ Mp3Facts readMp3(const QString& path)
     }
     // Without a length frame the count is only estimated from the file size; the scan walks
     // the frame headers (no decoding) to make it exact.
-    facts.gapless = playback::lengthFrameDescribesFile(path, false);
+    facts.gapless = codec::lengthFrameDescribesFile(path, false);
     if (!facts.gapless && mpg123_scan(h.get()) != MPG123_OK) {
         facts.reason = QStringLiteral("cannot be scanned");
         return facts;

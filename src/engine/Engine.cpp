@@ -1,8 +1,8 @@
 #include "engine/Engine.h"
 
-#include "playback/Mp3Encoder.h"
-#include "playback/Mp3Player.h"
-#include "playback/WaveAudioDevice.h"
+#include "codec/Mp3Encoder.h"
+#include "codec/Mp3Player.h"
+#include "codec/WaveAudioDevice.h"
 
 namespace tf {
 
@@ -12,13 +12,13 @@ namespace {
 Engine::Components withRealComponents(Engine::Components given, const platform::AudioOutputFactory& outputs)
 {
     if (!given.player)
-        given.player = std::make_unique<playback::Mp3Player>(outputs);
+        given.player = std::make_unique<codec::Mp3Player>(outputs);
     if (!given.decoder)
-        given.decoder = std::make_unique<playback::Mp3Player>();
+        given.decoder = std::make_unique<codec::Mp3Player>();
     if (!given.encoder)
-        given.encoder = std::make_unique<playback::Mp3Encoder>();
+        given.encoder = std::make_unique<codec::Mp3Encoder>();
     if (!given.device)
-        given.device = std::make_unique<playback::WaveAudioDevice>(outputs);
+        given.device = std::make_unique<codec::WaveAudioDevice>(outputs);
     return given;
 }
 
@@ -35,99 +35,99 @@ Engine::Engine(EngineServices services, platform::AudioOutputFactory outputs, Co
       encodingRun_(state_, controls_, list_, *components_.encoder, encodingSettings_, services.messages),
       decodingRun_(state_, controls_, list_, *components_.decoder, services.messages)
 {
-    wave_.DeviceAlias = QStringLiteral("wav");
+    wave_.deviceAlias = QStringLiteral("wav");
 }
 
 Engine::~Engine() = default;
 
-void Engine::Play()
+void Engine::play()
 {
-    transport_.Play();
+    transport_.play();
 }
 
-void Engine::Pause()
+void Engine::pause()
 {
-    transport_.Pause();
+    transport_.pause();
 }
 
-void Engine::Stop()
+void Engine::stop()
 {
-    transport_.Stop();
+    transport_.stop();
 }
 
-void Engine::Encode()
+void Engine::encode()
 {
     encodingRun_.run();
 }
 
-void Engine::Decode()
+void Engine::decode()
 {
     decodingRun_.run();
 }
 
-void Engine::AddFiles()
+void Engine::addFiles()
 {
-    projectCommands_.AddFiles();
+    projectCommands_.addFiles();
 }
 
-void Engine::AddDroppedFiles(const QStringList& paths)
+void Engine::addDroppedFiles(const QStringList& paths)
 {
-    projectCommands_.AddDroppedFiles(paths);
+    projectCommands_.addDroppedFiles(paths);
 }
 
-void Engine::NewProject()
+void Engine::newProject()
 {
-    projectCommands_.NewProject();
+    projectCommands_.newProject();
 }
 
-void Engine::OpenProject()
+void Engine::openProject()
 {
-    projectCommands_.OpenProject();
+    projectCommands_.openProject();
 }
 
-void Engine::SaveProject()
+void Engine::saveProject()
 {
-    projectCommands_.SaveProject();
+    projectCommands_.saveProject();
 }
 
-void Engine::RemoveSelectedFiles()
+void Engine::removeSelectedFiles()
 {
-    projectCommands_.RemoveSelectedFiles();
+    projectCommands_.removeSelectedFiles();
 }
 
-void Engine::ListKeyDown(int key)
+void Engine::listKeyPressed(int key)
 {
-    projectCommands_.ListKeyDown(key);
+    projectCommands_.listKeyPressed(key);
 }
 
-void Engine::UndoAdd()
+void Engine::undoAdd()
 {
-    projectCommands_.UndoAdd();
+    projectCommands_.undoAdd();
 }
 
-void Engine::RedoAdd()
+void Engine::redoAdd()
 {
-    projectCommands_.RedoAdd();
+    projectCommands_.redoAdd();
 }
 
-void Engine::ShowHelp()
+void Engine::showHelp()
 {
-    help_.ShowHelp();
+    help_.showHelp();
 }
 
-void Engine::OpenHomePage()
+void Engine::openHomePage()
 {
-    help_.OpenHomePage();
+    help_.openHomePage();
 }
 
-void Engine::OpenProductsPage()
+void Engine::openProductsPage()
 {
-    help_.OpenProductsPage();
+    help_.openProductsPage();
 }
 
 void Engine::positionBarMoved(int value)
 {
-    controls_.setScrollValue(value);
+    controls_.setPosition(value);
     transport_.positionBarChanged();
 }
 

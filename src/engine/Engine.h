@@ -1,16 +1,16 @@
 #pragma once
 
-#include "app/core/AppState.h"
-#include "app/core/MainControls.h"
-#include "app/shell/HelpLinks.h"
+#include "core/AppState.h"
+#include "core/MainControls.h"
+#include "engine/HelpLinks.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
 #include "conversion/EncodingSettings.h"
 #include "engine/EngineServices.h"
 #include "platform/AudioOutput.h"
-#include "playback/MciDevice.h"
-#include "playback/Encoder.h"
-#include "playback/Player.h"
+#include "codec/MciDevice.h"
+#include "codec/Encoder.h"
+#include "codec/Player.h"
 #include "playback/Transport.h"
 #include "playback/WaveCommands.h"
 #include "project/CommonDialog.h"
@@ -39,10 +39,10 @@ public:
     // Tests hand in stand-ins here.
     struct Components
     {
-        std::unique_ptr<playback::Player> player;
-        std::unique_ptr<playback::Player> decoder;
-        std::unique_ptr<playback::Encoder> encoder;
-        std::unique_ptr<playback::MciDevice> device;
+        std::unique_ptr<codec::Player> player;
+        std::unique_ptr<codec::Player> decoder;
+        std::unique_ptr<codec::Encoder> encoder;
+        std::unique_ptr<codec::MciDevice> device;
     };
 
     // outputs: where playback sounds (the default device in the program, the silent output in
@@ -52,23 +52,23 @@ public:
     ~Engine() override;
 
     // The commands.
-    void Play();
-    void Pause();
-    void Stop();
-    void Encode();
-    void Decode();
-    void AddFiles();
-    void AddDroppedFiles(const QStringList& paths);
-    void NewProject();
-    void OpenProject();
-    void SaveProject();
-    void RemoveSelectedFiles();
-    void ListKeyDown(int key);
-    void UndoAdd();
-    void RedoAdd();
-    void ShowHelp();
-    void OpenHomePage();
-    void OpenProductsPage();
+    void play();
+    void pause();
+    void stop();
+    void encode();
+    void decode();
+    void addFiles();
+    void addDroppedFiles(const QStringList& paths);
+    void newProject();
+    void openProject();
+    void saveProject();
+    void removeSelectedFiles();
+    void listKeyPressed(int key);
+    void undoAdd();
+    void redoAdd();
+    void showHelp();
+    void openHomePage();
+    void openProductsPage();
     // The user moved the position bar.
     void positionBarMoved(int value);
 
@@ -76,10 +76,10 @@ public:
     AppState& state() { return state_; }
     MainControls& controls() { return controls_; }
     ProjectList& projectList() { return list_; }
-    playback::Player& player() { return *components_.player; }
-    playback::Player& decoder() { return *components_.decoder; }
-    playback::Encoder& encoder() { return *components_.encoder; }
-    playback::MciDevice& device() { return *components_.device; }
+    codec::Player& player() { return *components_.player; }
+    codec::Player& decoder() { return *components_.decoder; }
+    codec::Encoder& encoder() { return *components_.encoder; }
+    codec::MciDevice& device() { return *components_.device; }
     playback::Transport& transport() { return transport_; }
     conversion::EncodingSettings& encodingSettings() { return encodingSettings_; }
     conversion::EncodingRun& encodingRun() { return encodingRun_; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/Result.h"
+#include "core/Result.h"
 
 #include <QString>
 #include <QtGlobal>

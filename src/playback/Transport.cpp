@@ -1,11 +1,11 @@
 #include "playback/Transport.h"
 
-#include "app/core/AppState.h"
-#include "app/core/MainControls.h"
-#include "app/core/ModuleX.h"
+#include "core/AppState.h"
+#include "core/MainControls.h"
+#include "core/FilePaths.h"
 #include "platform/Clock.h"
-#include "playback/EventWait.h"
-#include "playback/Player.h"
+#include "core/EventWait.h"
+#include "codec/Player.h"
 #include "playback/WaveCommands.h"
 #include "project/ProjectList.h"
 
@@ -29,7 +29,7 @@ const QString kWavExtension = QStringLiteral("wav");
 // time (or just after the end), so the caption changes within a millisecond or two of each
 // second without waking the UI thread a thousand times a second. The cap keeps the bar
 // following a clock that is corrected meanwhile.
-constexpr int kTimer2MaxIntervalMs = 250;
+constexpr int kWaveTimerMaxIntervalMs = 250;
 
 // The device's length reply: decimal digits up to the first NUL.
 std::optional<qint64> parseLength(const QString& reply)
@@ -59,26 +59,26 @@ qint32 toInt32(double v)
 
 } // namespace
 
-Transport::Transport(AppState& state, MainControls& controls, ProjectList& list, Player& player,
+Transport::Transport(AppState& state, MainControls& controls, ProjectList& list, codec::Player& player,
                      WaveCommands& wave, const platform::Clock& clock, QObject* parent)
     : QObject(parent), state_(state), controls_(controls), list_(list), player_(player), wave_(wave),
       clock_(clock)
 {
-    timer2_.setTimerType(Qt::PreciseTimer);
-    timer2_.setInterval(1);
-    connect(&timer2_, &QTimer::timeout, this, &Transport::waveTick);
-    connect(&player_, &Player::progress, this, &Transport::playerProgress);
-    connect(&player_, &Player::ended, this, &Transport::playerEnded);
+    waveTimer_.setTimerType(Qt::PreciseTimer);
+    waveTimer_.setInterval(1);
+    connect(&waveTimer_, &QTimer::timeout, this, &Transport::waveTick);
+    connect(&player_, &codec::Player::progress, this, &Transport::playerProgress);
+    connect(&player_, &codec::Player::ended, this, &Transport::playerEnded);
 }
 
-void Transport::startTimer2()
+void Transport::startWaveTimer()
 {
-    timer2_.start(1);
+    waveTimer_.start(1);
 }
 
-void Transport::stopTimer2()
+void Transport::stopWaveTimer()
 {
-    timer2_.stop();
+    waveTimer_.stop();
 }
 
 void Transport::display(const std::function<void(MainControls&)>& show)
@@ -87,18 +87,18 @@ void Transport::display(const std::function<void(MainControls&)>& show)
         show(controls_);
 }
 
-void Transport::Play()
+void Transport::play()
 {
     const QString text = list_.currentText();
     if (list_.currentIndex() < 0 || text.isEmpty())
         return;
 
-    Stop();
+    stop();
     if (!waitWhile([this] { return state_.playback.playing != Playing::Nothing; }, this,
                    &Transport::playbackEnded))
         return; // the program is quitting
 
-    if (ModuleX::GetExtension(text) == kWavExtension)
+    if (paths::extension(text) == kWavExtension)
         playWave(text);
     else
         playMp3(text);
@@ -111,19 +111,19 @@ void Transport::playWave(const QString& path)
     playback.side = PlaybackSide::WaveDevice;
     playback.paused = false; // a Pause during Play's wait went to the player
 
-    wave_.GetShortPath(path);
-    wave_.WaveOpen(wave_.DevicePath);
-    wave_.WavePlay();
-    const std::optional<qint64> length = parseLength(wave_.WaveLength());
+    wave_.setDevicePathFor(path);
+    wave_.open(wave_.devicePath);
+    wave_.play();
+    const std::optional<qint64> length = parseLength(wave_.lengthReply());
     if (!length)
         return;
     // The bar's scale is set also while a run holds the band, for the display's return.
-    controls_.setScrollMax(static_cast<int>(std::min<qint64>(*length / 1000, INT32_MAX)));
-    display([](MainControls& band) { band.setScrollVisible(true); });
+    controls_.setPositionMax(static_cast<int>(std::min<qint64>(*length / 1000, INT32_MAX)));
+    display([](MainControls& band) { band.setPositionBarVisible(true); });
     playback.waveStartMs = static_cast<double>(clock_.tickMs());
-    startTimer2();
-    if (const std::optional<qint64> again = parseLength(wave_.WaveLength()))
-        display([&](MainControls& band) { band.setLabel3Caption(startCaption(*again, locale_)); });
+    startWaveTimer();
+    if (const std::optional<qint64> again = parseLength(wave_.lengthReply()))
+        display([&](MainControls& band) { band.setStatusText(startCaption(*again, locale_)); });
 }
 
 void Transport::playMp3(const QString& path)
@@ -133,10 +133,10 @@ void Transport::playMp3(const QString& path)
     playback.side = PlaybackSide::Player;
     (void)player_.open(path, nullptr); // a failure ends the playback through ended()
     player_.start();
-    controls_.setScrollMax(player_.frameCount());
+    controls_.setPositionMax(player_.frameCount());
 }
 
-void Transport::Pause()
+void Transport::pause()
 {
     PlaybackState& playback = state_.playback;
     if (playback.side == PlaybackSide::Player) {
@@ -147,29 +147,29 @@ void Transport::Pause()
     if (!playback.paused) {
         // Timer2's last tick may be up to its longest interval old: the time played since
         // then counts, or each pause would move the count and the end back by that much.
-        if (timer2_.isActive())
+        if (waveTimer_.isActive())
             takeElapsedTime();
-        wave_.WavePause();
+        wave_.pause();
         playback.paused = true;
-        stopTimer2();
+        stopWaveTimer();
     } else {
-        wave_.WavePlay();
+        wave_.play();
         playback.paused = false;
         playback.waveStartMs = static_cast<double>(clock_.tickMs()) - playback.waveElapsedMs;
-        startTimer2();
+        startWaveTimer();
     }
 }
 
-void Transport::Stop()
+void Transport::stop()
 {
     PlaybackState& playback = state_.playback;
     if (playback.side == PlaybackSide::WaveDevice) {
-        wave_.WaveStop();
-        wave_.WaveClose();
-        stopTimer2();
+        wave_.stop();
+        wave_.close();
+        stopWaveTimer();
         display([](MainControls& band) {
-            band.setScrollVisible(false);
-            band.setLabel3Visible(false);
+            band.setPositionBarVisible(false);
+            band.setStatusTextVisible(false);
         });
         emit playbackEnded();
     } else {
@@ -182,8 +182,8 @@ void Transport::Stop()
 
 void Transport::positionBarChanged()
 {
-    controls_.setScrollVisible(true);
-    controls_.setLabel3Visible(true);
+    controls_.setPositionBarVisible(true);
+    controls_.setStatusTextVisible(true);
 }
 
 void Transport::takeElapsedTime()
@@ -197,38 +197,38 @@ void Transport::waveTick()
     takeElapsedTime();
 
     PlaybackState& playback = state_.playback;
-    const std::optional<qint64> length = parseLength(wave_.WaveLength());
+    const std::optional<qint64> length = parseLength(wave_.lengthReply());
     if (!length || playback.waveElapsedMs / 1000.0 > static_cast<double>(*length) / 1000.0) {
         // Played to the end: the device stays open until the next Stop or Play.
         playback.waveElapsedMs = 0;
-        stopTimer2();
+        stopWaveTimer();
         display([](MainControls& band) {
-            band.setScrollVisible(false);
-            band.setLabel3Visible(false);
-            band.setLabel3Caption(QString());
+            band.setPositionBarVisible(false);
+            band.setStatusTextVisible(false);
+            band.setStatusText(QString());
         });
         return;
     }
 
     const qint32 elapsed = std::max<qint32>(0, playback.waveElapsedMs);
     display([&](MainControls& band) {
-        band.setScrollValue(elapsed / 1000);
+        band.setPosition(elapsed / 1000);
         // The caption's length is asked of the device again, so only while the band is ours.
-        if (const std::optional<qint64> again = parseLength(wave_.WaveLength()))
-            band.setLabel3Caption(QString::number(elapsed / 1000) + kSlash + QString::number(*again / 1000) +
+        if (const std::optional<qint64> again = parseLength(wave_.lengthReply()))
+            band.setStatusText(QString::number(elapsed / 1000) + kSlash + QString::number(*again / 1000) +
                                   kSeconds);
     });
 
-    if (timer2_.isActive()) {
+    if (waveTimer_.isActive()) {
         const qint64 toNextSecond = 1000 - elapsed % 1000;
         const qint64 toEnd = *length + 1 - elapsed;
-        const qint64 next = std::clamp<qint64>(std::min(toNextSecond, toEnd), 1, kTimer2MaxIntervalMs);
-        if (next != timer2_.interval())
-            timer2_.start(static_cast<int>(next));
+        const qint64 next = std::clamp<qint64>(std::min(toNextSecond, toEnd), 1, kWaveTimerMaxIntervalMs);
+        if (next != waveTimer_.interval())
+            waveTimer_.start(static_cast<int>(next));
     }
 }
 
-QString Transport::secondsText(qint32 frame, const Player& player)
+QString Transport::secondsText(qint32 frame, const codec::Player& player)
 {
     // Halves go to the even neighbour (the default rounding mode).
     const double ms = std::nearbyint(static_cast<double>(frame) * static_cast<double>(player.msPerFrame()));
@@ -240,8 +240,8 @@ QString Transport::secondsText(qint32 frame, const Player& player)
 void Transport::playerProgress(qint32 frame)
 {
     display([&](MainControls& band) {
-        band.setLabel3Caption(secondsText(frame, player_) + kSeconds);
-        band.setScrollValue(frame);
+        band.setStatusText(secondsText(frame, player_) + kSeconds);
+        band.setPosition(frame);
     });
 }
 

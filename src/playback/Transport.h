@@ -16,9 +16,12 @@ class Clock;
 }
 } // namespace tf
 
+namespace tf::codec {
+class Player;
+}
+
 namespace tf::playback {
 
-class Player;
 class WaveCommands;
 
 // The transport of the main window: Play, Pause and Stop of the project's current entry, the
@@ -39,17 +42,17 @@ class Transport : public QObject
 {
     Q_OBJECT
 public:
-    Transport(AppState& state, MainControls& controls, ProjectList& list, Player& player,
+    Transport(AppState& state, MainControls& controls, ProjectList& list, codec::Player& player,
               WaveCommands& wave, const platform::Clock& clock, QObject* parent = nullptr);
 
     // Command3, "&Play" and the list's double-click. Stops what plays, waits (processing
     // events) until it has stopped, then plays the current entry. No current entry or an
     // empty text: nothing at all. Failures end it silently.
-    void Play();
+    void play();
     // Command4: pause or resume on the playback's side (that of the latest Play).
-    void Pause();
+    void pause();
     // Command5 and closing the main window: stop on the playback's side.
-    void Stop();
+    void stop();
 
     // Every change of the position bar's value, by the program or by the user: shows the bar
     // and the status text. Moving the bar does not move the playback.
@@ -62,9 +65,9 @@ public:
 
     // "E / T" of a progress event: seconds heard or decoded of the player's file at frame,
     // and seconds in the file.
-    static QString secondsText(qint32 frame, const Player& player);
+    static QString secondsText(qint32 frame, const codec::Player& player);
 
-    bool timer2Active() const { return timer2_.isActive(); }
+    bool waveTimerActive() const { return waveTimer_.isActive(); }
     // Locale of the fraction in the start text of a WAV playback (default: QLocale()).
     void setLocale(const QLocale& locale) { locale_ = locale; }
 
@@ -76,8 +79,8 @@ signals:
 private:
     void playWave(const QString& path);
     void playMp3(const QString& path);
-    void startTimer2();
-    void stopTimer2();
+    void startWaveTimer();
+    void stopWaveTimer();
     // The playback's display on the status band: 'show' runs unless a run holds the band.
     void display(const std::function<void(MainControls&)>& show);
     // The WAV playing time from the clock: the first step of a tick, and of a pause.
@@ -86,10 +89,10 @@ private:
     AppState& state_;
     MainControls& controls_;
     ProjectList& list_;
-    Player& player_;
+    codec::Player& player_;
     WaveCommands& wave_;
     const platform::Clock& clock_;
-    QTimer timer2_;
+    QTimer waveTimer_;
     QLocale locale_;
 };
 

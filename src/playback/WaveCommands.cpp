@@ -1,6 +1,6 @@
 #include "playback/WaveCommands.h"
 
-#include "app/core/AppState.h"
+#include "core/AppState.h"
 
 #include <QFileInfo>
 
@@ -15,52 +15,52 @@ void WaveCommands::send(const QString& command)
     device_.sendString(command.toLocal8Bit(), nullptr, 0);
 }
 
-void WaveCommands::GetShortPath(const QString& path)
+void WaveCommands::setDevicePathFor(const QString& path)
 {
     // The open command takes the path in double quotes with each double quote inside written
     // twice, so no name can end the path early and add words to the command.
     if (path.isEmpty() || path.contains(QChar(0)) || !QFileInfo::exists(path)) {
-        DevicePath.clear();
+        devicePath.clear();
         return;
     }
     QString quoted = path;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    DevicePath = QLatin1Char('"') + quoted + QLatin1Char('"');
+    devicePath = QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-void WaveCommands::WaveOpen(const QString& path)
+void WaveCommands::open(const QString& path)
 {
-    send(QStringLiteral("Close ") + DeviceAlias);
+    send(QStringLiteral("Close ") + deviceAlias);
     send(QStringLiteral("Open ") + path + QStringLiteral(" Type Waveaudio") + QStringLiteral(" alias ") +
-         DeviceAlias);
+         deviceAlias);
 }
 
-void WaveCommands::WavePlay()
+void WaveCommands::play()
 {
-    send(QStringLiteral("Play ") + DeviceAlias);
+    send(QStringLiteral("Play ") + deviceAlias);
 }
 
-void WaveCommands::WavePause()
+void WaveCommands::pause()
 {
-    send(QStringLiteral("Pause ") + DeviceAlias);
+    send(QStringLiteral("Pause ") + deviceAlias);
 }
 
-void WaveCommands::WaveStop()
+void WaveCommands::stop()
 {
-    send(QStringLiteral("Stop ") + DeviceAlias + QStringLiteral(" wait"));
+    send(QStringLiteral("Stop ") + deviceAlias + QStringLiteral(" wait"));
 }
 
-void WaveCommands::WaveClose()
+void WaveCommands::close()
 {
-    send(QStringLiteral("Close ") + DeviceAlias);
+    send(QStringLiteral("Close ") + deviceAlias);
     state_.playback.playing = Playing::Nothing;
 }
 
-QString WaveCommands::WaveLength()
+QString WaveCommands::lengthReply()
 {
     QByteArray reply(kReplyLength, '\0');
     device_.sendString(
-        (QStringLiteral("status ") + DeviceAlias + QStringLiteral(" length wait")).toLocal8Bit(), &reply,
+        (QStringLiteral("status ") + deviceAlias + QStringLiteral(" length wait")).toLocal8Bit(), &reply,
         kReplyLength);
     reply.resize(kReplyLength);
     return QString::fromLatin1(reply);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/MciDevice.h"
+#include "codec/MciDevice.h"
 
 #include <QString>
 
@@ -18,24 +18,24 @@ namespace tf::playback {
 class WaveCommands
 {
 public:
-    WaveCommands(MciDevice& device, AppState& state) : device_(device), state_(state) {}
+    WaveCommands(codec::MciDevice& device, AppState& state) : device_(device), state_(state) {}
 
-    QString DeviceAlias; // "wav" once the main window has loaded
-    QString DevicePath;  // set by GetShortPath
+    QString deviceAlias; // "wav" once the main window has loaded
+    QString devicePath;  // set by GetShortPath
 
-    // DevicePath = the path in double quotes, each double quote in it written twice, when
+    // devicePath = the path in double quotes, each double quote in it written twice, when
     // it names something that exists; "" otherwise.
-    void GetShortPath(const QString& path);
-    void WaveOpen(const QString& path);
-    void WavePlay();
-    void WavePause();
-    void WaveStop();
-    void WaveClose();
-    QString WaveLength(); // always 30 characters: digits, NUL, rest of the buffer
+    void setDevicePathFor(const QString& path);
+    void open(const QString& path);
+    void play();
+    void pause();
+    void stop();
+    void close();
+    QString lengthReply(); // always 30 characters: digits, NUL, rest of the buffer
 
 private:
     void send(const QString& command);
-    MciDevice& device_;
+    codec::MciDevice& device_;
     AppState& state_;
 };
 

@@ -1,7 +1,7 @@
 #include "project/ProjectCommands.h"
 
-#include "app/core/MainControls.h"
-#include "app/core/ModuleX.h"
+#include "core/MainControls.h"
+#include "core/FilePaths.h"
 #include "project/ContainmentIndex.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectTexts.h"
@@ -41,7 +41,7 @@ bool ProjectCommands::listLocked() const
     return controls_ && !controls_->listEnabled();
 }
 
-void ProjectCommands::AddFiles()
+void ProjectCommands::addFiles()
 {
     state_.lastAddedPath.clear();
     dialog_.setFileName(QString());
@@ -51,7 +51,7 @@ void ProjectCommands::AddFiles()
         return;
 
     QStringList parts;
-    ModuleX::SplitText(dialog_.fileName(), QString(QChar(0)), parts);
+    paths::splitText(dialog_.fileName(), QString(QChar(0)), parts);
     if (parts.size() == 1) {
         const QString path = parts.first();
         if (anyEntryContains(list_.entries(), path))
@@ -70,12 +70,12 @@ void ProjectCommands::AddFiles()
     appendUnlessContained(paths);
 }
 
-void ProjectCommands::AddDroppedFiles(const QStringList& paths)
+void ProjectCommands::addDroppedFiles(const QStringList& paths)
 {
     state_.lastAddedPath.clear();
     QStringList audio;
     for (const QString& p : paths) {
-        const QString ext = ModuleX::GetExtension(p).toLower();
+        const QString ext = paths::extension(p).toLower();
         if ((ext == texts::kWavExtension || ext == texts::kMp3Extension) && QFileInfo(p).isFile())
             audio.append(p);
     }
@@ -106,7 +106,7 @@ void ProjectCommands::appendUnlessContained(const QStringList& paths)
     list_.appendMany(accepted);
 }
 
-void ProjectCommands::NewProject()
+void ProjectCommands::newProject()
 {
     if (listLocked())
         return;
@@ -119,7 +119,7 @@ void ProjectCommands::NewProject()
 
 bool ProjectCommands::acceptedProjectName(const QString& path)
 {
-    const QString ext = ModuleX::GetExtension(path).toLower();
+    const QString ext = paths::extension(path).toLower();
     return ext == texts::kProjectExtension || ext == texts::kPlaylistExtension;
 }
 
@@ -132,7 +132,7 @@ void ProjectCommands::prepareProjectDialog(const QString& title)
     dialog_.setFilterIndex(kProjectFilterIndex);
 }
 
-void ProjectCommands::OpenProject()
+void ProjectCommands::openProject()
 {
     if (listLocked())
         return;
@@ -140,7 +140,7 @@ void ProjectCommands::OpenProject()
     if (dialog_.showOpen() != CommonDialog::Outcome::Chosen)
         return;
     const QString path = dialog_.fileName();
-    if (!acceptedProjectName(path) || !ModuleX::FileExists(path))
+    if (!acceptedProjectName(path) || !paths::fileExists(path))
         return;
     ProjectFileContents contents = ProjectFile::read(path);
     if (!contents.status) {
@@ -153,7 +153,7 @@ void ProjectCommands::OpenProject()
     list_.replaceAll(contents.entries);
 }
 
-void ProjectCommands::SaveProject()
+void ProjectCommands::saveProject()
 {
     prepareProjectDialog(texts::kSaveTitle);
     if (dialog_.showSave() != CommonDialog::Outcome::Chosen)
@@ -176,7 +176,7 @@ void ProjectCommands::removeSelected()
     list_.removeRows(list_.selectedIndexes());
 }
 
-void ProjectCommands::RemoveSelectedFiles()
+void ProjectCommands::removeSelectedFiles()
 {
     if (listLocked())
         return;
@@ -187,14 +187,14 @@ void ProjectCommands::RemoveSelectedFiles()
     removeSelected();
 }
 
-void ProjectCommands::ListKeyDown(int key)
+void ProjectCommands::listKeyPressed(int key)
 {
     if (key != Qt::Key_Delete || listLocked())
         return;
     removeSelected();
 }
 
-void ProjectCommands::UndoAdd()
+void ProjectCommands::undoAdd()
 {
     // An empty path (a later add was cancelled, refused or several files, or a new project)
     // is contained in every entry: there is nothing to take back then.
@@ -211,7 +211,7 @@ void ProjectCommands::UndoAdd()
     state_.canRedoAdd = true;
 }
 
-void ProjectCommands::RedoAdd()
+void ProjectCommands::redoAdd()
 {
     if (!state_.canRedoAdd || state_.lastAddedPath.isEmpty())
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/AppState.h"
+#include "core/AppState.h"
 #include "platform/MessageBoxes.h"
 #include "project/CommonDialog.h"
 #include "project/ProjectList.h"
@@ -31,20 +31,20 @@ public:
     // Picks WAV/MP3 files in the shared dialog and appends those no entry contains yet. One file:
     // it becomes lastAddedPath and canUndoAdd is set. Several: they are appended as folder + '/' +
     // name in the dialog's order and the undo flags are left alone (lastAddedPath stays empty).
-    void AddFiles();
+    void addFiles();
 
     // Files dropped from a file manager: the existing .wav/.mp3 files among them (extension
     // compared lower-cased) are appended as a multiple selection would be; others are ignored.
-    void AddDroppedFiles(const QStringList& paths);
+    void addDroppedFiles(const QStringList& paths);
 
-    void NewProject();  // asks first; empties the list and lastAddedPath
-    void OpenProject(); // .klt/.m3u; on a read failure the list stays and a message names the reason
-    void SaveProject(); // .klt/.m3u; asks before overwriting; a failed save is reported
+    void newProject();  // asks first; empties the list and lastAddedPath
+    void openProject(); // .klt/.m3u; on a read failure the list stays and a message names the reason
+    void saveProject(); // .klt/.m3u; asks before overwriting; a failed save is reported
 
-    void RemoveSelectedFiles(); // message when there is no current entry
-    void ListKeyDown(int key);  // Qt::Key_Delete removes the selected entries, silently
-    void UndoAdd();             // takes back the last single-file add (only when canUndoAdd)
-    void RedoAdd();             // appends it again (only when canRedoAdd)
+    void removeSelectedFiles(); // message when there is no current entry
+    void listKeyPressed(int key);  // Qt::Key_Delete removes the selected entries, silently
+    void undoAdd();             // takes back the last single-file add (only when canUndoAdd)
+    void redoAdd();             // appends it again (only when canRedoAdd)
 
 private:
     bool listLocked() const;

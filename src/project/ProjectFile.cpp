@@ -1,7 +1,7 @@
 #include "project/ProjectFile.h"
 
-#include "app/core/AtomicOutput.h"
-#include "app/core/Windows1252.h"
+#include "core/AtomicOutput.h"
+#include "core/Windows1252.h"
 #include "project/ProjectTexts.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/ProgramIdentity.h"
+#include "core/ProgramIdentity.h"
 
 #include <QString>
 

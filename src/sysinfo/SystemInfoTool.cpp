@@ -1,6 +1,6 @@
 #include "sysinfo/SystemInfoTool.h"
 
-#include "app/core/ModuleX.h"
+#include "core/FilePaths.h"
 #include "sysinfo/SysInfoTexts.h"
 
 namespace tf::sysinfo {
@@ -15,7 +15,7 @@ SystemInfoTool::SystemInfoTool(const platform::MachineLookup& lookup, platform::
 {
 }
 
-bool SystemInfoTool::GetKeyValue(const QString& keyName, const QString& subKeyRef, QString& keyVal) const
+bool SystemInfoTool::readKeyValue(const QString& keyName, const QString& subKeyRef, QString& keyVal) const
 {
     const std::optional<platform::MachineValue> value = lookup_.read(keyName, subKeyRef);
     if (!value ||
@@ -30,19 +30,19 @@ bool SystemInfoTool::GetKeyValue(const QString& keyName, const QString& subKeyRe
     return true;
 }
 
-Result<> SystemInfoTool::StartSysInfo()
+Result<> SystemInfoTool::startSystemInfoTool()
 {
     const Result<> unavailable = Result<>::failure(texts::kToolUnavailable);
     QString command;
-    if (GetKeyValue(platform::kSystemToolCommandKey, platform::kSystemToolCommandValue, command))
+    if (readKeyValue(platform::kSystemToolCommandKey, platform::kSystemToolCommandValue, command))
         return launcher_.startCommandLine(command) ? Result<>() : unavailable;
 
     QString folder;
-    if (!GetKeyValue(platform::kSystemToolFolderKey, platform::kSystemToolFolderValue, folder) ||
+    if (!readKeyValue(platform::kSystemToolFolderKey, platform::kSystemToolFolderValue, folder) ||
         folder.isEmpty())
         return unavailable;
     const QString tool = folder + QLatin1Char('/') + texts::kToolFileName;
-    if (!ModuleX::FileExists(tool))
+    if (!paths::fileExists(tool))
         return unavailable;
     return launcher_.start(tool, {}) ? Result<>() : unavailable;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/Result.h"
+#include "core/Result.h"
 #include "platform/MachineLookup.h"
 #include "platform/ProgramLauncher.h"
 
@@ -19,14 +19,14 @@ public:
     // gives its decimal digits; a value of another type leaves keyVal as it was and still
     // counts as read. A missing key or value, or one longer than 1023 bytes, gives false and
     // an empty keyVal.
-    bool GetKeyValue(const QString& keyName, const QString& subKeyRef, QString& keyVal) const;
+    bool readKeyValue(const QString& keyName, const QString& subKeyRef, QString& keyVal) const;
 
     // Asks the command location first; when that has nothing, the folder location, whose
     // folder must hold the file "MSINFO32.EXE". The command is split as a desktop entry's Exec
     // line; a file found in the folder is started as it is. Any failure on the way, an empty
     // command included, fails with the message "System Information Is Unavailable At This Time"
     // as its reason.
-    Result<> StartSysInfo();
+    Result<> startSystemInfoTool();
 
 private:
     const platform::MachineLookup& lookup_;

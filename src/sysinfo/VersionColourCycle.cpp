@@ -4,26 +4,26 @@ namespace tf::sysinfo {
 
 VersionColourCycle::VersionColourCycle(QObject* parent) : QObject(parent)
 {
-    timer1_.setInterval(kTimer1Ms);
-    timer2_.setInterval(kTimer2Ms);
-    connect(&timer1_, &QTimer::timeout, this, &VersionColourCycle::tickTimer1);
-    connect(&timer2_, &QTimer::timeout, this, &VersionColourCycle::tickTimer2);
+    clockTimer_.setInterval(kTimer1Ms);
+    waveTimer_.setInterval(kTimer2Ms);
+    connect(&clockTimer_, &QTimer::timeout, this, &VersionColourCycle::tickClock);
+    connect(&waveTimer_, &QTimer::timeout, this, &VersionColourCycle::tickWaveTimer);
 }
 
 void VersionColourCycle::start()
 {
-    timer2_.stop();
+    waveTimer_.stop();
     setColour(kNavy);
-    timer1_.start();
+    clockTimer_.start();
 }
 
 void VersionColourCycle::stop()
 {
-    timer1_.stop();
-    timer2_.stop();
+    clockTimer_.stop();
+    waveTimer_.stop();
 }
 
-void VersionColourCycle::tickTimer1()
+void VersionColourCycle::tickClock()
 {
     switch (colour_) {
     case kNavy:
@@ -40,18 +40,18 @@ void VersionColourCycle::tickTimer1()
         break;
     case kBlue:
         setColour(kNavy);
-        timer2_.start();
-        timer1_.stop();
+        waveTimer_.start();
+        clockTimer_.stop();
         break;
     default:
         break;
     }
 }
 
-void VersionColourCycle::tickTimer2()
+void VersionColourCycle::tickWaveTimer()
 {
-    timer1_.start();
-    timer2_.stop();
+    clockTimer_.start();
+    waveTimer_.stop();
 }
 
 void VersionColourCycle::setColour(quint32 rgb)

@@ -33,10 +33,10 @@ public:
     quint32 colour() const { return colour_; }
     // The two timers' ticks, callable directly so that the cycle can be stepped without
     // waiting.
-    void tickTimer1();
-    void tickTimer2();
-    const QTimer& timer1() const { return timer1_; }
-    const QTimer& timer2() const { return timer2_; }
+    void tickClock();
+    void tickWaveTimer();
+    const QTimer& timer1() const { return clockTimer_; }
+    const QTimer& timer2() const { return waveTimer_; }
 
 signals:
     void colourChanged(quint32 rgb);
@@ -44,8 +44,8 @@ signals:
 private:
     void setColour(quint32 rgb);
 
-    QTimer timer1_;
-    QTimer timer2_;
+    QTimer clockTimer_;
+    QTimer waveTimer_;
     quint32 colour_ = kNavy;
 };
 

@@ -41,12 +41,12 @@ constexpr std::array<const char*, GenreTable::kCount> kNames = {
 
 } // namespace
 
-QString GenreTable::GetGenreName(qint16 number)
+QString GenreTable::genreName(qint16 number)
 {
     return QLatin1String(kNames[hasEntry(number) ? number : kFallbackNumber]);
 }
 
-qint16 GenreTable::GetGenreNumber(const QString& name)
+qint16 GenreTable::genreNumber(const QString& name)
 {
     for (int i = 0; i < kCount; ++i) {
         if (name == QLatin1String(kNames[i]))
@@ -55,7 +55,7 @@ qint16 GenreTable::GetGenreNumber(const QString& name)
     return kFallbackNumber;
 }
 
-QStringList GenreTable::FillGenreList()
+QStringList GenreTable::fillGenreList()
 {
     QStringList names;
     names.reserve(kCount);

@@ -17,17 +17,17 @@ public:
     static constexpr qint16 kFallbackNumber = 20; // "Alternative"
 
     // The name of entry 'number'; "Alternative" for every number without an entry.
-    static QString GetGenreName(qint16 number);
+    static QString genreName(qint16 number);
 
     // The number of the entry whose name equals 'name' (case-sensitive, whole text);
     // 20 when none does ("" included).
-    static qint16 GetGenreNumber(const QString& name);
+    static qint16 genreNumber(const QString& name);
 
     // True when 'number' has an entry of its own (0 to 100).
     static bool hasEntry(int number) { return number >= 0 && number < kCount; }
 
     // The 101 names in number order, entry 0 first. A sorted list shows them alphabetically.
-    static QStringList FillGenreList();
+    static QStringList fillGenreList();
 };
 
 } // namespace tf::tags

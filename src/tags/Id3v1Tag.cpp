@@ -1,6 +1,6 @@
 #include "tags/Id3v1Tag.h"
 
-#include "app/core/Windows1252.h"
+#include "core/Windows1252.h"
 
 namespace tf::tags {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/ProgramIdentity.h"
+#include "core/ProgramIdentity.h"
 
 // The tag editor's fixed texts. Kept as UTF-8 literals; wrap with QString::fromUtf8 or
 // QLatin1String (ASCII ones) where used.

@@ -52,22 +52,22 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override
     {
-        emit owner_->MouseDown(buttonCode(e->button()), shiftState(e->modifiers()), float(e->position().x()),
+        emit owner_->mousePressed(buttonCode(e->button()), shiftState(e->modifiers()), float(e->position().x()),
                                float(e->position().y()));
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        emit owner_->MouseMove(buttonCode(e->buttons()), shiftState(e->modifiers()), float(e->position().x()),
+        emit owner_->mouseMoved(buttonCode(e->buttons()), shiftState(e->modifiers()), float(e->position().x()),
                                float(e->position().y()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        emit owner_->MouseUp(buttonCode(e->button()), shiftState(e->modifiers()), float(e->position().x()),
+        emit owner_->mouseReleased(buttonCode(e->button()), shiftState(e->modifiers()), float(e->position().x()),
                              float(e->position().y()));
         if (rect().contains(e->position().toPoint()))
-            emit owner_->Click();
+            emit owner_->clicked();
     }
-    void mouseDoubleClickEvent(QMouseEvent*) override { emit owner_->DblClick(); }
+    void mouseDoubleClickEvent(QMouseEvent*) override { emit owner_->doubleClicked(); }
 
 private:
     Label3D* owner_;
@@ -121,7 +121,7 @@ void Label3D::applyColours()
     setPalette(own);
 }
 
-bool Label3D::Enabled() const
+bool Label3D::isEnabled3D() const
 {
     return back_->isEnabled();
 }
@@ -133,7 +133,7 @@ void Label3D::setEnabled3D(bool enabled)
     emit propertyChanged(QStringLiteral("Enabled"));
 }
 
-QFont Label3D::Font() const
+QFont Label3D::font3D() const
 {
     return back_->font();
 }
@@ -159,7 +159,7 @@ void Label3D::setForeColor2(quint32 colour)
     emit propertyChanged(QStringLiteral("ForeColor2"));
 }
 
-QString Label3D::Caption() const
+QString Label3D::caption() const
 {
     return back_->text();
 }
@@ -293,11 +293,11 @@ QVariantMap Label3D::writeProperties() const
         if (value != def)
             bag.insert(QLatin1String(key), value);
     };
-    put("Enabled", Enabled(), true);
-    put("Font", Font(), ambientFont());
+    put("Enabled", isEnabled3D(), true);
+    put("Font", font3D(), ambientFont());
     put("ForeColor1", foreColor1_, quint32(0));
     put("ForeColor2", foreColor2_, quint32(0xFFFFFF));
-    put("Caption", Caption(), kDefaultCaption);
+    put("Caption", caption(), kDefaultCaption);
     put("Alignment", alignment_, qint32(0));
     put("Phase", qint32(phase_), qint32(0));
     put("BackColor", backColor_, quint32(0x8000000F));

@@ -24,25 +24,25 @@ class Label3D : public QWidget
 public:
     explicit Label3D(QWidget* parent = nullptr);
 
-    bool Enabled() const;
+    bool isEnabled3D() const;
     void setEnabled3D(bool enabled);
-    QFont Font() const;
+    QFont font3D() const;
     void setFont3D(const QFont& font);
-    quint32 ForeColor1() const { return foreColor1_; }
+    quint32 foreColor1() const { return foreColor1_; }
     void setForeColor1(quint32 colour);
-    quint32 ForeColor2() const { return foreColor2_; }
+    quint32 foreColor2() const { return foreColor2_; }
     void setForeColor2(quint32 colour);
-    QString Caption() const;
+    QString caption() const;
     void setCaption(const QString& text);
     qint32 Alignment() const { return alignment_; }
     void setAlignment(qint32 alignment);
-    qint32 Phase() const { return phase_; }
+    qint32 phase() const { return phase_; }
     void setPhase(qint32 phase); // stored as an unsigned byte
-    quint32 BackColor() const { return backColor_; }
+    quint32 backColor() const { return backColor_; }
     void setBackColor(quint32 colour);
-    qint32 BorderStyle() const { return borderStyle_; }
+    qint32 borderStyle() const { return borderStyle_; }
     void setBorderStyle(qint32 style);
-    void Refresh() { update(); }
+    void refresh() { update(); }
 
     // Place and size in twips; sizes below 100 twips grow to 100.
     void setGeometryTwips(int left, int top, int width, int height);
@@ -59,11 +59,11 @@ public:
     QLabel* frontLabel() const;
 
 signals:
-    void Click();
-    void DblClick();
-    void MouseDown(int button, int shift, float x, float y);
-    void MouseMove(int button, int shift, float x, float y);
-    void MouseUp(int button, int shift, float x, float y);
+    void clicked();
+    void doubleClicked();
+    void mousePressed(int button, int shift, float x, float y);
+    void mouseMoved(int button, int shift, float x, float y);
+    void mouseReleased(int button, int shift, float x, float y);
     void propertyChanged(const QString& name);
 
 protected:

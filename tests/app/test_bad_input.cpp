@@ -4,11 +4,11 @@
 // never a crash or a hang; the input stays byte-identical and the window goes back to idle.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
-#include "app/Tavrel2.h"
-#include "app/shell/ToolbarButtons.h"
+#include "windows/main/MainWindow.h"
+#include "windows/main/ToolbarButtons.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
-#include "tags/Info.h"
+#include "windows/tags/TagEditorWindow.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -123,10 +123,10 @@ QList<QByteArray> entriesByBytes(const QString& dir)
 }
 
 // The tag editor window on screen (a closed one may wait for its deletion).
-tags::Info* openedInfo()
+tags::TagEditorWindow* openedInfo()
 {
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* info = qobject_cast<tags::Info*>(top); info && info->isVisible())
+        if (auto* info = qobject_cast<tags::TagEditorWindow*>(top); info && info->isVisible())
             return info;
     return nullptr;
 }
@@ -158,20 +158,20 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
         return path;
     }
 
-    static void chooseOnly(Tavrel2& w, const QString& entry)
+    static void chooseOnly(MainWindow& w, const QString& entry)
     {
         w.engine().projectList().replaceAll({entry});
         w.engine().projectList().setSelected(0, true);
         w.engine().projectList().setCurrentIndex(0);
     }
 
-    static void verifyIdle(Tavrel2& w)
+    static void verifyIdle(MainWindow& w)
     {
-        QVERIFY(w.List2()->isEnabled());
+        QVERIFY(w.listView()->isEnabled());
         for (int n = 2; n <= 7; ++n)
             QVERIFY2(w.command(n)->isEnabled(), qPrintable(QString::number(n)));
-        QVERIFY(!w.ProgressBar1()->isVisible());
-        QVERIFY(!w.Label3()->isVisible());
+        QVERIFY(!w.progressBar()->isVisible());
+        QVERIFY(!w.statusLabel()->isVisible());
         QCOMPARE(w.engine().state().playback.playing, Playing::Nothing);
         QVERIFY(!w.engine().encodingRun().isRunning());
         QVERIFY(!w.engine().decodingRun().isRunning());
@@ -200,7 +200,7 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
             name.left(name.size() - 4) + (encode ? QStringLiteral(".mp3") : QStringLiteral(".wav"));
 
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, input);
@@ -378,7 +378,7 @@ private slots:
         const QString one = place(dir, "good.mp3", "one.mp3");
         const QString two = place(dir, "junkmiddle.mp3", "two.mp3");
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         messages.clear();
         engine.projectList().replaceAll({one, two});
@@ -407,7 +407,7 @@ private slots:
         const QString input = place(dir, "free.mp3", "free.mp3");
         const QByteArray before = readAll(input);
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, input);
@@ -433,7 +433,7 @@ private slots:
         const QString given = QFile::decodeName(raw);
 
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, given);
@@ -460,7 +460,7 @@ private slots:
         const QString wav = place(dir, "mono.wav", "real.wav");
         const QString mp3 = place(dir, "good.mp3", "real.mp3");
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         for (const QString& real : {wav, mp3}) {
             const QString entry = real + QChar(0) + QStringLiteral("x") + real.right(4);
@@ -470,7 +470,7 @@ private slots:
                 QTest::mouseClick(w.command(command), Qt::LeftButton);
             QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
             w.action("Datei_Info")->trigger();
-            if (tags::Info* info = openedInfo()) {
+            if (tags::TagEditorWindow* info = openedInfo()) {
                 QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer:"));
                 info->close();
             }
@@ -504,7 +504,7 @@ private slots:
         else
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, path);
@@ -512,7 +512,7 @@ private slots:
             QTest::mouseClick(w.command(command), Qt::LeftButton);
         QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
         w.action("Datei_Info")->trigger();
-        if (tags::Info* info = openedInfo())
+        if (tags::TagEditorWindow* info = openedInfo())
             info->close();
         dialog.queueAnswer({path});
         emit w.toolbar()->openProjectRequested();
@@ -535,7 +535,7 @@ private slots:
                 QSKIP("this file system cannot hold a sparse file of 64 GB: huge files not tested");
         }
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
 
         messages.clear();
@@ -557,7 +557,7 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
 
         w.action("Datei_Info")->trigger();
-        tags::Info* info = openedInfo();
+        tags::TagEditorWindow* info = openedInfo();
         QVERIFY(info);
         QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer:"));
         info->close();
@@ -621,7 +621,7 @@ private slots:
             QSKIP("the shared test files are absent (TUNEFOLD_TESTDATA): no free-format stream to play");
         const QByteArray before = readAll(path);
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, path);
@@ -657,17 +657,17 @@ private slots:
         const QString input = place(dir, key, name);
         QVERIFY(!input.isEmpty());
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, input);
         QTest::mouseClick(w.command(3), Qt::LeftButton);
         if (engine.state().playback.side == PlaybackSide::WaveDevice) {
-            QCOMPARE(w.HScroll1()->maximum(), 2); // the device knows the file's length
-            QVERIFY(w.Label3()->text().startsWith(QLatin1String("0 / 2")));
+            QCOMPARE(w.positionBar()->maximum(), 2); // the device knows the file's length
+            QVERIFY(w.statusLabel()->text().startsWith(QLatin1String("0 / 2")));
         } else {
             QVERIFY(engine.state().playback.mp3Playing());
-            QTRY_VERIFY(w.HScroll1()->isVisible()); // the player's progress arrives
+            QTRY_VERIFY(w.positionBar()->isVisible()); // the player's progress arrives
         }
         QTest::mouseClick(w.command(5), Qt::LeftButton);
         QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
@@ -701,12 +701,12 @@ private slots:
         QVERIFY(!input.isEmpty());
         const QByteArray before = readAll(input);
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         messages.clear();
         chooseOnly(w, input);
         w.action("Datei_Info")->trigger();
-        tags::Info* info = openedInfo();
+        tags::TagEditorWindow* info = openedInfo();
         QVERIFY(info);
         QVERIFY(messages.shown().isEmpty());
         QVERIFY(!w.isEnabled());
@@ -770,7 +770,7 @@ private slots:
         const QString path = dir.filePath("bad project.klt");
         QVERIFY(writeBytes(path, bytes));
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         messages.clear();
         engine.projectList().replaceAll({"kept?"});

@@ -1,7 +1,7 @@
-#include "app/shell/HelpLinks.h"
+#include "engine/HelpLinks.h"
 
-#include "platform/RecordingShell.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "RecordingShell.h"
+#include "ScriptedMessageBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +23,7 @@ private slots:
         platform::RecordingShell shell;
         platform::ScriptedMessageBoxes boxes;
         shell::HelpLinks links(shell, boxes, programDir.path());
-        links.ShowHelp();
+        links.showHelp();
         QCOMPARE(shell.files, QStringList{programDir.filePath("Tunefold.html")});
         QVERIFY(boxes.shown().isEmpty());
     }
@@ -40,7 +40,7 @@ private slots:
         platform::RecordingShell shell;
         platform::ScriptedMessageBoxes boxes;
         shell::HelpLinks links(shell, boxes, programDir.path());
-        links.ShowHelp();
+        links.showHelp();
         QDir::setCurrent(oldCwd);
         QVERIFY(shell.files.isEmpty());
         QCOMPARE(boxes.shown().size(), 1);
@@ -79,7 +79,7 @@ private slots:
         platform::RecordingShell shell;
         platform::ScriptedMessageBoxes boxes;
         shell::HelpLinks links(shell, boxes, bin);
-        links.ShowHelp();
+        links.showHelp();
         QCOMPARE(shell.files, QStringList{(expectInstalled ? data : bin) + "/Tunefold.html"});
         QVERIFY(boxes.shown().isEmpty());
     }
@@ -97,8 +97,8 @@ private slots:
         platform::RecordingShell shell;
         platform::ScriptedMessageBoxes boxes;
         shell::HelpLinks links(shell, boxes, "/nowhere");
-        links.OpenHomePage();
-        links.OpenProductsPage();
+        links.openHomePage();
+        links.openProductsPage();
         QCOMPARE(shell.addresses,
                  (QStringList{"https://www.kaltun.de/", "https://www.kaltun.de/products.shtml"}));
         QVERIFY(boxes.shown().isEmpty());

@@ -1,8 +1,8 @@
-#include "app/shell/ListDropTarget.h"
+#include "windows/main/ListDropTarget.h"
 #include "project/ProjectCommands.h"
 
-#include "platform/ScriptedFileDialog.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "ScriptedFileDialog.h"
+#include "ScriptedMessageBoxes.h"
 
 #include <QFile>
 #include <QListView>
@@ -37,7 +37,7 @@ private slots:
         view.show();
         auto* target = new shell::ListDropTarget(&view);
         connect(target, &shell::ListDropTarget::filesDropped, this,
-                [&](const QStringList& paths) { commands.AddDroppedFiles(paths); });
+                [&](const QStringList& paths) { commands.addDroppedFiles(paths); });
 
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(dir.filePath("a b.wav")), QUrl("https://example.org/x.mp3"),

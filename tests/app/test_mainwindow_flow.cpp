@@ -2,8 +2,8 @@
 // refused by the tag editor while playing, with the real components.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
-#include "app/Tavrel2.h"
-#include "app/shell/ToolbarButtons.h"
+#include "windows/main/MainWindow.h"
+#include "windows/main/ToolbarButtons.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -24,7 +24,7 @@ class TestMainWindowFlow : public QObject, public tf::test::ScriptedServices
 {
     Q_OBJECT
 
-    static void selectAll(Tavrel2& w)
+    static void selectAll(MainWindow& w)
     {
         for (int i = 0; i < w.engine().projectList().count(); ++i)
             w.engine().projectList().setSelected(i, true);
@@ -40,7 +40,7 @@ private slots:
         QVERIFY(test::writeSineWav(b, 22050, 1, 1.0, 880));
 
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         dialog.queueAnswer({a, b});
         QTest::mouseClick(w.command(2), Qt::LeftButton); // Add
@@ -52,7 +52,7 @@ private slots:
         const QString mp3a = dir.filePath("tone a.mp3"), mp3b = dir.filePath("tone 'b'.mp3");
         QVERIFY(QFile::exists(mp3a));
         QVERIFY(QFile::exists(mp3b));
-        QVERIFY(w.List2()->isEnabled());
+        QVERIFY(w.listView()->isEnabled());
         for (int n = 2; n <= 7; ++n)
             QVERIFY(w.command(n)->isEnabled());
         QCOMPARE(settings.read(conversion::EncodingSettings::applicationName(), "Options", "Codieren"),
@@ -96,7 +96,7 @@ private slots:
         }
         messages.clear();
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         dialog.queueAnswer(mp3s);
         w.action("Hinzufuegen")->trigger();
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(QFile(dir.filePath("one.wav")).size() > 5 * 44100 * 4); // over 5 s of 16-bit stereo
         QVERIFY(QFile(dir.filePath("two.wav")).size() > 44100 * 2);
         QVERIFY(engine.state().playback.mp3Playing()); // the song plays on
-        QVERIFY(w.List2()->isEnabled());
+        QVERIFY(w.listView()->isEnabled());
         QTest::mouseClick(w.command(5), Qt::LeftButton); // Stop
         QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
     }
@@ -126,7 +126,7 @@ private slots:
         const QString wav = dir.filePath("long.wav");
         QVERIFY(test::writeSineWav(wav, 44100, 2, 240.0, 440));
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         dialog.queueAnswer({wav});
         w.action("Hinzufuegen")->trigger();
@@ -144,7 +144,7 @@ private slots:
     void controlsAreReachableByName()
     {
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         QSet<QString> names;
         std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {

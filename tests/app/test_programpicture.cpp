@@ -1,4 +1,4 @@
-#include "app/picture/ProgramPicture.h"
+#include "windows/picture/ProgramPicture.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "ScriptedServices.h"
-#include "app/Logo.h"
+#include "windows/main/SplashWindow.h"
 #include "app/StartUp.h"
-#include "app/Tavrel2.h"
+#include "windows/main/MainWindow.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ public:
                              platform::MsgButtons buttons) override
     {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<Logo*>(w)) {
+            if (qobject_cast<SplashWindow*>(w)) {
                 splashShown = w->isVisible();
                 splashTopmost = w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             }
@@ -90,18 +90,18 @@ private slots:
         StartUp startUp(services, platform::silentAudioOutputFactory(), instance, 0.3);
         QElapsedTimer t;
         t.start();
-        std::unique_ptr<Tavrel2> main = startUp.run();
+        std::unique_ptr<MainWindow> main = startUp.run();
         QVERIFY(main);
         QVERIFY(t.elapsed() >= 290);
         QVERIFY(main->isVisible());
         QVERIFY(messages.shown().isEmpty());
         for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY(!(qobject_cast<Logo*>(w) && w->isVisible())); // the splash is gone
+            QVERIFY(!(qobject_cast<SplashWindow*>(w) && w->isVisible())); // the splash is gone
     }
 
     void splashRegionHasRoundCorners()
     {
-        const QRegion r = Logo::windowRegion();
+        const QRegion r = SplashWindow::windowRegion();
         QVERIFY(r.contains(QPoint(247, 150)));
         QVERIFY(r.contains(QPoint(25, 0)));
         QVERIFY(!r.contains(QPoint(1, 1))); // inside the window corner, outside the ellipse

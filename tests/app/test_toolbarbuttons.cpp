@@ -1,5 +1,5 @@
-#include "app/shell/ToolbarButtons.h"
-#include "app/shell/ToolbarPictures.h"
+#include "windows/main/ToolbarButtons.h"
+#include "windows/main/ToolbarPictures.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -124,7 +124,7 @@ private slots:
         QVERIFY(kids.indexOf(w.toolbar->picture(1)) < kids.indexOf(w.toolbar->picture(2)));
         QVERIFY(kids.indexOf(w.toolbar->picture(2)) < kids.indexOf(w.toolbar->picture(3)));
         QVERIFY(kids.indexOf(w.toolbar->picture(13)) > kids.indexOf(w.banner));
-        w.toolbar->ResetToolbar();
+        w.toolbar->resetToolbar();
         QCOMPARE(w.surface.childAt(w.toolbar->picture(14)->geometry().center()), w.toolbar->picture(13));
     }
 
@@ -227,7 +227,7 @@ private slots:
         Window w;
         moveOver(w.toolbar->normalPicture(Button::RemoveFiles));
         press(w.toolbar->raisedPicture(Button::RemoveFiles), Qt::LeftButton);
-        w.toolbar->ResetToolbar();
+        w.toolbar->resetToolbar();
         QVERIFY(!w.toolbar->pressedPicture(Button::RemoveFiles)->isHidden());
         QVERIFY(!w.toolbar->normalPicture(Button::RemoveFiles)->isHidden());
         release(w.toolbar->pressedPicture(Button::RemoveFiles), Qt::LeftButton);

@@ -1,4 +1,4 @@
-#include "app/shell/TrayIcon.h"
+#include "windows/main/TrayIcon.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -3,12 +3,12 @@
 // file of the output's name survives unchanged.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
-#include "app/Tavrel2.h"
-#include "app/core/MainControls.h"
-#include "app/shell/ToolbarButtons.h"
+#include "windows/main/MainWindow.h"
+#include "core/MainControls.h"
+#include "windows/main/ToolbarButtons.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
-#include "tags/Info.h"
+#include "windows/tags/TagEditorWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,10 +90,10 @@ private:
 };
 
 // The tag editor window on screen (a closed one may wait for its deletion).
-tags::Info* openedInfo()
+tags::TagEditorWindow* openedInfo()
 {
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* info = qobject_cast<tags::Info*>(top); info && info->isVisible())
+        if (auto* info = qobject_cast<tags::TagEditorWindow*>(top); info && info->isVisible())
             return info;
     return nullptr;
 }
@@ -108,9 +108,9 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
     QString wavFixture; // 3 s of stereo sine
     QString mp3Fixture; // 3 s of stereo sine as MP3 (its WAV is about 530 KB)
 
-    // Runs Encode (or Decode) over the single entry 'input' and checks the failure outcome.
+    // Runs encode (or Decode) over the single entry 'input' and checks the failure outcome.
     void runAndExpectFailure(const QString& input, bool encode,
-                             const std::function<void(Tavrel2&)>& during = {})
+                             const std::function<void(MainWindow&)>& during = {})
     {
         const QString dir = QFileInfo(input).absolutePath();
         const QString output = input.left(input.size() - 4) + (encode ? ".mp3" : ".wav");
@@ -118,7 +118,7 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
         const QByteArray inputBytes = readAll(input);
 
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         messages.clear();
         engine.projectList().replaceAll({input});
@@ -152,7 +152,7 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
             expected.removeAll(QFileInfo(input).fileName());
             QCOMPARE(listing(dir), expected);
         }
-        QVERIFY(w.List2()->isEnabled());
+        QVERIFY(w.listView()->isEnabled());
         for (int n = 2; n <= 7; ++n)
             QVERIFY(w.command(n)->isEnabled());
         QVERIFY(!engine.controls().progressVisible());
@@ -243,14 +243,14 @@ private slots:
         QVERIFY(readOnly ? fs.remountReadOnly() : fs.fill(0));
 
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         for (const QString& path : {untagged, tagged}) {
             messages.clear();
             engine.projectList().replaceAll({path});
             engine.projectList().setCurrentIndex(0);
             w.action("Datei_Info")->trigger();
-            tags::Info* info = openedInfo();
+            tags::TagEditorWindow* info = openedInfo();
             QVERIFY(info);
             info->saveTag();
             info->removeTag(); // answered Yes
@@ -291,7 +291,7 @@ private slots:
         QVERIFY(readOnly ? fs.remountReadOnly() : fs.fill(4096));
 
         Engine engine(services, platform::silentAudioOutputFactory());
-        Tavrel2 w(engine);
+        MainWindow w(engine);
         w.show();
         messages.clear();
         QStringList entries;
@@ -328,7 +328,7 @@ private slots:
             QVERIFY(QFile::rename(longWav, input));
         }
         QVERIFY(writeBytes(dir.filePath(encode ? "gone.mp3" : "gone.wav"), kPrecious));
-        runAndExpectFailure(input, encode, [input](Tavrel2&) { QVERIFY(QFile::remove(input)); });
+        runAndExpectFailure(input, encode, [input](MainWindow&) { QVERIFY(QFile::remove(input)); });
     }
 };
 

@@ -6,15 +6,15 @@
 // Prints "progress" once the component has reported progress, and at the end "done" or
 // "failed: <reason>".
 
-#include "app/core/AppState.h"
-#include "app/core/MainControls.h"
+#include "core/AppState.h"
+#include "core/MainControls.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
 #include "conversion/EncodingSettings.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "playback/Mp3Encoder.h"
-#include "playback/Mp3Player.h"
+#include "MemorySettingsStore.h"
+#include "ScriptedMessageBoxes.h"
+#include "codec/Mp3Encoder.h"
+#include "codec/Mp3Player.h"
 #include "project/ProjectList.h"
 
 #include <QCoreApplication>
@@ -37,8 +37,8 @@ int main(int argc, char** argv)
     platform::ScriptedMessageBoxes messages;
     platform::MemorySettingsStore store;
     conversion::EncodingSettings settings{store, QStringLiteral("Tunefold")};
-    playback::Mp3Encoder encoder;
-    playback::Mp3Player decoder;
+    codec::Mp3Encoder encoder;
+    codec::Mp3Player decoder;
     conversion::EncodingRun encoding{state, controls, list, encoder, settings, messages};
     conversion::DecodingRun decoding{state, controls, list, decoder, messages};
     list.append(args[2]);
@@ -53,8 +53,8 @@ int main(int argc, char** argv)
         std::fputs("progress\n", stdout);
         std::fflush(stdout);
     };
-    QObject::connect(&encoder, &playback::Encoder::progress, tell);
-    QObject::connect(&decoder, &playback::Player::progress, tell);
+    QObject::connect(&encoder, &codec::Encoder::progress, tell);
+    QObject::connect(&decoder, &codec::Player::progress, tell);
 
     conversion::ConversionRun& run =
         args[1] == QLatin1String("encode") ? static_cast<conversion::ConversionRun&>(encoding) : decoding;

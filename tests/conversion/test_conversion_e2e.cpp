@@ -3,7 +3,7 @@
 #include "TestAudio.h"
 
 #include "engine/Engine.h"
-#include "playback/WaveAudioDevice.h"
+#include "codec/WaveAudioDevice.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,10 +35,10 @@ struct Rig
     AppState& state = engine.state();
     MainControls& controls = engine.controls();
     ProjectList& list = engine.projectList();
-    playback::Player& player = engine.player();
-    playback::Player& decoder = engine.decoder();
-    playback::Encoder& encoder = engine.encoder();
-    playback::WaveAudioDevice& device = static_cast<playback::WaveAudioDevice&>(engine.device());
+    codec::Player& player = engine.player();
+    codec::Player& decoder = engine.decoder();
+    codec::Encoder& encoder = engine.encoder();
+    codec::WaveAudioDevice& device = static_cast<codec::WaveAudioDevice&>(engine.device());
     playback::Transport& transport = engine.transport();
     conversion::EncodingRun& encoding = engine.encodingRun();
     conversion::DecodingRun& decoding = engine.decodingRun();
@@ -233,7 +233,7 @@ private slots:
         bool playedDuringDecode = false;
         QTimer::singleShot(0, [&] {
             d.list.setCurrentIndex(tuneIndex);
-            d.transport.Play(); // "&Play" from the menu, while long.mp3 is decoded
+            d.transport.play(); // "&Play" from the menu, while long.mp3 is decoded
             playedDuringDecode = d.decoder.isBusy() && d.state.playback.mp3Playing();
         });
         d.decoding.run();
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(qAbs(double(readWav(b).frames) / 44100 - 1.0) < 0.1);
         QVERIFY(QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(d.state.playback.mp3Playing()); // the tune plays on
-        d.transport.Stop();
+        d.transport.stop();
         QTRY_COMPARE(d.state.playback.playing, Playing::Nothing);
     }
 
@@ -257,14 +257,14 @@ private slots:
         r.encoding.run();
         QVERIFY(r.messages.shown().isEmpty());
         r.add(dir.filePath("t.mp3"), false);
-        r.transport.Play();
+        r.transport.play();
         QVERIFY(r.state.playback.mp3Playing());
-        QVERIFY(r.controls.scrollMax() > 100);
-        QTRY_VERIFY_WITH_TIMEOUT(r.controls.scrollValue() > 0, 3000);
-        QVERIFY(r.controls.label3Caption().endsWith(" / 3 seconds"));
-        r.transport.Stop();
+        QVERIFY(r.controls.positionMax() > 100);
+        QTRY_VERIFY_WITH_TIMEOUT(r.controls.position() > 0, 3000);
+        QVERIFY(r.controls.statusText().endsWith(" / 3 seconds"));
+        r.transport.stop();
         QTRY_COMPARE(r.state.playback.playing, Playing::Nothing);
-        QVERIFY(!r.controls.scrollVisible() && !r.state.playback.mp3Playing());
+        QVERIFY(!r.controls.positionBarVisible() && !r.state.playback.mp3Playing());
     }
 
     void playWavToItsEnd()
@@ -275,13 +275,13 @@ private slots:
         QVERIFY(test::writeSineWav(wav, 44100, 2, 1.25));
         r.add(wav);
         r.transport.setLocale(QLocale::c());
-        r.transport.Play();
-        QCOMPARE(r.controls.label3Caption(), QStringLiteral("0 / 1.25 Sekunden"));
-        QTRY_COMPARE_WITH_TIMEOUT(r.controls.label3Caption(), QStringLiteral("1 / 1 seconds"), 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(!r.transport.timer2Active(), 2000);
-        QCOMPARE(r.controls.label3Caption(), QString());
+        r.transport.play();
+        QCOMPARE(r.controls.statusText(), QStringLiteral("0 / 1.25 Sekunden"));
+        QTRY_COMPARE_WITH_TIMEOUT(r.controls.statusText(), QStringLiteral("1 / 1 seconds"), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.transport.waveTimerActive(), 2000);
+        QCOMPARE(r.controls.statusText(), QString());
         QVERIFY(r.device.isOpen()); // until the next Stop or Play
-        r.transport.Stop();
+        r.transport.stop();
         QVERIFY(!r.device.isOpen());
         QCOMPARE(r.state.playback.playing, Playing::Nothing);
     }

@@ -2,7 +2,7 @@
 #include "ScriptedEncoder.h"
 #include "ScriptedPlayer.h"
 #include "TestAudio.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "ScriptedMessageBoxes.h"
 #include "ScriptedServices.h"
 
 #include "engine/Engine.h"
@@ -45,8 +45,8 @@ struct Rig
     fake::ScriptedEncoder& encoder = *new fake::ScriptedEncoder;
     fake::RecordingDevice& device = *new fake::RecordingDevice;
     Engine engine{outside.services, platform::silentAudioOutputFactory(),
-                  {std::unique_ptr<playback::Player>(&player), std::unique_ptr<playback::Player>(&decoder),
-                   std::unique_ptr<playback::Encoder>(&encoder), std::unique_ptr<playback::MciDevice>(&device)}};
+                  {std::unique_ptr<codec::Player>(&player), std::unique_ptr<codec::Player>(&decoder),
+                   std::unique_ptr<codec::Encoder>(&encoder), std::unique_ptr<codec::MciDevice>(&device)}};
     AppState& state = engine.state();
     MainControls& controls = engine.controls();
     ProjectList& list = engine.projectList();
@@ -91,9 +91,9 @@ void verifyRestored(const Rig& r)
 {
     QVERIFY(r.controls.listEnabled());
     QVERIFY(!r.controls.progressVisible());
-    QVERIFY(!r.controls.label3Visible());
+    QVERIFY(!r.controls.statusTextVisible());
     for (int n = 2; n <= 7; ++n)
-        QVERIFY(r.controls.commandEnabled(n));
+        QVERIFY(r.controls.buttonEnabled(n));
 }
 
 } // namespace
@@ -214,7 +214,7 @@ private slots:
         QVERIFY(r.player.calls.isEmpty());
         r.state.playback.playing = Playing::Nothing;
 
-        r.transport.Play(); // a WAV playback
+        r.transport.play(); // a WAV playback
         QCOMPARE(r.state.playback.side, PlaybackSide::WaveDevice);
         r.encoding.run();
         QVERIFY(QFile::exists(dir.filePath("a.mp3")));
@@ -236,13 +236,13 @@ private slots:
         int value = -1;
         QTimer::singleShot(0, [&] {
             sawDisabled =
-                !r.controls.listEnabled() && r.controls.progressVisible() && r.controls.label3Visible();
+                !r.controls.listEnabled() && r.controls.progressVisible() && r.controls.statusTextVisible();
             for (int n = 2; n <= 7; ++n)
-                sawDisabled = sawDisabled && !r.controls.commandEnabled(n);
+                sawDisabled = sawDisabled && !r.controls.buttonEnabled(n);
             maxSeen = r.controls.progressMax();
             r.encoder.sendProgress(3);
             QTimer::singleShot(10, [&] {
-                caption = r.controls.label3Caption();
+                caption = r.controls.statusText();
                 value = r.controls.progressValue();
                 r.encoder.finish(true);
             });
@@ -268,7 +268,7 @@ private slots:
         QString caption;
         int max = -1, value = -1;
         QTimer::singleShot(0, [&] {
-            caption = r.controls.label3Caption();
+            caption = r.controls.statusText();
             max = r.controls.progressMax();
             value = r.controls.progressValue();
             r.encoder.finish(true);
@@ -397,7 +397,7 @@ private slots:
         bool disabledAfterInnerRun = false;
         QTimer::singleShot(0, [&] {
             r.decoding.run(); // "Dec&ode" from the menu while a.wav is encoded
-            disabledAfterInnerRun = !r.controls.listEnabled() && !r.controls.commandEnabled(2);
+            disabledAfterInnerRun = !r.controls.listEnabled() && !r.controls.buttonEnabled(2);
             r.encoder.finish(true);
         });
         r.encoding.run();
@@ -447,7 +447,7 @@ private slots:
             max = r.controls.progressMax();
             r.decoder.sendProgress(19);
             QTimer::singleShot(10, [&] {
-                caption = r.controls.label3Caption();
+                caption = r.controls.statusText();
                 r.decoder.finish(true);
             });
         });
@@ -503,9 +503,9 @@ private slots:
         QString caption;
         QTimer::singleShot(0, [&] {
             r.list.setCurrentIndex(tuneIndex);
-            r.transport.Play(); // "&Play" from the menu
+            r.transport.play(); // "&Play" from the menu
             playing = r.state.playback.playing != Playing::Nothing &&
-                      (wavPlayback ? r.transport.timer2Active() : r.state.playback.mp3Playing());
+                      (wavPlayback ? r.transport.waveTimerActive() : r.state.playback.mp3Playing());
             stillDecoding = r.decoder.isBusy();
             if (wavPlayback) {
                 r.clock.advance(1500);
@@ -515,11 +515,11 @@ private slots:
             }
             r.decoder.sendProgress(19);
             QTimer::singleShot(10, [&] {
-                caption = r.controls.label3Caption();
+                caption = r.controls.statusText();
                 bandIsTheRuns =
-                    r.controls.progressVisible() && r.controls.label3Visible() && !r.controls.scrollVisible();
+                    r.controls.progressVisible() && r.controls.statusTextVisible() && !r.controls.positionBarVisible();
                 for (int n = 2; n <= 7; ++n)
-                    bandIsTheRuns = bandIsTheRuns && !r.controls.commandEnabled(n);
+                    bandIsTheRuns = bandIsTheRuns && !r.controls.buttonEnabled(n);
                 r.decoder.finish(true);
             });
         });
@@ -529,7 +529,7 @@ private slots:
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, [&] {
             heldBySong = r.decoding.isRunning();
-            r.transport.Stop();
+            r.transport.stop();
         });
         guard.start(20000);
         r.decoding.run();
@@ -549,17 +549,17 @@ private slots:
         // The song plays on, and the band follows it again.
         QVERIFY(r.state.playback.playing != Playing::Nothing);
         if (wavPlayback) {
-            QVERIFY(r.transport.timer2Active());
+            QVERIFY(r.transport.waveTimerActive());
             r.clock.advance(1500);
             r.transport.waveTick();
-            QCOMPARE(r.controls.label3Caption(), QStringLiteral("3 / 183 seconds"));
+            QCOMPARE(r.controls.statusText(), QStringLiteral("3 / 183 seconds"));
         } else {
             QVERIFY(r.state.playback.mp3Playing());
             r.player.sendProgress(60);
-            QTRY_COMPARE(r.controls.label3Caption(), QStringLiteral("1 / 2 seconds"));
+            QTRY_COMPARE(r.controls.statusText(), QStringLiteral("1 / 2 seconds"));
         }
-        QVERIFY(r.controls.scrollVisible() && !r.controls.progressVisible());
-        r.transport.Stop();
+        QVERIFY(r.controls.positionBarVisible() && !r.controls.progressVisible());
+        r.transport.stop();
     }
 
     // An MP3 playback from the menu that ends while a run works on a file gives up its flags
@@ -595,18 +595,18 @@ private slots:
             else
                 r.encoder.sendProgress(3);
             QTimer::singleShot(10, [&] {
-                captionBefore = r.controls.label3Caption();
+                captionBefore = r.controls.statusText();
                 r.list.setCurrentIndex(tuneIndex);
-                r.transport.Play();
+                r.transport.play();
                 r.player.sendProgress(30);
                 r.player.finish(true); // the song is over
                 QTimer::singleShot(10, [&] {
-                    captionAfter = r.controls.label3Caption();
+                    captionAfter = r.controls.statusText();
                     flagsCleared = r.state.playback.playing == Playing::Nothing;
-                    displayKept = r.controls.progressVisible() && r.controls.label3Visible() &&
-                                  !r.controls.scrollVisible() && !r.controls.listEnabled();
+                    displayKept = r.controls.progressVisible() && r.controls.statusTextVisible() &&
+                                  !r.controls.positionBarVisible() && !r.controls.listEnabled();
                     for (int n = 2; n <= 7; ++n)
-                        displayKept = displayKept && !r.controls.commandEnabled(n);
+                        displayKept = displayKept && !r.controls.buttonEnabled(n);
                     stillBusy = decode ? r.decoder.isBusy() : r.encoder.isBusy();
                     if (decode)
                         r.decoder.finish(true);

@@ -1,6 +1,6 @@
-#include "conversion/Einst.h"
+#include "windows/conversion/EncodingSettingsWindow.h"
 #include "conversion/EncodingSettings.h"
-#include "platform/MemorySettingsStore.h"
+#include "MemorySettingsStore.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -77,7 +77,7 @@ private slots:
         EncodingSettings settings(store, kApp);
         QWidget owner;
         owner.show();
-        auto* w = new conversion::Einst(&owner, settings);
+        auto* w = new conversion::EncodingSettingsWindow(&owner, settings);
         w->open();
         QCOMPARE(stored(store, "Codieren"), QStringLiteral("9"));
         QCOMPARE(stored(store, "Codieren2"), QStringLiteral("2"));
@@ -133,7 +133,7 @@ private slots:
         store.write(kApp, kSection, "Codieren2", rate);
         EncodingSettings settings(store, kApp);
         QWidget owner;
-        auto* w = new conversion::Einst(&owner, settings);
+        auto* w = new conversion::EncodingSettingsWindow(&owner, settings);
         w->open();
         QVERIFY(w->findChild<QRadioButton*>(shownBitrate)->isChecked());
         QVERIFY(w->findChild<QRadioButton*>(shownRate)->isChecked());
@@ -149,7 +149,7 @@ private slots:
         platform::MemorySettingsStore store;
         EncodingSettings settings(store, kApp);
         QWidget owner;
-        auto* w = new conversion::Einst(&owner, settings);
+        auto* w = new conversion::EncodingSettingsWindow(&owner, settings);
         w->open();
         QTest::mouseClick(w->findChild<QRadioButton*>("Option10"), Qt::LeftButton);
         QTest::mouseClick(w->findChild<QRadioButton*>("Option15"), Qt::LeftButton);
@@ -176,8 +176,8 @@ private slots:
         platform::MemorySettingsStore store;
         EncodingSettings settings(store, kApp);
         QWidget owner;
-        auto* w = new conversion::Einst(&owner, settings);
-        QPointer<conversion::Einst> alive(w);
+        auto* w = new conversion::EncodingSettingsWindow(&owner, settings);
+        QPointer<conversion::EncodingSettingsWindow> alive(w);
         w->open();
         QTest::mouseClick(w->findChild<QRadioButton*>("Option1"), Qt::LeftButton);
         auto* b = w->findChild<QPushButton*>(button);
@@ -192,7 +192,7 @@ private slots:
     {
         platform::MemorySettingsStore store;
         EncodingSettings settings(store, kApp);
-        conversion::Einst w(nullptr, settings);
+        conversion::EncodingSettingsWindow w(nullptr, settings);
         QCOMPARE(w.size(), QSize(198, 263));
         QCOMPARE(w.findChild<QWidget*>("Frame5")->geometry(), QRect(14, 10, 171, 139));
         QCOMPARE(w.findChild<QWidget*>("Option5")->geometry(), QRect(8, 110, 69, 15));

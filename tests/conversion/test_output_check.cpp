@@ -1,7 +1,7 @@
 #include "TestAudio.h"
 
 #include "conversion/OutputCheck.h"
-#include "playback/Mp3Player.h"
+#include "codec/Mp3Player.h"
 
 #include <QEventLoop>
 
@@ -149,11 +149,11 @@ private slots:
             QSKIP("test file missing");
         const QString out = dir_.filePath("real.wav");
         QFile::remove(out);
-        tf::playback::Mp3Player player; // the program's own decoder
+        tf::codec::Mp3Player player; // the program's own decoder
         QVERIFY(player.open(file, out).ok());
         QEventLoop loop;
         bool ok = false;
-        connect(&player, &tf::playback::Mp3Player::ended, [&](const tf::Result<>& o) {
+        connect(&player, &tf::codec::Mp3Player::ended, [&](const tf::Result<>& o) {
             ok = o.ok();
             loop.quit();
         });

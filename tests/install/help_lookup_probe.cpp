@@ -2,9 +2,9 @@
 // shell that only records: prints the file the command opens, or the message it shows instead.
 // Exit status 0 when a file was opened.
 
-#include "app/shell/HelpLinks.h"
-#include "platform/RecordingShell.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "engine/HelpLinks.h"
+#include "RecordingShell.h"
+#include "ScriptedMessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     tf::platform::RecordingShell shell;
     tf::platform::ScriptedMessageBoxes boxes;
-    tf::shell::HelpLinks(shell, boxes).ShowHelp();
+    tf::shell::HelpLinks(shell, boxes).showHelp();
     QTextStream out(stdout);
     for (const QString& file : shell.files)
         out << file << '\n';

@@ -24,8 +24,8 @@ struct Rig
     fake::ScriptedPlayer& player = *new fake::ScriptedPlayer;
     fake::RecordingDevice& device = *new fake::RecordingDevice;
     Engine engine{outside.services, platform::silentAudioOutputFactory(),
-                  {std::unique_ptr<playback::Player>(&player), nullptr, nullptr,
-                   std::unique_ptr<playback::MciDevice>(&device)}};
+                  {std::unique_ptr<codec::Player>(&player), nullptr, nullptr,
+                   std::unique_ptr<codec::MciDevice>(&device)}};
     AppState& state = engine.state();
     MainControls& controls = engine.controls();
     ProjectList& list = engine.projectList();
@@ -53,7 +53,7 @@ private slots:
         Rig r;
         r.list.append(QStringLiteral("/music/a.mp3")); // not current
         r.state.playback.paused = true;
-        r.transport.Play();
+        r.transport.play();
         QVERIFY(r.player.calls.isEmpty());
         QVERIFY(r.device.commands.isEmpty());
         QCOMPARE(r.state.playback.playing, Playing::Nothing);
@@ -65,17 +65,17 @@ private slots:
         Rig r;
         r.player.stated.frames = 100000; // more than a 16-bit position bar could hold
         r.addCurrent(QStringLiteral("/music/SONG.WAV"));
-        r.transport.Play();
+        r.transport.play();
         QCOMPARE(r.player.calls, QStringList({"stop", "open /music/SONG.WAV|", "start"}));
         QVERIFY(r.device.commands.isEmpty());
         QCOMPARE(r.state.playback.side, PlaybackSide::Player);
         QCOMPARE(r.state.playback.playing, Playing::Mp3OnPlayer);
-        QCOMPARE(r.controls.scrollMax(), 100000);
-        QVERIFY(!r.controls.scrollVisible());
+        QCOMPARE(r.controls.positionMax(), 100000);
+        QVERIFY(!r.controls.positionBarVisible());
 
         r.player.sendProgress(50000);
-        QTRY_COMPARE(r.controls.scrollValue(), 50000);
-        QVERIFY(r.controls.scrollVisible() && r.controls.label3Visible());
+        QTRY_COMPARE(r.controls.position(), 50000);
+        QVERIFY(r.controls.positionBarVisible() && r.controls.statusTextVisible());
     }
 
     void wavTextsAndTicks()
@@ -86,7 +86,7 @@ private slots:
         r.transport.setLocale(QLocale());
         const QString path = touch(dir, QStringLiteral("my song.wav"));
         r.addCurrent(path);
-        r.transport.Play();
+        r.transport.play();
         QLocale::setDefault(QLocale::c());
 
         const QByteArray quoted = '"' + path.toLocal8Bit() + '"';
@@ -95,28 +95,28 @@ private slots:
                                  "status wav length wait", "status wav length wait"}));
         QCOMPARE(r.state.playback.side, PlaybackSide::WaveDevice);
         QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice);
-        QCOMPARE(r.controls.label3Caption(), QStringLiteral("0 / 183,456 Sekunden"));
-        QCOMPARE(r.controls.scrollMax(), 183);
-        QVERIFY(r.controls.scrollVisible());
-        QVERIFY(r.transport.timer2Active());
+        QCOMPARE(r.controls.statusText(), QStringLiteral("0 / 183,456 Sekunden"));
+        QCOMPARE(r.controls.positionMax(), 183);
+        QVERIFY(r.controls.positionBarVisible());
+        QVERIFY(r.transport.waveTimerActive());
 
         r.transport.waveTick();
-        QCOMPARE(r.controls.label3Caption(), QStringLiteral("0 / 183 seconds"));
+        QCOMPARE(r.controls.statusText(), QStringLiteral("0 / 183 seconds"));
         r.clock.advance(999);
         r.transport.waveTick();
-        QCOMPARE(r.controls.label3Caption(), QStringLiteral("0 / 183 seconds"));
-        QVERIFY(!r.controls.label3Visible()); // the bar has not moved yet
+        QCOMPARE(r.controls.statusText(), QStringLiteral("0 / 183 seconds"));
+        QVERIFY(!r.controls.statusTextVisible()); // the bar has not moved yet
         r.clock.advance(1);
         r.transport.waveTick();
-        QCOMPARE(r.controls.label3Caption(), QStringLiteral("1 / 183 seconds"));
-        QCOMPARE(r.controls.scrollValue(), 1);
-        QVERIFY(r.controls.label3Visible());
+        QCOMPARE(r.controls.statusText(), QStringLiteral("1 / 183 seconds"));
+        QCOMPARE(r.controls.position(), 1);
+        QVERIFY(r.controls.statusTextVisible());
 
         // Moving the bar by hand changes nothing in the playback; the next tick sets it back.
-        r.controls.setScrollValue(100);
+        r.controls.setPosition(100);
         r.transport.positionBarChanged();
         r.transport.waveTick();
-        QCOMPARE(r.controls.scrollValue(), 1);
+        QCOMPARE(r.controls.position(), 1);
     }
 
     void wavStartTextWithoutFraction()
@@ -126,9 +126,9 @@ private slots:
         r.device.lengthMs = 2000000; // no thousands separator either
         r.transport.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         r.addCurrent(touch(dir, QStringLiteral("a.wav")));
-        r.transport.Play();
-        QCOMPARE(r.controls.label3Caption(), QStringLiteral("0 / 2000 Sekunden"));
-        QCOMPARE(r.controls.scrollMax(), 2000);
+        r.transport.play();
+        QCOMPARE(r.controls.statusText(), QStringLiteral("0 / 2000 Sekunden"));
+        QCOMPARE(r.controls.positionMax(), 2000);
     }
 
     void wavPauseAndResumeKeepTheCount()
@@ -136,22 +136,22 @@ private slots:
         QTemporaryDir dir;
         Rig r;
         r.addCurrent(touch(dir, QStringLiteral("a.wav")));
-        r.transport.Play();
+        r.transport.play();
         r.clock.advance(5000);
         r.transport.waveTick();
-        QCOMPARE(r.controls.label3Caption(), QStringLiteral("5 / 183 seconds"));
+        QCOMPARE(r.controls.statusText(), QStringLiteral("5 / 183 seconds"));
 
         r.device.commands.clear();
-        r.transport.Pause();
+        r.transport.pause();
         QVERIFY(r.state.playback.paused);
-        QVERIFY(!r.transport.timer2Active());
+        QVERIFY(!r.transport.waveTimerActive());
         r.clock.advance(10000);
-        r.transport.Pause();
+        r.transport.pause();
         QVERIFY(!r.state.playback.paused);
-        QVERIFY(r.transport.timer2Active());
+        QVERIFY(r.transport.waveTimerActive());
         QCOMPARE(r.device.commands, QByteArrayList({"Pause wav", "Play wav"}));
         r.transport.waveTick();
-        QCOMPARE(r.controls.label3Caption(), QStringLiteral("5 / 183 seconds"));
+        QCOMPARE(r.controls.statusText(), QStringLiteral("5 / 183 seconds"));
         QVERIFY(r.player.calls.size() == 1); // only Play's Stop reached the player
     }
 
@@ -163,26 +163,26 @@ private slots:
         Rig r;
         r.device.lengthMs = 6100;
         r.addCurrent(touch(dir, QStringLiteral("a.wav")));
-        r.transport.Play();
+        r.transport.play();
         r.clock.advance(5000);
         r.transport.waveTick();
         for (int i = 0; i < 5; ++i) {
             r.clock.advance(200); // played, no tick since
-            r.transport.Pause();
+            r.transport.pause();
             QCOMPARE(r.state.playback.waveElapsedMs, 5000 + 200 * (i + 1));
             r.clock.advance(10000);
-            r.transport.Pause();
+            r.transport.pause();
         }
         r.transport.waveTick();
         QCOMPARE(r.state.playback.waveElapsedMs, 6000);
-        QCOMPARE(r.controls.label3Caption(), QStringLiteral("6 / 6 seconds"));
+        QCOMPARE(r.controls.statusText(), QStringLiteral("6 / 6 seconds"));
         r.clock.advance(101);
         r.transport.waveTick(); // 6101 ms played: the end of the 6100 ms file
-        QVERIFY(!r.transport.timer2Active());
-        QCOMPARE(r.controls.label3Caption(), QString());
+        QVERIFY(!r.transport.waveTimerActive());
+        QCOMPARE(r.controls.statusText(), QString());
 
         // Paused after the end: the count is not taken again (the device plays nothing).
-        r.transport.Pause();
+        r.transport.pause();
         QCOMPARE(r.state.playback.waveElapsedMs, 0);
     }
 
@@ -192,21 +192,21 @@ private slots:
         Rig r;
         r.device.lengthMs = 2000;
         r.addCurrent(touch(dir, QStringLiteral("a.wav")));
-        r.transport.Play();
+        r.transport.play();
         r.clock.advance(2000);
         r.transport.waveTick(); // exactly the length: still playing
-        QCOMPARE(r.controls.label3Caption(), QStringLiteral("2 / 2 seconds"));
+        QCOMPARE(r.controls.statusText(), QStringLiteral("2 / 2 seconds"));
         r.clock.advance(1);
         r.device.commands.clear();
         r.transport.waveTick();
-        QCOMPARE(r.controls.label3Caption(), QString());
-        QVERIFY(!r.controls.label3Visible() && !r.controls.scrollVisible());
-        QVERIFY(!r.transport.timer2Active());
+        QCOMPARE(r.controls.statusText(), QString());
+        QVERIFY(!r.controls.statusTextVisible() && !r.controls.positionBarVisible());
+        QVERIFY(!r.transport.waveTimerActive());
         QCOMPARE(r.state.playback.waveElapsedMs, 0);
         QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice);
         QCOMPARE(r.device.commands, QByteArrayList({"status wav length wait"})); // no Close
 
-        r.transport.Stop();
+        r.transport.stop();
         QCOMPARE(r.device.commands.mid(1), QByteArrayList({"Stop wav wait", "Close wav"}));
         QCOMPARE(r.state.playback.playing, Playing::Nothing);
     }
@@ -215,13 +215,13 @@ private slots:
     {
         Rig r;
         r.addCurrent(QStringLiteral("/nowhere/gone.wav"));
-        r.transport.Play();
+        r.transport.play();
         QCOMPARE(r.device.commands.value(1), QByteArray("Open  Type Waveaudio alias wav"));
         QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice);
         QCOMPARE(r.state.playback.side, PlaybackSide::WaveDevice);
-        QVERIFY(!r.transport.timer2Active());
-        QVERIFY(!r.controls.scrollVisible());
-        r.transport.Play(); // the next Play closes the device and does not wait
+        QVERIFY(!r.transport.waveTimerActive());
+        QVERIFY(!r.controls.positionBarVisible());
+        r.transport.play(); // the next Play closes the device and does not wait
         QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice);
         QVERIFY(r.device.commands.contains("Close wav"));
     }
@@ -230,27 +230,27 @@ private slots:
     {
         Rig r;
         r.addCurrent(QStringLiteral("/music/a.mp3"));
-        r.transport.Play();
-        r.transport.Pause();
+        r.transport.play();
+        r.transport.pause();
         QVERIFY(r.state.playback.paused);
         r.player.calls.clear();
-        r.transport.Stop();
+        r.transport.stop();
         QCOMPARE(r.player.calls, QStringList({"pause", "stop"}));
         QVERIFY(!r.state.playback.paused);
         QCOMPARE(r.state.playback.playing, Playing::Mp3OnPlayer); // until the end event
         QTRY_COMPARE(r.state.playback.playing, Playing::Nothing);
-        QVERIFY(!r.controls.scrollVisible() && !r.controls.label3Visible());
+        QVERIFY(!r.controls.positionBarVisible() && !r.controls.statusTextVisible());
         for (int n = 3; n <= 7; ++n)
-            QVERIFY(r.controls.commandEnabled(n));
+            QVERIFY(r.controls.buttonEnabled(n));
     }
 
     void playWaitsForThePreviousMp3ToEnd()
     {
         Rig r;
         r.addCurrent(QStringLiteral("/music/a.mp3"));
-        r.transport.Play();
+        r.transport.play();
         r.addCurrent(QStringLiteral("/music/b.mp3"));
-        r.transport.Play(); // returns only after a.mp3's end event
+        r.transport.play(); // returns only after a.mp3's end event
         QCOMPARE(r.player.calls,
                  QStringList({"stop", "open /music/a.mp3|", "start", "stop", "open /music/b.mp3|", "start"}));
         QCOMPARE(r.state.playback.playing, Playing::Mp3OnPlayer);
@@ -259,7 +259,7 @@ private slots:
     void pauseWithNothingPlayingStillToggles()
     {
         Rig r;
-        r.transport.Pause();
+        r.transport.pause();
         QCOMPARE(r.player.calls, QStringList({"pause"}));
         QVERIFY(r.state.playback.paused);
     }
@@ -283,10 +283,10 @@ private slots:
         r.player.stated.lengthMs = 180999;
         r.player.stated.frames = 10000;
         (void)r.player.open(QStringLiteral("/nowhere.mp3"), nullptr);
-        r.controls.setScrollMax(10000);
+        r.controls.setPositionMax(10000);
         r.transport.playerProgress(frame);
-        QCOMPARE(r.controls.label3Caption(), caption);
-        QCOMPARE(r.controls.scrollValue(), frame);
+        QCOMPARE(r.controls.statusText(), caption);
+        QCOMPARE(r.controls.position(), frame);
         QCOMPARE(r.controls.progressValue(), 0);
     }
 };

@@ -1,9 +1,9 @@
-#include "app/core/MainControls.h"
+#include "core/MainControls.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 
-#include "platform/ScriptedFileDialog.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "ScriptedFileDialog.h"
+#include "ScriptedMessageBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,7 @@ struct Fixture
     void add(const QStringList& chosen)
     {
         fileDialog.queueAnswer(chosen);
-        commands.AddFiles();
+        commands.addFiles();
     }
     void select(const QList<int>& rows, int current)
     {
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(f.list.entries(), (QStringList{"/music/c.mp3", "/music/b.mp3", "/music/a.wav"}));
         QVERIFY(f.state.lastAddedPath.isEmpty());
         QVERIFY(!f.state.canUndoAdd);
-        f.commands.UndoAdd(); // undo not allowed: nothing
+        f.commands.undoAdd(); // undo not allowed: nothing
         QCOMPARE(f.list.count(), 3);
 
         // Many names take the indexed path: the same rule holds there.
@@ -126,13 +126,13 @@ private slots:
         QCOMPARE(f.list.count(), 1);
         QVERIFY(f.state.lastAddedPath.isEmpty());
         QVERIFY(f.state.canUndoAdd);
-        f.commands.UndoAdd(); // the path empty while undo is allowed: nothing is removed
+        f.commands.undoAdd(); // the path empty while undo is allowed: nothing is removed
         QCOMPARE(f.list.entries(), QStringList{"/a.mp3"});
         QVERIFY(f.state.canUndoAdd);
         QVERIFY(!f.state.canRedoAdd);
 
         f.fileDialog.queueAnswer({});
-        f.commands.OpenProject(); // switches the dialog to cancel-as-error
+        f.commands.openProject(); // switches the dialog to cancel-as-error
         QVERIFY(f.dialog.cancelError());
         f.add({});
         QCOMPARE(f.list.count(), 1);
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(f.dialog.flags(), 0x280206u);
 
         f.fileDialog.queueAnswer({});
-        f.commands.SaveProject();
+        f.commands.saveProject();
         req = f.fileDialog.requests().last();
         QCOMPARE(req.kind, platform::FileDialogRequest::Kind::Save);
         QCOMPARE(req.title, QString("Save Kaltun project..."));
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("folder.mp3"));
         Fixture f;
         f.add({dir.filePath("three.mp3")});
-        f.commands.AddDroppedFiles({dir.filePath("one.WAV"), dir.filePath("notes.txt"),
+        f.commands.addDroppedFiles({dir.filePath("one.WAV"), dir.filePath("notes.txt"),
                                     dir.filePath("folder.mp3"), dir.filePath("two.mp3"),
                                     dir.filePath("three.mp3"), dir.filePath("gone.mp3")});
         QCOMPARE(f.list.entries(),
@@ -186,14 +186,14 @@ private slots:
         Fixture f;
         f.add({"/m/0.mp3", "/m/1.mp3", "/m/2.mp3", "/m/3.mp3", "/m/4.mp3"});
         f.select({0, 2, 3}, 3);
-        f.commands.RemoveSelectedFiles();
+        f.commands.removeSelectedFiles();
         QCOMPARE(f.list.entries(), (QStringList{"/m/1.mp3", "/m/4.mp3"}));
         QVERIFY(f.boxes.shown().isEmpty());
 
         // A current entry but no selection: nothing removed, no message.
         f.list.selectionModel()->clearSelection();
         f.list.setCurrentIndex(0);
-        f.commands.RemoveSelectedFiles();
+        f.commands.removeSelectedFiles();
         QCOMPARE(f.list.count(), 2);
         QVERIFY(f.boxes.shown().isEmpty());
     }
@@ -201,7 +201,7 @@ private slots:
     void removeWithoutCurrentEntryShowsMessage()
     {
         Fixture f;
-        f.commands.RemoveSelectedFiles();
+        f.commands.removeSelectedFiles();
         QCOMPARE(f.boxes.shown().size(), 1);
         QCOMPARE(f.boxes.shown()[0].text, QString("Es wurden keine Dateien zum Löschen ausgewählt."));
         QCOMPARE(f.boxes.shown()[0].title, QString("Keine Dateien ausgewählt"));
@@ -209,7 +209,7 @@ private slots:
 
         f.add({"/m/a.mp3", "/m/b.mp3"});
         f.list.setSelected(1, true); // selected, but no current entry
-        f.commands.RemoveSelectedFiles();
+        f.commands.removeSelectedFiles();
         QCOMPARE(f.boxes.shown().size(), 2);
         QCOMPARE(f.list.count(), 2);
     }
@@ -217,14 +217,14 @@ private slots:
     void deleteKey()
     {
         Fixture f;
-        f.commands.ListKeyDown(Qt::Key_Delete); // empty list: no message
+        f.commands.listKeyPressed(Qt::Key_Delete); // empty list: no message
         f.add({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
-        f.commands.ListKeyDown(Qt::Key_Delete); // nothing selected
+        f.commands.listKeyPressed(Qt::Key_Delete); // nothing selected
         QCOMPARE(f.list.count(), 3);
         f.select({0, 2}, -1);
-        f.commands.ListKeyDown(Qt::Key_Backspace);
+        f.commands.listKeyPressed(Qt::Key_Backspace);
         QCOMPARE(f.list.count(), 3);
-        f.commands.ListKeyDown(Qt::Key_Delete); // no current entry needed
+        f.commands.listKeyPressed(Qt::Key_Delete); // no current entry needed
         QCOMPARE(f.list.entries(), QStringList{"/m/b.mp3"});
         QVERIFY(f.boxes.shown().isEmpty());
     }
@@ -234,27 +234,27 @@ private slots:
         Fixture f;
         f.add({"/m/x.mp3"});
         f.add({"/a.mp3"});
-        f.commands.UndoAdd();
+        f.commands.undoAdd();
         QCOMPARE(f.list.entries(), QStringList{"/m/x.mp3"});
         QVERIFY(!f.state.canUndoAdd);
         QVERIFY(f.state.canRedoAdd);
-        f.commands.UndoAdd(); // second undo: nothing
+        f.commands.undoAdd(); // second undo: nothing
         QCOMPARE(f.list.count(), 1);
 
         f.add({"/a.mp3"}); // the user adds it again meanwhile ...
         f.state.canUndoAdd = false;
         f.state.canRedoAdd = true;
         f.state.lastAddedPath = "/a.mp3";
-        f.commands.RedoAdd(); // ... redo appends without a duplicate test
+        f.commands.redoAdd(); // ... redo appends without a duplicate test
         QCOMPARE(f.list.entries(), (QStringList{"/m/x.mp3", "/a.mp3", "/a.mp3"}));
         QVERIFY(f.state.canUndoAdd);
         QVERIFY(!f.state.canRedoAdd);
-        f.commands.RedoAdd(); // second redo: nothing
+        f.commands.redoAdd(); // second redo: nothing
         QCOMPARE(f.list.count(), 3);
 
-        f.commands.UndoAdd(); // undo again, for the same path, removes every entry holding it
+        f.commands.undoAdd(); // undo again, for the same path, removes every entry holding it
         QCOMPARE(f.list.entries(), QStringList{"/m/x.mp3"});
-        f.commands.RedoAdd();
+        f.commands.redoAdd();
         QCOMPARE(f.list.entries(), (QStringList{"/m/x.mp3", "/a.mp3"}));
     }
 
@@ -266,11 +266,11 @@ private slots:
         Fixture f;
         f.add({"/a.mp3"});
         f.fileDialog.queueAnswer({project});
-        f.commands.OpenProject();
+        f.commands.openProject();
         QCOMPARE(f.list.entries(), (QStringList{"/a.mp3", "/b.mp3", "/a.mp3.wav"}));
         QVERIFY(f.state.canUndoAdd);
         QCOMPARE(f.state.lastAddedPath, QString("/a.mp3"));
-        f.commands.UndoAdd();
+        f.commands.undoAdd();
         QCOMPARE(f.list.entries(), QStringList{"/b.mp3"});
     }
 
@@ -279,18 +279,18 @@ private slots:
         Fixture f;
         f.add({"/a.mp3"});
         f.boxes.queueAnswer(MsgAnswer::No);
-        f.commands.NewProject();
+        f.commands.newProject();
         QCOMPARE(f.list.count(), 1);
         QCOMPARE(f.state.lastAddedPath, QString("/a.mp3"));
         f.boxes.queueAnswer(MsgAnswer::Yes);
-        f.commands.NewProject();
+        f.commands.newProject();
         QCOMPARE(f.list.count(), 0);
         QVERIFY(f.state.lastAddedPath.isEmpty());
         QVERIFY(f.state.canUndoAdd);
         QCOMPARE(f.boxes.shown().last().title, QString("Create new project"));
         QCOMPARE(f.boxes.shown().last().icon, MsgIcon::Question);
-        f.commands.UndoAdd(); // nothing to take back after a new project
-        f.commands.RedoAdd();
+        f.commands.undoAdd(); // nothing to take back after a new project
+        f.commands.redoAdd();
         QCOMPARE(f.list.count(), 0);
     }
 
@@ -304,11 +304,11 @@ private slots:
         for (const QString& name :
              {dir.filePath("list.txt"), dir.filePath("missing.klt"), dir.filePath("noext")}) {
             f.fileDialog.queueAnswer({name});
-            f.commands.OpenProject();
+            f.commands.openProject();
             QCOMPARE(f.list.entries(), QStringList{"/keep.mp3"});
         }
         f.fileDialog.queueAnswer({dir.filePath("Project.KLT")});
-        f.commands.OpenProject();
+        f.commands.openProject();
         QCOMPARE(f.list.entries(), (QStringList{"/x.mp3", "#comment", "/y.wav"}));
         QVERIFY(f.boxes.shown().isEmpty());
         QCOMPARE(f.fileDialog.requests().last().title, QString("Open Kaltun project..."));
@@ -323,7 +323,7 @@ private slots:
         Fixture f;
         f.add({"/keep.mp3"});
         f.fileDialog.queueAnswer({broken});
-        f.commands.OpenProject();
+        f.commands.openProject();
         QCOMPARE(f.list.entries(), QStringList{"/keep.mp3"});
         QCOMPARE(f.boxes.shown().size(), 1);
         QCOMPARE(f.boxes.shown()[0].title, QString("Kaltun Tunefold 1.6"));
@@ -338,19 +338,19 @@ private slots:
         f.list.appendMany({"/a.mp3", "/Music/Hello, World.wav"});
 
         f.fileDialog.queueAnswer({dir.filePath("noext")});
-        f.commands.SaveProject(); // other extension: nothing, silently
+        f.commands.saveProject(); // other extension: nothing, silently
         QVERIFY(!QFile::exists(dir.filePath("noext")));
 
         const QString path = dir.filePath("p.klt");
         f.fileDialog.queueAnswer({path});
-        f.commands.SaveProject();
+        f.commands.saveProject();
         QCOMPARE(contents(path), QByteArray("/a.mp3\r\n/Music/Hello, World.wav\r\n"));
         QVERIFY(f.boxes.shown().isEmpty());
 
         f.list.clear();
         f.boxes.queueAnswer(MsgAnswer::No);
         f.fileDialog.queueAnswer({path});
-        f.commands.SaveProject(); // exists: asked, No leaves it unchanged
+        f.commands.saveProject(); // exists: asked, No leaves it unchanged
         QCOMPARE(f.boxes.shown().size(), 1);
         QCOMPARE(f.boxes.shown()[0].text,
                  QString("The file ''%1'' does already exist. Should Kaltun overwrite it ?").arg(path));
@@ -359,14 +359,14 @@ private slots:
 
         f.boxes.queueAnswer(MsgAnswer::Yes);
         f.fileDialog.queueAnswer({path});
-        f.commands.SaveProject(); // Yes: the empty list gives 0 bytes
+        f.commands.saveProject(); // Yes: the empty list gives 0 bytes
         QCOMPARE(contents(path), QByteArray());
 
         const QString hidden = dir.filePath(".hidden.m3u"); // hidden files are asked about too
         touch(hidden, "old\r\n");
         f.boxes.queueAnswer(MsgAnswer::No);
         f.fileDialog.queueAnswer({hidden});
-        f.commands.SaveProject();
+        f.commands.saveProject();
         QCOMPARE(contents(hidden), QByteArray("old\r\n"));
     }
 
@@ -376,7 +376,7 @@ private slots:
         Fixture f;
         f.add({"/a.mp3"});
         f.fileDialog.queueAnswer({dir.filePath("gone/folder/p.m3u")});
-        f.commands.SaveProject();
+        f.commands.saveProject();
         QCOMPARE(f.boxes.shown().size(), 1);
         QCOMPARE(f.boxes.shown()[0].icon, MsgIcon::Critical);
         QCOMPARE(f.boxes.shown()[0].title, QString("Kaltun Tunefold 1.6"));
@@ -389,9 +389,9 @@ private slots:
         f.add({"/a.mp3", "/b.mp3"});
         f.select({0, 1}, 0);
         f.controls.setListEnabled(false);
-        f.commands.RemoveSelectedFiles();
-        f.commands.ListKeyDown(Qt::Key_Delete);
-        f.commands.NewProject();
+        f.commands.removeSelectedFiles();
+        f.commands.listKeyPressed(Qt::Key_Delete);
+        f.commands.newProject();
         QCOMPARE(f.list.count(), 2);
         QVERIFY(f.boxes.shown().isEmpty());
         f.add({"/c.mp3"}); // appending does not disturb a run

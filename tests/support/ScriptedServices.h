@@ -2,12 +2,12 @@
 
 #include "engine/EngineServices.h"
 #include "platform/Clock.h"
-#include "platform/MemoryMachineLookup.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/RecordingShell.h"
-#include "platform/ScriptedFileDialog.h"
-#include "platform/ScriptedMessageBoxes.h"
-#include "platform/ScriptedProgramLauncher.h"
+#include "MemoryMachineLookup.h"
+#include "MemorySettingsStore.h"
+#include "RecordingShell.h"
+#include "ScriptedFileDialog.h"
+#include "ScriptedMessageBoxes.h"
+#include "ScriptedProgramLauncher.h"
 
 namespace tf::test {
 

@@ -19,7 +19,7 @@ QList<QPair<int, quint32>> timeline(VersionColourCycle& cycle, int until)
         if (now > until)
             return changes;
         const quint32 before = cycle.colour();
-        one ? cycle.tickTimer1() : cycle.tickTimer2();
+        one ? cycle.tickClock() : cycle.tickWaveTimer();
         if (cycle.colour() != before)
             changes.append({now, cycle.colour()});
     }
@@ -43,12 +43,12 @@ private slots:
         QCOMPARE(cycle.timer2().interval(), 4700);
 
         for (int i = 0; i < 5; ++i)
-            cycle.tickTimer1();
+            cycle.tickClock();
         QCOMPARE(seen, (QList<quint32>{0xFFFF00, 0xFF0000, 0x00FF00, 0x0000FF, 0x000080}));
         QVERIFY(!cycle.timer1().isActive());
         QVERIFY(cycle.timer2().isActive());
 
-        cycle.tickTimer2();
+        cycle.tickWaveTimer();
         QVERIFY(cycle.timer1().isActive());
         QVERIFY(!cycle.timer2().isActive());
         QCOMPARE(cycle.colour(), VersionColourCycle::kNavy);
@@ -100,8 +100,8 @@ private slots:
     {
         VersionColourCycle cycle;
         cycle.start();
-        cycle.tickTimer1();
-        cycle.tickTimer1();
+        cycle.tickClock();
+        cycle.tickClock();
         cycle.stop();
         cycle.start();
         QCOMPARE(cycle.colour(), VersionColourCycle::kNavy);

@@ -1,8 +1,8 @@
-#include "platform/MemoryMachineLookup.h"
-#include "platform/ScriptedProgramLauncher.h"
-#include "sysinfo/About.h"
-#include "sysinfo/IcyFormat.h"
-#include "sysinfo/SystemInfo.h"
+#include "MemoryMachineLookup.h"
+#include "ScriptedProgramLauncher.h"
+#include "windows/sysinfo/AboutWindow.h"
+#include "sysinfo/MemoryText.h"
+#include "windows/sysinfo/SystemInfoWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -98,7 +98,7 @@ private slots:
     void systemInfoCloses()
     {
         QFETCH(Way, way);
-        QPointer<sysinfo::SystemInfo> window = new sysinfo::SystemInfo(owner_);
+        QPointer<sysinfo::SystemInfoWindow> window = new sysinfo::SystemInfoWindow(owner_);
         window->open();
         QVERIFY(!owner_->isEnabled());
         QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -110,7 +110,7 @@ private slots:
 
     void systemInfoClosesWhenAnotherWindowIsActivated()
     {
-        QPointer<sysinfo::SystemInfo> window = new sysinfo::SystemInfo(owner_);
+        QPointer<sysinfo::SystemInfoWindow> window = new sysinfo::SystemInfoWindow(owner_);
         window->open();
         // The window itself, not its owner: a window counts as active while its owner is.
         QTRY_COMPARE(QApplication::activeWindow(), window.data());
@@ -129,8 +129,8 @@ private slots:
         writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Test CPU\n");
         writeFile(proc.path() + "/meminfo", meminfo(1048576, 262144));
         writeFile(proc.path() + "/os-release", "PRETTY_NAME=\"Test OS 1\"\n");
-        QPointer<sysinfo::SystemInfo> window =
-            new sysinfo::SystemInfo(owner_, {proc.path(), proc.path() + "/os-release"});
+        QPointer<sysinfo::SystemInfoWindow> window =
+            new sysinfo::SystemInfoWindow(owner_, {proc.path(), proc.path() + "/os-release"});
         window->open();
         QTRY_COMPARE(QApplication::activeWindow(), window.data());
 
@@ -140,17 +140,17 @@ private slots:
         QCOMPARE(labelText(window, "Label11"), "Test CPU");
         QVERIFY(labelText(window, "Label12").toInt() >= 1);
         const QLocale locale = QLocale::system();
-        QCOMPARE(labelText(window, "Label13"), sysinfo::Icy_Format(1073741824, locale));
-        QCOMPARE(labelText(window, "Label14"), sysinfo::Icy_Format(268435456, locale));
-        QCOMPARE(labelText(window, "Label15"), sysinfo::Icy_Format(805306368, locale));
+        QCOMPARE(labelText(window, "Label13"), sysinfo::memoryBytesText(1073741824, locale));
+        QCOMPARE(labelText(window, "Label14"), sysinfo::memoryBytesText(268435456, locale));
+        QCOMPARE(labelText(window, "Label15"), sysinfo::memoryBytesText(805306368, locale));
         QCOMPARE(labelText(window, "Label6"), "Whole RAM:");
         QCOMPARE(labelText(window, "Label5"), QString::fromUtf8("Numbers of CPU\u00b4s:"));
 
         // The memory rows follow the figures; the text rows keep what activation read.
         writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Changed CPU\n");
         writeFile(proc.path() + "/meminfo", meminfo(1048576, 524288));
-        QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "Label14"), sysinfo::Icy_Format(536870912, locale), 500);
-        QCOMPARE(labelText(window, "Label15"), sysinfo::Icy_Format(536870912, locale));
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "Label14"), sysinfo::memoryBytesText(536870912, locale), 500);
+        QCOMPARE(labelText(window, "Label15"), sysinfo::memoryBytesText(536870912, locale));
         QCOMPARE(labelText(window, "Label11"), "Test CPU");
 
         // Figures that cannot be read show as unavailable, and the window carries on.
@@ -169,8 +169,8 @@ private slots:
         writeFile(proc.path() + "/meminfo", meminfo(1048576, 262144));
         const QString name = "Test OS " + QString("Wide Words ").repeated(20) + "End";
         writeFile(proc.path() + "/os-release", "PRETTY_NAME=\"" + name.toUtf8() + "\"\n");
-        QPointer<sysinfo::SystemInfo> window =
-            new sysinfo::SystemInfo(owner_, {proc.path(), proc.path() + "/os-release"});
+        QPointer<sysinfo::SystemInfoWindow> window =
+            new sysinfo::SystemInfoWindow(owner_, {proc.path(), proc.path() + "/os-release"});
         window->open();
         QTRY_COMPARE(QApplication::activeWindow(), window.data());
 
@@ -191,7 +191,7 @@ private slots:
     {
         QFETCH(Way, way);
         platform::ScriptedProgramLauncher launcher;
-        QPointer<sysinfo::About> about = newAbout(launcher);
+        QPointer<sysinfo::AboutWindow> about = newAbout(launcher);
         about->open();
         QVERIFY(!owner_->isEnabled());
         QVERIFY(QTest::qWaitForWindowExposed(about));
@@ -205,7 +205,7 @@ private slots:
     void aboutRefusesTheWindowManagersClose()
     {
         platform::ScriptedProgramLauncher launcher;
-        QPointer<sysinfo::About> about = newAbout(launcher);
+        QPointer<sysinfo::AboutWindow> about = newAbout(launcher);
         about->open();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         QVERIFY(!(about->windowFlags() & Qt::WindowCloseButtonHint));
@@ -221,7 +221,7 @@ private slots:
     void aboutSystemInfoUnavailable()
     {
         platform::ScriptedProgramLauncher launcher;
-        QPointer<sysinfo::About> about = newAbout(launcher);
+        QPointer<sysinfo::AboutWindow> about = newAbout(launcher);
         boxes_.about = about;
         about->open();
         QVERIFY(QTest::qWaitForWindowExposed(about));
@@ -239,7 +239,7 @@ private slots:
         lookup_.set(platform::kSystemToolCommandKey, platform::kSystemToolCommandValue,
                     {platform::MachineValue::Text, "monitor --tab", 0});
         platform::ScriptedProgramLauncher launcher;
-        QPointer<sysinfo::About> about = newAbout(launcher);
+        QPointer<sysinfo::AboutWindow> about = newAbout(launcher);
         about->open();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         // Enter presses the button that has the focus.
@@ -258,7 +258,7 @@ private slots:
     {
         platform::ScriptedProgramLauncher launcher;
         for (int opening = 0; opening < 2; ++opening) {
-            QPointer<sysinfo::About> about = newAbout(launcher);
+            QPointer<sysinfo::AboutWindow> about = newAbout(launcher);
             about->open();
             auto* version = about->findChild<QLabel*>("lblVersion");
             QVERIFY(version);
@@ -276,11 +276,11 @@ private slots:
     }
 
 private:
-    sysinfo::About* newAbout(platform::ProgramLauncher& launcher)
+    sysinfo::AboutWindow* newAbout(platform::ProgramLauncher& launcher)
     {
         boxes_ = {};
         boxes_.owner = owner_;
-        return new sysinfo::About(owner_, boxes_, lookup_, launcher);
+        return new sysinfo::AboutWindow(owner_, boxes_, lookup_, launcher);
     }
 
     static void press(QWidget* window, QPushButton* ok, Way way)

@@ -1,7 +1,7 @@
 #include "platform/ExecLine.h"
 #include "platform/IniMachineLookup.h"
-#include "platform/MemoryMachineLookup.h"
-#include "platform/ScriptedProgramLauncher.h"
+#include "MemoryMachineLookup.h"
+#include "ScriptedProgramLauncher.h"
 #include "sysinfo/SystemInfoTool.h"
 
 #include <QFile>
@@ -50,22 +50,22 @@ private slots:
         lookup.set("A\\B", "TooLong", text(QString(1024, 'x')));
 
         QString value = "before";
-        QVERIFY(tool.GetKeyValue("a\\b", "text", value)); // letter case does not matter
+        QVERIFY(tool.readKeyValue("a\\b", "text", value)); // letter case does not matter
         QCOMPARE(value, "hello");
-        QVERIFY(tool.GetKeyValue("A\\B", "Number", value));
+        QVERIFY(tool.readKeyValue("A\\B", "Number", value));
         QCOMPARE(value, "42");
         value = "kept";
-        QVERIFY(tool.GetKeyValue("A\\B", "Binary", value));
+        QVERIFY(tool.readKeyValue("A\\B", "Binary", value));
         QCOMPARE(value, "kept");
-        QVERIFY(tool.GetKeyValue("A\\B", "Fits", value));
+        QVERIFY(tool.readKeyValue("A\\B", "Fits", value));
         QCOMPARE(value.size(), 1023);
         value = "before";
-        QVERIFY(!tool.GetKeyValue("A\\B", "TooLong", value));
+        QVERIFY(!tool.readKeyValue("A\\B", "TooLong", value));
         QCOMPARE(value, "");
         value = "before";
-        QVERIFY(!tool.GetKeyValue("A\\B", "Missing", value));
+        QVERIFY(!tool.readKeyValue("A\\B", "Missing", value));
         QCOMPARE(value, "");
-        QVERIFY(!tool.GetKeyValue("A\\Missing", "Text", value));
+        QVERIFY(!tool.readKeyValue("A\\Missing", "Text", value));
     }
 
     void startSysInfo_data()
@@ -133,7 +133,7 @@ private slots:
             launcher.fail("not found");
         sysinfo::SystemInfoTool tool(lookup, launcher);
 
-        const tf::Result<> started = tool.StartSysInfo();
+        const tf::Result<> started = tool.startSystemInfoTool();
         QCOMPARE(started.ok(), !message);
         QCOMPARE(started.reason(), message ? kUnavailable : QString());
         const QList<platform::ScriptedProgramLauncher::Started> nonEmpty = [&] {

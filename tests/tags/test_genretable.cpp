@@ -34,14 +34,14 @@ private slots:
     {
         for (int i = 0; i < 101; ++i) {
             const QString name = QString::fromLatin1(kExpected[i]);
-            QCOMPARE(GenreTable::GetGenreName(static_cast<qint16>(i)), name);
-            QCOMPARE(GenreTable::GetGenreNumber(name), static_cast<qint16>(i));
+            QCOMPARE(GenreTable::genreName(static_cast<qint16>(i)), name);
+            QCOMPARE(GenreTable::genreNumber(name), static_cast<qint16>(i));
         }
     }
 
     void fillListHasAllNamesInNumberOrder()
     {
-        const QStringList names = GenreTable::FillGenreList();
+        const QStringList names = GenreTable::fillGenreList();
         QCOMPARE(names.size(), 101);
         for (int i = 0; i < 101; ++i)
             QCOMPARE(names.at(i), QString::fromLatin1(kExpected[i]));
@@ -57,7 +57,7 @@ private slots:
     void numbersWithoutEntryShowAlternative()
     {
         QFETCH(int, number);
-        QCOMPARE(GenreTable::GetGenreName(static_cast<qint16>(number)), QStringLiteral("Alternative"));
+        QCOMPARE(GenreTable::genreName(static_cast<qint16>(number)), QStringLiteral("Alternative"));
     }
 
     void unknownNamesStore20_data()
@@ -73,17 +73,17 @@ private slots:
     void unknownNamesStore20()
     {
         QFETCH(QString, name);
-        QCOMPARE(GenreTable::GetGenreNumber(name), qint16(20));
+        QCOMPARE(GenreTable::genreNumber(name), qint16(20));
     }
 
     void lookAlikesKeepTheirOwnNumbers()
     {
-        QCOMPARE(GenreTable::GetGenreNumber(QStringLiteral("Alternative")), qint16(20));
-        QCOMPARE(GenreTable::GetGenreNumber(QStringLiteral("Alt. Rock")), qint16(40));
-        QCOMPARE(GenreTable::GetGenreNumber(QStringLiteral("Phychedelic")), qint16(67));
-        QCOMPARE(GenreTable::GetGenreNumber(QStringLiteral("Psychedelic Rock")), qint16(93));
-        QCOMPARE(GenreTable::GetGenreNumber(QStringLiteral("R&B")), qint16(14));
-        QCOMPARE(GenreTable::GetGenreNumber(QStringLiteral("Rock & Roll")), qint16(78));
+        QCOMPARE(GenreTable::genreNumber(QStringLiteral("Alternative")), qint16(20));
+        QCOMPARE(GenreTable::genreNumber(QStringLiteral("Alt. Rock")), qint16(40));
+        QCOMPARE(GenreTable::genreNumber(QStringLiteral("Phychedelic")), qint16(67));
+        QCOMPARE(GenreTable::genreNumber(QStringLiteral("Psychedelic Rock")), qint16(93));
+        QCOMPARE(GenreTable::genreNumber(QStringLiteral("R&B")), qint16(14));
+        QCOMPARE(GenreTable::genreNumber(QStringLiteral("Rock & Roll")), qint16(78));
     }
 };
 

@@ -42,11 +42,11 @@ private slots:
         Label3D l(&host);
         l.setPhase(3);
         l.setPhase(7);
-        QCOMPARE(l.Phase(), 7);
+        QCOMPARE(l.phase(), 7);
         QCOMPARE(l.backLabelPosTwips(), QPoint(0, 0));
         QCOMPARE(l.frontLabelPosTwips(), QPoint(15, 15));
         l.setPhase(256 + 1); // one unsigned byte is kept
-        QCOMPARE(l.Phase(), 1);
+        QCOMPARE(l.phase(), 1);
     }
 
     void smallSizeGrowsTo100Twips()
@@ -66,9 +66,9 @@ private slots:
         l.setCaption("Clock");
         l.setForeColor2(0x800000);
         l.setAlignment(2);
-        QCOMPARE(l.Caption(), QString("Clock"));
+        QCOMPARE(l.caption(), QString("Clock"));
         QCOMPARE(l.frontLabel()->text(), QString("Clock"));
-        QCOMPARE(l.ForeColor2(), quint32(0x800000));
+        QCOMPARE(l.foreColor2(), quint32(0x800000));
         QCOMPARE(l.frontLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 128));
         QCOMPARE(l.Alignment(), 2);
         QCOMPARE(spy.count(), 3);
@@ -98,20 +98,20 @@ private slots:
 
         Label3D b(&host);
         b.readProperties(bag);
-        QCOMPARE(b.Caption(), QString(""));
-        QCOMPARE(b.Phase(), 2);
+        QCOMPARE(b.caption(), QString(""));
+        QCOMPARE(b.phase(), 2);
         QCOMPARE(b.backLabelPosTwips(), QPoint(15, 0));
-        QCOMPARE(b.ForeColor1(), quint32(0xFFFFFF));
-        QCOMPARE(b.ForeColor2(), quint32(0x800000));
-        QCOMPARE(b.BorderStyle(), 1);
-        QVERIFY(!b.Enabled());
+        QCOMPARE(b.foreColor1(), quint32(0xFFFFFF));
+        QCOMPARE(b.foreColor2(), quint32(0x800000));
+        QCOMPARE(b.borderStyle(), 1);
+        QVERIFY(!b.isEnabled3D());
         QCOMPARE(b.writeProperties(), bag);
 
         Label3D c(&host);
         c.readProperties({}); // every missing value reads as its default
-        QCOMPARE(c.Caption(), QString("Label3D"));
-        QCOMPARE(c.ForeColor2(), quint32(0xFFFFFF));
-        QCOMPARE(c.Font(), host.font());
+        QCOMPARE(c.caption(), QString("Label3D"));
+        QCOMPARE(c.foreColor2(), quint32(0xFFFFFF));
+        QCOMPARE(c.font3D(), host.font());
     }
 
     void onlyTheFrontLabelRaisesEvents()
@@ -123,8 +123,8 @@ private slots:
         l.setPhase(3); // front label moved 1 px right and down: the top-left strip is back-only
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QSignalSpy clicks(&l, &Label3D::Click);
-        QSignalSpy downs(&l, &Label3D::MouseDown);
+        QSignalSpy clicks(&l, &Label3D::clicked);
+        QSignalSpy downs(&l, &Label3D::mousePressed);
         QTest::mouseClick(&l, Qt::LeftButton, {}, QPoint(0, 0));
         QCOMPARE(clicks.count(), 0);
         QCOMPARE(downs.count(), 0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/MciDevice.h"
+#include "codec/MciDevice.h"
 
 #include <QByteArrayList>
 
@@ -8,7 +8,7 @@ namespace tf::fake {
 
 // A wave-audio device that records the command strings and answers "status <alias> length
 // wait" with lengthMs while a file is open (a non-empty path was opened).
-class RecordingDevice : public playback::MciDevice
+class RecordingDevice : public codec::MciDevice
 {
 public:
     quint32 sendString(const QByteArray& command, QByteArray* reply, int replyLength) override;

@@ -2,7 +2,7 @@
 
 #include "ToolRun.h"
 
-#include "app/core/AtomicOutput.h"
+#include "core/AtomicOutput.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -11,7 +11,7 @@
 
 namespace tf::fake {
 
-Result<playback::PrepareFailure> ScriptedEncoder::prepare(const QString& input, AtomicOutput* output)
+Result<codec::PrepareFailure> ScriptedEncoder::prepare(const QString& input, AtomicOutput* output)
 {
     calls << QStringLiteral("prepare ") + input + QLatin1Char('|') + (output ? output->target() : QString());
     input_ = input;
@@ -19,11 +19,11 @@ Result<playback::PrepareFailure> ScriptedEncoder::prepare(const QString& input, 
     SF_INFO info{};
     SNDFILE* f = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
     if (!f)
-        return Result<playback::PrepareFailure>::failure(playback::PrepareFailure::NotAudio,
+        return Result<codec::PrepareFailure>::failure(codec::PrepareFailure::NotAudio,
                                                          QStringLiteral("not audio"));
     sf_close(f);
     if (info.channels > 2)
-        return Result<playback::PrepareFailure>::failure(playback::PrepareFailure::TooManyChannels,
+        return Result<codec::PrepareFailure>::failure(codec::PrepareFailure::TooManyChannels,
                                                          QStringLiteral("too many channels"));
     return {};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/Encoder.h"
+#include "codec/Encoder.h"
 
 #include <QStringList>
 
@@ -8,7 +8,7 @@ namespace tf::fake {
 
 // An encoder driven step by step by the test. It encodes with the real command-line encoder
 // (lame), so what a run checks is real audio. Events are queued, as the real ones are.
-class ScriptedEncoder : public playback::Encoder
+class ScriptedEncoder : public codec::Encoder
 {
     Q_OBJECT
 public:
@@ -24,7 +24,7 @@ public:
     // Ends the work: writes the file first (ok), then ended() follows.
     void finish(bool ok);
 
-    Result<playback::PrepareFailure> prepare(const QString& input, AtomicOutput* output) override;
+    Result<codec::PrepareFailure> prepare(const QString& input, AtomicOutput* output) override;
     void setBitrate(qint32 bitsPerSecond) override;
     void setHalfRate(bool half) override;
     void start() override;

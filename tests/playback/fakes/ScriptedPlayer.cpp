@@ -2,7 +2,7 @@
 
 #include "ToolRun.h"
 
-#include "app/core/AtomicOutput.h"
+#include "core/AtomicOutput.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -11,7 +11,7 @@
 
 namespace tf::fake {
 
-Result<playback::OpenFailure> ScriptedPlayer::open(const QString& input, AtomicOutput* output)
+Result<codec::OpenFailure> ScriptedPlayer::open(const QString& input, AtomicOutput* output)
 {
     calls << QStringLiteral("open ") + input + QLatin1Char('|') + (output ? output->target() : QString());
     opened_ = {input, output, false, stated.frames, stated.msPerFrame, stated.lengthMs};
@@ -31,7 +31,7 @@ Result<playback::OpenFailure> ScriptedPlayer::open(const QString& input, AtomicO
     mpg123_close(h);
     mpg123_delete(h);
     if (!opened_.mpeg)
-        return Result<playback::OpenFailure>::failure(playback::OpenFailure::NotMpegAudio,
+        return Result<codec::OpenFailure>::failure(codec::OpenFailure::NotMpegAudio,
                                                       QStringLiteral("no MPEG audio"));
     return {};
 }

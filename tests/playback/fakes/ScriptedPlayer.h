@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/Player.h"
+#include "codec/Player.h"
 
 #include <QStringList>
 
@@ -9,7 +9,7 @@ namespace tf::fake {
 // A player driven step by step by the test. Where it decodes into a file it runs the real
 // command-line decoder (mpg123), so what a run checks is real audio. Events are queued, as
 // the real ones are.
-class ScriptedPlayer : public playback::Player
+class ScriptedPlayer : public codec::Player
 {
     Q_OBJECT
 public:
@@ -31,7 +31,7 @@ public:
     // Ends the work that runs: a decode writes its file first (ok), then ended() follows.
     void finish(bool ok);
 
-    Result<playback::OpenFailure> open(const QString& input, AtomicOutput* output) override;
+    Result<codec::OpenFailure> open(const QString& input, AtomicOutput* output) override;
     void start() override;
     qint32 frameCount() const override { return opened_.frames; }
     float msPerFrame() const override { return opened_.msPerFrame; }

@@ -1,6 +1,6 @@
 #include "ToolRun.h"
 
-#include "app/core/AtomicOutput.h"
+#include "core/AtomicOutput.h"
 
 #include <QFile>
 #include <QProcess>

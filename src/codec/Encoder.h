@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <QObject>
+#include <QString>
+
+namespace tf {
+class AtomicOutput;
+}
+
+namespace tf::codec {
+
+// Why prepare() failed.
+enum class PrepareFailure
+{
+    NotAudio,        // missing, unreadable, or not audio
+    TooManyChannels, // more than two channels
+    Busy,            // work is running; it is left alone
+};
+
+// What encodes an audio file into an MP3 file: prepare(), then start(); progress() counts up
+// to total(), ended() comes exactly once per start(), queued, also when prepare() failed.
+class Encoder : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Prepares the pair without starting. The MP3 data is written to output, which the
+    // caller opened and names (or abandons) after ended().
+    virtual Result<PrepareFailure> prepare(const QString& input, AtomicOutput* output) = 0;
+    virtual void setBitrate(qint32 bitsPerSecond) = 0; // applies to the next start
+    virtual void setHalfRate(bool half) = 0;           // true: 22050 Hz output, false: 44100 Hz
+    virtual void start() = 0;
+    virtual qint32 total() const = 0; // largest progress value, valid from prepare() on
+    virtual void stop() = 0;          // ends the work and returns once it has ended; a failure follows
+    virtual bool isBusy() const = 0;  // from start() until ended() has been emitted
+
+signals:
+    void progress(qint32 count);
+    void ended(const tf::Result<>& result);
+};
+
+} // namespace tf::codec

@@ -1,0 +1,349 @@
+#include "codec/Mp3Encoder.h"
+
+#include "core/AtomicOutput.h"
+#include "codec/LameInfoFrame.h"
+#include "codec/CodecTexts.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QThread>
+
+#include <lame/lame.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace tf::codec {
+
+namespace {
+
+constexpr int kProgressIntervalMs = 80; // the window shows progress at least every 100 ms
+constexpr sf_count_t kChunkFrames = 8192;
+constexpr qint32 kMinBitrate = 32000;
+constexpr qint32 kMaxBitrate = 160000;
+
+// Closes the libsndfile and LAME handles however the encode ends.
+struct Handles
+{
+    SNDFILE* in = nullptr;
+    lame_t lame = nullptr;
+    ~Handles()
+    {
+        if (in)
+            sf_close(in);
+        if (lame)
+            lame_close(lame);
+    }
+};
+
+} // namespace
+
+struct Mp3Encoder::Impl
+{
+    Mp3Encoder* q = nullptr;
+    QString input;
+    AtomicOutput* output = nullptr;
+    std::unique_ptr<AtomicOutput> owned; // the target of prepare() with a file name, named here
+    QString prepareError = texts::nothingPrepared();
+    bool prepared = false;
+    qint32 bitrate = 128000;
+    bool halfRate = false;
+    qint32 total = 1;
+    bool busy = false;
+    QThread* worker = nullptr;
+    std::atomic<bool> stopRequested{false};
+
+    void postProgress(qint32 count)
+    {
+        QMetaObject::invokeMethod(
+            q, [q = q, count] { emit q->progress(count); }, Qt::QueuedConnection);
+    }
+
+    void postEnded(bool ok, const QString& error)
+    {
+        QMetaObject::invokeMethod(
+            q,
+            [q = q, ok, error] {
+                q->d->busy = false;
+                emit q->ended(ok ? Result<>() : Result<>::failure(error));
+            },
+            Qt::QueuedConnection);
+    }
+
+    QString writeError(const QFileDevice& file) const
+    {
+        return texts::cannotWrite().arg(output->target(), file.errorString());
+    }
+
+    // Encodes into output. What the caller handed in is only flushed; what prepare() made
+    // from a file name is named here when complete and dropped otherwise.
+    void encode(qint32 kbps, bool half)
+    {
+        QString error;
+        const bool ok = run(kbps, half, &error);
+        if (owned) {
+            if (ok) {
+                const Result<> named = owned->commit();
+                if (!named) {
+                    postEnded(false, texts::cannotWrite().arg(owned->target(), named.reason()));
+                    return;
+                }
+            } else {
+                owned->abandon();
+            }
+        }
+        if (ok)
+            postProgress(total);
+        postEnded(ok, error);
+    }
+
+    bool run(qint32 kbps, bool half, QString* error)
+    {
+        Handles h;
+        SF_INFO info{};
+        h.in = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
+        if (!h.in || info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
+            *error = texts::notAudio().arg(input);
+            return false;
+        }
+        h.lame = lame_init();
+        if (!h.lame) {
+            *error = texts::encoderUnavailable();
+            return false;
+        }
+        lame_set_in_samplerate(h.lame, info.samplerate);
+        lame_set_num_channels(h.lame, info.channels);
+        lame_set_out_samplerate(h.lame, half ? 22050 : 44100);
+        lame_set_mode(h.lame, info.channels == 1 ? MONO : JOINT_STEREO);
+        lame_set_VBR(h.lame, vbr_off);
+        lame_set_brate(h.lame, kbps);
+        lame_set_quality(h.lame, kQuality);
+        lame_set_bWriteVbrTag(h.lame, 1);
+        if (lame_init_params(h.lame) < 0) {
+            *error = texts::rateNotAccepted().arg(info.samplerate);
+            return false;
+        }
+
+        QFileDevice& file = output->device();
+        if (!file.isOpen()) {
+            const Result<> opened = output->open();
+            if (!opened) {
+                *error = texts::cannotWrite().arg(output->target(), opened.reason());
+                return false;
+            }
+        }
+        // Where LAME's tag does not fit a frame of this bitrate, our own info frame goes first.
+        const int outRate = lame_get_out_samplerate(h.lame);
+        const int ownTagSize = LameInfoFrame::fitsInStreamFrame(outRate, info.channels, kbps)
+                                   ? 0
+                                   : LameInfoFrame::frameSize(outRate, info.channels);
+        if (ownTagSize > 0 && file.write(QByteArray(ownTagSize, '\0')) != ownTagSize) {
+            *error = writeError(file);
+            return false;
+        }
+        quint32 audioBytes = 0;
+        quint16 musicCrc = 0;
+        quint8 modeByte = 0;
+        const auto writeAudio = [&](const unsigned char* data, int size) {
+            if (size <= 0)
+                return size == 0;
+            if (audioBytes == 0 && size >= 4)
+                modeByte = data[3];
+            audioBytes += quint32(size);
+            musicCrc = LameInfoFrame::crc16(reinterpret_cast<const char*>(data), size, musicCrc);
+            return file.write(reinterpret_cast<const char*>(data), size) == size;
+        };
+        // LAME's worst case for one call is 1.25 bytes per sample it makes at the output rate,
+        // plus 7200: when it raises the rate (an 8 kHz input to 22 kHz), fewer input frames a
+        // call keep that within the buffer.
+        const sf_count_t chunkFrames =
+            std::clamp<sf_count_t>(kChunkFrames * info.samplerate / std::max(outRate, 1), 1, kChunkFrames);
+        std::vector<float> pcm(size_t(kChunkFrames) * size_t(info.channels));
+        std::vector<unsigned char> mp3(size_t(kChunkFrames) * 5 / 4 + 7200);
+        sf_count_t done = 0;
+        QElapsedTimer timer;
+        timer.start();
+        while (true) {
+            if (stopRequested) {
+                *error = texts::encodingStopped();
+                return false;
+            }
+            const sf_count_t n = sf_readf_float(h.in, pcm.data(), chunkFrames);
+            if (n <= 0) {
+                if (sf_error(h.in) != SF_ERR_NO_ERROR) {
+                    *error = texts::cannotRead().arg(input, QString::fromLocal8Bit(sf_strerror(h.in)));
+                    return false;
+                }
+                break;
+            }
+            const int bytes = info.channels == 2
+                                  ? lame_encode_buffer_interleaved_ieee_float(h.lame, pcm.data(), int(n),
+                                                                              mp3.data(), int(mp3.size()))
+                                  : lame_encode_buffer_ieee_float(h.lame, pcm.data(), pcm.data(), int(n),
+                                                                  mp3.data(), int(mp3.size()));
+            if (bytes < 0) {
+                *error = texts::encoderFailed().arg(bytes);
+                return false;
+            }
+            if (!writeAudio(mp3.data(), bytes)) {
+                *error = writeError(file);
+                return false;
+            }
+            done += n;
+            if (timer.elapsed() >= kProgressIntervalMs) {
+                timer.restart();
+                postProgress(qint32(std::min<qint64>(done * 1000 / info.samplerate, total)));
+            }
+        }
+        const int tail = lame_encode_flush(h.lame, mp3.data(), int(mp3.size()));
+        if (tail < 0 || !writeAudio(mp3.data(), tail)) {
+            *error = writeError(file);
+            return false;
+        }
+        // The info frame is known only now; it replaces the placeholder at the start.
+        unsigned char tag[4096];
+        const size_t tagSize = lame_get_lametag_frame(h.lame, tag, sizeof tag);
+        QByteArray frame;
+        if (ownTagSize > 0) {
+            LameInfoFrame::Stream stream;
+            stream.sampleRate = outRate;
+            stream.channels = info.channels;
+            stream.modeByte = modeByte;
+            stream.bitrateKbps = kbps;
+            stream.inputRate = info.samplerate;
+            stream.lowpassHz = int(lame_get_lowpassfreq(h.lame));
+            stream.quality = kQuality;
+            stream.audioFrames = quint32(lame_get_frameNum(h.lame));
+            stream.audioBytes = audioBytes;
+            stream.encoderDelay = lame_get_encoder_delay(h.lame);
+            stream.encoderPadding = lame_get_encoder_padding(h.lame);
+            stream.musicCrc = musicCrc;
+            frame = LameInfoFrame::build(stream);
+        } else if (tagSize > 0 && tagSize <= sizeof tag) {
+            frame = QByteArray(reinterpret_cast<const char*>(tag), int(tagSize));
+        }
+        if (!frame.isEmpty() && (!file.seek(0) || file.write(frame) != frame.size())) {
+            *error = writeError(file);
+            return false;
+        }
+        if (!file.flush()) {
+            *error = writeError(file);
+            return false;
+        }
+        return true;
+    }
+
+    void stopWork()
+    {
+        if (worker) {
+            stopRequested = true;
+            worker->wait();
+            delete worker;
+            worker = nullptr;
+        }
+    }
+};
+
+Mp3Encoder::Mp3Encoder(QObject* parent) : Encoder(parent), d(new Impl)
+{
+    d->q = this;
+}
+
+Mp3Encoder::~Mp3Encoder()
+{
+    d->stopWork();
+    delete d;
+}
+
+Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, const QString& output)
+{
+    if (d->busy)
+        return Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::busy());
+    auto owned = std::make_unique<AtomicOutput>(output);
+    const Result<PrepareFailure> prepared = prepare(input, owned.get());
+    d->owned = std::move(owned);
+    return prepared;
+}
+
+Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, AtomicOutput* output)
+{
+    if (d->busy)
+        return Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::busy());
+    d->stopWork();
+    d->prepared = false;
+    d->owned.reset();
+    d->input = input;
+    d->output = output;
+    d->total = 1;
+
+    const auto fail = [this](PrepareFailure code, const QString& reason) {
+        d->prepareError = reason;
+        return Result<PrepareFailure>::failure(code, reason);
+    };
+    if (!output)
+        return fail(PrepareFailure::NotAudio, texts::nothingPrepared());
+    if (!QFileInfo(input).isFile())
+        return fail(PrepareFailure::NotAudio, texts::notAFile().arg(input));
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
+    if (!sf)
+        return fail(PrepareFailure::NotAudio, texts::notAudio().arg(input));
+    sf_close(sf);
+    if (info.channels > 2)
+        return fail(PrepareFailure::TooManyChannels, texts::tooManyChannels().arg(input).arg(info.channels));
+    if (info.channels < 1 || info.samplerate <= 0)
+        return fail(PrepareFailure::NotAudio, texts::notAudio().arg(input));
+    d->total = qint32(std::clamp<qint64>(qint64(info.frames) * 1000 / info.samplerate, 1, INT32_MAX));
+    d->prepared = true;
+    d->prepareError.clear();
+    return {};
+}
+
+void Mp3Encoder::setBitrate(qint32 bitsPerSecond)
+{
+    d->bitrate = std::clamp(bitsPerSecond, kMinBitrate, kMaxBitrate);
+}
+
+void Mp3Encoder::setHalfRate(bool half)
+{
+    d->halfRate = half;
+}
+
+void Mp3Encoder::start()
+{
+    if (d->busy)
+        return;
+    d->busy = true;
+    if (!d->prepared) {
+        d->postEnded(false, d->prepareError);
+        return;
+    }
+    d->stopWork();
+    d->stopRequested = false;
+    const qint32 kbps = d->bitrate / 1000;
+    const bool half = d->halfRate;
+    d->worker = QThread::create([this, kbps, half] { d->encode(kbps, half); });
+    d->worker->start();
+}
+
+qint32 Mp3Encoder::total() const
+{
+    return d->total;
+}
+
+void Mp3Encoder::stop()
+{
+    d->stopWork();
+}
+
+bool Mp3Encoder::isBusy() const
+{
+    return d->busy;
+}
+
+} // namespace tf::codec

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "codec/Encoder.h"
+
+#include <QString>
+
+namespace tf::codec {
+
+// The encoder component (Mp3Enc1): encodes an audio file that libsndfile reads into a CBR
+// MP3 file on a worker thread.
+//
+// The output is CBR at the set bitrate, 44100 Hz (22050 Hz at half rate; LAME resamples),
+// joint stereo for two channels, mono for one, and starts with a LAME info frame that gives
+// other players the exact length. Stopped or failed work leaves nothing behind and an
+// existing file of that name untouched. Progress counts milliseconds of input encoded.
+class Mp3Encoder : public Encoder
+{
+    Q_OBJECT
+public:
+    explicit Mp3Encoder(QObject* parent = nullptr);
+    ~Mp3Encoder() override;
+
+    // Accepts input of one or two channels. After a failure start() still ends, queued,
+    // with the same failure.
+    Result<PrepareFailure> prepare(const QString& input, AtomicOutput* output) override;
+    // The same with a file name, named when complete.
+    Result<PrepareFailure> prepare(const QString& input, const QString& output);
+    void setBitrate(qint32 bitsPerSecond) override; // 32000 .. 160000
+    void setHalfRate(bool half) override;
+    void start() override;
+    qint32 total() const override; // ms of input
+    void stop() override;
+    bool isBusy() const override;
+
+    // LAME's quality/speed setting (0 best .. 9 fastest) used by every encode.
+    static constexpr int kQuality = 3;
+
+private:
+    struct Impl;
+    Impl* d;
+};
+
+} // namespace tf::codec

@@ -1,0 +1,438 @@
+#include "codec/Mp3Player.h"
+
+#include "core/AtomicOutput.h"
+#include "codec/LengthFrame.h"
+#include "codec/PcmPlayback.h"
+#include "codec/CodecTexts.h"
+#include "codec/SndfileQtIo.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QThread>
+
+#include <mpg123.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace tf::codec {
+
+namespace {
+
+constexpr int kProgressIntervalMs = 80; // the window shows progress at least every 100 ms
+constexpr qint64 kDecodeChunkFrames = 16384;
+constexpr int kMaxEmptyReads = 64;
+
+QString mpgError(mpg123_handle* mh)
+{
+    return QString::fromLocal8Bit(mpg123_strerror(mh));
+}
+
+struct HandleDeleter
+{
+    void operator()(mpg123_handle* mh) const
+    {
+        mpg123_close(mh);
+        mpg123_delete(mh);
+    }
+};
+using HandlePtr = std::unique_ptr<mpg123_handle, HandleDeleter>;
+
+// A quiet handle that gives up after kResyncLimitBytes of junk and allows no output format
+// yet; nullptr when libmpg123 cannot make one.
+HandlePtr newHandle()
+{
+    int err = MPG123_OK;
+    HandlePtr mh(mpg123_new(nullptr, &err));
+    if (!mh)
+        return mh;
+    mpg123_param(mh.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
+    mpg123_param(mh.get(), MPG123_RESYNC_LIMIT, Mp3Player::kResyncLimitBytes, 0.);
+    mpg123_format_none(mh.get());
+    return mh;
+}
+
+// 16-bit output at the stream's own rate and channel count, whatever they are.
+void allowEveryRate(mpg123_handle* mh)
+{
+    const long* rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (size_t i = 0; i < count; ++i)
+        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+}
+
+Result<OpenFailure> notMpegAudio(const QString& reason)
+{
+    return Result<OpenFailure>::failure(OpenFailure::NotMpegAudio, reason);
+}
+
+} // namespace
+
+struct Mp3Player::Impl
+{
+    Mp3Player* q = nullptr;
+    platform::AudioOutputFactory outputs;
+    HandlePtr mh;                        // the work's handle; never seeks
+    AtomicOutput* output = nullptr;      // the decode's target; nullptr plays
+    std::unique_ptr<AtomicOutput> owned; // the target of open() with a file name, named here
+    QString openError = texts::nothingOpened();
+    long rate = 44100;
+    int channels = 2;
+    int spf = 1152;
+    qint32 frames = 0;
+    float msPerFrame = 26.122f;
+    qint32 lengthMs = 0;
+
+    bool busy = false;
+    bool paused = false;
+    std::unique_ptr<PcmPlayback> playback;
+    QThread* decoder = nullptr;
+    std::atomic<bool> stopDecode{false};
+
+    qint32 frameOf(qint64 samples) const
+    {
+        return qint32(std::min<qint64>(samples / std::max(spf, 1), frames));
+    }
+
+    void postProgress(qint32 frame)
+    {
+        QMetaObject::invokeMethod(
+            q, [q = q, frame] { emit q->progress(frame); }, Qt::QueuedConnection);
+    }
+
+    void postEnded(bool ok, const QString& error)
+    {
+        QMetaObject::invokeMethod(
+            q,
+            [q = q, ok, error] {
+                q->d->busy = false;
+                q->d->paused = false;
+                emit q->ended(ok ? Result<>() : Result<>::failure(error));
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Reads up to maxFrames frames of 16-bit PCM; 0 at the end, -1 on error.
+    qint64 read(qint16* buffer, qint64 maxFrames, QString* error)
+    {
+        const size_t frameBytes = size_t(2 * channels);
+        // A few empty reads (format notices) are normal; endless ones are not.
+        for (int attempt = 0; attempt < kMaxEmptyReads; ++attempt) {
+            size_t got = 0;
+            const int rc = mpg123_read(mh.get(), reinterpret_cast<unsigned char*>(buffer),
+                                       size_t(maxFrames) * frameBytes, &got);
+            if (rc == MPG123_NEW_FORMAT && !sameFormat()) {
+                if (error)
+                    *error = texts::decodingFailed().arg(texts::formatChanged());
+                return -1;
+            }
+            if (got > 0)
+                return qint64(got / frameBytes);
+            if (rc == MPG123_DONE)
+                return 0;
+            // Junk after the last frame (zeros, a cut-off tail) ends the audio where mpg123
+            // gives up looking for another frame; open() has found audio before it.
+            if (rc == MPG123_ERR && mpg123_errcode(mh.get()) == MPG123_RESYNC_FAIL)
+                return 0;
+            if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
+                if (error)
+                    *error = texts::decodingFailed().arg(mpgError(mh.get()));
+                return -1;
+            }
+        }
+        return 0;
+    }
+
+    bool sameFormat() const
+    {
+        long r = 0;
+        int c = 0;
+        int e = 0;
+        return mpg123_getformat(mh.get(), &r, &c, &e) == MPG123_OK && r == rate && c == channels;
+    }
+
+    void startPlayback()
+    {
+        if (!playback)
+            playback = std::make_unique<PcmPlayback>(outputs);
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        playback->start(
+            int(rate), channels, [this](qint16* b, qint64 n, QString* e) { return read(b, n, e); },
+            [this, timer](qint64 heard) {
+                if (timer->elapsed() >= kProgressIntervalMs) {
+                    timer->restart();
+                    postProgress(frameOf(heard));
+                }
+            },
+            [this](bool ok, bool stopped, const QString& error) {
+                if (ok && !stopped)
+                    postProgress(frames);
+                postEnded(ok, error);
+            });
+    }
+
+    // Decodes into output. What the caller handed in is only flushed; what open() made from a
+    // file name is named here when complete and dropped otherwise.
+    void decodeToFile()
+    {
+        QString error;
+        const bool ok = decodeInto(*output, &error);
+        if (owned) {
+            if (ok) {
+                const Result<> named = owned->commit();
+                if (!named) {
+                    postEnded(false, texts::cannotWrite().arg(owned->target(), named.reason()));
+                    return;
+                }
+            } else {
+                owned->abandon();
+            }
+        }
+        if (ok)
+            postProgress(frames);
+        postEnded(ok, error);
+    }
+
+    bool decodeInto(AtomicOutput& out, QString* error)
+    {
+        QFileDevice& file = out.device();
+        if (!file.isOpen()) {
+            const Result<> opened = out.open();
+            if (!opened) {
+                *error = texts::cannotWrite().arg(out.target(), opened.reason());
+                return false;
+            }
+        }
+        SF_INFO info{};
+        info.samplerate = int(rate);
+        info.channels = channels;
+        // RF64 that turns into plain WAV on closing unless the data passes 4 GB, where a WAV
+        // header can no longer hold the sizes.
+        info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+        SNDFILE* sf = SndfileQtIo::open(&file, SFM_WRITE, &info);
+        if (!sf) {
+            *error = texts::cannotWrite().arg(out.target(), QString::fromLocal8Bit(sf_strerror(nullptr)));
+            return false;
+        }
+        sf_command(sf, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+        std::vector<qint16> buffer(size_t(kDecodeChunkFrames * channels));
+        qint64 decoded = 0;
+        bool ok = false;
+        QElapsedTimer timer;
+        timer.start();
+        while (true) {
+            if (stopDecode) {
+                *error = texts::decodingStopped();
+                break;
+            }
+            const qint64 n = read(buffer.data(), kDecodeChunkFrames, error);
+            if (n < 0)
+                break;
+            if (n == 0) {
+                ok = true;
+                break;
+            }
+            if (sf_writef_short(sf, buffer.data(), n) != n) {
+                *error = texts::cannotWrite().arg(out.target(), file.errorString());
+                break;
+            }
+            decoded += n;
+            if (timer.elapsed() >= kProgressIntervalMs) {
+                timer.restart();
+                postProgress(frameOf(decoded));
+            }
+        }
+        if (sf_close(sf) != 0 && ok) {
+            ok = false;
+            *error = texts::cannotWrite().arg(out.target(), file.errorString());
+        }
+        if (ok && !file.flush()) {
+            ok = false;
+            *error = texts::cannotWrite().arg(out.target(), file.errorString());
+        }
+        return ok;
+    }
+
+    void stopWork()
+    {
+        if (playback)
+            playback->stop();
+        if (decoder) {
+            stopDecode = true;
+            decoder->wait();
+            delete decoder;
+            decoder = nullptr;
+        }
+    }
+};
+
+Mp3Player::Mp3Player(QObject* parent) : Mp3Player(platform::defaultAudioOutputFactory(), parent) {}
+
+Mp3Player::Mp3Player(platform::AudioOutputFactory outputs, QObject* parent) : Player(parent), d(new Impl)
+{
+    static const bool initialised = [] {
+        mpg123_init(); // needed by libmpg123 before 1.27, harmless after
+        return true;
+    }();
+    Q_UNUSED(initialised);
+    d->q = this;
+    d->outputs = std::move(outputs);
+}
+
+Mp3Player::~Mp3Player()
+{
+    d->stopWork();
+    delete d;
+}
+
+Result<OpenFailure> Mp3Player::open(const QString& input, const QString& output)
+{
+    if (d->busy)
+        return Result<OpenFailure>::failure(OpenFailure::Busy, texts::busy());
+    auto owned = output.isEmpty() ? nullptr : std::make_unique<AtomicOutput>(output);
+    const Result<OpenFailure> opened = open(input, owned.get());
+    d->owned = std::move(owned);
+    return opened;
+}
+
+Result<OpenFailure> Mp3Player::open(const QString& input, AtomicOutput* output)
+{
+    if (d->busy)
+        return Result<OpenFailure>::failure(OpenFailure::Busy, texts::busy());
+    d->stopWork();
+    d->mh.reset();
+    d->owned.reset();
+    d->output = output;
+    d->frames = 0;
+    d->lengthMs = 0;
+
+    const QFileInfo info(input);
+    if (!info.isFile()) {
+        d->openError = texts::notAFile().arg(input);
+        return notMpegAudio(d->openError);
+    }
+    // Measuring needs a seek: the frame scan returns to the start by one. libmpg123's output
+    // after a seek is not bit-identical to a straight decode (MPEG-2 and 2.5 stereo differ by
+    // one step in a few samples), so the file is measured on a handle of its own and the work
+    // runs on a fresh one that never seeks.
+    HandlePtr probe = newHandle();
+    if (!probe) {
+        d->openError = texts::decoderUnavailable();
+        return notMpegAudio(d->openError);
+    }
+    allowEveryRate(probe.get());
+    // The frame count must be exact. A length frame that describes the whole file gives it at
+    // once; any other stream is scanned frame by frame, which costs a read of the whole file.
+    const bool scan = !lengthFrameDescribesFile(input, true);
+    const QByteArray path = QFile::encodeName(input);
+    int encoding = 0;
+    if (mpg123_open(probe.get(), path.constData()) != MPG123_OK ||
+        (scan && mpg123_scan(probe.get()) != MPG123_OK) ||
+        mpg123_getformat(probe.get(), &d->rate, &d->channels, &encoding) != MPG123_OK) {
+        d->openError = texts::notMpegAudio().arg(input, mpgError(probe.get()));
+        return notMpegAudio(d->openError);
+    }
+    const off_t frames = mpg123_framelength(probe.get());
+    const off_t samples = mpg123_length(probe.get());
+    if (frames <= 0 || d->channels < 1 || d->channels > 2) {
+        d->openError = texts::noMpegFrames().arg(input);
+        return notMpegAudio(d->openError);
+    }
+    d->frames = qint32(std::min<off_t>(frames, INT32_MAX));
+    d->spf = std::max(mpg123_spf(probe.get()), 1);
+    d->msPerFrame = float(mpg123_tpf(probe.get()) * 1000.0);
+    d->lengthMs = qint32(std::min<qint64>(qint64(std::max<off_t>(samples, 0)) * 1000 / d->rate, INT32_MAX));
+    // A length frame's encoder delay and padding are cut off (gapless) unless the scan found
+    // fewer frames than it promises (a cut-off file), where libmpg123 gives up the cut and
+    // counts every decoded sample; the work must come to the same count.
+    const bool gapless = samples < off_t(frames) * d->spf;
+    probe.reset();
+
+    // The output keeps the first frame's rate and channels from start to end; libmpg123
+    // converts frames that differ, so the PCM stays one format.
+    HandlePtr work = newHandle();
+    if (!work) {
+        d->openError = texts::decoderUnavailable();
+        return notMpegAudio(d->openError);
+    }
+    mpg123_format(work.get(), d->rate, d->channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (!gapless)
+        mpg123_param(work.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.);
+    if (mpg123_open(work.get(), path.constData()) != MPG123_OK) {
+        d->openError = texts::notMpegAudio().arg(input, mpgError(work.get()));
+        return notMpegAudio(d->openError);
+    }
+    d->mh = std::move(work);
+    d->openError.clear();
+    return {};
+}
+
+void Mp3Player::start()
+{
+    if (d->busy)
+        return;
+    d->busy = true;
+    d->paused = false;
+    if (!d->mh) {
+        d->postEnded(false, d->openError);
+        return;
+    }
+    if (!d->output) {
+        d->startPlayback();
+        return;
+    }
+    d->stopDecode = false;
+    if (d->decoder) {
+        d->decoder->wait();
+        delete d->decoder;
+    }
+    d->decoder = QThread::create([this] { d->decodeToFile(); });
+    d->decoder->start();
+}
+
+qint32 Mp3Player::frameCount() const
+{
+    return d->frames;
+}
+
+float Mp3Player::msPerFrame() const
+{
+    return d->msPerFrame;
+}
+
+qint32 Mp3Player::lengthMs() const
+{
+    return d->lengthMs;
+}
+
+void Mp3Player::togglePause()
+{
+    if (!d->busy || !d->playback || !d->playback->isRunning())
+        return;
+    d->paused = !d->paused;
+    d->paused ? d->playback->pause() : d->playback->resume();
+}
+
+void Mp3Player::stop()
+{
+    d->stopWork();
+}
+
+bool Mp3Player::isPaused() const
+{
+    return d->paused;
+}
+
+bool Mp3Player::isBusy() const
+{
+    return d->busy;
+}
+
+} // namespace tf::codec

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/AudioOutput.h"
+#include "codec/Player.h"
+
+#include <QString>
+
+namespace tf::codec {
+
+// The player component (Mp3Play1): plays an MP3 file to the audio output, or decodes it into
+// a 16-bit PCM WAV file at the stream's rate and channels (RF64 only when the data passes
+// 4 GB), on a worker thread. Signals reach the receiver's thread queued,
+// never inside the call that started the work.
+//
+// Progress follows a few times a second. A decode into a file never leaves a partial file,
+// and an existing file of that name is replaced only by a complete one.
+class Mp3Player : public Player
+{
+    Q_OBJECT
+public:
+    // Bytes of junk the decoder skips between two frames before it takes the audio as ended.
+    // Whoever counts a file's frames must use the same limit to come to the same count.
+    static constexpr long kResyncLimitBytes = 64L * 1024;
+
+    // Plays through the default audio output (silently at the same pace when none exists).
+    explicit Mp3Player(QObject* parent = nullptr);
+    // Plays through outputs that the factory makes (on the worker thread).
+    explicit Mp3Player(platform::AudioOutputFactory outputs, QObject* parent = nullptr);
+    ~Mp3Player() override;
+
+    // Scans the whole stream to count its frames.
+    Result<OpenFailure> open(const QString& input, AtomicOutput* output) override;
+    // The same with a file name: output "" plays to the audio output; otherwise decodes into
+    // that WAV file, named when complete.
+    Result<OpenFailure> open(const QString& input, const QString& output);
+    void start() override;
+    qint32 frameCount() const override;
+    float msPerFrame() const override;
+    qint32 lengthMs() const override;
+    void togglePause() override;
+    void stop() override;
+    bool isPaused() const override;
+    bool isBusy() const override;
+
+private:
+    struct Impl;
+    Impl* d;
+};
+
+} // namespace tf::codec

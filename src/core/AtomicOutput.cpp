@@ -1,0 +1,134 @@
+#include "core/AtomicOutput.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tf {
+
+namespace {
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A hidden name next to target that nothing has yet. Kept short, so that a name near the
+// file system's limit still leaves room for the suffix.
+QString freshHiddenName(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix().left(16);
+    for (;;) {
+        const QString name = info.absolutePath() + QStringLiteral("/.") + info.completeBaseName().left(64) +
+                             QStringLiteral(".tfpart-") +
+                             QString::number(QRandomGenerator::global()->generate64() % 1000000000ULL, 36) +
+                             suffix;
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+} // namespace
+
+AtomicOutput::AtomicOutput(const QString& target) : target_(target) {}
+
+AtomicOutput::~AtomicOutput()
+{
+    abandon();
+}
+
+Result<> AtomicOutput::open()
+{
+    abandon();
+    const QByteArray folder = QFile::encodeName(QFileInfo(target_).absolutePath());
+    fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // No unnamed files here: a hidden named one, created exclusively.
+        for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+            hiddenName_ = freshHiddenName(target_);
+            fd_ = ::open(QFile::encodeName(hiddenName_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC,
+                         0666);
+            if (fd_ < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd_ < 0)
+            hiddenName_.clear();
+    }
+    if (fd_ < 0)
+        return Result<>::failure(systemError(errno));
+    if (!file_.open(fd_, QIODevice::ReadWrite, QFileDevice::DontCloseHandle))
+        return fail(file_.errorString());
+    return {};
+}
+
+QString AtomicOutput::contentPath()
+{
+    if (fd_ < 0 || !file_.flush())
+        return QString();
+    // The open descriptor reaches the file whether or not it has a name.
+    return QStringLiteral("/proc/self/fd/") + QString::number(fd_);
+}
+
+Result<> AtomicOutput::commit()
+{
+    if (fd_ < 0)
+        return Result<>::failure(QStringLiteral("nothing was written"));
+    if (!file_.flush())
+        return fail(file_.errorString());
+    if (::fsync(fd_) != 0)
+        return fail(systemError(errno));
+    QString named = hiddenName_;
+    if (named.isEmpty()) {
+        // An unnamed file gets a hidden name first: linkat(2) cannot replace a file, rename(2) can.
+        const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd_);
+        for (int attempt = 0; named.isEmpty() && attempt < 100; ++attempt) {
+            const QString candidate = freshHiddenName(target_);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(candidate).constData(),
+                         AT_SYMLINK_FOLLOW) == 0)
+                named = candidate;
+            else if (errno != EEXIST)
+                return fail(systemError(errno));
+        }
+        if (named.isEmpty())
+            return fail(systemError(EEXIST));
+    }
+    // One step: the target's name holds the old file or the new one, never a part.
+    if (std::rename(QFile::encodeName(named).constData(), QFile::encodeName(target_).constData()) != 0) {
+        const int error = errno;
+        ::unlink(QFile::encodeName(named).constData());
+        hiddenName_.clear();
+        return fail(systemError(error));
+    }
+    hiddenName_.clear();
+    file_.close();
+    ::close(fd_);
+    fd_ = -1;
+    return {};
+}
+
+Result<> AtomicOutput::fail(const QString& reason)
+{
+    abandon();
+    return Result<>::failure(reason);
+}
+
+void AtomicOutput::abandon()
+{
+    file_.close();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!hiddenName_.isEmpty()) {
+        ::unlink(QFile::encodeName(hiddenName_).constData());
+        hiddenName_.clear();
+    }
+}
+
+} // namespace tf

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <QFile>
+#include <QString>
+
+namespace tf {
+
+// A file that is written whole or not at all. The content goes to an unnamed file in the
+// target's folder (O_TMPFILE); contentPath() lets a check read the complete content before it
+// has a name, and commit() gives it the target's name in one step (rename(2)), replacing
+// whatever has that name. Output that is abandoned, fails, or whose process dies leaves
+// nothing behind, and an existing file of the target's name stays as it was.
+//
+// Where the file system has no unnamed files, the content goes to a hidden file next to the
+// target instead, removed unless committed; only a process that dies then leaves it.
+//
+// One thread writes at a time: a worker may write through device() while the owner waits.
+class AtomicOutput
+{
+public:
+    explicit AtomicOutput(const QString& target);
+    ~AtomicOutput(); // abandons what was not committed
+    AtomicOutput(const AtomicOutput&) = delete;
+    AtomicOutput& operator=(const AtomicOutput&) = delete;
+
+    const QString& target() const { return target_; }
+
+    // Creates the file to write; fails when the folder cannot be written.
+    Result<> open();
+    // Where the content is written (random access).
+    QFileDevice& device() { return file_; }
+    // A path that reads the content written so far, all of it flushed; "" when not open.
+    QString contentPath();
+    // Names the content target; fails (and abandons it) when it cannot be named.
+    Result<> commit();
+    // Drops the content; nothing is left.
+    void abandon();
+
+private:
+    Result<> fail(const QString& reason);
+
+    QString target_;
+    QFile file_;
+    int fd_ = -1;
+    QString hiddenName_; // the named stand-in for an unnamed file, "" when unnamed
+};
+
+} // namespace tf

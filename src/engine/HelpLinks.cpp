@@ -1,0 +1,47 @@
+#include "engine/HelpLinks.h"
+
+#include "core/FilePaths.h"
+#include "engine/ShellTexts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace tf::shell {
+
+HelpLinks::HelpLinks(platform::Shell& shell, platform::MessageBoxes& boxes, const QString& programFolder)
+    : shell_(shell), boxes_(boxes), programFolder_(programFolder)
+{
+}
+
+QString HelpLinks::helpFilePath() const
+{
+    const QString folder = programFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder_;
+    const QString beside = folder + QLatin1Char('/') + texts::kHelpFileName;
+    if (paths::fileExists(beside))
+        return beside;
+    const QString installed =
+        QDir::cleanPath(folder + QLatin1Char('/') + QStringLiteral(TUNEFOLD_DATA_FROM_BIN) +
+                        QLatin1Char('/') + texts::kHelpFileName);
+    return paths::fileExists(installed) ? installed : beside;
+}
+
+void HelpLinks::showHelp()
+{
+    const QString path = helpFilePath();
+    if (paths::fileExists(path))
+        shell_.openLocalFile(path);
+    else
+        boxes_.show(texts::kHelpMissing, texts::kProgramTitle, platform::MsgIcon::Critical);
+}
+
+void HelpLinks::openHomePage()
+{
+    shell_.openAddress(texts::kHomePageAddress);
+}
+
+void HelpLinks::openProductsPage()
+{
+    shell_.openAddress(texts::kProductsPageAddress);
+}
+
+} // namespace tf::shell

@@ -1,0 +1,150 @@
+#include "windows/conversion/EncodingSettingsWindow.h"
+
+#include "conversion/EncodingSettings.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace tf::conversion {
+
+const QString EncodingSettingsWindow::kCaption = QStringLiteral("Encoding settings");
+
+namespace {
+
+// Places are given in twips; 15 twips are one pixel.
+QRect twips(int left, int top, int width, int height)
+{
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+const QColor kNavy(0x00, 0x00, 0x80);
+
+void paintSilverNavy(QWidget* w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, kSilver);
+    p.setColor(QPalette::WindowText, kNavy);
+    p.setColor(QPalette::ButtonText, kNavy);
+    w->setPalette(p);
+    w->setBackgroundRole(QPalette::Window); // a button would fill with the lighter Button colour
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings& settings)
+    : widgets::ChildWindow(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint), settings_(settings)
+{
+    setObjectName(QStringLiteral("Einst"));
+    setWindowTitle(kCaption);
+    setFont(QFont(QStringLiteral("Arial"), 8));
+    setFixedSize(2970 / 15, 3945 / 15);
+    paintSilverNavy(this);
+
+    auto* frame5 = new QGroupBox(QStringLiteral("Encoding bitrate:"), this);
+    frame5->setObjectName(QStringLiteral("Frame5"));
+    frame5->setGeometry(twips(210, 150, 2565, 2085));
+    paintSilverNavy(frame5);
+    auto* bitrateGroup = new QButtonGroup(this);
+    const int tops[2][5] = {{330, 660, 990, 1320, 1650}, {300, 660, 990, 1320, 1650}};
+    for (int i = 0; i < 10; ++i) {
+        const int column = i / 5;
+        const int row = i + 1;
+        auto* b = new QRadioButton(EncodingSettings::bitrateCaption(row), frame5);
+        b->setObjectName(QStringLiteral("Option") + QString::number(row));
+        const int width = column == 0 && i != 4 ? 945 : 1035;
+        b->setGeometry(twips(column == 0 ? 120 : 1440, tops[column][i % 5], width, 225));
+        paintSilverNavy(b);
+        bitrateGroup->addButton(b, row);
+        bitrates_[static_cast<size_t>(i)] = b;
+    }
+
+    auto* frame1 = new QGroupBox(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    frame1->setGeometry(twips(210, 2220, 2565, 525));
+    paintSilverNavy(frame1);
+    halfRateOption_ = new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kHalfRateRow), frame1);
+    halfRateOption_->setObjectName(QStringLiteral("Option15"));
+    halfRateOption_->setGeometry(twips(120, 210, 1035, 225));
+    fullRateOption_ = new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kFullRateRow), frame1);
+    fullRateOption_->setObjectName(QStringLiteral("Option16"));
+    fullRateOption_->setGeometry(twips(1440, 210, 1035, 225));
+    paintSilverNavy(halfRateOption_);
+    paintSilverNavy(fullRateOption_);
+
+    const QFont buttonFont(QStringLiteral("Arial"), 10);
+    auto* command1 = new QPushButton(QStringLiteral("OK"), this);
+    command1->setObjectName(QStringLiteral("Command1"));
+    command1->setGeometry(twips(210, 3000, 2565, 345));
+    command1->setFont(buttonFont);
+    auto* command2 = new QPushButton(QStringLiteral("Cancel"), this);
+    command2->setObjectName(QStringLiteral("Command2"));
+    command2->setGeometry(twips(210, 3390, 2565, 345));
+    command2->setFont(buttonFont);
+    // Enter presses the button that has the focus, as Space does.
+    command1->setAutoDefault(true);
+    command2->setAutoDefault(true);
+    connect(command1, &QPushButton::clicked, this, &EncodingSettingsWindow::ok);
+    connect(command2, &QPushButton::clicked, this, &EncodingSettingsWindow::cancel);
+
+    // The design selection, before the stored values are applied.
+    bitrates_[static_cast<size_t>(EncodingSettings::kDefaultBitrateRow - 1)]->setChecked(true);
+    fullRateOption_->setChecked(true);
+
+    setClosable(false);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    load();
+}
+
+void EncodingSettingsWindow::load()
+{
+    const EncodingSettings::Stored bitrate = settings_.readBitrate();
+    if (bitrate.kind == EncodingSettings::Stored::Kind::Row)
+        bitrates_[static_cast<size_t>(bitrate.row - 1)]->setChecked(true);
+
+    const EncodingSettings::Stored rate = settings_.readSampleRate();
+    if (rate.kind == EncodingSettings::Stored::Kind::Row)
+        (rate.row == EncodingSettings::kHalfRateRow ? halfRateOption_ : fullRateOption_)->setChecked(true);
+}
+
+int EncodingSettingsWindow::selectedBitrateRow() const
+{
+    for (size_t i = 0; i < bitrates_.size(); ++i)
+        if (bitrates_[i]->isChecked())
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+int EncodingSettingsWindow::selectedSampleRateRow() const
+{
+    if (halfRateOption_->isChecked())
+        return EncodingSettings::kHalfRateRow;
+    if (fullRateOption_->isChecked())
+        return EncodingSettings::kFullRateRow;
+    return 0;
+}
+
+void EncodingSettingsWindow::ok()
+{
+    if (const int row = selectedBitrateRow())
+        settings_.writeBitrate(row);
+    if (const int row = selectedSampleRateRow())
+        settings_.writeSampleRate(row);
+    enableOwner();
+    closeFromProgram();
+}
+
+void EncodingSettingsWindow::cancel()
+{
+    enableOwner();
+    closeFromProgram();
+}
+
+} // namespace tf::conversion

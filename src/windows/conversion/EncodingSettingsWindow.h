@@ -1,0 +1,43 @@
+#pragma once
+
+#include "widgets/ChildWindow.h"
+
+#include <array>
+
+class QRadioButton;
+
+namespace tf::conversion {
+
+class EncodingSettings;
+
+// The encoding settings window "Encoding settings": bitrate (Option1..Option10) and sample
+// rate (Option15, Option16) shown from and stored into EncodingSettings. Each window is
+// loaded afresh by the "Confi&guration" command: construct it (which loads the stored values,
+// writing a default for a missing key) and call open(). It has no close button and ignores
+// the window manager's close; only OK (Command1, writes both keys) and Cancel (Command2,
+// writes nothing) leave it, enabling the owner again. It deletes itself when closed.
+class EncodingSettingsWindow : public widgets::ChildWindow
+{
+    Q_OBJECT
+public:
+    EncodingSettingsWindow(QWidget* owner, EncodingSettings& settings);
+
+    void ok();     // Click of Command1
+    void cancel(); // Click of Command2
+
+    // The selected bitrate row (1..10) and sample rate row (1..2), 0 when none is.
+    int selectedBitrateRow() const;
+    int selectedSampleRateRow() const;
+
+    static const QString kCaption;
+
+private:
+    void load();
+
+    EncodingSettings& settings_;
+    std::array<QRadioButton*, 10> bitrates_{};
+    QRadioButton* halfRateOption_ = nullptr;
+    QRadioButton* fullRateOption_ = nullptr;
+};
+
+} // namespace tf::conversion

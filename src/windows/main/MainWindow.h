@@ -1,0 +1,93 @@
+#pragma once
+
+#include "engine/Engine.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+class QAction;
+class QListView;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QLabel;
+class QScrollBar;
+
+namespace tf::widgets {
+class Label3D;
+}
+namespace tf::shell {
+class ListDropTarget;
+class ToolbarButtons;
+class TrayIcon;
+} // namespace tf::shell
+
+namespace tf {
+
+// The main window: the project list, the six command buttons, the toolbar, the status band
+// (status text, position bar or progress bar, clock) and the menus. It presents an engine it
+// does not own: it mirrors the engine's controls and forwards every command to it.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(Engine& engine, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Engine& engine() const { return engine_; }
+    shell::ToolbarButtons* toolbar() const { return toolbar_; }
+    shell::TrayIcon* tray() const { return tray_; }
+
+    // Controls by their names, for the commands and the tests.
+    QListView* listView() const { return listView_; }
+    QPushButton* command(int n) const; // Command1 .. Command7
+    QScrollBar* positionBar() const { return positionBar_; }
+    QProgressBar* progressBar() const { return progressBar_; }
+    QLabel* statusLabel() const { return statusLabel_; }
+    widgets::Label3D* bannerLabel() const { return bannerLabel_; }
+    widgets::Label3D* clockLabel() const { return clockLabel_; }
+    QAction* action(const QString& objectName) const;
+
+    void play();
+    void pause();
+    void stop();
+    void endProgram(); // ends the program at once: no Stop, no tray removal
+    void showMp3Information();
+    void showEncodingSettings();
+    void showSystemInfo();
+    void showAbout();
+
+signals:
+    void stopRequested(); // emitted by stop(), so tests can see the order on closing
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void wireCommands();
+    void mirrorControls();
+    void tickClock();
+    void placeTwips(QWidget* w, int left, int top, int width, int height);
+
+    Engine& engine_;
+
+    QWidget* surface_ = nullptr;
+    QPushButton* buttons_[8] = {};
+    QListWidget* projectFrame_ = nullptr;
+    QListView* listView_ = nullptr;
+    QScrollBar* positionBar_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    widgets::Label3D* bannerLabel_ = nullptr;
+    widgets::Label3D* clockLabel_ = nullptr;
+    shell::ToolbarButtons* toolbar_ = nullptr;
+    shell::TrayIcon* tray_ = nullptr;
+    shell::ListDropTarget* drop_ = nullptr;
+    QTimer clockTimer_;
+};
+
+} // namespace tf

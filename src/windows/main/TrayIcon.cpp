@@ -1,0 +1,150 @@
+#include "windows/main/TrayIcon.h"
+
+#include "windows/picture/ProgramPicture.h"
+#include "engine/ShellTexts.h"
+#include "platform/StatusNotifierTray.h"
+#include "platform/WindowStacking.h"
+
+#include <QCursor>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace tf::shell {
+
+TrayIcon::TrayIcon(QWidget* mainWindow, const QIcon& icon, Availability availability)
+    : QObject(mainWindow), window_(mainWindow), availability_(availability)
+{
+    tray_.setIcon(icon.isNull() ? ProgramPicture::icon() : icon);
+    tray_.setToolTip(texts::kProgramTitle);
+    if (window_ && platform::nativeWayland())
+        window_->installEventFilter(this);
+    // Queued: the icon's own mouse handling has returned before a notification is handled, so
+    // removing the icon from the menu or the restore never deletes what is still in use.
+    connect(&tray_, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated, Qt::QueuedConnection);
+
+    connect(menu_.addAction(texts::kTrayBack), &QAction::triggered, this,
+            [this] { restoreMainWindow(false); });
+    menu_.addAction(texts::kTrayCancel);
+    menu_.addSeparator();
+    connect(menu_.addAction(texts::kTrayExit), &QAction::triggered, this, [this] {
+        removeTrayIcon();
+        emit exitRequested();
+    });
+}
+
+bool TrayIcon::available() const
+{
+    if (availability_ == Availability::Detect)
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    return availability_ == Availability::Available || availability_ == Availability::StatusNotifier;
+}
+
+bool TrayIcon::hostIsStatusNotifier() const
+{
+    // Asked at the click, not at start-up: it costs a round trip on the session bus.
+    return availability_ == Availability::StatusNotifier ||
+           (availability_ == Availability::Detect && platform::trayUsesStatusNotifier());
+}
+
+bool TrayIcon::mainWindowStateChanged()
+{
+    if (!window_ || !(window_->windowState() & Qt::WindowMinimized))
+        return false;
+    return mainWindowMinimised();
+}
+
+bool TrayIcon::mainWindowMinimised()
+{
+    if (available()) {
+        addTrayIcon();
+        return true;
+    }
+    if (platform::nativeWayland()) {
+        // A Wayland client cannot bring a minimised window back, and the compositor may offer
+        // no way either: the window is mapped afresh.
+        QTimer::singleShot(0, window_, [w = window_] {
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            w->hide();
+            w->show();
+        });
+    }
+    return false;
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    // On Wayland the main window's widget is not told of a minimise asked for by its title bar
+    // (the compositor never reports the state back); its native window is, as it asks.
+    if (watched == window_ && event->type() == QEvent::Show && window_->windowHandle())
+        connect(window_->windowHandle(), &QWindow::windowStateChanged, this, &TrayIcon::nativeStateChanged,
+                Qt::UniqueConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void TrayIcon::nativeStateChanged(Qt::WindowState state)
+{
+    if (state == Qt::WindowMinimized && window_ && window_->isVisible() &&
+        !(window_->windowState() & Qt::WindowMinimized))
+        mainWindowMinimised();
+}
+
+void TrayIcon::addTrayIcon()
+{
+    tray_.show();
+    shown_ = true;
+    if (window_)
+        window_->hide();
+}
+
+void TrayIcon::removeTrayIcon()
+{
+    tray_.hide();
+    shown_ = false;
+}
+
+void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::DoubleClick:
+        notify(kLeftDoubleClick);
+        break;
+    case QSystemTrayIcon::Context:
+        notify(kRightButtonUp);
+        break;
+    case QSystemTrayIcon::Trigger:
+        notify(hostIsStatusNotifier() ? kLeftDoubleClick : kLeftButtonUp);
+        break;
+    default:
+        break;
+    }
+}
+
+void TrayIcon::notify(int mouseMessage)
+{
+    trayMessage_ = mouseMessage;
+    if (trayBusy_)
+        return;
+    trayBusy_ = true;
+    if (trayMessage_ == kLeftDoubleClick) {
+        restoreMainWindow(true);
+    } else if (trayMessage_ == kRightButtonUp) {
+        menu_.exec(QCursor::pos());
+    }
+    trayBusy_ = false;
+}
+
+void TrayIcon::restoreMainWindow(bool toFront)
+{
+    if (window_) {
+        window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+        window_->show();
+        if (toFront) {
+            platform::setTopmost(window_);
+            platform::setNotTopmost(window_);
+        }
+    }
+    removeTrayIcon();
+}
+
+} // namespace tf::shell

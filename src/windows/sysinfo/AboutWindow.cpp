@@ -1,0 +1,125 @@
+#include "windows/sysinfo/AboutWindow.h"
+
+#include "windows/sysinfo/DialogKeys.h"
+#include "sysinfo/SysInfoTexts.h"
+#include "windows/sysinfo/TunefoldLogo.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tf::sysinfo {
+
+namespace {
+const QColor kNavy(0, 0, 128);
+
+QFont arial(qreal points, bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, QPoint at)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kNavy);
+    label->setPalette(palette);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFont(arial(8.25, false));
+    button->setGeometry(geometry);
+    return button;
+}
+} // namespace
+
+AboutWindow::AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const platform::MachineLookup& lookup,
+             platform::ProgramLauncher& launcher)
+    : ChildWindow(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), boxes_(boxes),
+      tool_(lookup, launcher)
+{
+    setWindowTitle(texts::kAboutTitle);
+    setClosable(false);
+    setFixedSize(409, 293);
+
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(QPixmap::fromImage(tunefoldLogo()));
+    image->setGeometry(10, 10, 82, 91);
+
+    makeLabel(this, "lblTitle", texts::kProductName, arial(20.25, true), {102, 8});
+    lblVersion_ = makeLabel(this, "lblVersion", texts::kVersion, arial(11.25, true), {104, 42});
+    makeLabel(this, "Label5", texts::kCopyright, arial(9, false), {104, 64});
+    QLabel* disclaimer = makeLabel(this, "lblDisclaimer", texts::kDisclaimer, arial(8.25, false), {10, 218});
+    disclaimer->setWordWrap(true);
+    disclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    disclaimer->setGeometry(10, 218, 299, 69);
+
+    cmdOK_ = makeButton(this, "cmdOK", texts::kOk, QRect(316, 222, 83, 23));
+    cmdOK_->setDefault(true);
+    cmdSysInfo_ = makeButton(this, "cmdSysInfo", texts::kSystemInfoButton, QRect(316, 252, 83, 23));
+    connect(cmdOK_, &QPushButton::clicked, this, &AboutWindow::cmdOKClick);
+    connect(cmdSysInfo_, &QPushButton::clicked, this, &AboutWindow::cmdSysInfoClick);
+    cmdOK_->setFocus();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(&cycle_, &VersionColourCycle::colourChanged, this, &AboutWindow::showVersionColour);
+    cycle_.start();
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!pressDialogKey(event, this, cmdOK_, cmdOK_))
+        ChildWindow::keyPressEvent(event);
+}
+
+void AboutWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(QRect(10, 208, 391, 2), QColor(128, 128, 128));
+    p.fillRect(QRect(10, 208, 391, 1), Qt::white);
+}
+
+void AboutWindow::cmdOKClick()
+{
+    cycle_.stop();
+    setNotTopmost();
+    enableOwner();
+    closeFromProgram();
+}
+
+void AboutWindow::cmdSysInfoClick()
+{
+    setNotTopmost();
+    enableOwner();
+    const Result<> started = tool_.startSystemInfoTool();
+    if (!started)
+        boxes_.show(started.reason(), texts::kProgramTitle, platform::MsgIcon::None,
+                    platform::MsgButtons::Ok);
+    closeFromProgram();
+}
+
+void AboutWindow::showVersionColour(quint32 rgb)
+{
+    QPalette palette = lblVersion_->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(rgb));
+    lblVersion_->setPalette(palette);
+}
+
+} // namespace tf::sysinfo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/MessageBoxes.h"
+#include "sysinfo/SystemInfoTool.h"
+#include "sysinfo/VersionColourCycle.h"
+#include "widgets/ChildWindow.h"
+
+class QLabel;
+class QPushButton;
+
+namespace tf::sysinfo {
+
+// The About window: logo, name, version (whose colour cycles every 6.2 s, afresh at every
+// opening), two legal notices, "&OK" and "&System Info". Open it with open() (it disables its
+// owner and goes topmost). It has no close button and ignores the window manager's close;
+// "&OK", Enter and Esc close it. "&System Info" starts the operating system's
+// system-information tool, showing "System Information Is Unavailable At This Time" through
+// boxes when it cannot, and then closes the window. Both buttons enable the owner first.
+// The window deletes itself when closed; boxes, lookup and launcher must outlive it.
+class AboutWindow : public widgets::ChildWindow
+{
+    Q_OBJECT
+public:
+    AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const platform::MachineLookup& lookup,
+          platform::ProgramLauncher& launcher);
+
+    QPushButton* okButton() const { return cmdOK_; }
+    QPushButton* sysInfoButton() const { return cmdSysInfo_; }
+    const VersionColourCycle& colourCycle() const { return cycle_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void cmdOKClick();
+    void cmdSysInfoClick();
+    void showVersionColour(quint32 rgb);
+
+    platform::MessageBoxes& boxes_;
+    SystemInfoTool tool_;
+    VersionColourCycle cycle_;
+    QLabel* lblVersion_;
+    QPushButton* cmdOK_;
+    QPushButton* cmdSysInfo_;
+};
+
+} // namespace tf::sysinfo

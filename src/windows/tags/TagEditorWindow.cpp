@@ -1,0 +1,270 @@
+#include "windows/tags/TagEditorWindow.h"
+
+#include "platform/MessageBoxes.h"
+#include "tags/GenreTable.h"
+#include "tags/TagTexts.h"
+#include "windows/tags/Windows1252Validator.h"
+#include "windows/tags/YearEdit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace tf::tags {
+
+namespace {
+
+// Places are in twips; 15 twips make one pixel.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+QFont arial975()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(9.75);
+    return f;
+}
+
+QString text(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+bool allDigits(const QString& s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+}
+
+} // namespace
+
+TagEditorWindow::TagEditorWindow(QWidget* mainWindow, const QString& path, platform::MessageBoxes& boxes)
+    : ChildWindow(mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      boxes_(boxes)
+{
+    setObjectName(QStringLiteral("Info"));
+    setWindowTitle(text(texts::kWindowCaption));
+    // The design's outer size, used as the inner size: the controls reach down to 2910 twips.
+    setFixedSize(px(6855), px(2985));
+    buildControls();
+    load(path);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TagEditorWindow::buildControls()
+{
+    const QFont font = arial975();
+
+    pathEdit_ = new QLineEdit(this);
+    pathEdit_->setObjectName(QStringLiteral("Text8"));
+    pathEdit_->setEnabled(false);
+    pathEdit_->setFont(font);
+    place(pathEdit_, 90, 120, 4215, 300);
+
+    removeButton_ = new QPushButton(text(texts::kRemoveButton), this);
+    removeButton_->setObjectName(QStringLiteral("Command1"));
+    place(removeButton_, 4380, 120, 1185, 315);
+    saveButton_ = new QPushButton(text(texts::kSaveButton), this);
+    saveButton_->setObjectName(QStringLiteral("Command2"));
+    place(saveButton_, 5610, 120, 1185, 315);
+
+    tagFrame_ = new QGroupBox(text(texts::kFrameCaption), this);
+    tagFrame_->setObjectName(QStringLiteral("Frame1"));
+    tagFrame_->setFont(font);
+    place(tagFrame_, 90, 570, 2265, 2325);
+    const QStringList captions = HeaderFormat::designCaptions();
+    for (int i = 0; i < 6; ++i) {
+        auto* label = new QLabel(captions.at(i), tagFrame_);
+        label->setObjectName(QStringLiteral("Label%1").arg(15 + i));
+        label->setFont(font);
+        place(label, 120, 330 + 330 * i, 2085, 285);
+        headerLabels_[i] = label;
+    }
+
+    const auto addLabel = [&](const char* caption, int number, int top, int width) {
+        auto* label = new QLabel(text(caption), this);
+        label->setObjectName(QStringLiteral("Label%1").arg(number));
+        label->setFont(font);
+        place(label, 2580, top, width, 285);
+    };
+    const auto addBox = [&](QLineEdit* box, const char* name, int top, int width) {
+        box->setObjectName(QLatin1String(name));
+        box->setFont(font);
+        place(box, 3750, top, width, 300);
+        return box;
+    };
+    // The text boxes take only what a tag byte can hold; anything else is refused with the
+    // system beep, as the year box refuses what is not a digit.
+    auto* tagText = new Windows1252Validator(this);
+    const auto addTextBox = [&](const char* name, int top) {
+        auto* box = addBox(new QLineEdit(this), name, top, 3015);
+        box->setValidator(tagText);
+        connect(box, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+        return box;
+    };
+    addLabel(texts::kArtist, 9, 690, 765);
+    artistEdit_ = addTextBox("Text9", 660);
+    addLabel(texts::kTitle, 10, 1080, 435);
+    titleEdit_ = addTextBox("Text10", 1050);
+    addLabel(texts::kAlbum, 11, 1470, 615);
+    albumEdit_ = addTextBox("Text11", 1440);
+    addLabel(texts::kComment, 12, 1860, 1065);
+    commentEdit_ = addTextBox("Text12", 1830);
+    addLabel(texts::kGenre, 13, 2250, 765);
+    genreBox_ = new QComboBox(this);
+    genreBox_->setObjectName(QStringLiteral("Combo1"));
+    genreBox_->setEditable(false);
+    genreBox_->setFont(font);
+    place(genreBox_, 3750, 2190, 3015, 360);
+    addLabel(texts::kYear, 14, 2640, 435);
+    yearEdit_ = new YearEdit(this);
+    addBox(yearEdit_, "Text14", 2610, 1095);
+
+    setTabOrder(removeButton_, saveButton_);
+    setTabOrder(saveButton_, artistEdit_);
+    setTabOrder(artistEdit_, titleEdit_);
+    setTabOrder(titleEdit_, albumEdit_);
+    setTabOrder(albumEdit_, commentEdit_);
+    setTabOrder(commentEdit_, yearEdit_);
+    setTabOrder(yearEdit_, genreBox_);
+    removeButton_->setFocus();
+
+    connect(artistEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { mp3Info_.setArtist(t); });
+    connect(titleEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { mp3Info_.setTitle(t); });
+    connect(albumEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { mp3Info_.setAlbum(t); });
+    connect(commentEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { mp3Info_.setComment(t); });
+    connect(yearEdit_, &QLineEdit::textChanged, this, &TagEditorWindow::yearChanged);
+    connect(genreBox_, &QComboBox::activated, this, [this] { genrePicked_ = true; });
+    connect(removeButton_, &QPushButton::clicked, this, &TagEditorWindow::removeTag);
+    connect(saveButton_, &QPushButton::clicked, this, &TagEditorWindow::saveTag);
+}
+
+void TagEditorWindow::load(const QString& path)
+{
+    pathEdit_->setText(path);
+    pathEdit_->setCursorPosition(0); // show the start of a long path
+
+    // A sorted list: the names in alphabetical order, letter case not counting.
+    QStringList names = GenreTable::fillGenreList();
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    genreBox_->addItems(names);
+    genreBox_->setCurrentIndex(-1);
+
+    mp3Info_.reset();
+    if (mp3Info_.open(pathEdit_->text()) == Mp3Info::kOpenOk)
+        showHeaderInfo(HeaderFormat::Variant::Load);
+    if (mp3Info_.hasTag())
+        showTagFields();
+}
+
+void TagEditorWindow::showHeaderInfo(HeaderFormat::Variant variant)
+{
+    const QStringList labels = HeaderFormat::headerLabels(mp3Info_, variant);
+    for (int i = 0; i < 6; ++i)
+        headerLabels_[i]->setText(labels.at(i));
+}
+
+void TagEditorWindow::showTagFields()
+{
+    // setText runs each box's change rule, which hands the same value back to the component.
+    artistEdit_->setText(mp3Info_.artist());
+    titleEdit_->setText(mp3Info_.title());
+    albumEdit_->setText(mp3Info_.album());
+    commentEdit_->setText(mp3Info_.comment());
+    yearEdit_->setText(QString::number(mp3Info_.year()));
+    genreRead_ = mp3Info_.genre();
+    genrePicked_ = false;
+    genreBox_->setCurrentIndex(genreBox_->findText(GenreTable::genreName(*genreRead_), Qt::MatchExactly));
+}
+
+void TagEditorWindow::yearChanged(const QString& t)
+{
+    // Empty, or text that is no number (pasted), becomes "0"; setting it runs this rule again.
+    if (!allDigits(t)) {
+        yearEdit_->setText(QStringLiteral("0"));
+        return;
+    }
+    mp3Info_.setYear(static_cast<qint16>(t.toInt()));
+}
+
+void TagEditorWindow::saveTag()
+{
+    setNotTopmost();
+
+    QLineEdit* const textBoxes[] = {artistEdit_, titleEdit_, albumEdit_, commentEdit_};
+    QStringList before;
+    for (QLineEdit* box : textBoxes) {
+        before.append(box->text());
+        if (box->text().isEmpty())
+            box->setText(QStringLiteral(" "));
+    }
+    if (!genrePicked_ && genreRead_ && !GenreTable::hasEntry(*genreRead_))
+        mp3Info_.setGenre(*genreRead_);
+    else
+        mp3Info_.setGenre(GenreTable::genreNumber(genreBox_->currentText()));
+
+    const Result<TagFailure> result = mp3Info_.write();
+    if (!result.ok()) {
+        for (int i = 0; i < 4; ++i)
+            textBoxes[i]->setText(before.at(i));
+        reportFailure(texts::kSaveFailed, result);
+        setTopmost();
+        return;
+    }
+
+    mp3Info_.reset();
+    if (mp3Info_.open(pathEdit_->text()) == Mp3Info::kOpenOk)
+        showHeaderInfo(HeaderFormat::Variant::AfterSave);
+    if (mp3Info_.hasTag())
+        showTagFields();
+    boxes_.show(text(texts::kSaved), text(texts::kEditorBoxTitle), platform::MsgIcon::Information);
+    setTopmost();
+}
+
+void TagEditorWindow::removeTag()
+{
+    setNotTopmost();
+    const platform::MsgAnswer answer = boxes_.show(text(texts::kConfirmDelete), text(texts::kDeleteBoxTitle),
+                                                   platform::MsgIcon::Question, platform::MsgButtons::YesNo);
+    if (answer == platform::MsgAnswer::Yes) {
+        const Result<TagFailure> result = mp3Info_.remove();
+        if (result.ok()) {
+            // Nothing of the removed tag comes back with a later save: the genre goes out as
+            // it is chosen then, and the component no longer holds a track.
+            genreRead_.reset();
+            artistEdit_->setText(QString());
+            titleEdit_->setText(QString());
+            albumEdit_->setText(QString());
+            commentEdit_->setText(QString());
+            yearEdit_->setText(QString());
+        } else {
+            reportFailure(texts::kRemoveFailed, result);
+        }
+    }
+    setTopmost();
+}
+
+void TagEditorWindow::reportFailure(const char* what, const Result<TagFailure>& result)
+{
+    boxes_.show(text(what) + QStringLiteral("\n\n") + result.reason(), text(texts::kEditorBoxTitle),
+                platform::MsgIcon::Critical);
+}
+
+} // namespace tf::tags

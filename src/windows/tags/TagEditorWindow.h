@@ -1,0 +1,75 @@
+#pragma once
+
+#include "tags/HeaderFormat.h"
+#include "tags/Mp3Info.h"
+#include "widgets/ChildWindow.h"
+
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tf::platform {
+class MessageBoxes;
+}
+
+namespace tf::tags {
+
+class YearEdit;
+
+// The tag editor window "Kaltun Tunefold - Mpeg Tag Editor v1.6" for one MP3 file: the six
+// header labels, the ID3v1 fields in five boxes and a genre list, "Remove Tag" and "Save Tag".
+//
+// Constructing it reads the file into the window (path, genre list, header labels, tag fields);
+// open() (from ChildWindow) then shows it, disables the owner and puts it on top. Closing it
+// enables the owner again and drops unsaved edits. Every change of a box's text is handed to
+// the component at once; the genre choice is handed over when saving. The four text boxes take
+// only characters that the tag's Windows-1252 bytes can hold and refuse others with a beep.
+//
+// Controls carry their names as object names ("Text8", "Command1", "Combo1", "Label15", ...).
+class TagEditorWindow : public widgets::ChildWindow
+{
+    Q_OBJECT
+public:
+    // 'boxes' must outlive the window.
+    TagEditorWindow(QWidget* mainWindow, const QString& path, platform::MessageBoxes& boxes);
+
+    // The Click handlers of "Save Tag" (saveButton_) and "Remove Tag" (removeButton_).
+    void saveTag();
+    void removeTag();
+
+    const Mp3Info& component() const { return mp3Info_; }
+
+private:
+    void buildControls();
+    void load(const QString& path);
+    void showHeaderInfo(HeaderFormat::Variant variant);
+    void showTagFields();
+    void yearChanged(const QString& text);
+    void reportFailure(const char* what, const Result<TagFailure>& result);
+
+    platform::MessageBoxes& boxes_;
+    Mp3Info mp3Info_;
+
+    // The genre number read from the file, and whether the user picked a genre since: a number
+    // without a table entry is shown as "Alternative" but saved unchanged unless the user picks.
+    std::optional<qint16> genreRead_;
+    bool genrePicked_ = false;
+
+    QLineEdit* pathEdit_ = nullptr;
+    QPushButton* removeButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QGroupBox* tagFrame_ = nullptr;
+    QLabel* headerLabels_[6] = {};
+    QLineEdit* artistEdit_ = nullptr;
+    QLineEdit* titleEdit_ = nullptr;
+    QLineEdit* albumEdit_ = nullptr;
+    QLineEdit* commentEdit_ = nullptr;
+    QComboBox* genreBox_ = nullptr;
+    YearEdit* yearEdit_ = nullptr;
+};
+
+} // namespace tf::tags

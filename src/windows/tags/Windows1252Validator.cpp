@@ -1,0 +1,12 @@
+#include "windows/tags/Windows1252Validator.h"
+
+#include "core/Windows1252.h"
+
+namespace tf::tags {
+
+QValidator::State Windows1252Validator::validate(QString& input, int&) const
+{
+    return Windows1252::canEncode(input) ? Acceptable : Invalid;
+}
+
+} // namespace tf::tags

@@ -1,0 +1,160 @@
+#include "ScriptedServices.h"
+#include "windows/main/MainWindow.h"
+#include "widgets/Label3D.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tf;
+
+class TestTavrel2 : public QObject, public tf::test::ScriptedServices
+{
+    Q_OBJECT
+
+private slots:
+    void controlsAtTheirPlaces()
+    {
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        QCOMPARE(w.windowTitle(), QString("Kaltun Tunefold 1.6"));
+        QCOMPARE(w.listView()->geometry(), QRect(10, 58, 529, 180));
+        const char* captions[] = {"Add", "Play", "Pause", "Stop", "Encode", "Decode"};
+        for (int n = 2; n <= 7; ++n) {
+            QCOMPARE(w.command(n)->text(), QString(captions[n - 2]));
+            QCOMPARE(w.command(n)->geometry(), QRect(12 + (n - 2) * 90, 248, 75, 27));
+        }
+        QVERIFY(!w.command(1)->isEnabled());
+        QVERIFY(w.command(1)->text().startsWith("Project files:" + QString(112, ' ')));
+        QCOMPARE(w.positionBar()->geometry(), w.progressBar()->geometry());
+        QVERIFY(w.positionBar()->isHidden());
+        QVERIFY(w.progressBar()->isHidden());
+        QVERIFY(w.statusLabel()->isHidden());
+        QCOMPARE(w.bannerLabel()->caption(), QString("Kaltun Tunefold"));
+        QCOMPARE(w.bannerLabel()->Alignment(), 2);
+        QCOMPARE(w.clockLabel()->Alignment(), 1);
+        QVERIFY(!engine.state().playback.paused);
+    }
+
+    void menusWithAccessKeysAndSeparators()
+    {
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        QStringList menus;
+        for (QAction* a : w.menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus, (QStringList{"&File", "E&dit", "Hel&p"}));
+        QStringList file;
+        for (QAction* a : w.menuBar()->actions()[0]->menu()->actions())
+            file << (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(file, (QStringList{"&Add", "&Encode", "Dec&ode", "&Play", "-", "&System Information", "-",
+                                    "E&nd"}));
+        QStringList help;
+        for (QAction* a : w.menuBar()->actions()[2]->menu()->actions())
+            help << (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(help, (QStringList{"He&lp", "-", "Kaltun", "-", "A&bout..."}));
+        QCOMPARE(w.action("Hilfe")->shortcut(), QKeySequence(Qt::Key_F1));
+    }
+
+    void clockKeepsOffTheRightEdge()
+    {
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        const QRect clock = w.clockLabel()->geometry();
+        QCOMPARE(clock.right(), 546); // 8205 twips
+        QCOMPARE(w.width(), 549);     // the window's inner width
+        QVERIFY(w.width() - 1 - clock.right() >= 2);
+    }
+
+    void statusBandMirrorsTheModel()
+    {
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        MainControls& c = engine.controls();
+        c.setPositionMax(40000); // more than 32767
+        c.setPosition(35000);
+        QCOMPARE(w.positionBar()->value(), 35000);
+        QVERIFY(!w.positionBar()->isHidden()); // a change of the value shows bar and label
+        QVERIFY(!w.statusLabel()->isHidden());
+        c.setStatusText("12 % encoded");
+        QCOMPARE(w.statusLabel()->text(), QString("12 % encoded"));
+        c.setButtonEnabled(6, false);
+        c.setListEnabled(false);
+        QVERIFY(!w.command(6)->isEnabled());
+        QVERIFY(!w.listView()->isEnabled());
+        w.positionBar()->setValue(10); // the user drags the bar: only the display follows
+        QCOMPARE(c.position(), 10);
+    }
+
+    void clockShowsTheTimeAndMovesOn()
+    {
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        const QString first = w.clockLabel()->caption();
+        QVERIFY(!first.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(w.clockLabel()->caption() != first, 2500);
+    }
+
+    void doubleClickAnywhereOnTheListPlays_data()
+    {
+        QTest::addColumn<bool>("onEntry");
+        QTest::addColumn<bool>("listEnabled");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("on the entry") << true << true << true;
+        QTest::newRow("on the empty area") << false << true << true;
+        QTest::newRow("disabled list") << false << false << false;
+    }
+    void doubleClickAnywhereOnTheListPlays()
+    {
+        QFETCH(bool, onEntry);
+        QFETCH(bool, listEnabled);
+        QFETCH(bool, plays);
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Play starts and fails quietly.
+        engine.projectList().append(QStringLiteral("/nonexistent/missing.wav"));
+        engine.projectList().setCurrentIndex(0);
+        engine.controls().setListEnabled(listEnabled);
+        QWidget* viewport = w.listView()->viewport();
+        const QPoint at = onEntry ? w.listView()->visualRect(engine.projectList().index(0)).center()
+                                  : QPoint(viewport->width() / 2, viewport->height() - 10);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QCOMPARE(engine.state().playback.playing, plays ? Playing::WavOnWaveDevice : Playing::Nothing);
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.command(5)->setFocus();
+        QSignalSpy stops(w.command(5), &QPushButton::clicked);
+        QTest::keyClick(w.command(5), Qt::Key_Return);
+        QTest::keyClick(w.command(5), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(stops.count(), 2);
+    }
+
+    void closingRunsStopFirst()
+    {
+        Engine engine(services, platform::silentAudioOutputFactory());
+        auto* w = new MainWindow(engine);
+        w->show();
+        QSignalSpy stops(w, &MainWindow::stopRequested);
+        QSignalSpy quits(qApp, &QCoreApplication::aboutToQuit);
+        QVERIFY(w->close());
+        QCOMPARE(stops.count(), 1);
+        delete w;
+    }
+};
+
+QTEST_MAIN(TestTavrel2)
+#include "test_mainwindow.moc"

@@ -1,0 +1,133 @@
+#include "core/AtomicOutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using tf::AtomicOutput;
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+} // namespace
+
+class TestAtomicOutput : public QObject
+{
+    Q_OBJECT
+private slots:
+    // What is there under the target's name before: nothing, a file, a link to another file.
+    void commitGivesTheNameOnlyThen_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("no file") << "none";
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a link") << "link";
+    }
+    void commitGivesTheNameOnlyThen()
+    {
+        QFETCH(QString, before);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("out \"x\"\n.wav"), other = dir.filePath("other");
+        if (before == "file") {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        } else if (before == "link") {
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("elsewhere");
+            f.close();
+            QVERIFY(QFile::link(other, target));
+        }
+        const QStringList listedBefore = entries(dir.path());
+
+        AtomicOutput out(target);
+        QVERIFY(out.open());
+        QCOMPARE(out.device().write("new content"), 11);
+        QVERIFY(out.device().seek(0));
+        QCOMPARE(out.device().write("N"), 1);
+        // Readable whole before it has a name; the folder is as it was.
+        QCOMPARE(contents(out.contentPath()), QByteArray("New content"));
+        QCOMPARE(entries(dir.path()), listedBefore);
+        if (before == "file")
+            QCOMPARE(contents(target), QByteArray("old"));
+
+        QVERIFY(out.commit());
+        QCOMPARE(contents(target), QByteArray("New content"));
+        QVERIFY(!QFileInfo(target).isSymLink()); // the name is replaced, not what a link points at
+        if (before == "link")
+            QCOMPARE(contents(other), QByteArray("elsewhere"));
+        QStringList expected = listedBefore;
+        if (before == "none")
+            expected = QStringList{QFileInfo(target).fileName()};
+        QCOMPARE(entries(dir.path()), expected);
+    }
+
+    // Abandoned, or dropped without commit: nothing is left and an existing file stays.
+    void uncommittedOutputLeavesNothing()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("a.mp3");
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("precious");
+        }
+        {
+            AtomicOutput out(target);
+            QVERIFY(out.open());
+            out.device().write("partial");
+            QVERIFY(!out.contentPath().isEmpty());
+        }
+        AtomicOutput out(target);
+        QVERIFY(out.open());
+        out.device().write("partial");
+        out.abandon();
+        QVERIFY(!out.commit());
+        QCOMPARE(entries(dir.path()), QStringList{"a.mp3"});
+        QCOMPARE(contents(target), QByteArray("precious"));
+    }
+
+    void failuresAreReported()
+    {
+        QTemporaryDir dir;
+        const auto missing = AtomicOutput(dir.filePath("no/such/folder/a.wav")).open();
+        QVERIFY(!missing);
+        QVERIFY(!missing.reason().isEmpty());
+
+        // A folder of the target's name stays, and nothing else is left.
+        QVERIFY(QDir(dir.path()).mkdir("a.wav"));
+        AtomicOutput out(dir.filePath("a.wav"));
+        QVERIFY(out.open());
+        out.device().write("x");
+        const auto named = out.commit();
+        QVERIFY(!named);
+        QVERIFY(!named.reason().isEmpty());
+        QVERIFY(QFileInfo(dir.filePath("a.wav")).isDir());
+        QCOMPARE(entries(dir.path()), QStringList{"a.wav"});
+
+        if (::geteuid() == 0)
+            QSKIP("the superuser writes into read-only folders");
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const auto readOnly = AtomicOutput(dir.filePath("b.wav")).open();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!readOnly);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAtomicOutput)
+#include "test_atomic_output.moc"

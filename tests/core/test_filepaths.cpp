@@ -1,0 +1,126 @@
+#include "core/FilePaths.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace tf;
+
+class TestModuleX : public QObject
+{
+    Q_OBJECT
+private slots:
+    void getExtension_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("case kept") << "/music/song.MP3"
+                                   << "MP3";
+        QTest::newRow("ends with dot") << "/music/song."
+                                       << "";
+        QTest::newRow("no dot") << "/music/song"
+                                << "";
+        QTest::newRow("dot in folder") << "/my.folder/file"
+                                       << "folder/file";
+        QTest::newRow("double extension") << "archive.tar.gz"
+                                          << "gz";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void getExtension()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, ext);
+        QCOMPARE(paths::extension(path), ext);
+    }
+
+    void getFileName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("full path") << "/dir/file.wav"
+                                   << "file.wav";
+        QTest::newRow("ends with slash") << "/dir/"
+                                         << "";
+        QTest::newRow("bare name") << "file.wav"
+                                   << "file.wav";
+        QTest::newRow("backslash is no separator") << "C:\\dir\\file.wav"
+                                                   << "C:\\dir\\file.wav";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void getFileName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(paths::fileName(path), name);
+    }
+
+    void fileExists()
+    {
+        QTemporaryDir dir;
+        const QString base = dir.path();
+        auto touch = [](const QString& p) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        };
+        touch(base + "/a.wav");
+        touch(base + "/.hidden.wav");
+        touch(base + "/with space \"quoted\".wav");
+        QVERIFY(QDir(base).mkdir("folder.wav"));
+
+        QVERIFY(paths::fileExists(base + "/a.wav"));
+        QVERIFY(!paths::fileExists(base + "/A.WAV")); // names are compared exactly
+        QVERIFY(!paths::fileExists(base + "/.hidden.wav"));
+        QVERIFY(!paths::fileExists(base + "/*.wav"));
+        QVERIFY(!paths::fileExists(base + "/a.wa?"));
+        QVERIFY(!paths::fileExists(base + "/folder.wav"));
+        QVERIFY(!paths::fileExists(base + "/"));
+        QVERIFY(!paths::fileExists(base + "/missing.wav"));
+        QVERIFY(!paths::fileExists(QString()));
+        QVERIFY(paths::fileExists(base + "/with space \"quoted\".wav"));
+    }
+
+    void splitText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("parts");
+        const QString z(QChar(0));
+        QTest::newRow("one path") << "/a.mp3" << QStringList{"/a.mp3"};
+        QTest::newRow("folder and names")
+            << ("/dir" + z + "a.mp3" + z + "b.mp3") << QStringList{"/dir", "a.mp3", "b.mp3"};
+        QTest::newRow("empty middle") << ("a" + z + z + "b") << QStringList{"a", "", "b"};
+        QTest::newRow("trailing separator") << ("a" + z) << QStringList{"a"};
+        QTest::newRow("empty text") << "" << QStringList{""};
+    }
+    void splitText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, parts);
+        QStringList got;
+        QCOMPARE(paths::splitText(text, QString(QChar(0)), got), parts.size());
+        QCOMPARE(got, parts);
+    }
+
+    void waitSeconds()
+    {
+        QElapsedTimer t;
+        t.start();
+        paths::waitSeconds(0);
+        paths::waitSeconds(-1);
+        QVERIFY(t.elapsed() < 20);
+
+        bool ticked = false; // events are processed while waiting
+        QTimer::singleShot(10, [&] { ticked = true; });
+        t.restart();
+        paths::waitSeconds(0.2);
+        QVERIFY(ticked);
+        QVERIFY(t.elapsed() >= 195);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModuleX)
+#include "test_filepaths.moc"

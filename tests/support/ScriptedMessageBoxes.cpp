@@ -1,0 +1,14 @@
+#include "ScriptedMessageBoxes.h"
+
+namespace tf::platform {
+
+MsgAnswer ScriptedMessageBoxes::show(const QString& text, const QString& title, MsgIcon icon,
+                                     MsgButtons buttons)
+{
+    shown_.append({text, title, icon, buttons});
+    if (buttons == MsgButtons::Ok)
+        return MsgAnswer::Ok;
+    return answers_.isEmpty() ? MsgAnswer::Yes : answers_.takeFirst();
+}
+
+} // namespace tf::platform

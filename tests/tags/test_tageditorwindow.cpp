@@ -1,0 +1,452 @@
+#include "core/AppState.h"
+#include "ScriptedMessageBoxes.h"
+#include "project/ProjectList.h"
+#include "tags/Id3v1Tag.h"
+#include "windows/tags/TagEditorWindow.h"
+#include "windows/tags/ShowMp3Information.h"
+
+#include "Mp3Fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tf;
+using namespace tf::tags;
+using platform::MsgAnswer;
+using platform::MsgIcon;
+
+namespace {
+
+const QString kSaved = QStringLiteral("The Mpeg Tag has been successful saved.");
+const QString kEditorTitle = QStringLiteral("Kaltun Tunefold - Mpeg Tag Editor");
+
+bool makeReadOnly(const QString& path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadWrite))
+        return true;
+    probe.close();
+    return !test::runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), path}).isNull();
+}
+
+void undoReadOnly(const QString& path)
+{
+    test::runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+class TestInfoWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString fixture_;
+    std::unique_ptr<QWidget> main_;
+    ProjectList project_;
+    AppState state_;
+    platform::ScriptedMessageBoxes boxes_;
+    int resets_ = 0;
+    QPointer<TagEditorWindow> window_;
+
+    QString copy(const QString& name, const std::optional<Id3v1Tag>& tag = std::nullopt)
+    {
+        const QString p = dir_.filePath(name);
+        QFile::remove(p);
+        const QByteArray audio = test::readAll(fixture_);
+        if (!test::writeAll(p, tag ? audio + tag->render() : audio))
+            return {};
+        return p;
+    }
+
+    TagEditorWindow* show(const QString& path)
+    {
+        project_.replaceAll({path});
+        project_.setCurrentIndex(0);
+        window_ = showMp3Information(state_, project_, boxes_, main_.get(), [this] { ++resets_; });
+        return window_;
+    }
+
+    template <class T> T* control(const char* name)
+    {
+        return window_ ? window_->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
+    QString textOf(const char* name) { return control<QLineEdit>(name)->text(); }
+    QString labelOf(int n) { return control<QLabel>(qPrintable(QStringLiteral("Label%1").arg(n)))->text(); }
+
+    static QString sep(QChar c) { return QString(c); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        fixture_ = dir_.filePath(QStringLiteral("fixture.mp3"));
+        QVERIFY(test::writeSineMp3(fixture_, 1.0, 128, 44100));
+        main_ = std::make_unique<QWidget>();
+        main_->show();
+    }
+
+    void cleanup()
+    {
+        if (window_)
+            window_->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window_);
+        QVERIFY(main_->isEnabled());
+        boxes_.clear();
+        state_ = AppState();
+        resets_ = 0;
+    }
+
+    void refusesSilentlyOrWithWarning()
+    {
+        project_.clear();
+        QVERIFY(!showMp3Information(state_, project_, boxes_, main_.get(), [this] { ++resets_; }));
+        QCOMPARE(resets_, 1);
+
+        QVERIFY(!show(copy(QStringLiteral("capital.MP3"))));
+        QCOMPARE(resets_, 2);
+        QVERIFY(boxes_.shown().isEmpty());
+
+        // While an MP3 plays, the warning comes whichever entry is current.
+        state_.playback.playing = Playing::Mp3OnPlayer;
+        project_.replaceAll({QStringLiteral("/music/playing.mp3"), copy(QStringLiteral("other.mp3"))});
+        project_.setCurrentIndex(1);
+        QVERIFY(!showMp3Information(state_, project_, boxes_, main_.get(), [this] { ++resets_; }));
+        QCOMPARE(resets_, 3);
+        QCOMPARE(boxes_.shown().size(), 1);
+        QCOMPARE(boxes_.shown().at(0).text,
+                 QStringLiteral(
+                     "Kaltun Tunefold 1.6 can\u00B4t edit the Tag of a Mpeg-File, until it isn\u00B4t in "
+                     "the playmode. Please stop the file first, before trying to access it\u00B4s Tag."));
+        QCOMPARE(boxes_.shown().at(0).title, QStringLiteral("Kaltun Tunefold 1.6"));
+        QCOMPARE(boxes_.shown().at(0).icon, MsgIcon::Warning);
+        QVERIFY(main_->isEnabled());
+
+        // Once playback has ended, it opens; closing enables the main window, the list unchanged.
+        state_.playback.playing = Playing::Nothing;
+        window_ = showMp3Information(state_, project_, boxes_, main_.get(), [this] { ++resets_; });
+        QVERIFY(window_);
+        QVERIFY(window_->isVisible());
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Kaltun Tunefold - Mpeg Tag Editor v1.6"));
+        QVERIFY(!main_->isEnabled());
+        window_->close();
+        QCOMPARE(project_.count(), 2);
+        QCOMPARE(project_.currentIndex(), 1);
+    }
+
+    void loadsAFileWithoutTag()
+    {
+        const QString p = copy(QStringLiteral("no tag.mp3"));
+        QVERIFY(show(p));
+        QCOMPARE(textOf("Text8"), p);
+        QVERIFY(!control<QLineEdit>("Text8")->isEnabled());
+        for (const char* box : {"Text9", "Text10", "Text11", "Text12", "Text14"})
+            QCOMPARE(textOf(box), QString());
+        auto* combo = control<QComboBox>("Combo1");
+        QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(combo->count(), 101);
+        QCOMPARE(combo->itemText(0), QStringLiteral("Acid"));
+        for (int i = 1; i < combo->count(); ++i)
+            QVERIFY(combo->itemText(i - 1).compare(combo->itemText(i), Qt::CaseInsensitive) < 0);
+        QVERIFY(!combo->isEditable());
+
+        const QLocale sys = QLocale::system();
+        QCOMPARE(labelOf(15), QStringLiteral("Layer: 3"));
+        QCOMPARE(labelOf(16),
+                 QStringLiteral("Frequency: 44") + sep(sys.decimalPoint().at(0)) + QStringLiteral("1 Khz"));
+        QCOMPARE(labelOf(17), QStringLiteral("Original: Yes"));
+        QCOMPARE(labelOf(18), QStringLiteral("Copyright: No"));
+        QCOMPARE(labelOf(19), QStringLiteral("ErrorProtect: No"));
+        QCOMPARE(labelOf(20), QStringLiteral("Bitrate: 128 kbits/sec"));
+
+        // Focus order: the buttons, the four text boxes, the year, then the genre list.
+        QCOMPARE(window_->focusWidget(), control<QWidget>("Command1"));
+        QStringList order;
+        QWidget* w = control<QWidget>("Command1");
+        do {
+            if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window_))
+                order.append(w->objectName());
+            w = w->nextInFocusChain();
+        } while (w != control<QWidget>("Command1") && order.size() < 20);
+        QCOMPARE(order, QStringList({"Command1", "Command2", "Text9", "Text10", "Text11", "Text12", "Text14",
+                                     "Combo1"}));
+    }
+
+    void unreadableFileKeepsDesignCaptions()
+    {
+        const QString p = dir_.filePath(QStringLiteral("junk.mp3"));
+        Id3v1Tag tag;
+        tag.title = QStringLiteral("Only a tag");
+        QVERIFY(test::writeAll(p, QByteArray(300, 'x') + tag.render()));
+        QVERIFY(show(p));
+        QCOMPARE(labelOf(15), QStringLiteral("Layer:"));
+        QCOMPARE(labelOf(20), QStringLiteral("Bitrate:"));
+        QCOMPARE(textOf("Text10"), QStringLiteral("Only a tag"));
+    }
+
+    void saveOnFileWithoutTag()
+    {
+        const QString p = copy(QStringLiteral("save me.mp3"));
+        const QByteArray audio = test::readAll(p);
+        QVERIFY(show(p));
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+
+        const QByteArray after = test::readAll(p);
+        QCOMPARE(after.left(audio.size()), audio);
+        const QByteArray trailer = after.mid(audio.size());
+        QCOMPARE(trailer.size(), 128);
+        for (int at : {3, 33, 63, 97})
+            QCOMPARE(trailer.mid(at, 30), QByteArray(" ").leftJustified(30, '\0'));
+        QCOMPARE(trailer.mid(93, 4), QByteArray(4, '\0'));
+        QCOMPARE(static_cast<uchar>(trailer.at(127)), uchar(20));
+
+        QCOMPARE(boxes_.shown().size(), 1);
+        QCOMPARE(boxes_.shown().at(0).text, kSaved);
+        QCOMPARE(boxes_.shown().at(0).title, kEditorTitle);
+        QCOMPARE(boxes_.shown().at(0).icon, MsgIcon::Information);
+
+        const QLocale sys = QLocale::system();
+        QCOMPARE(labelOf(16),
+                 QStringLiteral("Frequency: 44") + sep(sys.decimalPoint().at(0)) + QStringLiteral("1 khz"));
+        QString grouped = sys.groupSeparator();
+        if (sys.language() == QLocale::C)
+            grouped = QStringLiteral(",");
+        QCOMPARE(labelOf(20), QStringLiteral("Bitrate: 128") + grouped + QStringLiteral("000 bit"));
+        QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("Alternative"));
+        QCOMPARE(textOf("Text14"), QStringLiteral("0"));
+    }
+
+    void changeRules()
+    {
+        Id3v1Tag tag;
+        tag.year = 1999;
+        QVERIFY(show(copy(QStringLiteral("rules.mp3"), tag)));
+        auto* artist = control<QLineEdit>("Text9");
+        artist->setText(QStringLiteral("  spaced  "));
+        QCOMPARE(window_->component().artist(), QStringLiteral("  spaced  "));
+        QTest::keyClicks(control<QLineEdit>("Text12"), QStringLiteral("typed"));
+        QCOMPARE(window_->component().comment(), QStringLiteral("typed"));
+
+        auto* year = control<QLineEdit>("Text14");
+        QCOMPARE(year->text(), QStringLiteral("1999"));
+        QCOMPARE(year->maxLength(), 4);
+        year->setFocus();
+        year->end(false);
+        QTest::keyClick(year, Qt::Key_A);
+        QTest::keyClick(year, Qt::Key_Backspace);
+        QTest::keyClick(year, Qt::Key_Minus);
+        QTest::keyClick(year, Qt::Key_5);
+        QCOMPARE(year->text(), QStringLiteral("1999"));
+        year->home(false);
+        QTest::keyClick(year, Qt::Key_Delete);
+        QCOMPARE(year->text(), QStringLiteral("999"));
+        QCOMPARE(window_->component().year(), qint16(999));
+        QTest::keyClick(year, Qt::Key_2);
+        QCOMPARE(year->text(), QStringLiteral("2999"));
+        QCOMPARE(window_->component().year(), qint16(2999));
+
+        // Emptied, the box shows "0" at once.
+        year->selectAll();
+        QTest::keyClick(year, Qt::Key_Delete);
+        QCOMPARE(year->text(), QStringLiteral("0"));
+        QCOMPARE(window_->component().year(), qint16(0));
+
+        // Text that gets past the key filter without typing counts as 0.
+        year->selectAll();
+        year->insert(QStringLiteral("12ab"));
+        QCOMPARE(year->text(), QStringLiteral("0"));
+        QCOMPARE(window_->component().year(), qint16(0));
+        year->setText(QStringLiteral("2024"));
+        QCOMPARE(window_->component().year(), qint16(2024));
+    }
+
+    void removeTagAnsweredNoThenYes()
+    {
+        Id3v1Tag tag;
+        tag.artist = QStringLiteral("Artist");
+        tag.title = QStringLiteral("Title");
+        tag.album = QStringLiteral("Album");
+        tag.comment = QStringLiteral("Comment");
+        tag.year = 2003;
+        tag.genre = 100;
+        const QString p = copy(QStringLiteral("remove.mp3"), tag);
+        const QByteArray original = test::readAll(p);
+        QVERIFY(show(p));
+        QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("Humour"));
+
+        boxes_.queueAnswer(MsgAnswer::No);
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(boxes_.shown().size(), 1);
+        QCOMPARE(boxes_.shown().at(0).text, QStringLiteral("Do you really want to delete the Mpeg Tag?"));
+        QCOMPARE(boxes_.shown().at(0).title, QStringLiteral("Delete Mpeg-Tag"));
+        QCOMPARE(boxes_.shown().at(0).icon, MsgIcon::Question);
+        QCOMPARE(boxes_.shown().at(0).buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(test::readAll(p), original);
+        QCOMPARE(textOf("Text9"), QStringLiteral("Artist"));
+
+        const QString layer = labelOf(15);
+        boxes_.queueAnswer(MsgAnswer::Yes);
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(test::readAll(p), original.left(original.size() - 128));
+        for (const char* box : {"Text9", "Text10", "Text11", "Text12"})
+            QCOMPARE(textOf(box), QString());
+        QCOMPARE(textOf("Text14"), QStringLiteral("0"));
+        QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("Humour"));
+        QCOMPARE(labelOf(15), layer);
+        QCOMPARE(boxes_.shown().size(), 2);
+
+        // A save after it writes blanks, year 0 and the genre still chosen.
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        const auto written = Id3v1Tag::parse(test::readAll(p).right(128));
+        QVERIFY(written);
+        QCOMPARE(written->artist, QString());
+        QCOMPARE(test::readAll(p).right(128).mid(3, 1), QByteArray(" "));
+        QCOMPARE(test::readAll(p).right(128).mid(93, 4), QByteArray(4, '\0'));
+        QCOMPARE(written->genre, 100);
+    }
+
+    // Once removed, no part of the old tag comes back with a save: not its ID3v1.1 track, and
+    // not a genre number without table entry, which only stays while the tag does.
+    void saveAfterRemoveBringsNothingOfTheOldTagBack()
+    {
+        Id3v1Tag tag;
+        tag.title = QStringLiteral("Title");
+        tag.comment = QStringLiteral("Comment");
+        tag.track = 7;
+        tag.genre = 125;
+        const QString p = copy(QStringLiteral("remove track.mp3"), tag);
+        QVERIFY(show(p));
+        QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("Alternative"));
+
+        boxes_.queueAnswer(MsgAnswer::Yes);
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        const QByteArray trailer = test::readAll(p).right(128);
+        QCOMPARE(trailer.mid(97, 30), QByteArray(" ").leftJustified(30, '\0'));
+        QCOMPARE(static_cast<uchar>(trailer.at(127)), uchar(20));
+        QCOMPARE(Id3v1Tag::parse(trailer)->track, 0);
+        QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("Alternative"));
+    }
+
+    // The text boxes hold Windows-1252: tag bytes 0x80..0x9F show as their characters, and a
+    // character that no tag byte holds is refused, typed or pasted.
+    void textBoxesTakeWindows1252()
+    {
+        QByteArray trailer = Id3v1Tag().render();
+        const QByteArray title("\x80 \x93hi\x94\x85");
+        trailer.replace(3, title.size(), title);
+        const QString p = copy(QStringLiteral("cp1252.mp3"));
+        QVERIFY(test::writeAll(p, test::readAll(p) + trailer));
+        QVERIFY(show(p));
+        QCOMPARE(textOf("Text10"), QStringLiteral("\u20AC \u201Chi\u201D\u2026"));
+
+        auto* artist = control<QLineEdit>("Text9");
+        QSignalSpy refused(artist, &QLineEdit::inputRejected);
+        artist->setFocus();
+        for (const QString& typed : {QStringLiteral("\u20AC"), QStringLiteral("\u0142"),
+                                     QStringLiteral("\u2014"), QStringLiteral("\U0001F600")}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+            QApplication::sendEvent(artist, &press);
+        }
+        QCOMPARE(artist->text(), QStringLiteral("\u20AC\u2014"));
+        QCOMPARE(refused.size(), 2);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral(" ok \u0141\u00F3d\u017A"));
+        artist->paste();
+        QCOMPARE(artist->text(), QStringLiteral("\u20AC\u2014"));
+        QCOMPARE(refused.size(), 3);
+        QGuiApplication::clipboard()->setText(QStringLiteral(" \u201Cok\u201D"));
+        artist->paste();
+        QCOMPARE(artist->text(), QStringLiteral("\u20AC\u2014 \u201Cok\u201D"));
+        QCOMPARE(refused.size(), 3);
+
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(boxes_.shown().last().text, kSaved);
+        const QByteArray saved = test::readAll(p).right(128);
+        QCOMPARE(saved.mid(33, 30), QByteArray("\x80\x97 \x93ok\x94").leftJustified(30, '\0'));
+        QCOMPARE(saved.mid(3, 30), trailer.mid(3, 30));
+        QCOMPARE(textOf("Text9"), QStringLiteral("\u20AC\u2014 \u201Cok\u201D"));
+    }
+
+    void genreWithoutEntryIsKeptUnlessPicked()
+    {
+        Id3v1Tag tag;
+        tag.title = QStringLiteral("Genre test");
+        tag.genre = 255;
+        const QString p = copy(QStringLiteral("genre.mp3"), tag);
+        QVERIFY(show(p));
+        auto* combo = control<QComboBox>("Combo1");
+        QCOMPARE(combo->currentText(), QStringLiteral("Alternative"));
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(Id3v1Tag::parse(test::readAll(p).right(128))->genre, 255);
+
+        // Picking a genre, even "Alternative", stores its number.
+        combo->setCurrentIndex(combo->findText(QStringLiteral("Alternative")));
+        emit combo->activated(combo->currentIndex());
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(Id3v1Tag::parse(test::readAll(p).right(128))->genre, 20);
+
+        combo->setCurrentIndex(combo->findText(QStringLiteral("Phychedelic")));
+        emit combo->activated(combo->currentIndex());
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(Id3v1Tag::parse(test::readAll(p).right(128))->genre, 67);
+        QCOMPARE(combo->currentText(), QStringLiteral("Phychedelic"));
+    }
+
+    void failedSaveAndRemoveSaySoAndKeepTheBoxes()
+    {
+        Id3v1Tag tag;
+        tag.title = QStringLiteral("Title");
+        const QString p = copy(QStringLiteral("read-only.mp3"), tag);
+        QVERIFY(show(p));
+        control<QLineEdit>("Text10")->setText(QStringLiteral("Edited"));
+        const QByteArray before = test::readAll(p);
+        if (!makeReadOnly(p)) {
+            undoReadOnly(p);
+            QSKIP("This user can write to read-only files and chattr is not available; "
+                  "the read-only case is not checked.");
+        }
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        boxes_.queueAnswer(MsgAnswer::Yes);
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        const QByteArray after = test::readAll(p);
+        undoReadOnly(p);
+
+        QCOMPARE(after, before);
+        QCOMPARE(boxes_.shown().size(), 3);
+        QCOMPARE(boxes_.shown().at(0).icon, MsgIcon::Critical);
+        QVERIFY(boxes_.shown().at(0).text.startsWith(QStringLiteral("The Mpeg Tag could not be saved.")));
+        QVERIFY(boxes_.shown().at(0).text.size() > 40);
+        QCOMPARE(boxes_.shown().at(2).icon, MsgIcon::Critical);
+        QVERIFY(boxes_.shown().at(2).text.startsWith(QStringLiteral("The Mpeg Tag could not be deleted.")));
+        QCOMPARE(textOf("Text9"), QString());
+        QCOMPARE(textOf("Text10"), QStringLiteral("Edited"));
+
+        // A file removed while the window is open.
+        boxes_.clear();
+        QVERIFY(QFile::remove(p));
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(boxes_.shown().size(), 1);
+        QVERIFY(boxes_.shown().at(0).text.contains(QStringLiteral("No such file")));
+        QVERIFY(!QFile::exists(p));
+        QCOMPARE(textOf("Text9"), QString());
+    }
+};
+
+QTEST_MAIN(TestInfoWindow)
+#include "test_tageditorwindow.moc"
