@@ -1,5 +1,6 @@
 # make run    set up, build and start the program
-# make test   set up, build and run every test (SANITIZE=1 for ASan + UBSan)
+# make test   set up, build and run every test (SANITIZE=1 for ASan + UBSan; CORE=1 builds and
+#             tests only the libraries below the windows, with no Qt Widgets on the include path)
 # make bench  run every benchmark and print one table
 # make install  build and install into PREFIX (default /usr/local), below DESTDIR when it is set
 # make package  build the Debian package $(BUILD)/tunefold_<version>_<arch>.deb
@@ -9,6 +10,10 @@ PREFIX ?= /usr/local
 ifeq ($(SANITIZE),1)
 BUILD := build-sanitize
 CMAKE_FLAGS += -DTUNEFOLD_SANITIZE=ON
+endif
+ifeq ($(CORE),1)
+BUILD := $(BUILD)-core
+CMAKE_FLAGS += -DTUNEFOLD_WIDGETS=OFF
 endif
 
 .PHONY: setup build run test bench install package fuzz clean
@@ -40,4 +45,4 @@ fuzz: setup
 	@scripts/fuzz.sh
 
 clean:
-	rm -rf build build-sanitize build-fuzz fuzz-out
+	rm -rf build build-core build-sanitize build-sanitize-core build-fuzz fuzz-out
