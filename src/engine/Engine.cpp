@@ -27,7 +27,7 @@ Engine::Components withRealComponents(Engine::Components given, const platform::
 Engine::Engine(EngineServices services, platform::AudioOutputFactory outputs, Components components,
                QObject* parent)
     : QObject(parent), services_(services), commonDialog_(services.fileDialog),
-      projectCommands_(list_, state_, commonDialog_, services.messages, &controls_),
+      projectCommands_(list_, state_, commonDialog_, services.messages),
       help_(services.shell, services.messages),
       components_(withRealComponents(std::move(components), outputs)), wave_(*components_.device, state_),
       transport_(state_, controls_, list_, *components_.player, wave_, services.clock),

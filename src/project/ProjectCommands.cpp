@@ -1,6 +1,5 @@
 #include "project/ProjectCommands.h"
 
-#include "core/MainControls.h"
 #include "core/FilePaths.h"
 #include "project/ContainmentIndex.h"
 #include "project/ProjectFile.h"
@@ -31,14 +30,14 @@ bool anyEntryContains(const QStringList& entries, const QString& path)
 } // namespace
 
 ProjectCommands::ProjectCommands(ProjectList& list, AppState& state, CommonDialog& dialog,
-                                 platform::MessageBoxes& boxes, const MainControls* controls)
-    : list_(list), state_(state), dialog_(dialog), boxes_(boxes), controls_(controls)
+                                 platform::MessageBoxes& boxes)
+    : list_(list), state_(state), dialog_(dialog), boxes_(boxes)
 {
 }
 
 bool ProjectCommands::listLocked() const
 {
-    return controls_ && !controls_->listEnabled();
+    return state_.activeRuns > 0;
 }
 
 void ProjectCommands::addFiles()

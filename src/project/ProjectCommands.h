@@ -7,10 +7,6 @@
 
 #include <QStringList>
 
-namespace tf {
-class MainControls;
-}
-
 namespace tf::project {
 
 // The commands of the project list: adding (dialog and drop), new, open, save, removing, undo
@@ -19,14 +15,13 @@ namespace tf::project {
 // the message boxes. Every command returns when it is done; none of them runs window events
 // other than those of its own dialogs and message boxes.
 //
-// When controls are given and their list is disabled (a conversion run walks the list), the
-// commands that take entries out of the list or replace it (remove, Delete key, undo, new,
-// open) do nothing, so that the run's indexes stay valid.
+// While a conversion run walks the list (the state counts it in activeRuns), the commands that
+// take entries out of the list or replace it (remove, Delete key, undo, new, open) do nothing,
+// so that the run's indexes stay valid.
 class ProjectCommands
 {
 public:
-    ProjectCommands(ProjectList& list, AppState& state, CommonDialog& dialog, platform::MessageBoxes& boxes,
-                    const MainControls* controls = nullptr);
+    ProjectCommands(ProjectList& list, AppState& state, CommonDialog& dialog, platform::MessageBoxes& boxes);
 
     // Picks WAV/MP3 files in the shared dialog and appends those no entry contains yet. One file:
     // it becomes lastAddedPath and canUndoAdd is set. Several: they are appended as folder + '/' +
@@ -57,7 +52,6 @@ private:
     AppState& state_;
     CommonDialog& dialog_;
     platform::MessageBoxes& boxes_;
-    const MainControls* controls_;
 };
 
 } // namespace tf::project

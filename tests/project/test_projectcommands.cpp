@@ -1,4 +1,3 @@
-#include "core/MainControls.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 
@@ -25,8 +24,7 @@ struct Fixture
     platform::ScriptedFileDialog fileDialog;
     CommonDialog dialog{fileDialog};
     platform::ScriptedMessageBoxes boxes;
-    MainControls controls;
-    ProjectCommands commands{list, state, dialog, boxes, &controls};
+    ProjectCommands commands{list, state, dialog, boxes};
 
     void add(const QStringList& chosen)
     {
@@ -388,7 +386,7 @@ private slots:
         Fixture f;
         f.add({"/a.mp3", "/b.mp3"});
         f.select({0, 1}, 0);
-        f.controls.setListEnabled(false);
+        f.state.activeRuns = 1; // a conversion run walks the list
         f.commands.removeSelectedFiles();
         f.commands.listKeyPressed(Qt::Key_Delete);
         f.commands.newProject();
