@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -36,7 +37,7 @@ QString freshHiddenName(const QString& target)
 
 } // namespace
 
-AtomicOutput::AtomicOutput(const QString& target) : target_(target) {}
+AtomicOutput::AtomicOutput(const QString& target, Existing existing) : target_(target), existing_(existing) {}
 
 AtomicOutput::~AtomicOutput()
 {
@@ -46,6 +47,20 @@ AtomicOutput::~AtomicOutput()
 Result<> AtomicOutput::open()
 {
     abandon();
+    std::optional<QFile::Permissions> keptPermissions;
+    if (existing_ == Existing::Updated) {
+        QFileInfo existing(target_);
+        if (existing.isSymLink())
+            target_ = existing.exists() ? existing.canonicalFilePath() : existing.symLinkTarget();
+        existing = QFileInfo(target_);
+        if (existing.isDir())
+            return Result<>::failure(QStringLiteral("Filename refers to a directory"));
+        if (existing.exists()) {
+            if (!existing.isWritable())
+                return Result<>::failure(QStringLiteral("Existing file %1 is not writable").arg(target_));
+            keptPermissions = existing.permissions();
+        }
+    }
     const QByteArray folder = QFile::encodeName(QFileInfo(target_).absolutePath());
     fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
@@ -63,6 +78,8 @@ Result<> AtomicOutput::open()
     if (fd_ < 0)
         return Result<>::failure(systemError(errno));
     if (!file_.open(fd_, QIODevice::ReadWrite, QFileDevice::DontCloseHandle))
+        return fail(file_.errorString());
+    if (keptPermissions && !file_.setPermissions(*keptPermissions))
         return fail(file_.errorString());
     return {};
 }

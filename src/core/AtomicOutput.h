@@ -20,7 +20,16 @@ namespace tf {
 class AtomicOutput
 {
 public:
-    explicit AtomicOutput(const QString& target);
+    // What happens to a file that already has the target's name.
+    enum class Existing
+    {
+        Replaced, // the name gets the new file, whatever it named before (a link, a read-only file)
+        Updated,  // as an editor saves a document: a symbolic link is followed to the file it
+                  // names, that file's permissions are kept, and one that may not be written
+                  // (or a folder) is refused at open()
+    };
+
+    explicit AtomicOutput(const QString& target, Existing existing = Existing::Replaced);
     ~AtomicOutput(); // abandons what was not committed
     AtomicOutput(const AtomicOutput&) = delete;
     AtomicOutput& operator=(const AtomicOutput&) = delete;
@@ -42,6 +51,7 @@ private:
     Result<> fail(const QString& reason);
 
     QString target_;
+    Existing existing_;
     QFile file_;
     int fd_ = -1;
     QString hiddenName_; // the named stand-in for an unnamed file, "" when unnamed

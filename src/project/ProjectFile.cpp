@@ -150,7 +150,7 @@ Result<ProjectFileFailure> ProjectFile::write(const QString& path, const QString
             return failure(Code::EntryHasLineBreak, texts::kSaveFailed, path,
                            texts::kLineBreakInEntry.arg(i + 1));
     }
-    AtomicOutput file(path);
+    AtomicOutput file(path, AtomicOutput::Existing::Updated);
     if (const Result<> opened = file.open(); !opened)
         return failure(Code::WriteFailed, texts::kSaveFailed, path, opened.reason());
     const QByteArray bytes = encode(entries);

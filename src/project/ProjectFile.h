@@ -36,7 +36,9 @@ struct ProjectFileContents
 // write() writes every entry as UTF-8 followed by CR LF (an empty list gives 0 bytes; a first
 // entry that starts with U+FEFF is preceded by a byte order mark, as read() drops one) into a
 // temporary file in the target folder and renames it into place only when complete, so an
-// existing file is either replaced whole or left untouched. An entry holding CR or LF cannot be
+// existing file is either replaced whole or left untouched. Saving over a symbolic link updates
+// the file it names, an existing file keeps its permissions, and one that may not be written is
+// refused. An entry holding CR or LF cannot be
 // written (it would read back as two entries) and fails the whole write.
 class ProjectFile
 {

@@ -1,9 +1,12 @@
 #include "project/ProjectFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using tf::project::ProjectFile;
 using Code = tf::project::ProjectFileFailure;
@@ -158,6 +161,35 @@ private slots:
         QVERIFY(ProjectFile::write(path, {"new"}).ok());
         QCOMPARE(readBytes(path), QByteArray("new\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.klt"});
+    }
+
+    // A save updates the file the user's name leads to, as an editor does.
+    void saveUpdatesTheFileTheNameLeadsTo()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("real"));
+        const QString real = dir.filePath("real/list.klt");
+        const QString link = dir.filePath("link.klt");
+        writeBytes(real, "old\r\n");
+        const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(real, permissions));
+        QVERIFY(QFile::link(real, link));
+
+        QVERIFY(ProjectFile::write(link, {"new"}).ok());
+        QVERIFY(QFileInfo(link).isSymLink()); // the link stays a link
+        QCOMPARE(readBytes(real), QByteArray("new\r\n"));
+        QCOMPARE(QFile::permissions(real) & 0x7077, permissions); // owner, group, others
+        QCOMPARE(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"list.klt"});
+
+        // A folder of that name is refused, and so is a file that may not be written.
+        const auto onFolder = ProjectFile::write(dir.filePath("real"), {"x"});
+        QCOMPARE(onFolder.code(), Code::WriteFailed);
+        QVERIFY(QFileInfo(dir.filePath("real")).isDir());
+        if (::geteuid() == 0)
+            QSKIP("a read-only file can be written by root");
+        QVERIFY(QFile::setPermissions(real, QFile::ReadOwner));
+        QCOMPARE(ProjectFile::write(link, {"newer"}).code(), Code::WriteFailed);
+        QCOMPARE(readBytes(real), QByteArray("new\r\n"));
     }
 };
 
