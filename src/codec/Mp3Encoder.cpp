@@ -86,16 +86,9 @@ struct Mp3Encoder::Impl
     {
         QString error;
         const bool ok = run(kbps, half, &error);
-        if (owned) {
-            if (ok) {
-                const Result<> named = owned->commit();
-                if (!named) {
-                    postEnded(false, texts::cannotWrite().arg(owned->target(), named.reason()));
-                    return;
-                }
-            } else {
-                owned->abandon();
-            }
+        if (const Result<> named = owned ? owned->finish(ok) : Result<>(); !named) {
+            postEnded(false, texts::cannotWrite().arg(owned->target(), named.reason()));
+            return;
         }
         if (ok)
             postProgress(total);

@@ -184,16 +184,9 @@ struct Mp3Player::Impl
     {
         QString error;
         const bool ok = decodeInto(*output, &error);
-        if (owned) {
-            if (ok) {
-                const Result<> named = owned->commit();
-                if (!named) {
-                    postEnded(false, texts::cannotWrite().arg(owned->target(), named.reason()));
-                    return;
-                }
-            } else {
-                owned->abandon();
-            }
+        if (const Result<> named = owned ? owned->finish(ok) : Result<>(); !named) {
+            postEnded(false, texts::cannotWrite().arg(owned->target(), named.reason()));
+            return;
         }
         if (ok)
             postProgress(frames);

@@ -129,6 +129,14 @@ Result<> AtomicOutput::commit()
     return {};
 }
 
+Result<> AtomicOutput::finish(bool complete)
+{
+    if (complete)
+        return commit();
+    abandon();
+    return {};
+}
+
 Result<> AtomicOutput::fail(const QString& reason)
 {
     abandon();

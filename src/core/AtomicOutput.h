@@ -46,6 +46,8 @@ public:
     Result<> commit();
     // Drops the content; nothing is left.
     void abandon();
+    // The end of the work: commit() when it is complete, abandon() otherwise.
+    Result<> finish(bool complete);
 
 private:
     Result<> fail(const QString& reason);
