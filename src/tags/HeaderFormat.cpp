@@ -16,7 +16,7 @@ QString yesNo(const char* caption, bool value)
 
 } // namespace
 
-QString Kaltun_Format(double value, const QLocale& locale)
+QString groupedNumber(double value, const QLocale& locale)
 {
     QLocale grouped = locale;
     grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
@@ -36,7 +36,7 @@ QStringList headerLabels(const Mp3Info& info, Variant variant, const QLocale& lo
     const QString frequency = shortDecimal(info.sampleRate() / 1000.0, locale);
     const QString bitrate =
         load ? shortDecimal(info.bitrate() / 1000.0, locale) + QLatin1String(texts::kKbitsOnLoad)
-             : Kaltun_Format(info.bitrate(), locale) + QLatin1String(texts::kBitAfterSave);
+             : groupedNumber(info.bitrate(), locale) + QLatin1String(texts::kBitAfterSave);
     return {QLatin1String(texts::kLayer) + QLatin1Char(' ') + info.layer(),
             QLatin1String(texts::kFrequency) + QLatin1Char(' ') + frequency +
                 QLatin1String(load ? texts::kKhzOnLoad : texts::kKhzAfterSave),

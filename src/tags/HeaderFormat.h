@@ -19,7 +19,7 @@ enum class Variant
 
 // 'value' rounded to a whole number, digits grouped by threes with the locale's thousands
 // separator, at least one digit (pattern "###,##0"): 128000 -> "128,000" in English.
-QString Kaltun_Format(double value, const QLocale& locale = QLocale::system());
+QString groupedNumber(double value, const QLocale& locale = QLocale::system());
 
 // 'value' as a decimal number in its shortest form with the locale's decimal separator and no
 // grouping: 44.1 -> "44.1", 48 -> "48", 22.05 -> "22.05" (in English).

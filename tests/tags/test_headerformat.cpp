@@ -47,7 +47,7 @@ private slots:
         QFETCH(QString, grouped);
         const QLocale locale(localeName);
         QCOMPARE(HeaderFormat::shortDecimal(value, locale), shortForm);
-        QCOMPARE(HeaderFormat::Kaltun_Format(value, locale), grouped);
+        QCOMPARE(HeaderFormat::groupedNumber(value, locale), grouped);
     }
 
     void labelsInBothVariants()

@@ -62,19 +62,19 @@ AboutWindow::AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const pl
     image->setGeometry(10, 10, 82, 91);
 
     makeLabel(this, "lblTitle", texts::kProductName, arial(20.25, true), {102, 8});
-    lblVersion_ = makeLabel(this, "lblVersion", texts::kVersion, arial(11.25, true), {104, 42});
+    versionLabel_ = makeLabel(this, "lblVersion", texts::kVersion, arial(11.25, true), {104, 42});
     makeLabel(this, "Label5", texts::kCopyright, arial(9, false), {104, 64});
     QLabel* disclaimer = makeLabel(this, "lblDisclaimer", texts::kDisclaimer, arial(8.25, false), {10, 218});
     disclaimer->setWordWrap(true);
     disclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     disclaimer->setGeometry(10, 218, 299, 69);
 
-    cmdOK_ = makeButton(this, "cmdOK", texts::kOk, QRect(316, 222, 83, 23));
-    cmdOK_->setDefault(true);
-    cmdSysInfo_ = makeButton(this, "cmdSysInfo", texts::kSystemInfoButton, QRect(316, 252, 83, 23));
-    connect(cmdOK_, &QPushButton::clicked, this, &AboutWindow::cmdOKClick);
-    connect(cmdSysInfo_, &QPushButton::clicked, this, &AboutWindow::cmdSysInfoClick);
-    cmdOK_->setFocus();
+    okButton_ = makeButton(this, "cmdOK", texts::kOk, QRect(316, 222, 83, 23));
+    okButton_->setDefault(true);
+    systemInfoButton_ = makeButton(this, "cmdSysInfo", texts::kSystemInfoButton, QRect(316, 252, 83, 23));
+    connect(okButton_, &QPushButton::clicked, this, &AboutWindow::okClicked);
+    connect(systemInfoButton_, &QPushButton::clicked, this, &AboutWindow::systemInfoClicked);
+    okButton_->setFocus();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -85,7 +85,7 @@ AboutWindow::AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const pl
 
 void AboutWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (!pressDialogKey(event, this, cmdOK_, cmdOK_))
+    if (!pressDialogKey(event, this, okButton_, okButton_))
         ChildWindow::keyPressEvent(event);
 }
 
@@ -96,7 +96,7 @@ void AboutWindow::paintEvent(QPaintEvent*)
     p.fillRect(QRect(10, 208, 391, 1), Qt::white);
 }
 
-void AboutWindow::cmdOKClick()
+void AboutWindow::okClicked()
 {
     cycle_.stop();
     setNotTopmost();
@@ -104,7 +104,7 @@ void AboutWindow::cmdOKClick()
     closeFromProgram();
 }
 
-void AboutWindow::cmdSysInfoClick()
+void AboutWindow::systemInfoClicked()
 {
     setNotTopmost();
     enableOwner();
@@ -117,9 +117,9 @@ void AboutWindow::cmdSysInfoClick()
 
 void AboutWindow::showVersionColour(quint32 rgb)
 {
-    QPalette palette = lblVersion_->palette();
+    QPalette palette = versionLabel_->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgb(rgb));
-    lblVersion_->setPalette(palette);
+    versionLabel_->setPalette(palette);
 }
 
 } // namespace tf::sysinfo

@@ -24,8 +24,8 @@ public:
     AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const platform::MachineLookup& lookup,
           platform::ProgramLauncher& launcher);
 
-    QPushButton* okButton() const { return cmdOK_; }
-    QPushButton* sysInfoButton() const { return cmdSysInfo_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* sysInfoButton() const { return systemInfoButton_; }
     const VersionColourCycle& colourCycle() const { return cycle_; }
 
 protected:
@@ -33,16 +33,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void cmdOKClick();
-    void cmdSysInfoClick();
+    void okClicked();
+    void systemInfoClicked();
     void showVersionColour(quint32 rgb);
 
     platform::MessageBoxes& boxes_;
     SystemInfoTool tool_;
     VersionColourCycle cycle_;
-    QLabel* lblVersion_;
-    QPushButton* cmdOK_;
-    QPushButton* cmdSysInfo_;
+    QLabel* versionLabel_;
+    QPushButton* okButton_;
+    QPushButton* systemInfoButton_;
 };
 
 } // namespace tf::sysinfo

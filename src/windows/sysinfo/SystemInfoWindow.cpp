@@ -100,13 +100,13 @@ SystemInfoWindow::SystemInfoWindow(QWidget* owner, SystemFacts::Sources sources,
         top += 20;
     }
 
-    cmdOK_ = new QPushButton(texts::kOk, this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setFont(rowFont());
-    cmdOK_->setGeometry(154, 188, 103, 25);
-    cmdOK_->setDefault(true);
-    cmdOK_->setFocus();
-    connect(cmdOK_, &QPushButton::clicked, this, &SystemInfoWindow::cmdOKClick);
+    okButton_ = new QPushButton(texts::kOk, this);
+    okButton_->setObjectName(QStringLiteral("cmdOK"));
+    okButton_->setFont(rowFont());
+    okButton_->setGeometry(154, 188, 103, 25);
+    okButton_->setDefault(true);
+    okButton_->setFocus();
+    connect(okButton_, &QPushButton::clicked, this, &SystemInfoWindow::okClicked);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -127,7 +127,7 @@ bool SystemInfoWindow::event(QEvent* event)
 
 void SystemInfoWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (!pressDialogKey(event, this, cmdOK_, cmdOK_))
+    if (!pressDialogKey(event, this, okButton_, okButton_))
         ChildWindow::keyPressEvent(event);
 }
 
@@ -183,7 +183,7 @@ void SystemInfoWindow::refreshMemory()
     setIfChanged(usedMemoryLabel_, memoryText(memory ? std::optional(memory->used) : std::nullopt));
 }
 
-void SystemInfoWindow::cmdOKClick()
+void SystemInfoWindow::okClicked()
 {
     setNotTopmost();
     enableOwner();

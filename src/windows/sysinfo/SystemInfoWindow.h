@@ -26,7 +26,7 @@ public:
 
     explicit SystemInfoWindow(QWidget* owner, SystemFacts::Sources sources = {}, int refreshMs = kRefreshMs);
 
-    QPushButton* okButton() const { return cmdOK_; }
+    QPushButton* okButton() const { return okButton_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -37,7 +37,7 @@ private:
     void activate();
     void deactivate();
     void refreshMemory();
-    void cmdOKClick();
+    void okClicked();
 
     SystemFacts systemFacts_;
     QTimer refreshTimer_;
@@ -49,7 +49,7 @@ private:
     QLabel* totalMemoryLabel_; // Whole RAM
     QLabel* usedMemoryLabel_; // Used RAM
     QLabel* freeMemoryLabel_; // Free RAM
-    QPushButton* cmdOK_;
+    QPushButton* okButton_;
     bool activated_ = false;
 };
 
