@@ -4,26 +4,26 @@ namespace tf::sysinfo {
 
 VersionColourCycle::VersionColourCycle(QObject* parent) : QObject(parent)
 {
-    clockTimer_.setInterval(kTimer1Ms);
-    waveTimer_.setInterval(kTimer2Ms);
-    connect(&clockTimer_, &QTimer::timeout, this, &VersionColourCycle::tickClock);
-    connect(&waveTimer_, &QTimer::timeout, this, &VersionColourCycle::tickWaveTimer);
+    stepTimer_.setInterval(kStepMs);
+    holdTimer_.setInterval(kHoldMs);
+    connect(&stepTimer_, &QTimer::timeout, this, &VersionColourCycle::tickStep);
+    connect(&holdTimer_, &QTimer::timeout, this, &VersionColourCycle::tickHold);
 }
 
 void VersionColourCycle::start()
 {
-    waveTimer_.stop();
+    holdTimer_.stop();
     setColour(kNavy);
-    clockTimer_.start();
+    stepTimer_.start();
 }
 
 void VersionColourCycle::stop()
 {
-    clockTimer_.stop();
-    waveTimer_.stop();
+    stepTimer_.stop();
+    holdTimer_.stop();
 }
 
-void VersionColourCycle::tickClock()
+void VersionColourCycle::tickStep()
 {
     switch (colour_) {
     case kNavy:
@@ -40,18 +40,18 @@ void VersionColourCycle::tickClock()
         break;
     case kBlue:
         setColour(kNavy);
-        waveTimer_.start();
-        clockTimer_.stop();
+        holdTimer_.start();
+        stepTimer_.stop();
         break;
     default:
         break;
     }
 }
 
-void VersionColourCycle::tickWaveTimer()
+void VersionColourCycle::tickHold()
 {
-    clockTimer_.start();
-    waveTimer_.stop();
+    stepTimer_.start();
+    holdTimer_.stop();
 }
 
 void VersionColourCycle::setColour(quint32 rgb)

@@ -5,9 +5,9 @@
 
 namespace tf::sysinfo {
 
-// The colour cycle of the About window's version text, driven by two timers. Timer1 (300 ms)
-// steps navy -> yellow -> red -> green -> blue -> navy; on reaching navy it stops and starts
-// Timer2 (4700 ms), whose tick starts Timer1 again. From start() the text is therefore navy
+// The colour cycle of the About window's version text, driven by two timers. The step timer
+// (300 ms) steps navy -> yellow -> red -> green -> blue -> navy; on reaching navy it stops and
+// starts the hold timer (4700 ms), whose tick starts the step timer again. From start() the text is therefore navy
 // for 300 ms, then yellow, red, green and blue for 300 ms each, navy again from 1500 ms and
 // yellow again at 6500 ms: a period of 6200 ms with 5000 ms of navy.
 // Colours are 0xRRGGBB.
@@ -20,12 +20,12 @@ public:
     static constexpr quint32 kRed = 0xFF0000;
     static constexpr quint32 kGreen = 0x00FF00;
     static constexpr quint32 kBlue = 0x0000FF;
-    static constexpr int kTimer1Ms = 300;
-    static constexpr int kTimer2Ms = 4700;
+    static constexpr int kStepMs = 300;
+    static constexpr int kHoldMs = 4700;
 
     explicit VersionColourCycle(QObject* parent = nullptr);
 
-    // Navy, Timer1 running, Timer2 stopped.
+    // Navy, the step timer running, the hold timer stopped.
     void start();
     // Both timers stopped; the colour stays.
     void stop();
@@ -33,10 +33,10 @@ public:
     quint32 colour() const { return colour_; }
     // The two timers' ticks, callable directly so that the cycle can be stepped without
     // waiting.
-    void tickClock();
-    void tickWaveTimer();
-    const QTimer& timer1() const { return clockTimer_; }
-    const QTimer& timer2() const { return waveTimer_; }
+    void tickStep();
+    void tickHold();
+    const QTimer& stepTimer() const { return stepTimer_; }
+    const QTimer& holdTimer() const { return holdTimer_; }
 
 signals:
     void colourChanged(quint32 rgb);
@@ -44,8 +44,8 @@ signals:
 private:
     void setColour(quint32 rgb);
 
-    QTimer clockTimer_;
-    QTimer waveTimer_;
+    QTimer stepTimer_;
+    QTimer holdTimer_;
     quint32 colour_ = kNavy;
 };
 

@@ -12,14 +12,14 @@ QList<QPair<int, quint32>> timeline(VersionColourCycle& cycle, int until)
     QList<QPair<int, quint32>> changes;
     int now = 0;
     while (true) {
-        const bool one = cycle.timer1().isActive(), two = cycle.timer2().isActive();
+        const bool one = cycle.stepTimer().isActive(), two = cycle.holdTimer().isActive();
         if (one == two) // exactly one timer runs at any moment
             return {};
-        now += one ? cycle.timer1().interval() : cycle.timer2().interval();
+        now += one ? cycle.stepTimer().interval() : cycle.holdTimer().interval();
         if (now > until)
             return changes;
         const quint32 before = cycle.colour();
-        one ? cycle.tickClock() : cycle.tickWaveTimer();
+        one ? cycle.tickStep() : cycle.tickHold();
         if (cycle.colour() != before)
             changes.append({now, cycle.colour()});
     }
@@ -37,24 +37,24 @@ private slots:
         connect(&cycle, &VersionColourCycle::colourChanged, this, [&](quint32 c) { seen.append(c); });
         cycle.start();
         QCOMPARE(cycle.colour(), VersionColourCycle::kNavy);
-        QVERIFY(cycle.timer1().isActive());
-        QVERIFY(!cycle.timer2().isActive());
-        QCOMPARE(cycle.timer1().interval(), 300);
-        QCOMPARE(cycle.timer2().interval(), 4700);
+        QVERIFY(cycle.stepTimer().isActive());
+        QVERIFY(!cycle.holdTimer().isActive());
+        QCOMPARE(cycle.stepTimer().interval(), 300);
+        QCOMPARE(cycle.holdTimer().interval(), 4700);
 
         for (int i = 0; i < 5; ++i)
-            cycle.tickClock();
+            cycle.tickStep();
         QCOMPARE(seen, (QList<quint32>{0xFFFF00, 0xFF0000, 0x00FF00, 0x0000FF, 0x000080}));
-        QVERIFY(!cycle.timer1().isActive());
-        QVERIFY(cycle.timer2().isActive());
+        QVERIFY(!cycle.stepTimer().isActive());
+        QVERIFY(cycle.holdTimer().isActive());
 
-        cycle.tickWaveTimer();
-        QVERIFY(cycle.timer1().isActive());
-        QVERIFY(!cycle.timer2().isActive());
+        cycle.tickHold();
+        QVERIFY(cycle.stepTimer().isActive());
+        QVERIFY(!cycle.holdTimer().isActive());
         QCOMPARE(cycle.colour(), VersionColourCycle::kNavy);
 
         cycle.stop();
-        QVERIFY(!cycle.timer1().isActive() && !cycle.timer2().isActive());
+        QVERIFY(!cycle.stepTimer().isActive() && !cycle.holdTimer().isActive());
     }
 
     void periodOf6200WithNavyFor5000()
@@ -93,20 +93,20 @@ private slots:
         cycle.start();
         QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 5, 5000);
         QCOMPARE(seen.last(), VersionColourCycle::kNavy);
-        QVERIFY(cycle.timer2().isActive());
+        QVERIFY(cycle.holdTimer().isActive());
     }
 
     void restartBeginsFromNavy()
     {
         VersionColourCycle cycle;
         cycle.start();
-        cycle.tickClock();
-        cycle.tickClock();
+        cycle.tickStep();
+        cycle.tickStep();
         cycle.stop();
         cycle.start();
         QCOMPARE(cycle.colour(), VersionColourCycle::kNavy);
-        QVERIFY(cycle.timer1().isActive());
-        QVERIFY(!cycle.timer2().isActive());
+        QVERIFY(cycle.stepTimer().isActive());
+        QVERIFY(!cycle.holdTimer().isActive());
     }
 };
 

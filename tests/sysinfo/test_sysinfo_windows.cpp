@@ -264,8 +264,8 @@ private slots:
             QVERIFY(version);
             QCOMPARE(version->text(), "Version 1.6");
             QCOMPARE(version->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-            QVERIFY(about->colourCycle().timer1().isActive());
-            QVERIFY(!about->colourCycle().timer2().isActive());
+            QVERIFY(about->colourCycle().stepTimer().isActive());
+            QVERIFY(!about->colourCycle().holdTimer().isActive());
             QTRY_COMPARE_WITH_TIMEOUT(version->palette().color(QPalette::WindowText), QColor(255, 255, 0),
                                       1000);
             QTRY_COMPARE_WITH_TIMEOUT(version->palette().color(QPalette::WindowText), QColor(255, 0, 0),
