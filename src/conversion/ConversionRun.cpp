@@ -73,7 +73,8 @@ QList<ConversionRun::Entry> ConversionRun::selectedEntries() const
 
 Result<> ConversionRun::convertEntry(const Entry& entry)
 {
-    // The toolbar's remove works during a run.
+    // During a run entries only join the list: the commands that remove or replace entries
+    // wait for its end. Should one have gone all the same, the run ends here.
     if (entry.index >= list_.count() || list_.text(entry.index) != entry.text)
         return Result<>::failure(QStringLiteral("the project list changed during the run"));
     if (!list_.isSelected(entry.index))
