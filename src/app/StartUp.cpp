@@ -3,7 +3,7 @@
 #include "windows/main/AppTexts.h"
 #include "windows/main/SplashWindow.h"
 #include "windows/main/MainWindow.h"
-#include "core/FilePaths.h"
+#include "core/EventWait.h"
 #include "engine/Engine.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SingleInstance.h"
@@ -38,10 +38,10 @@ std::unique_ptr<MainWindow> StartUp::run()
         return nullptr;
     }
     platform::setTopmost(&logo);
-    paths::waitSeconds(1e-7);
+    waitSeconds(1e-7);
     logo.show();
     logo.activateWindow();
-    paths::waitSeconds(splashSeconds_);
+    waitSeconds(splashSeconds_);
     engine_ = std::make_unique<Engine>(services_, outputs_);
     auto main = std::make_unique<MainWindow>(*engine_);
     main->show();

@@ -7,6 +7,11 @@
 
 namespace tf {
 
+// Waits the given seconds in an event loop that sleeps until events arrive, so that the
+// windows stay alive and no CPU is used. A wait of 0 or less returns at once without
+// processing events; a tiny positive wait processes what is pending and returns.
+void waitSeconds(double seconds);
+
 // Waits while busy() holds, processing window events in a nested event loop that sleeps
 // until an event arrives (no spinning). busy() is tested again each time sender emits
 // signal; the emitter must emit after every change that can end the wait. Returns true at

@@ -1,10 +1,6 @@
 #include "core/FilePaths.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
-
-#include <cmath>
 
 namespace tf::paths {
 
@@ -29,20 +25,6 @@ bool fileExists(const QString& path)
         return false;
     const QFileInfo info(path);
     return info.exists() && info.isFile();
-}
-
-void waitSeconds(double seconds)
-{
-    if (!(seconds > 0))
-        return;
-    const double ms = std::ceil(seconds * 1000.0);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(ms > 2e9 ? 2000000000 : static_cast<int>(ms));
-    loop.exec();
 }
 
 int splitText(const QString& text, const QString& separator, QStringList& parts)

@@ -17,11 +17,6 @@ QString fileName(const QString& path);
 // '.', and never for a path holding '*' or '?' or naming a folder. Case-sensitive.
 bool fileExists(const QString& path);
 
-// Waits the given seconds in an event loop that sleeps until events arrive, so that the
-// windows stay alive and no CPU is used. A wait of 0 or less returns at once without
-// processing events; a tiny positive wait processes what is pending and returns.
-void waitSeconds(double seconds);
-
 // Splits text at separator (exact comparison) into parts, appended to 'parts' in order.
 // A separator at the very end gives no extra empty part; an empty text gives one empty part.
 // Returns the number of parts. The separator must not be empty.

@@ -14,7 +14,7 @@
 
 using namespace tf;
 
-class TestTavrel2 : public QObject, public tf::test::ScriptedServices
+class TestMainWindow : public QObject, public tf::test::ScriptedServices
 {
     Q_OBJECT
 
@@ -156,5 +156,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTavrel2)
+QTEST_MAIN(TestMainWindow)
 #include "test_mainwindow.moc"

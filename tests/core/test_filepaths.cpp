@@ -1,3 +1,4 @@
+#include "core/EventWait.h"
 #include "core/FilePaths.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 
 using namespace tf;
 
-class TestModuleX : public QObject
+class TestFilePaths : public QObject
 {
     Q_OBJECT
 private slots:
@@ -109,18 +110,18 @@ private slots:
     {
         QElapsedTimer t;
         t.start();
-        paths::waitSeconds(0);
-        paths::waitSeconds(-1);
+        tf::waitSeconds(0);
+        tf::waitSeconds(-1);
         QVERIFY(t.elapsed() < 20);
 
         bool ticked = false; // events are processed while waiting
         QTimer::singleShot(10, [&] { ticked = true; });
         t.restart();
-        paths::waitSeconds(0.2);
+        tf::waitSeconds(0.2);
         QVERIFY(ticked);
         QVERIFY(t.elapsed() >= 195);
     }
 };
 
-QTEST_GUILESS_MAIN(TestModuleX)
+QTEST_GUILESS_MAIN(TestFilePaths)
 #include "test_filepaths.moc"

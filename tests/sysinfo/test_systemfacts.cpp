@@ -25,7 +25,7 @@ QByteArray meminfo(quint64 totalKb, quint64 freeKb, quint64 availableKb)
 }
 } // namespace
 
-class TestIcyInside : public QObject
+class TestSystemFacts : public QObject
 {
     Q_OBJECT
 private slots:
@@ -150,5 +150,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIcyInside)
+QTEST_GUILESS_MAIN(TestSystemFacts)
 #include "test_systemfacts.moc"

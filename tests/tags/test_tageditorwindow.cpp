@@ -50,7 +50,7 @@ void undoReadOnly(const QString& path)
 
 } // namespace
 
-class TestInfoWindow : public QObject
+class TestTagEditorWindow : public QObject
 {
     Q_OBJECT
 
@@ -448,5 +448,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInfoWindow)
+QTEST_MAIN(TestTagEditorWindow)
 #include "test_tageditorwindow.moc"
