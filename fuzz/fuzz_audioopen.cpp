@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FuzzFile wav(".wav");
     {
         tf::codec::Mp3Player player(tf::platform::silentAudioOutputFactory());
-        if (player.open(mp3.write(data, size), QString()) == 0) {
+        if (player.open(mp3.write(data, size), nullptr)) {
             (void)player.frameCount();
             (void)player.lengthMs();
         }
