@@ -1,8 +1,8 @@
 // Opening arbitrary bytes as an MP3 in the player and as audio in the encoder.
 #include "FuzzFile.h"
-#include "platform/AudioOutput.h"
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
+#include "platform/AudioOutput.h"
 
 #include <QCoreApplication>
 

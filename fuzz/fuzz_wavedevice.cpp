@@ -3,8 +3,8 @@
 // command writes there is decimal digits ended by a NUL.
 #include "FuzzCheck.h"
 #include "FuzzFile.h"
-#include "platform/AudioOutput.h"
 #include "codec/WaveAudioDevice.h"
+#include "platform/AudioOutput.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // Start-up time to the splash, and the idle main window's CPU use with its clock running.
 #include "ScriptedServices.h"
-#include "windows/main/MainWindow.h"
 #include "widgets/Label3D.h"
+#include "windows/main/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,10 +4,10 @@
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 
-#include "conversion/OutputCheck.h"
-#include "engine/Engine.h"
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
+#include "conversion/OutputCheck.h"
+#include "engine/Engine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,7 +56,9 @@ struct RunFigures
 struct Rig
 {
     test::ScriptedServices outside;
-    Engine engine{outside.services, platform::silentAudioOutputFactory(), {nullptr, nullptr, nullptr, std::make_unique<NoDevice>()}};
+    Engine engine{outside.services,
+                  platform::silentAudioOutputFactory(),
+                  {nullptr, nullptr, nullptr, std::make_unique<NoDevice>()}};
     MainControls& controls = engine.controls();
     ProjectList& list = engine.projectList();
     // The components alone, for the figures the runs are compared with.
@@ -224,8 +226,8 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kFiles; ++i)
-        (void)conversion::OutputCheck::checkMp3(mp3s[i], dir.filePath(QStringLiteral("alone%1.wav").arg(i)), 128000,
-                                          44100);
+        (void)conversion::OutputCheck::checkMp3(mp3s[i], dir.filePath(QStringLiteral("alone%1.wav").arg(i)),
+                                                128000, 44100);
     const double mp3Check = static_cast<double>(t.nsecsElapsed()) / 1e6 / kFiles;
     t.restart();
     for (int i = 0; i < kFiles; ++i)

@@ -4,10 +4,10 @@
 //
 // Prints one line per figure: BENCH <operation> | <ours> | <peer>=<figure> ... | <target>
 // --quick uses a 20-minute long file instead of one hour and plays for 10 s instead of 30 s.
-#include "platform/AudioOutput.h"
-#include "platform/QtAudioOutput.h"
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
+#include "platform/AudioOutput.h"
+#include "platform/QtAudioOutput.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,13 +1,13 @@
 #include "app/StartUp.h"
 
-#include "windows/main/AppTexts.h"
-#include "windows/main/SplashWindow.h"
-#include "windows/main/MainWindow.h"
 #include "core/EventWait.h"
 #include "engine/Engine.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowStacking.h"
+#include "windows/main/AppTexts.h"
+#include "windows/main/MainWindow.h"
+#include "windows/main/SplashWindow.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

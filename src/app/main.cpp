@@ -1,7 +1,5 @@
 #include "app/StartUp.h"
-#include "windows/main/MainWindow.h"
 #include "core/ProgramIdentity.h"
-#include "windows/picture/ProgramPicture.h"
 #include "platform/Clock.h"
 #include "platform/DesktopShell.h"
 #include "platform/IniMachineLookup.h"
@@ -12,6 +10,8 @@
 #include "platform/QtMessageBoxes.h"
 #include "platform/SingleInstance.h"
 #include "widgets/AccessibleWindows.h"
+#include "windows/main/MainWindow.h"
+#include "windows/picture/ProgramPicture.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "codec/Mp3Encoder.h"
 
-#include "core/AtomicOutput.h"
-#include "codec/LameInfoFrame.h"
 #include "codec/CodecTexts.h"
+#include "codec/LameInfoFrame.h"
+#include "core/AtomicOutput.h"
 
 #include <QElapsedTimer>
 #include <QFile>

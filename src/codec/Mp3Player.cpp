@@ -1,10 +1,10 @@
 #include "codec/Mp3Player.h"
 
-#include "core/AtomicOutput.h"
+#include "codec/CodecTexts.h"
 #include "codec/LengthFrame.h"
 #include "codec/PcmPlayback.h"
-#include "codec/CodecTexts.h"
 #include "codec/SndfileQtIo.h"
+#include "core/AtomicOutput.h"
 
 #include <QElapsedTimer>
 #include <QFile>

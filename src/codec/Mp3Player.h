@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AudioOutput.h"
 #include "codec/Player.h"
+#include "platform/AudioOutput.h"
 
 #include <QString>
 

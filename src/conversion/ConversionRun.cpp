@@ -2,8 +2,8 @@
 
 #include "core/AppState.h"
 #include "core/AtomicOutput.h"
-#include "core/MainControls.h"
 #include "core/FilePaths.h"
+#include "core/MainControls.h"
 #include "core/ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
 #include "project/ProjectList.h"

@@ -1,8 +1,8 @@
 #include "conversion/DecodingRun.h"
 
-#include "core/MainControls.h"
-#include "conversion/OutputCheck.h"
 #include "codec/Player.h"
+#include "conversion/OutputCheck.h"
+#include "core/MainControls.h"
 #include "playback/Transport.h"
 
 namespace tf::conversion {
@@ -10,8 +10,8 @@ namespace tf::conversion {
 const QString DecodingRun::kFailureMessage =
     QStringLiteral("An error occurred. The decoding process has been stopped.");
 
-DecodingRun::DecodingRun(AppState& state, MainControls& controls, ProjectList& list,
-                         codec::Player& decoder, platform::MessageBoxes& messages, QObject* parent)
+DecodingRun::DecodingRun(AppState& state, MainControls& controls, ProjectList& list, codec::Player& decoder,
+                         platform::MessageBoxes& messages, QObject* parent)
     : ConversionRun(state, controls, list, messages, parent), decoder_(decoder)
 {
     connect(&decoder_, &codec::Player::progress, this, &DecodingRun::decoderProgress);
@@ -50,7 +50,7 @@ void DecodingRun::stopFile()
 void DecodingRun::decoderProgress(qint32 frame)
 {
     controls_.setStatusText(playback::Transport::secondsText(frame, decoder_) +
-                               QStringLiteral(" seconds done"));
+                            QStringLiteral(" seconds done"));
     controls_.setProgressValue(frame);
 }
 

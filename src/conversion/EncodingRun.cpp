@@ -1,9 +1,9 @@
 #include "conversion/EncodingRun.h"
 
-#include "core/MainControls.h"
+#include "codec/Encoder.h"
 #include "conversion/EncodingSettings.h"
 #include "conversion/OutputCheck.h"
-#include "codec/Encoder.h"
+#include "core/MainControls.h"
 
 #include <cmath>
 
@@ -12,9 +12,8 @@ namespace tf::conversion {
 const QString EncodingRun::kFailureMessage =
     QStringLiteral("An error occurred. The encoding process has been stopped.");
 
-EncodingRun::EncodingRun(AppState& state, MainControls& controls, ProjectList& list,
-                         codec::Encoder& encoder, EncodingSettings& settings,
-                         platform::MessageBoxes& messages, QObject* parent)
+EncodingRun::EncodingRun(AppState& state, MainControls& controls, ProjectList& list, codec::Encoder& encoder,
+                         EncodingSettings& settings, platform::MessageBoxes& messages, QObject* parent)
     : ConversionRun(state, controls, list, messages, parent), encoder_(encoder), settings_(settings)
 {
     connect(&encoder_, &codec::Encoder::progress, this, &EncodingRun::encoderProgress);

@@ -4,10 +4,10 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace tf {

@@ -19,8 +19,7 @@ enum class Failure
 //     Result<> r = doIt();                       // code Failure::Failed
 //     Result<TagWriteFailure> w = tag.save();    // a code of the caller's choice
 //     if (!w) show(w.reason());
-template <typename Code = Failure>
-class [[nodiscard]] Result
+template <typename Code = Failure> class [[nodiscard]] Result
 {
     static_assert(std::is_enum_v<Code>, "the code of a failure is an enum");
 

@@ -1,11 +1,11 @@
 #include "playback/Transport.h"
 
-#include "core/AppState.h"
-#include "core/MainControls.h"
-#include "core/FilePaths.h"
-#include "platform/Clock.h"
-#include "core/EventWait.h"
 #include "codec/Player.h"
+#include "core/AppState.h"
+#include "core/EventWait.h"
+#include "core/FilePaths.h"
+#include "core/MainControls.h"
+#include "platform/Clock.h"
 #include "playback/WaveCommands.h"
 #include "project/ProjectList.h"
 
@@ -216,7 +216,7 @@ void Transport::waveTick()
         // The caption's length is asked of the device again, so only while the band is ours.
         if (const std::optional<qint64> again = parseLength(wave_.lengthReply()))
             band.setStatusText(QString::number(elapsed / 1000) + kSlash + QString::number(*again / 1000) +
-                                  kSeconds);
+                               kSeconds);
     });
 
     if (waveTimer_.isActive()) {

@@ -11,9 +11,9 @@ namespace tf::project {
 
 // The commands of the project list: adding (dialog and drop), new, open, save, removing, undo
 // and redo of the last single-file add. They work on the list, on the undo fields of the
-// shared state (lastAddedPath, canUndoAdd, canRedoAdd), on the shared file dialog and show their messages through
-// the message boxes. Every command returns when it is done; none of them runs window events
-// other than those of its own dialogs and message boxes.
+// shared state (lastAddedPath, canUndoAdd, canRedoAdd), on the shared file dialog and show their messages
+// through the message boxes. Every command returns when it is done; none of them runs window events other
+// than those of its own dialogs and message boxes.
 //
 // While a conversion run walks the list (the state counts it in activeRuns), the commands that
 // take entries out of the list or replace it (remove, Delete key, undo, new, open) do nothing,
@@ -36,10 +36,10 @@ public:
     void openProject(); // .klt/.m3u; on a read failure the list stays and a message names the reason
     void saveProject(); // .klt/.m3u; asks before overwriting; a failed save is reported
 
-    void removeSelectedFiles(); // message when there is no current entry
-    void listKeyPressed(int key);  // Qt::Key_Delete removes the selected entries, silently
-    void undoAdd();             // takes back the last single-file add (only when canUndoAdd)
-    void redoAdd();             // appends it again (only when canRedoAdd)
+    void removeSelectedFiles();   // message when there is no current entry
+    void listKeyPressed(int key); // Qt::Key_Delete removes the selected entries, silently
+    void undoAdd();               // takes back the last single-file add (only when canUndoAdd)
+    void redoAdd();               // appends it again (only when canRedoAdd)
 
 private:
     bool listLocked() const;

@@ -7,10 +7,9 @@ namespace tf::sysinfo {
 
 // The colour cycle of the About window's version text, driven by two timers. The step timer
 // (300 ms) steps navy -> yellow -> red -> green -> blue -> navy; on reaching navy it stops and
-// starts the hold timer (4700 ms), whose tick starts the step timer again. From start() the text is therefore navy
-// for 300 ms, then yellow, red, green and blue for 300 ms each, navy again from 1500 ms and
-// yellow again at 6500 ms: a period of 6200 ms with 5000 ms of navy.
-// Colours are 0xRRGGBB.
+// starts the hold timer (4700 ms), whose tick starts the step timer again. From start() the text is therefore
+// navy for 300 ms, then yellow, red, green and blue for 300 ms each, navy again from 1500 ms and yellow again
+// at 6500 ms: a period of 6200 ms with 5000 ms of navy. Colours are 0xRRGGBB.
 class VersionColourCycle : public QObject
 {
     Q_OBJECT

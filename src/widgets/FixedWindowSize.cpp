@@ -36,9 +36,8 @@ bool FixedWindowSize::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::WindowStateChange:
         if (window_->windowState() & kLargeStates) {
-            QTimer::singleShot(0, window_, [w = window_] {
-                w->setWindowState(w->windowState() & ~kLargeStates);
-            });
+            QTimer::singleShot(0, window_,
+                               [w = window_] { w->setWindowState(w->windowState() & ~kLargeStates); });
         }
         break;
     case QEvent::Resize:

@@ -52,18 +52,18 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override
     {
-        emit owner_->mousePressed(buttonCode(e->button()), shiftState(e->modifiers()), float(e->position().x()),
-                               float(e->position().y()));
+        emit owner_->mousePressed(buttonCode(e->button()), shiftState(e->modifiers()),
+                                  float(e->position().x()), float(e->position().y()));
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        emit owner_->mouseMoved(buttonCode(e->buttons()), shiftState(e->modifiers()), float(e->position().x()),
-                               float(e->position().y()));
+        emit owner_->mouseMoved(buttonCode(e->buttons()), shiftState(e->modifiers()),
+                                float(e->position().x()), float(e->position().y()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        emit owner_->mouseReleased(buttonCode(e->button()), shiftState(e->modifiers()), float(e->position().x()),
-                             float(e->position().y()));
+        emit owner_->mouseReleased(buttonCode(e->button()), shiftState(e->modifiers()),
+                                   float(e->position().x()), float(e->position().y()));
         if (rect().contains(e->position().toPoint()))
             emit owner_->clicked();
     }

@@ -4,10 +4,10 @@
 // never a crash or a hang; the input stays byte-identical and the window goes back to idle.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
-#include "windows/main/MainWindow.h"
-#include "windows/main/ToolbarButtons.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
+#include "windows/main/MainWindow.h"
+#include "windows/main/ToolbarButtons.h"
 #include "windows/tags/TagEditorWindow.h"
 
 #include <QApplication>

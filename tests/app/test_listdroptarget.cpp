@@ -1,5 +1,5 @@
-#include "windows/main/ListDropTarget.h"
 #include "project/ProjectCommands.h"
+#include "windows/main/ListDropTarget.h"
 
 #include "ScriptedFileDialog.h"
 #include "ScriptedMessageBoxes.h"

@@ -1,6 +1,6 @@
 #include "ScriptedServices.h"
-#include "windows/main/MainWindow.h"
 #include "widgets/Label3D.h"
+#include "windows/main/MainWindow.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "ScriptedServices.h"
-#include "windows/main/SplashWindow.h"
 #include "app/StartUp.h"
-#include "windows/main/MainWindow.h"
 #include "platform/SingleInstance.h"
+#include "windows/main/MainWindow.h"
+#include "windows/main/SplashWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

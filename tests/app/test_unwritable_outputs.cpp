@@ -3,11 +3,11 @@
 // file of the output's name survives unchanged.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
-#include "windows/main/MainWindow.h"
-#include "core/MainControls.h"
-#include "windows/main/ToolbarButtons.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
+#include "core/MainControls.h"
+#include "windows/main/MainWindow.h"
+#include "windows/main/ToolbarButtons.h"
 #include "windows/tags/TagEditorWindow.h"
 
 #include <QAction>

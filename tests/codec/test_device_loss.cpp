@@ -2,8 +2,8 @@
 #include "CodecTestSupport.h"
 #include "TestAudio.h"
 
-#include "platform/QtAudioOutput.h"
 #include "codec/Mp3Player.h"
+#include "platform/QtAudioOutput.h"
 
 #include <QDir>
 #include <QElapsedTimer>

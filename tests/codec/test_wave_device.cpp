@@ -1,9 +1,9 @@
 #include "CodecTestSupport.h"
 #include "TestAudio.h"
 
+#include "codec/WaveAudioDevice.h"
 #include "core/AppState.h"
 #include "platform/QtAudioOutput.h"
-#include "codec/WaveAudioDevice.h"
 #include "playback/WaveCommands.h"
 
 #include <QFile>

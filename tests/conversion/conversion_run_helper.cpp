@@ -6,15 +6,15 @@
 // Prints "progress" once the component has reported progress, and at the end "done" or
 // "failed: <reason>".
 
-#include "core/AppState.h"
-#include "core/MainControls.h"
-#include "conversion/DecodingRun.h"
-#include "conversion/EncodingRun.h"
-#include "conversion/EncodingSettings.h"
 #include "MemorySettingsStore.h"
 #include "ScriptedMessageBoxes.h"
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
+#include "conversion/DecodingRun.h"
+#include "conversion/EncodingRun.h"
+#include "conversion/EncodingSettings.h"
+#include "core/AppState.h"
+#include "core/MainControls.h"
 #include "project/ProjectList.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 
-#include "engine/Engine.h"
 #include "codec/WaveAudioDevice.h"
+#include "engine/Engine.h"
 
 #include <QDir>
 #include <QFile>

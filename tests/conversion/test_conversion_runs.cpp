@@ -1,9 +1,9 @@
 #include "RecordingDevice.h"
 #include "ScriptedEncoder.h"
-#include "ScriptedPlayer.h"
-#include "TestAudio.h"
 #include "ScriptedMessageBoxes.h"
+#include "ScriptedPlayer.h"
 #include "ScriptedServices.h"
+#include "TestAudio.h"
 
 #include "engine/Engine.h"
 
@@ -44,7 +44,8 @@ struct Rig
     fake::ScriptedPlayer& decoder = *new fake::ScriptedPlayer;
     fake::ScriptedEncoder& encoder = *new fake::ScriptedEncoder;
     fake::RecordingDevice& device = *new fake::RecordingDevice;
-    Engine engine{outside.services, platform::silentAudioOutputFactory(),
+    Engine engine{outside.services,
+                  platform::silentAudioOutputFactory(),
                   {std::unique_ptr<codec::Player>(&player), std::unique_ptr<codec::Player>(&decoder),
                    std::unique_ptr<codec::Encoder>(&encoder), std::unique_ptr<codec::MciDevice>(&device)}};
     AppState& state = engine.state();
@@ -516,8 +517,8 @@ private slots:
             r.decoder.sendProgress(19);
             QTimer::singleShot(10, [&] {
                 caption = r.controls.statusText();
-                bandIsTheRuns =
-                    r.controls.progressVisible() && r.controls.statusTextVisible() && !r.controls.positionBarVisible();
+                bandIsTheRuns = r.controls.progressVisible() && r.controls.statusTextVisible() &&
+                                !r.controls.positionBarVisible();
                 for (int n = 2; n <= 7; ++n)
                     bandIsTheRuns = bandIsTheRuns && !r.controls.buttonEnabled(n);
                 r.decoder.finish(true);

@@ -1,6 +1,6 @@
-#include "windows/conversion/EncodingSettingsWindow.h"
-#include "conversion/EncodingSettings.h"
 #include "MemorySettingsStore.h"
+#include "conversion/EncodingSettings.h"
+#include "windows/conversion/EncodingSettingsWindow.h"
 
 #include <QPointer>
 #include <QPushButton>

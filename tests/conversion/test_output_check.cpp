@@ -1,7 +1,7 @@
 #include "TestAudio.h"
 
-#include "conversion/OutputCheck.h"
 #include "codec/Mp3Player.h"
+#include "conversion/OutputCheck.h"
 
 #include <QEventLoop>
 

@@ -2,9 +2,9 @@
 // shell that only records: prints the file the command opens, or the message it shows instead.
 // Exit status 0 when a file was opened.
 
-#include "engine/HelpLinks.h"
 #include "RecordingShell.h"
 #include "ScriptedMessageBoxes.h"
+#include "engine/HelpLinks.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -23,7 +23,8 @@ struct Rig
     // Stand-ins handed to the engine, which owns them.
     fake::ScriptedPlayer& player = *new fake::ScriptedPlayer;
     fake::RecordingDevice& device = *new fake::RecordingDevice;
-    Engine engine{outside.services, platform::silentAudioOutputFactory(),
+    Engine engine{outside.services,
+                  platform::silentAudioOutputFactory(),
                   {std::unique_ptr<codec::Player>(&player), nullptr, nullptr,
                    std::unique_ptr<codec::MciDevice>(&device)}};
     AppState& state = engine.state();

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/EngineServices.h"
-#include "platform/Clock.h"
 #include "MemoryMachineLookup.h"
 #include "MemorySettingsStore.h"
 #include "RecordingShell.h"
 #include "ScriptedFileDialog.h"
 #include "ScriptedMessageBoxes.h"
 #include "ScriptedProgramLauncher.h"
+#include "engine/EngineServices.h"
+#include "platform/Clock.h"
 
 namespace tf::test {
 

@@ -1,7 +1,7 @@
 #include "MemoryMachineLookup.h"
 #include "ScriptedProgramLauncher.h"
-#include "windows/sysinfo/AboutWindow.h"
 #include "sysinfo/MemoryText.h"
+#include "windows/sysinfo/AboutWindow.h"
 #include "windows/sysinfo/SystemInfoWindow.h"
 
 #include <QApplication>
@@ -149,7 +149,8 @@ private slots:
         // The memory rows follow the figures; the text rows keep what activation read.
         writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Changed CPU\n");
         writeFile(proc.path() + "/meminfo", meminfo(1048576, 524288));
-        QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "Label14"), sysinfo::memoryBytesText(536870912, locale), 500);
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "Label14"), sysinfo::memoryBytesText(536870912, locale),
+                                  500);
         QCOMPARE(labelText(window, "Label15"), sysinfo::memoryBytesText(536870912, locale));
         QCOMPARE(labelText(window, "Label11"), "Test CPU");
 

@@ -1,7 +1,7 @@
-#include "platform/ExecLine.h"
-#include "platform/IniMachineLookup.h"
 #include "MemoryMachineLookup.h"
 #include "ScriptedProgramLauncher.h"
+#include "platform/ExecLine.h"
+#include "platform/IniMachineLookup.h"
 #include "sysinfo/SystemInfoTool.h"
 
 #include <QFile>

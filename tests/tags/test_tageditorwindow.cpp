@@ -1,9 +1,9 @@
-#include "core/AppState.h"
 #include "ScriptedMessageBoxes.h"
+#include "core/AppState.h"
 #include "project/ProjectList.h"
 #include "tags/Id3v1Tag.h"
-#include "windows/tags/TagEditorWindow.h"
 #include "windows/tags/ShowMp3Information.h"
+#include "windows/tags/TagEditorWindow.h"
 
 #include "Mp3Fixture.h"
 

@@ -69,10 +69,12 @@ EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings&
     frame1->setObjectName(QStringLiteral("Frame1"));
     frame1->setGeometry(twips(210, 2220, 2565, 525));
     paintSilverNavy(frame1);
-    halfRateOption_ = new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kHalfRateRow), frame1);
+    halfRateOption_ =
+        new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kHalfRateRow), frame1);
     halfRateOption_->setObjectName(QStringLiteral("Option15"));
     halfRateOption_->setGeometry(twips(120, 210, 1035, 225));
-    fullRateOption_ = new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kFullRateRow), frame1);
+    fullRateOption_ =
+        new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kFullRateRow), frame1);
     fullRateOption_->setObjectName(QStringLiteral("Option16"));
     fullRateOption_->setGeometry(twips(1440, 210, 1035, 225));
     paintSilverNavy(halfRateOption_);

@@ -1,15 +1,15 @@
 #include "windows/main/MainWindow.h"
 
+#include "widgets/FixedWindowSize.h"
+#include "widgets/Label3D.h"
+#include "windows/conversion/EncodingSettingsWindow.h"
 #include "windows/main/AppTexts.h"
 #include "windows/main/ListDropTarget.h"
 #include "windows/main/ToolbarButtons.h"
 #include "windows/main/TrayIcon.h"
-#include "windows/conversion/EncodingSettingsWindow.h"
 #include "windows/sysinfo/AboutWindow.h"
 #include "windows/sysinfo/SystemInfoWindow.h"
 #include "windows/tags/ShowMp3Information.h"
-#include "widgets/FixedWindowSize.h"
-#include "widgets/Label3D.h"
 
 #include <QAction>
 #include <QApplication>
@@ -393,7 +393,7 @@ void MainWindow::showSystemInfo()
 void MainWindow::showAbout()
 {
     (new sysinfo::AboutWindow(this, engine_.services().messages, engine_.services().machine,
-                        engine_.services().launcher))
+                              engine_.services().launcher))
         ->open();
 }
 

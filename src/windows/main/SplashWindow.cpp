@@ -1,9 +1,9 @@
 #include "windows/main/SplashWindow.h"
 
-#include "windows/main/AppTexts.h"
 #include "core/ProgramIdentity.h"
-#include "windows/picture/ProgramPicture.h"
 #include "widgets/FixedWindowSize.h"
+#include "windows/main/AppTexts.h"
+#include "windows/picture/ProgramPicture.h"
 
 #include <QGuiApplication>
 #include <QPainter>

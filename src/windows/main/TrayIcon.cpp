@@ -1,9 +1,9 @@
 #include "windows/main/TrayIcon.h"
 
-#include "windows/picture/ProgramPicture.h"
 #include "engine/ShellTexts.h"
 #include "platform/StatusNotifierTray.h"
 #include "platform/WindowStacking.h"
+#include "windows/picture/ProgramPicture.h"
 
 #include <QCursor>
 #include <QTimer>

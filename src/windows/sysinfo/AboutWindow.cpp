@@ -1,7 +1,7 @@
 #include "windows/sysinfo/AboutWindow.h"
 
-#include "windows/sysinfo/DialogKeys.h"
 #include "sysinfo/SysInfoTexts.h"
+#include "windows/sysinfo/DialogKeys.h"
 #include "windows/sysinfo/TunefoldLogo.h"
 
 #include <QGuiApplication>
@@ -48,7 +48,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
 } // namespace
 
 AboutWindow::AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const platform::MachineLookup& lookup,
-             platform::ProgramLauncher& launcher)
+                         platform::ProgramLauncher& launcher)
     : ChildWindow(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), boxes_(boxes),
       tool_(lookup, launcher)
 {

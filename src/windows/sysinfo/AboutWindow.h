@@ -22,7 +22,7 @@ class AboutWindow : public widgets::ChildWindow
     Q_OBJECT
 public:
     AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const platform::MachineLookup& lookup,
-          platform::ProgramLauncher& launcher);
+                platform::ProgramLauncher& launcher);
 
     QPushButton* okButton() const { return okButton_; }
     QPushButton* sysInfoButton() const { return systemInfoButton_; }

@@ -1,8 +1,8 @@
 #include "windows/sysinfo/SystemInfoWindow.h"
 
-#include "windows/sysinfo/DialogKeys.h"
 #include "sysinfo/MemoryText.h"
 #include "sysinfo/SysInfoTexts.h"
+#include "windows/sysinfo/DialogKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -41,14 +41,14 @@ private:
 
     SystemFacts systemFacts_;
     QTimer refreshTimer_;
-    QLabel* systemLabel_;  // System
-    QLabel* computerNameLabel_;  // Computer name
-    QLabel* userNameLabel_; // User name
-    QLabel* cpuLabel_; // CPU
-    QLabel* cpuCountLabel_; // Number of CPUs
-    QLabel* totalMemoryLabel_; // Whole RAM
-    QLabel* usedMemoryLabel_; // Used RAM
-    QLabel* freeMemoryLabel_; // Free RAM
+    QLabel* systemLabel_;       // System
+    QLabel* computerNameLabel_; // Computer name
+    QLabel* userNameLabel_;     // User name
+    QLabel* cpuLabel_;          // CPU
+    QLabel* cpuCountLabel_;     // Number of CPUs
+    QLabel* totalMemoryLabel_;  // Whole RAM
+    QLabel* usedMemoryLabel_;   // Used RAM
+    QLabel* freeMemoryLabel_;   // Free RAM
     QPushButton* okButton_;
     bool activated_ = false;
 };

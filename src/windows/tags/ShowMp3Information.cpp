@@ -4,13 +4,14 @@
 #include "core/FilePaths.h"
 #include "platform/MessageBoxes.h"
 #include "project/ProjectList.h"
-#include "windows/tags/TagEditorWindow.h"
 #include "tags/TagTexts.h"
+#include "windows/tags/TagEditorWindow.h"
 
 namespace tf::tags {
 
-TagEditorWindow* showMp3Information(const AppState& state, const ProjectList& project, platform::MessageBoxes& boxes,
-                         QWidget* mainWindow, const std::function<void()>& resetToolbarButton)
+TagEditorWindow* showMp3Information(const AppState& state, const ProjectList& project,
+                                    platform::MessageBoxes& boxes, QWidget* mainWindow,
+                                    const std::function<void()>& resetToolbarButton)
 {
     if (resetToolbarButton)
         resetToolbarButton();

@@ -26,7 +26,8 @@ class TagEditorWindow;
 // opens the tag editor on the entry's path, disables 'mainWindow' while it is open, and
 // returns the window (it deletes itself when closed); nullptr when nothing was opened.
 // 'boxes' must outlive the window.
-TagEditorWindow* showMp3Information(const AppState& state, const ProjectList& project, platform::MessageBoxes& boxes,
-                         QWidget* mainWindow, const std::function<void()>& resetToolbarButton);
+TagEditorWindow* showMp3Information(const AppState& state, const ProjectList& project,
+                                    platform::MessageBoxes& boxes, QWidget* mainWindow,
+                                    const std::function<void()>& resetToolbarButton);
 
 } // namespace tf::tags

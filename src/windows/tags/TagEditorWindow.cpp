@@ -148,7 +148,8 @@ void TagEditorWindow::buildControls()
     connect(artistEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { mp3Info_.setArtist(t); });
     connect(titleEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { mp3Info_.setTitle(t); });
     connect(albumEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { mp3Info_.setAlbum(t); });
-    connect(commentEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { mp3Info_.setComment(t); });
+    connect(commentEdit_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { mp3Info_.setComment(t); });
     connect(yearEdit_, &QLineEdit::textChanged, this, &TagEditorWindow::yearChanged);
     connect(genreBox_, &QComboBox::activated, this, [this] { genrePicked_ = true; });
     connect(removeButton_, &QPushButton::clicked, this, &TagEditorWindow::removeTag);

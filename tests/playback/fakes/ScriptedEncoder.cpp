@@ -20,11 +20,11 @@ Result<codec::PrepareFailure> ScriptedEncoder::prepare(const QString& input, Ato
     SNDFILE* f = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
     if (!f)
         return Result<codec::PrepareFailure>::failure(codec::PrepareFailure::NotAudio,
-                                                         QStringLiteral("not audio"));
+                                                      QStringLiteral("not audio"));
     sf_close(f);
     if (info.channels > 2)
         return Result<codec::PrepareFailure>::failure(codec::PrepareFailure::TooManyChannels,
-                                                         QStringLiteral("too many channels"));
+                                                      QStringLiteral("too many channels"));
     return {};
 }
 

@@ -32,7 +32,7 @@ Result<codec::OpenFailure> ScriptedPlayer::open(const QString& input, AtomicOutp
     mpg123_delete(h);
     if (!opened_.mpeg)
         return Result<codec::OpenFailure>::failure(codec::OpenFailure::NotMpegAudio,
-                                                      QStringLiteral("no MPEG audio"));
+                                                   QStringLiteral("no MPEG audio"));
     return {};
 }
 
