@@ -4,6 +4,7 @@
 // never a crash or a hang; the input stays byte-identical and the window goes back to idle.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
+#include "ToolRun.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
 #include "windows/main/MainWindow.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -75,13 +75,6 @@ QByteArray patchedWav(QByteArray wav, bool riffSize, quint32 value)
     const qsizetype data = wav.indexOf("data", 12);
     putLe32(wav, riffSize ? 4 : data + 4, value);
     return wav;
-}
-
-bool runTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // Names in a folder, the hidden ones (the runs' temporary files) included.
@@ -262,15 +255,17 @@ private slots:
         QVERIFY(writeBytes(corpus("random.wav"), randomBytes(65536, 1)));
 
         // MP3: made by the lame tool, then broken.
-        QVERIFY2(runTool("lame", {"--quiet", "-b", "128", corpus("good.wav"), corpus("good.mp3")}),
-                 "the lame tool is needed to make the MP3 fixtures");
+        QVERIFY2(
+            tf::test::toolSucceeds("lame", {"--quiet", "-b", "128", corpus("good.wav"), corpus("good.mp3")}),
+            "the lame tool is needed to make the MP3 fixtures");
         QVERIFY(writeSineWav(corpus("low.wav"), 8000, 1, 1.0, 440));
         // 8 kHz output is MPEG-2.5.
-        QVERIFY(runTool("lame",
-                        {"--quiet", "-b", "16", "--resample", "8", corpus("low.wav"), corpus("mpeg25.mp3")}));
+        QVERIFY(tf::test::toolSucceeds(
+            "lame", {"--quiet", "-b", "16", "--resample", "8", corpus("low.wav"), corpus("mpeg25.mp3")}));
         QCOMPARE(quint8(readAll(corpus("mpeg25.mp3")).at(1)) & 0x18, 0x00);
         // 22.05 kHz joint stereo is MPEG-2; broken the ways MPEG-1 is below.
-        QVERIFY(runTool("lame", {"--quiet", "--resample", "22.05", corpus("good.wav"), corpus("mpeg2.mp3")}));
+        QVERIFY(tf::test::toolSucceeds(
+            "lame", {"--quiet", "--resample", "22.05", corpus("good.wav"), corpus("mpeg2.mp3")}));
         QCOMPARE(quint8(readAll(corpus("mpeg2.mp3")).at(1)) & 0x18, 0x10);
         const QByteArray mpeg2 = readAll(corpus("mpeg2.mp3"));
         const QByteArray mpeg25 = readAll(corpus("mpeg25.mp3"));

@@ -3,6 +3,7 @@
 // file of the output's name survives unchanged.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
+#include "ToolRun.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
 #include "core/MainControls.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QListView>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,13 +28,6 @@ using namespace tf;
 namespace {
 
 const QByteArray kPrecious("an existing file of the output's name\n");
-
-bool runTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 QByteArray readAll(const QString& path)
 {
@@ -61,15 +54,16 @@ class Tmpfs
 public:
     explicit Tmpfs(const QString& dir) : dir_(dir)
     {
-        mounted_ = ::geteuid() == 0 && runTool("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", dir_});
+        mounted_ = ::geteuid() == 0 &&
+                   tf::test::toolSucceeds("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", dir_});
     }
     ~Tmpfs()
     {
         if (mounted_)
-            runTool("umount", {dir_});
+            tf::test::toolSucceeds("umount", {dir_});
     }
     bool mounted() const { return mounted_; }
-    bool remountReadOnly() { return runTool("mount", {"-o", "remount,ro", dir_}); }
+    bool remountReadOnly() { return tf::test::toolSucceeds("mount", {"-o", "remount,ro", dir_}); }
     // Fills the file system up to about 'leave' free bytes.
     bool fill(qint64 leave)
     {
@@ -165,7 +159,7 @@ private slots:
         wavFixture = fixtures.filePath("fixture.wav");
         mp3Fixture = fixtures.filePath("fixture.mp3");
         QVERIFY(test::writeSineWav(wavFixture, 44100, 2, 3.0, 440));
-        QVERIFY2(runTool("lame", {"--quiet", "-b", "128", wavFixture, mp3Fixture}),
+        QVERIFY2(tf::test::toolSucceeds("lame", {"--quiet", "-b", "128", wavFixture, mp3Fixture}),
                  "the lame tool is needed to make the MP3 fixture");
     }
 
@@ -322,7 +316,7 @@ private slots:
         const QString longWav = dir.filePath("long.wav");
         QVERIFY(test::writeSineWav(longWav, 44100, 2, encode ? 30.0 : 120.0, 440));
         if (!encode) {
-            QVERIFY(runTool("lame", {"--quiet", "-b", "128", longWav, input}));
+            QVERIFY(tf::test::toolSucceeds("lame", {"--quiet", "-b", "128", longWav, input}));
             QVERIFY(QFile::remove(longWav));
         } else {
             QVERIFY(QFile::rename(longWav, input));

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 
 #include <sndfile.h>
@@ -65,18 +64,6 @@ QString encodeFile(const QString& wav, const QString& mp3, int bitrate, bool hal
 Result<> endedResult(const QList<QVariant>& args)
 {
     return args.at(0).value<Result<>>();
-}
-
-int runTool(const QString& program, const QStringList& args, QByteArray* out)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(program, args);
-    if (!p.waitForStarted(5000) || !p.waitForFinished(120000))
-        return -1;
-    if (out)
-        *out = p.readAllStandardOutput();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 bool pulseReachable()

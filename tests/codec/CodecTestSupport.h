@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ToolRun.h"
+
 #include "core/Result.h"
 
 #include <QList>
@@ -28,8 +30,6 @@ bool writeSine(const QString& path, int format, int rate, int channels, double s
 QString encodeFile(const QString& wav, const QString& mp3, int bitrate, bool half);
 // The outcome carried by one ended() signal that a QSignalSpy caught.
 Result<> endedResult(const QList<QVariant>& args);
-// Runs a tool and returns its exit code (-1 when it could not run); stdout into *out.
-int runTool(const QString& program, const QStringList& args, QByteArray* out = nullptr);
 // True when a PulseAudio server answers.
 bool pulseReachable();
 // Files in a folder, sorted.

@@ -67,12 +67,12 @@ void ScriptedEncoder::finish(bool ok)
     } else if (ok && corruptOutput) {
         ok = output_->device().write("not an mp3 at all") > 0 && output_->device().flush();
     } else if (ok) {
-        ok = runToolInto(QStringLiteral("lame"),
-                         {QStringLiteral("--quiet"), QStringLiteral("-b"), QString::number(bitrate_ / 1000),
-                          QStringLiteral("--resample"),
-                          half_ ? QStringLiteral("22.05") : QStringLiteral("44.1"), input_,
-                          QStringLiteral("{out}")},
-                         *output_);
+        ok = test::runToolInto(QStringLiteral("lame"),
+                               {QStringLiteral("--quiet"), QStringLiteral("-b"),
+                                QString::number(bitrate_ / 1000), QStringLiteral("--resample"),
+                                half_ ? QStringLiteral("22.05") : QStringLiteral("44.1"), input_,
+                                QStringLiteral("{out}")},
+                               *output_);
         if (!ok)
             error = QStringLiteral("lame failed");
     }

@@ -82,7 +82,7 @@ void ScriptedPlayer::finish(bool ok)
         if (corruptOutput)
             ok = opened_.output->device().write("RIFF....WAVEjunk") > 0 && opened_.output->device().flush();
         else
-            ok = runToolInto(
+            ok = test::runToolInto(
                 QStringLiteral("mpg123"),
                 {QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("{out}"), opened_.input},
                 *opened_.output);

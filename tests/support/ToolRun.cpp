@@ -6,16 +6,26 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace tf::fake {
+namespace tf::test {
+
+int runTool(const QString& program, const QStringList& args, QByteArray* out)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, args);
+    if (!p.waitForStarted(5000) || !p.waitForFinished(120000))
+        return -1;
+    if (out)
+        *out = p.readAllStandardOutput();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
 
 bool runToolInto(const QString& program, QStringList args, AtomicOutput& output)
 {
     QTemporaryDir scratch;
     const QString path = scratch.filePath(QStringLiteral("out"));
     args.replaceInStrings(QStringLiteral("{out}"), path);
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!toolSucceeds(program, args))
         return false;
     QFile written(path);
     if (!written.open(QIODevice::ReadOnly))
@@ -24,4 +34,4 @@ bool runToolInto(const QString& program, QStringList args, AtomicOutput& output)
     return output.device().write(bytes) == bytes.size() && output.device().flush();
 }
 
-} // namespace tf::fake
+} // namespace tf::test
