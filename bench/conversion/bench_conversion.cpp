@@ -58,7 +58,7 @@ struct Rig
     test::ScriptedServices outside;
     Engine engine{outside.services,
                   platform::silentAudioOutputFactory(),
-                  {nullptr, nullptr, nullptr, std::make_unique<NoDevice>()}};
+                  {nullptr, nullptr, {}, std::make_unique<NoDevice>()}};
     MainControls& controls = engine.controls();
     ProjectList& list = engine.projectList();
     // The components alone, for the figures the runs are compared with.

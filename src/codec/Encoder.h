@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace tf {
 class AtomicOutput;
 }
@@ -41,5 +44,8 @@ signals:
     void progress(qint32 count);
     void ended(const tf::Result<>& result);
 };
+
+// Makes a new encoder, as it is before any setting.
+using EncoderFactory = std::function<std::unique_ptr<Encoder>()>;
 
 } // namespace tf::codec

@@ -8,6 +8,7 @@
 #include "platform/MessageBoxes.h"
 #include "project/ProjectList.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 
@@ -24,6 +25,14 @@ bool sameFile(const QString& a, const QString& b)
     const QFileInfo fa(a);
     const QFileInfo fb(b);
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+// The file that naming output replaces: the entry in its real folder (a link there is replaced,
+// not followed).
+QString replacedFile(const QString& output)
+{
+    const QFileInfo info(output);
+    return info.absoluteDir().canonicalPath() + QLatin1Char('/') + info.fileName();
 }
 
 } // namespace
@@ -43,13 +52,16 @@ void ConversionRun::run()
     lastFailure_.clear();
     controls_.setListEnabled(false);
 
-    for (const Entry& entry : selectedEntries()) {
-        const Result<> result = convertEntry(entry);
+    entries_ = selectedEntries();
+    for (position_ = 0; position_ < entries_.size(); ++position_) {
+        const Result<> result = convertEntry(entries_[position_]);
         if (!result) {
             lastFailure_ = result.reason();
             break;
         }
     }
+    runEnded();
+    entries_.clear();
 
     if (!lastFailure_.isEmpty())
         messages_.show(failureMessage(), kMessageTitle, platform::MsgIcon::Critical,
@@ -71,36 +83,65 @@ QList<ConversionRun::Entry> ConversionRun::selectedEntries() const
     return entries;
 }
 
-Result<> ConversionRun::convertEntry(const Entry& entry)
+ConversionRun::Turn ConversionRun::examine(const Entry& entry) const
 {
+    const auto fail = [](const char* reason) {
+        return Turn{Turn::Kind::Fail, QString(), QString::fromLatin1(reason)};
+    };
     // During a run entries only join the list: the commands that remove or replace entries
     // wait for its end. Should one have gone all the same, the run ends here.
     if (entry.index >= list_.count() || list_.text(entry.index) != entry.text)
-        return Result<>::failure(QStringLiteral("the project list changed during the run"));
-    if (!list_.isSelected(entry.index))
+        return fail("the project list changed during the run");
+    if (!list_.isSelected(entry.index) || paths::extension(entry.text).toLower() == skippedExtension() ||
+        !paths::fileExists(entry.text))
+        return Turn{Turn::Kind::Skip, QString(), QString()};
+    const QString& input = entry.text;
+    if (input.size() < 4)
+        return fail("the entry is too short to name an output file");
+    const QString target = input.left(input.size() - 4) + outputExtension();
+    if (sameFile(input, target))
+        return fail("the output would replace the input");
+    if (QFileInfo(target).isDir())
+        return fail("a folder has the output's name");
+    return Turn{Turn::Kind::Convert, target, QString()};
+}
+
+QList<ConversionRun::FileAhead> ConversionRun::filesAhead(int limit) const
+{
+    QList<FileAhead> files;
+    QStringList replacedBefore; // by the files from the current one on
+    for (int p = position_; p < entries_.size() && files.size() < limit; ++p) {
+        const Turn turn = examine(entries_[p]);
+        if (turn.kind == Turn::Kind::Fail)
+            break;
+        if (turn.kind == Turn::Kind::Skip)
+            continue;
+        const QString& input = entries_[p].text;
+        if (replacedBefore.contains(QFileInfo(input).canonicalFilePath()))
+            break;
+        replacedBefore << replacedFile(turn.target);
+        if (p > position_)
+            files.append({p, input, turn.target});
+    }
+    return files;
+}
+
+Result<> ConversionRun::convertEntry(const Entry& entry)
+{
+    const Turn turn = examine(entry);
+    if (turn.kind == Turn::Kind::Skip)
         return {};
-    if (paths::extension(entry.text).toLower() == skippedExtension())
-        return {};
-    if (!paths::fileExists(entry.text))
-        return {};
-    const Result<> result = convertFile(entry.text);
+    const Result<> result = turn.kind == Turn::Kind::Fail ? Result<>::failure(turn.reason)
+                                                           : convertFile(entry.text, turn.target);
     if (!result)
         return Result<>::failure(entry.text + QStringLiteral(": ") + result.reason());
     return {};
 }
 
-Result<> ConversionRun::convertFile(const QString& input)
+Result<> ConversionRun::convertFile(const QString& input, const QString& target)
 {
-    if (input.size() < 4)
-        return Result<>::failure(QStringLiteral("the entry is too short to name an output file"));
-    const QString target = input.left(input.size() - 4) + outputExtension();
-    if (sameFile(input, target))
-        return Result<>::failure(QStringLiteral("the output would replace the input"));
-    if (QFileInfo(target).isDir())
-        return Result<>::failure(QStringLiteral("a folder has the output's name"));
-
-    AtomicOutput output(target);
-    if (!output.open())
+    auto output = std::make_unique<AtomicOutput>(target);
+    if (!output->open())
         return Result<>::failure(QStringLiteral("the folder cannot be written"));
     const Result<> started = startFile(input, output);
     if (!started)
@@ -113,11 +154,11 @@ Result<> ConversionRun::convertFile(const QString& input)
     }
     if (!*ended)
         return *ended;
-    const Result<> checked = verify(input, output.contentPath());
+    const Result<> checked = verify(input, output->contentPath());
     if (!checked)
         return checked;
     // The name is given in one step, replacing an existing file of that name.
-    if (!output.commit())
+    if (!output->commit())
         return Result<>::failure(QStringLiteral("the output cannot be put in place"));
     return {};
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace tf {
@@ -53,14 +54,31 @@ protected:
     virtual QString skippedExtension() const = 0; // small letters, without the dot
     virtual QString outputExtension() const = 0;  // with the dot
     virtual QString failureMessage() const = 0;
-    // Starts the run's component on input, writing into output, and shows the progress
-    // display (showFileProgress). The component's end event comes to componentEnded(). A
-    // failure: nothing was started.
-    virtual Result<> startFile(const QString& input, AtomicOutput& output) = 0;
+    // Starts the run's component on input, writing into output (opened for the target), and
+    // shows the progress display (showFileProgress). A run that wrote the file ahead of its
+    // turn may hand in that output instead. The component's end event comes to
+    // componentEnded(). A failure: nothing was started.
+    virtual Result<> startFile(const QString& input, std::unique_ptr<AtomicOutput>& output) = 0;
     // Stops the component (the program is quitting).
     virtual void stopFile() = 0;
     // Checks the complete output, readable at content, against input.
     virtual Result<> verify(const QString& input, const QString& content) = 0;
+    // The run is over: whatever it did ahead of a file's turn is dropped here.
+    virtual void runEnded() {}
+
+    // A file after the one whose turn it is, as its turn would convert it now.
+    struct FileAhead
+    {
+        int position; // in the run, 0 for its first selected entry
+        QString input;
+        QString target;
+    };
+    // The next files after the current one, at most limit, that the run would convert if
+    // their turn came now; the list ends before a file that would end the run and before one
+    // that reads what an earlier file of the run writes.
+    QList<FileAhead> filesAhead(int limit) const;
+    // The position in the run of the file whose turn it is.
+    int position() const { return position_; }
 
     // The progress display of one file: bar maximum (a total of 0 shows a full bar), visible
     // bar and status text, Command2..Command7 disabled in this order.
@@ -77,9 +95,23 @@ private:
         int index;
         QString text;
     };
+    // What an entry's turn does: skip it, convert it into target, or end the run with reason.
+    struct Turn
+    {
+        enum class Kind
+        {
+            Skip,
+            Convert,
+            Fail,
+        };
+        Kind kind;
+        QString target;
+        QString reason;
+    };
     QList<Entry> selectedEntries() const;
+    Turn examine(const Entry& entry) const;
     Result<> convertEntry(const Entry& entry);
-    Result<> convertFile(const QString& input);
+    Result<> convertFile(const QString& input, const QString& target);
     // Waits, processing window events, for the file's end; nothing when the program quits.
     std::optional<Result<>> waitForFileEnd();
     void restore();
@@ -88,6 +120,8 @@ private:
     ProjectList& list_;
     platform::MessageBoxes& messages_;
     bool running_ = false;
+    QList<Entry> entries_; // selected at the start of the run
+    int position_ = 0;
     QString lastFailure_;
 };
 

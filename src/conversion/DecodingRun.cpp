@@ -33,9 +33,9 @@ QString DecodingRun::failureMessage() const
     return kFailureMessage;
 }
 
-Result<> DecodingRun::startFile(const QString& input, AtomicOutput& output)
+Result<> DecodingRun::startFile(const QString& input, std::unique_ptr<AtomicOutput>& output)
 {
-    if (!decoder_.open(input, &output))
+    if (!decoder_.open(input, output.get()))
         return Result<>::failure(QStringLiteral("the player cannot read the input as MPEG audio"));
     decoder_.start();
     showFileProgress(decoder_.frameCount());

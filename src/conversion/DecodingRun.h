@@ -29,7 +29,7 @@ protected:
     QString skippedExtension() const override;
     QString outputExtension() const override;
     QString failureMessage() const override;
-    Result<> startFile(const QString& input, AtomicOutput& output) override;
+    Result<> startFile(const QString& input, std::unique_ptr<AtomicOutput>& output) override;
     void stopFile() override;
     Result<> verify(const QString& input, const QString& content) override;
 

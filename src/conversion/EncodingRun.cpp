@@ -1,10 +1,12 @@
 #include "conversion/EncodingRun.h"
 
-#include "codec/Encoder.h"
-#include "conversion/EncodingSettings.h"
 #include "conversion/OutputCheck.h"
+#include "core/AtomicOutput.h"
 #include "core/MainControls.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <cmath>
 
 namespace tf::conversion {
@@ -12,12 +14,25 @@ namespace tf::conversion {
 const QString EncodingRun::kFailureMessage =
     QStringLiteral("An error occurred. The encoding process has been stopped.");
 
-EncodingRun::EncodingRun(AppState& state, MainControls& controls, ProjectList& list, codec::Encoder& encoder,
-                         EncodingSettings& settings, platform::MessageBoxes& messages, QObject* parent)
-    : ConversionRun(state, controls, list, messages, parent), encoder_(encoder), settings_(settings)
+EncodingRun::EncodingRun(AppState& state, MainControls& controls, ProjectList& list,
+                         codec::EncoderFactory makeEncoder, EncodingSettings& settings,
+                         platform::MessageBoxes& messages, QObject* parent)
+    : ConversionRun(state, controls, list, messages, parent), makeEncoder_(std::move(makeEncoder)),
+      settings_(settings), filesAtOnce_(filesAtOnceOnThisMachine())
 {
-    connect(&encoder_, &codec::Encoder::progress, this, &EncodingRun::encoderProgress);
-    connect(&encoder_, &codec::Encoder::ended, this, &EncodingRun::componentEnded);
+}
+
+EncodingRun::~EncodingRun() = default;
+
+void EncodingRun::setFilesAtOnce(int files)
+{
+    filesAtOnce_ = std::max(files, 1);
+}
+
+int EncodingRun::filesAtOnceOnThisMachine()
+{
+    const int processors = QThread::idealThreadCount();
+    return processors > 2 ? processors - 1 : std::max(processors, 1);
 }
 
 QString EncodingRun::skippedExtension() const
@@ -41,51 +56,169 @@ QString EncodingRun::percentText(qint32 count, qint32 total)
     return QString::number(static_cast<qint64>(percent)) + QStringLiteral(" % encoded");
 }
 
-Result<> EncodingRun::startFile(const QString& input, AtomicOutput& output)
+Result<> EncodingRun::readStored(EncodingSettings::OnMissing missing, EncodingJob::Settings& settings) const
 {
-    if (!encoder_.prepare(input, &output))
-        return Result<>::failure(QStringLiteral("the encoder cannot read the input as audio"));
-
-    chosenBitrate_ = 0;
-    const EncodingSettings::Stored bitrate = settings_.readBitrate();
-    if (bitrate.kind == EncodingSettings::Stored::Kind::NotNumber)
+    using Kind = EncodingSettings::Stored::Kind;
+    const EncodingSettings::Stored bitrate = settings_.readBitrate(missing);
+    if (bitrate.kind == Kind::NotNumber)
         return Result<>::failure(QStringLiteral("the stored bitrate is not a number"));
-    if (bitrate.kind == EncodingSettings::Stored::Kind::Row) {
-        chosenBitrate_ = EncodingSettings::bitrateOfRow(bitrate.row);
-        encoder_.setBitrate(chosenBitrate_);
-    }
-
-    chosenRate_ = 0;
-    const EncodingSettings::Stored rate = settings_.readSampleRate();
-    if (rate.kind == EncodingSettings::Stored::Kind::NotNumber)
+    if (bitrate.kind == Kind::Row)
+        settings.bitrate = EncodingSettings::bitrateOfRow(bitrate.row);
+    const EncodingSettings::Stored rate = settings_.readSampleRate(missing);
+    if (rate.kind == Kind::NotNumber)
         return Result<>::failure(QStringLiteral("the stored sample rate is not a number"));
-    if (rate.kind == EncodingSettings::Stored::Kind::Row) {
-        chosenRate_ = EncodingSettings::outputRateOfRow(rate.row);
-        encoder_.setHalfRate(rate.row == EncodingSettings::kHalfRateRow);
-    }
+    if (rate.kind == Kind::Row)
+        settings.halfRate = rate.row == EncodingSettings::kHalfRateRow;
+    return {};
+}
 
-    encoder_.start();
-    const qint32 total = encoder_.total();
+std::unique_ptr<EncodingJob> EncodingRun::newJob(const QString& input, std::unique_ptr<AtomicOutput> output)
+{
+    auto job = std::make_unique<EncodingJob>(makeEncoder_(), input, std::move(output));
+    EncodingJob* j = job.get();
+    connect(j, &EncodingJob::progress, this, [this, j](qint32 count) {
+        if (j == shown_.get())
+            showProgress(count);
+    });
+    connect(j, &EncodingJob::ended, this, [this, j](const Result<>& result) { jobEnded(j, result); });
+    return job;
+}
+
+Result<> EncodingRun::startFile(const QString& input, std::unique_ptr<AtomicOutput>& output)
+{
+    std::unique_ptr<EncodingJob> job = takeJobAhead();
+    if (!job) {
+        job = newJob(input, std::move(output));
+        if (const Result<> prepared = job->prepare(); !prepared)
+            return prepared;
+    }
+    if (const Result<> read = readStored(EncodingSettings::OnMissing::WriteDefault, held_); !read)
+        return read;
+    if (job->started() && job->settings() != held_) {
+        // Encoded ahead with other settings than those of its turn: encoded again.
+        job = newJob(input, std::move(output));
+        if (const Result<> prepared = job->prepare(); !prepared)
+            return prepared;
+    }
+    if (!job->started())
+        job->start(held_);
+    // What was encoded ahead with other settings would be encoded again at its turn.
+    for (auto& [position, ahead] : ahead_) {
+        if (ahead && ahead->settings() != held_)
+            ahead.reset();
+    }
+    output = job->takeOutput();
+    shown_ = std::move(job);
+    showJob();
+    encodeAhead();
+    return {};
+}
+
+std::unique_ptr<EncodingJob> EncodingRun::takeJobAhead()
+{
+    std::unique_ptr<EncodingJob> job;
+    if (const auto it = ahead_.find(position()); it != ahead_.end())
+        job = std::move(it->second);
+    // Files before this one were skipped at their turn.
+    ahead_.erase(ahead_.begin(), ahead_.upper_bound(position()));
+    // A failure is left to the file's turn, which encodes it again; so is an input that has
+    // changed since.
+    if (job && ((job->outcome() && !*job->outcome()) || !job->inputUnchanged()))
+        job.reset();
+    return job;
+}
+
+void EncodingRun::encodeAhead()
+{
+    if (!isRunning())
+        return;
+    int encoding = shown_ && !shown_->outcome() ? 1 : 0;
+    int kept = 0;
+    for (const auto& [position, job] : ahead_) {
+        if (job) {
+            ++kept;
+            encoding += job->outcome() ? 0 : 1;
+        }
+    }
+    if (encoding >= filesAtOnce_ || kept >= kMostFilesAhead)
+        return;
+    EncodingJob::Settings expected = held_;
+    if (!readStored(EncodingSettings::OnMissing::Leave, expected))
+        return; // the next turn ends the run
+    for (const FileAhead& file : filesAhead(kMostFilesAhead)) {
+        if (encoding >= filesAtOnce_ || kept >= kMostFilesAhead)
+            break;
+        if (ahead_.count(file.position))
+            continue;
+        std::unique_ptr<EncodingJob> job;
+        auto output = std::make_unique<AtomicOutput>(file.target);
+        if (output->open()) {
+            job = newJob(file.input, std::move(output));
+            if (job->prepare()) {
+                job->start(expected);
+                ++encoding;
+                ++kept;
+            } else {
+                job.reset();
+            }
+        }
+        // A file that could not start here is left to its turn.
+        ahead_[file.position] = std::move(job);
+    }
+}
+
+void EncodingRun::showJob()
+{
+    const qint32 total = shown_->total();
     showFileProgress(total);
+    const std::optional<Result<>>& outcome = shown_->outcome();
     if (total <= 0)
         controls_.setStatusText(percentText(0, 0));
-    return {};
+    else if (outcome || shown_->count() > 0)
+        showProgress(outcome ? total : shown_->count());
+    if (outcome) {
+        // Encoded ahead to its end: it ends at once, after its display has been seen.
+        QMetaObject::invokeMethod(
+            this,
+            [this, job = shown_.get()] {
+                if (job == shown_.get())
+                    componentEnded(*job->outcome());
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void EncodingRun::showProgress(qint32 count)
+{
+    const qint32 total = shown_->total();
+    controls_.setStatusText(percentText(count, total));
+    controls_.setProgressValue(total > 0 ? count : 1);
+}
+
+void EncodingRun::jobEnded(EncodingJob* job, const Result<>& result)
+{
+    if (job == shown_.get())
+        componentEnded(result);
+    else
+        encodeAhead();
 }
 
 void EncodingRun::stopFile()
 {
-    encoder_.stop();
+    shown_.reset();
 }
 
 Result<> EncodingRun::verify(const QString& input, const QString& content)
 {
-    return OutputCheck::checkMp3(content, input, chosenBitrate_, chosenRate_);
+    const EncodingJob::Settings& used = shown_->settings();
+    const int rate = used.halfRate ? (*used.halfRate ? 22050 : 44100) : 0;
+    return OutputCheck::checkMp3(content, input, used.bitrate.value_or(0), rate);
 }
 
-void EncodingRun::encoderProgress(qint32 count)
+void EncodingRun::runEnded()
 {
-    controls_.setStatusText(percentText(count, encoder_.total()));
-    controls_.setProgressValue(encoder_.total() > 0 ? count : 1);
+    shown_.reset();
+    ahead_.clear();
 }
 
 } // namespace tf::conversion

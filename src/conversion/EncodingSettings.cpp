@@ -31,11 +31,13 @@ QString EncodingSettings::applicationName()
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-EncodingSettings::Stored EncodingSettings::read(const QString& key, const QString& defaultValue, int rows)
+EncodingSettings::Stored EncodingSettings::read(const QString& key, const QString& defaultValue, int rows,
+                                                OnMissing missing)
 {
     const QString text = store_.read(app_, kSection, key);
     if (text.isEmpty()) {
-        store_.write(app_, kSection, key, defaultValue);
+        if (missing == OnMissing::WriteDefault)
+            store_.write(app_, kSection, key, defaultValue);
         return {Stored::Kind::Missing, 0};
     }
     // Compared as a number: "09" and " 9" are row 9.
@@ -48,14 +50,14 @@ EncodingSettings::Stored EncodingSettings::read(const QString& key, const QStrin
     return {Stored::Kind::NoRow, 0};
 }
 
-EncodingSettings::Stored EncodingSettings::readBitrate()
+EncodingSettings::Stored EncodingSettings::readBitrate(OnMissing missing)
 {
-    return read(kBitrateKey, QString::number(kDefaultBitrateRow), kBitrateRows);
+    return read(kBitrateKey, QString::number(kDefaultBitrateRow), kBitrateRows, missing);
 }
 
-EncodingSettings::Stored EncodingSettings::readSampleRate()
+EncodingSettings::Stored EncodingSettings::readSampleRate(OnMissing missing)
 {
-    return read(kSampleRateKey, QString::number(kDefaultSampleRateRow), 2);
+    return read(kSampleRateKey, QString::number(kDefaultSampleRateRow), 2, missing);
 }
 
 void EncodingSettings::writeBitrate(int row)

@@ -38,13 +38,20 @@ public:
         int row = 0;
     };
 
+    // What a read does with a missing key.
+    enum class OnMissing
+    {
+        WriteDefault, // as the run does when it reads the settings for a file
+        Leave,        // a look only: nothing is written
+    };
+
     EncodingSettings(platform::SettingsStore& store, const QString& appName);
 
     // The executable's file name without its extension, taken at run time.
     static QString applicationName();
 
-    Stored readBitrate();
-    Stored readSampleRate();
+    Stored readBitrate(OnMissing missing = OnMissing::WriteDefault);
+    Stored readSampleRate(OnMissing missing = OnMissing::WriteDefault);
     void writeBitrate(int row);    // 1..10
     void writeSampleRate(int row); // 1..2
 
@@ -56,7 +63,7 @@ public:
     const QString& appName() const { return app_; }
 
 private:
-    Stored read(const QString& key, const QString& defaultValue, int rows);
+    Stored read(const QString& key, const QString& defaultValue, int rows, OnMissing missing);
 
     platform::SettingsStore& store_;
     QString app_;

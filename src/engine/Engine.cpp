@@ -15,8 +15,8 @@ Engine::Components withRealComponents(Engine::Components given, const platform::
         given.player = std::make_unique<codec::Mp3Player>(outputs);
     if (!given.decoder)
         given.decoder = std::make_unique<codec::Mp3Player>();
-    if (!given.encoder)
-        given.encoder = std::make_unique<codec::Mp3Encoder>();
+    if (!given.encoders)
+        given.encoders = [] { return std::make_unique<codec::Mp3Encoder>(); };
     if (!given.device)
         given.device = std::make_unique<codec::WaveAudioDevice>(outputs);
     return given;
@@ -32,7 +32,7 @@ Engine::Engine(EngineServices services, platform::AudioOutputFactory outputs, Co
       components_(withRealComponents(std::move(components), outputs)), wave_(*components_.device, state_),
       transport_(state_, controls_, list_, *components_.player, wave_, services.clock),
       encodingSettings_(services.settings, conversion::EncodingSettings::applicationName()),
-      encodingRun_(state_, controls_, list_, *components_.encoder, encodingSettings_, services.messages),
+      encodingRun_(state_, controls_, list_, components_.encoders, encodingSettings_, services.messages),
       decodingRun_(state_, controls_, list_, *components_.decoder, services.messages)
 {
     wave_.deviceAlias = QStringLiteral("wav");

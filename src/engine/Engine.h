@@ -35,13 +35,13 @@ class Engine : public QObject
 public:
     // The components the engine works with. Each one left empty is the real one: an MP3 player
     // and a wave-audio device playing through the engine's audio outputs, a second MP3 player
-    // for the decoding run (so that a playback and a decode never share one), the MP3 encoder.
-    // Tests hand in stand-ins here.
+    // for the decoding run (so that a playback and a decode never share one), the MP3 encoder
+    // (one for each file the encoding run encodes at once). Tests hand in stand-ins here.
     struct Components
     {
         std::unique_ptr<codec::Player> player;
         std::unique_ptr<codec::Player> decoder;
-        std::unique_ptr<codec::Encoder> encoder;
+        codec::EncoderFactory encoders;
         std::unique_ptr<codec::MciDevice> device;
     };
 
@@ -78,7 +78,6 @@ public:
     ProjectList& projectList() { return list_; }
     codec::Player& player() { return *components_.player; }
     codec::Player& decoder() { return *components_.decoder; }
-    codec::Encoder& encoder() { return *components_.encoder; }
     codec::MciDevice& device() { return *components_.device; }
     playback::Transport& transport() { return transport_; }
     conversion::EncodingSettings& encodingSettings() { return encodingSettings_; }

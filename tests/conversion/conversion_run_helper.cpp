@@ -1,10 +1,10 @@
-// One encoding or decoding run over one file with the real components, in a process of its
-// own, so that a test can kill it in the middle:
+// One encoding or decoding run over the files given with the real components, in a process of
+// its own, so that a test can kill it in the middle:
 //
-//     conversion_run_helper encode|decode <input>
+//     conversion_run_helper encode|decode <input>...
 //
-// Prints "progress" once the component has reported progress, and at the end "done" or
-// "failed: <reason>".
+// The encoding run encodes three files at once. Prints "progress" once the shown file has made
+// progress, and at the end "done" or "failed: <reason>".
 
 #include "MemorySettingsStore.h"
 #include "ScriptedMessageBoxes.h"
@@ -27,8 +27,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3 || (args[1] != QLatin1String("encode") && args[1] != QLatin1String("decode"))) {
-        std::fputs("usage: conversion_run_helper encode|decode <input>\n", stderr);
+    if (args.size() < 3 || (args[1] != QLatin1String("encode") && args[1] != QLatin1String("decode"))) {
+        std::fputs("usage: conversion_run_helper encode|decode <input>...\n", stderr);
         return 2;
     }
     AppState state;
@@ -37,24 +37,26 @@ int main(int argc, char** argv)
     platform::ScriptedMessageBoxes messages;
     platform::MemorySettingsStore store;
     conversion::EncodingSettings settings{store, QStringLiteral("Tunefold")};
-    codec::Mp3Encoder encoder;
     codec::Mp3Player decoder;
-    conversion::EncodingRun encoding{state, controls, list, encoder, settings, messages};
+    conversion::EncodingRun encoding{
+        state, controls, list, [] { return std::make_unique<codec::Mp3Encoder>(); }, settings, messages};
+    encoding.setFilesAtOnce(3);
     conversion::DecodingRun decoding{state, controls, list, decoder, messages};
-    list.append(args[2]);
-    list.setSelected(0, true);
+    for (int i = 2; i < args.size(); ++i) {
+        list.append(args[i]);
+        list.setSelected(list.count() - 1, true);
+    }
     list.setCurrentIndex(0);
 
     bool told = false;
-    const auto tell = [&told] {
-        if (told)
+    const auto tell = [&told, &controls] {
+        if (told || controls.progressValue() <= 0)
             return;
         told = true;
         std::fputs("progress\n", stdout);
         std::fflush(stdout);
     };
-    QObject::connect(&encoder, &codec::Encoder::progress, tell);
-    QObject::connect(&decoder, &codec::Player::progress, tell);
+    QObject::connect(&controls, &MainControls::changed, tell);
 
     conversion::ConversionRun& run =
         args[1] == QLatin1String("encode") ? static_cast<conversion::ConversionRun&>(encoding) : decoding;

@@ -37,7 +37,6 @@ struct Rig
     ProjectList& list = engine.projectList();
     codec::Player& player = engine.player();
     codec::Player& decoder = engine.decoder();
-    codec::Encoder& encoder = engine.encoder();
     codec::WaveAudioDevice& device = static_cast<codec::WaveAudioDevice&>(engine.device());
     playback::Transport& transport = engine.transport();
     conversion::EncodingRun& encoding = engine.encodingRun();

@@ -1,5 +1,5 @@
 #include "RecordingDevice.h"
-#include "ScriptedEncoder.h"
+#include "EncoderScript.h"
 #include "ScriptedMessageBoxes.h"
 #include "ScriptedPlayer.h"
 #include "ScriptedServices.h"
@@ -25,6 +25,8 @@ namespace {
 
 struct Rig
 {
+    // filesAtOnce: 1 encodes one file after the other.
+    explicit Rig(int filesAtOnce = 1) { encoding.setFilesAtOnce(filesAtOnce); }
     int add(const QString& text, bool selected = true)
     {
         list.append(text);
@@ -42,12 +44,12 @@ struct Rig
     // Stand-ins handed to the engine, which owns them.
     fake::ScriptedPlayer& player = *new fake::ScriptedPlayer;
     fake::ScriptedPlayer& decoder = *new fake::ScriptedPlayer;
-    fake::ScriptedEncoder& encoder = *new fake::ScriptedEncoder;
+    fake::EncoderScript encoder; // followed by every encoder of the encoding run
     fake::RecordingDevice& device = *new fake::RecordingDevice;
     Engine engine{outside.services,
                   platform::silentAudioOutputFactory(),
                   {std::unique_ptr<codec::Player>(&player), std::unique_ptr<codec::Player>(&decoder),
-                   std::unique_ptr<codec::Encoder>(&encoder), std::unique_ptr<codec::MciDevice>(&device)}};
+                   encoder.factory(), std::unique_ptr<codec::MciDevice>(&device)}};
     AppState& state = engine.state();
     MainControls& controls = engine.controls();
     ProjectList& list = engine.projectList();

@@ -8,9 +8,9 @@
 
 #include <csignal>
 
-// A run whose process is killed (SIGKILL) while a file is converted leaves the target folder
-// as it was: no partial output, no temporary file, and an existing file of the output's name
-// intact.
+// A run whose process is killed (SIGKILL) while files are converted leaves the target folder
+// as it was: no partial output, no temporary file, and an existing file of an output's name
+// intact. The encoding run encodes three files at once, two of them ahead of their turn.
 class TestKilledRun : public QObject
 {
     Q_OBJECT
@@ -18,40 +18,40 @@ private slots:
     void killedRunLeavesTheFolderAsItWas_data()
     {
         QTest::addColumn<QString>("mode");
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("output");
-        QTest::newRow("encoding") << "encode"
-                                  << "long 'tone'.wav"
-                                  << "long 'tone'.mp3";
-        QTest::newRow("decoding") << "decode"
-                                  << "long 'tone'.mp3"
-                                  << "long 'tone'.wav";
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QStringList>("outputs");
+        QTest::newRow("encoding") << "encode" << QStringList{"long 'tone'.wav"} << QStringList{"long 'tone'.mp3"};
+        QTest::newRow("encoding three at once")
+            << "encode" << QStringList{"1.wav", "2.wav", "3.wav"} << QStringList{"1.mp3", "2.mp3", "3.mp3"};
+        QTest::newRow("decoding") << "decode" << QStringList{"long 'tone'.mp3"} << QStringList{"long 'tone'.wav"};
     }
     void killedRunLeavesTheFolderAsItWas()
     {
         QFETCH(QString, mode);
-        QFETCH(QString, input);
-        QFETCH(QString, output);
+        QFETCH(QStringList, inputs);
+        QFETCH(QStringList, outputs);
         QTemporaryDir dir;
         // Long enough that the run is still writing when the kill comes.
-        if (mode == QLatin1String("encode")) {
-            QVERIFY(tf::test::writeSineWav(dir.filePath(input), 44100, 2, 120.0));
-        } else {
-            QTemporaryDir scratch;
-            const QString wav = scratch.filePath(QStringLiteral("source.wav"));
-            QVERIFY(tf::test::writeSineWav(wav, 44100, 2, 300.0));
-            QCOMPARE(
-                QProcess::execute(QStringLiteral("lame"), {"--quiet", "-q", "9", wav, dir.filePath(input)}),
-                0);
+        QStringList paths;
+        for (const QString& input : inputs) {
+            paths << dir.filePath(input);
+            if (mode == QLatin1String("encode")) {
+                QVERIFY(tf::test::writeSineWav(paths.last(), 44100, 2, 120.0));
+            } else {
+                QTemporaryDir scratch;
+                const QString wav = scratch.filePath(QStringLiteral("source.wav"));
+                QVERIFY(tf::test::writeSineWav(wav, 44100, 2, 300.0));
+                QCOMPARE(QProcess::execute(QStringLiteral("lame"), {"--quiet", "-q", "9", wav, paths.last()}), 0);
+            }
         }
-        {
+        for (const QString& output : outputs) {
             QFile existing(dir.filePath(output));
             QVERIFY(existing.open(QIODevice::WriteOnly));
             existing.write("precious");
         }
 
         QProcess helper;
-        helper.start(QStringLiteral(TF_RUN_HELPER), {mode, dir.filePath(input)});
+        helper.start(QStringLiteral(TF_RUN_HELPER), QStringList{mode} + paths);
         QVERIFY(helper.waitForStarted(10000));
         QByteArray said;
         while (!said.contains("progress\n")) {
@@ -64,15 +64,17 @@ private slots:
         QVERIFY2(helper.exitStatus() == QProcess::CrashExit && !said.contains("done"),
                  "the run ended before it was killed");
 
-        QStringList expected{input, output};
+        QStringList expected = inputs + outputs;
         expected.sort();
         QCOMPARE(
             QDir(dir.path())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
             expected);
-        QFile existing(dir.filePath(output));
-        QVERIFY(existing.open(QIODevice::ReadOnly));
-        QCOMPARE(existing.readAll(), QByteArray("precious"));
+        for (const QString& output : outputs) {
+            QFile existing(dir.filePath(output));
+            QVERIFY(existing.open(QIODevice::ReadOnly));
+            QCOMPARE(existing.readAll(), QByteArray("precious"));
+        }
     }
 };
 

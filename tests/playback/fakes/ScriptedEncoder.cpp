@@ -13,7 +13,7 @@ namespace tf::fake {
 
 Result<codec::PrepareFailure> ScriptedEncoder::prepare(const QString& input, AtomicOutput* output)
 {
-    calls << QStringLiteral("prepare ") + input + QLatin1Char('|') + (output ? output->target() : QString());
+    script_.calls << QStringLiteral("prepare ") + input + QLatin1Char('|') + (output ? output->target() : QString());
     input_ = input;
     output_ = output;
     SF_INFO info{};
@@ -30,22 +30,23 @@ Result<codec::PrepareFailure> ScriptedEncoder::prepare(const QString& input, Ato
 
 void ScriptedEncoder::setBitrate(qint32 bitsPerSecond)
 {
-    calls << QStringLiteral("bitrate ") + QString::number(bitsPerSecond);
+    script_.calls << QStringLiteral("bitrate ") + QString::number(bitsPerSecond);
     bitrate_ = bitsPerSecond;
 }
 
 void ScriptedEncoder::setHalfRate(bool half)
 {
-    calls << QStringLiteral("halfrate ") + QString::number(half ? 1 : 0);
+    script_.calls << QStringLiteral("halfrate ") + QString::number(half ? 1 : 0);
     half_ = half;
 }
 
 void ScriptedEncoder::start()
 {
-    calls << QStringLiteral("start");
+    script_.calls << QStringLiteral("start");
     busy_ = true;
-    if (manualStarts > 0) {
-        --manualStarts;
+    if (script_.manualStarts > 0) {
+        --script_.manualStarts;
+        script_.waiting_.append(this);
         return;
     }
     finish(true);
@@ -61,10 +62,10 @@ void ScriptedEncoder::finish(bool ok)
 {
     busy_ = false;
     QString error;
-    if (ok && failOnStart) {
+    if (ok && script_.failOnStart) {
         ok = false;
         error = QStringLiteral("no space left on device");
-    } else if (ok && corruptOutput) {
+    } else if (ok && script_.corruptOutput) {
         ok = output_->device().write("not an mp3 at all") > 0 && output_->device().flush();
     } else if (ok) {
         ok = test::runToolInto(QStringLiteral("lame"),
