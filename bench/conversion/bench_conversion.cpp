@@ -1,6 +1,7 @@
 // The encoding and decoding runs against their components alone, on ten 30-second files:
 // wall time, the UI thread's CPU time during the run, and the largest gap between two
-// progress updates that reach the status band.
+// progress updates that reach the status band. Then the encoding run with files encoded ahead
+// on every processor against the same run one file after the other, on eight 60-second files.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +27,8 @@ namespace {
 constexpr int kFiles = 10;
 constexpr double kSeconds = 30.0;
 constexpr int kRounds = 2;
+constexpr int kBatchFiles = 8;
+constexpr double kBatchSeconds = 60.0;
 
 struct NoDevice : codec::MciDevice
 {
@@ -137,6 +141,7 @@ int main(int argc, char** argv)
         mp3s << w.left(w.size() - 4) + QStringLiteral(".mp3");
 
     Rig r;
+    r.encoding.setFilesAtOnce(1); // the run's own cost, against the encoder alone
     r.store.write(r.app, QStringLiteral("Options"), QStringLiteral("Codieren"), QStringLiteral("9"));
     r.store.write(r.app, QStringLiteral("Options"), QStringLiteral("Codieren2"), QStringLiteral("2"));
 
@@ -235,6 +240,48 @@ int main(int argc, char** argv)
     const double wavCheck = static_cast<double>(t.nsecsElapsed()) / 1e6 / kFiles;
     std::printf("BENCH check of a written MP3 (30 s) | %.2f ms | | a few ms\n", mp3Check);
     std::printf("BENCH check of a written WAV (30 s) | %.2f ms | | a few ms\n", wavCheck);
+
+    // A batch on every processor against one file after the other, A B B A.
+    QStringList batch;
+    for (int i = 0; i < kBatchFiles; ++i) {
+        const QString path = dir.filePath(QStringLiteral("minute%1.wav").arg(i));
+        if (!test::writeSineWav(path, 44100, 2, kBatchSeconds, 250.0 + 30.0 * i)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        batch << path;
+    }
+    const int filesAtOnce = conversion::EncodingRun::filesAtOnceOnThisMachine();
+    double oneByOneMs = 0, aheadMs = 0, aheadCpuShare = 0;
+    qint64 aheadGap = 0;
+    auto batchRun = [&](int atOnce) {
+        r.encoding.setFilesAtOnce(atOnce);
+        const RunFigures f = measureRun(r, batch, [&] { r.encoding.run(); });
+        failures += f.failures;
+        if (atOnce == 1) {
+            oneByOneMs += f.wallMs;
+        } else {
+            aheadMs += f.wallMs;
+            aheadCpuShare = std::max(aheadCpuShare, f.uiCpuMs / f.wallMs);
+            aheadGap = std::max(aheadGap, f.largestGapMs);
+        }
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        batchRun(1);
+        batchRun(filesAtOnce);
+        batchRun(filesAtOnce);
+        batchRun(1);
+    }
+    std::printf("BENCH encoding run, 8 x 60 s WAV at 128 kbit/s, %d processors, %d files at once (mean) | "
+                "%.1f ms | one after the other=%.1f ms | <= 0.6 x one after the other on 2 processors\n",
+                QThread::idealThreadCount(), filesAtOnce, aheadMs / (2 * kRounds), oneByOneMs / (2 * kRounds));
+    std::printf("BENCH encoding run on %d processors / one file after the other | %.3f | | <= 0.6\n",
+                QThread::idealThreadCount(), aheadMs / oneByOneMs);
+    std::printf("BENCH UI thread CPU during the encoding run on %d processors | %.2f %% of one core | | < 5 %%\n",
+                QThread::idealThreadCount(), aheadCpuShare * 100);
+    std::printf("BENCH largest gap between progress updates, encoding on %d processors | %lld ms | | < 100 ms\n",
+                QThread::idealThreadCount(), static_cast<long long>(aheadGap));
+
     if (failures)
         std::printf("runs ended in the error message %d times\n", failures);
     return failures ? 1 : 0;

@@ -496,9 +496,14 @@ class Session:
         self._xdo("mousemove", "--sync", x, y)
         time.sleep(0.1)
 
-    def click(self, target, button=1):
+    def click(self, target, button=1, holding=None):
+        """holding: a key held down during the click ("ctrl" adds to a list's selection)."""
         self.hover(target)
+        if holding:
+            self._xdo("keydown", holding)
         self._xdo("click", button)
+        if holding:
+            self._xdo("keyup", holding)
         time.sleep(0.1)
 
     def double_click(self, target):

@@ -1,6 +1,7 @@
 """The six buttons by real clicks and keys: Add with its file dialog (also by Enter on the
 focused button, Esc closing the dialog), Play, Pause and Stop with the position bar, a
-double-click on the list's empty area playing, Encode and Decode writing their files."""
+double-click on the list's empty area playing, Encode (two files, encoded at once) and Decode
+writing their files."""
 
 import time
 
@@ -24,9 +25,9 @@ def add(s, main, path):
     s.wait_for(lambda: str(path) in [d.name(i) for i in items(s, main)], "%s in the list" % path.name)
 
 
-def select(s, main, path):
+def select(s, main, path, holding=None):
     item = [i for i in items(s, main) if d.name(i) == str(path)][0]
-    s.click(item)
+    s.click(item, holding=holding)
     s.wait_for(lambda: d.is_selected(item), "%s to be selected" % path.name)
 
 
@@ -41,6 +42,7 @@ def button(s, main, caption):
 def scenario(s):
     wav = d.wav_file(s.files / "tone a.wav", seconds=3.0)
     mp3 = d.mp3_file(s.files / "song b.mp3", seconds=2.0)
+    wav2 = d.wav_file(s.files / "tone c.wav", seconds=2.0)
     s.start_program()
     main = s.window(MAIN, role="frame")
 
@@ -56,6 +58,7 @@ def scenario(s):
     s.key("Escape")
     s.wait_for(lambda: ADD_TITLE not in [d.name(w) for w in s.windows()], "Esc to close the file dialog")
     assert len(items(s, main)) == 2
+    add(s, main, wav2)
 
     s.click(button(s, main, "Play"))
     s.wait_for(lambda: playing(s, main), "the position bar of the playback")
@@ -74,13 +77,17 @@ def scenario(s):
     s.wait_for(lambda: not playing(s, main), "Stop")
 
     select(s, main, wav)  # the click on the empty area cleared the selection
+    select(s, main, wav2, holding="ctrl")
     s.click(button(s, main, "Encode"))
-    encoded = s.files / "tone a.mp3"
-    s.wait_for(encoded.exists, "the encoded file", timeout=30)
+    encoded = [s.files / "tone a.mp3", s.files / "tone c.mp3"]
+    s.wait_for(lambda: all(e.exists() for e in encoded), "the encoded files", timeout=30)
     s.wait_for(lambda: d.is_enabled(button(s, main, "Encode")) and d.is_enabled(button(s, main, "Add")),
                "the encoding run to end", timeout=30)
-    data = encoded.read_bytes()
-    assert len(data) > 1000 and (data[:3] == b"ID3" or data[0] == 0xFF), "not an MP3 file: %r" % data[:8]
+    for e in encoded:
+        data = e.read_bytes()
+        assert len(data) > 1000 and (data[:3] == b"ID3" or data[0] == 0xFF), "not an MP3 file: %r" % data[:8]
+    left = sorted(p.name for p in s.files.iterdir())
+    assert left == ["song b.mp3", "tone a.mp3", "tone a.wav", "tone c.mp3", "tone c.wav"], left
 
     select(s, main, mp3)
     s.click(button(s, main, "Decode"))

@@ -6,6 +6,8 @@ MsgAnswer ScriptedMessageBoxes::show(const QString& text, const QString& title, 
                                      MsgButtons buttons)
 {
     shown_.append({text, title, icon, buttons});
+    if (whileShown)
+        whileShown();
     if (buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;
     return answers_.isEmpty() ? MsgAnswer::Yes : answers_.takeFirst();

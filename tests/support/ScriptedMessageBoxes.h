@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace tf::platform {
 
 // Test double: records every box and answers from a queue (Yes when the queue is empty
@@ -24,6 +26,9 @@ public:
     void queueAnswer(MsgAnswer a) { answers_.append(a); }
     const QList<Shown>& shown() const { return shown_; }
     void clear() { shown_.clear(); }
+
+    // Runs while a box is up, after it has been recorded.
+    std::function<void()> whileShown;
 
 private:
     QList<Shown> shown_;

@@ -1,0 +1,279 @@
+// The encoding run with files encoded ahead of their turn on the real encoder: the outputs,
+// the display, the settings of each turn, a failure in the middle and the end of the program.
+#include "ScriptedServices.h"
+#include "TestAudio.h"
+
+#include "codec/Mp3Encoder.h"
+#include "engine/Engine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace tf;
+
+namespace {
+
+struct Rig
+{
+    explicit Rig(int filesAtOnce)
+    {
+        encoding.setFilesAtOnce(filesAtOnce);
+        QObject::connect(&controls, &MainControls::changed, [this] { watch(); });
+    }
+    void add(const QString& path)
+    {
+        list.append(path);
+        list.setSelected(list.count() - 1, true);
+        list.setCurrentIndex(0);
+    }
+    void storeSettings(const QString& bitrate, const QString& rate)
+    {
+        if (!bitrate.isEmpty())
+            store.write(app, "Options", "Codieren", bitrate);
+        if (!rate.isEmpty())
+            store.write(app, "Options", "Codieren2", rate);
+    }
+    // On every change of the status band and every progress of an encoder: the encoders at
+    // work (an encoder works from its start until its end has been delivered), and each file's
+    // display.
+    void watch()
+    {
+        int alive = 0, busy = 0;
+        for (const QPointer<codec::Encoder>& encoder : made) {
+            alive += encoder ? 1 : 0;
+            busy += encoder && encoder->isBusy() ? 1 : 0;
+        }
+        mostAlive = std::max(mostAlive, alive);
+        mostBusy = std::max(mostBusy, busy);
+        const bool shown = controls.progressVisible();
+        if (shown && !wasShown)
+            displays.append(QStringList());
+        if (shown && !controls.statusText().isEmpty() &&
+            (displays.last().isEmpty() || displays.last().last() != controls.statusText()))
+            displays.last().append(controls.statusText());
+        wasShown = shown;
+    }
+
+    QList<QPointer<codec::Encoder>> made; // every encoder the run made
+    int mostAlive = 0;                    // encoders at once, at work or holding a file for its turn
+    int mostBusy = 0;                     // encoders at work at once
+    QList<QStringList> displays;          // per file shown: the texts of the status line
+    bool wasShown = false;
+
+    test::ScriptedServices outside;
+    Engine engine{outside.services,
+                  platform::silentAudioOutputFactory(),
+                  {nullptr, nullptr,
+                   [this] {
+                       auto encoder = std::make_unique<codec::Mp3Encoder>();
+                       made.append(encoder.get());
+                       QObject::connect(encoder.get(), &codec::Encoder::progress, [this] { watch(); });
+                       return encoder;
+                   },
+                   nullptr}};
+    MainControls& controls = engine.controls();
+    ProjectList& list = engine.projectList();
+    conversion::EncodingRun& encoding = engine.encodingRun();
+    platform::MemorySettingsStore& store = outside.settings;
+    platform::ScriptedMessageBoxes& messages = outside.messages;
+    const QString app = conversion::EncodingSettings::applicationName();
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList everything(const QTemporaryDir& dir)
+{
+    return QDir(dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString bitrateOf(const QString& mp3)
+{
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=bit_rate", "-of",
+                        "default=nw=1:nk=1", mp3});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+struct Tone
+{
+    const char* name;
+    int rate;
+    int channels;
+    double seconds;
+};
+
+// Writes the tones into dir and adds them to the rig's list in this order.
+bool addTones(Rig& r, const QTemporaryDir& dir, const QList<Tone>& tones)
+{
+    double frequency = 330.0;
+    for (const Tone& t : tones) {
+        const QString path = dir.filePath(QString::fromUtf8(t.name));
+        if (!test::writeSineWav(path, t.rate, t.channels, t.seconds, frequency += 55.0))
+            return false;
+        r.add(path);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestEncodingAhead : public QObject
+{
+    Q_OBJECT
+private slots:
+    // LAME is deterministic: encoding ahead of the turn writes the bytes of one after the other.
+    void sameOutputsAsOneFileAfterTheOther_data()
+    {
+        QTest::addColumn<QString>("bitrate");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<int>("files");
+        QTest::newRow("128 kbit/s 44 kHz, six files") << "9"
+                                                      << "2" << 6;
+        QTest::newRow("64 kbit/s 22 kHz, six files") << "5"
+                                                     << "1" << 6;
+        QTest::newRow("empty store, six files") << ""
+                                                << "" << 6;
+        QTest::newRow("one file") << "9"
+                                  << "2" << 1;
+    }
+    void sameOutputsAsOneFileAfterTheOther()
+    {
+        QFETCH(QString, bitrate);
+        QFETCH(QString, rate);
+        QFETCH(int, files);
+        const QList<Tone> tones = QList<Tone>{{"first long.wav", 44100, 2, 8.0},
+                                              {"mono 22k.wav", 22050, 1, 0.3},
+                                              {"from 48k.wav", 48000, 2, 0.8},
+                                              {"short.wav", 44100, 2, 0.2},
+                                              {"mono 32k.wav", 32000, 1, 0.6},
+                                              {"last.wav", 44100, 2, 0.4}}
+                                      .mid(0, files);
+        QTemporaryDir oneByOne, ahead;
+        Rig sequential(1), parallel(3);
+        QVERIFY(addTones(sequential, oneByOne, tones));
+        QVERIFY(addTones(parallel, ahead, tones));
+        sequential.storeSettings(bitrate, rate);
+        parallel.storeSettings(bitrate, rate);
+        sequential.encoding.run();
+        parallel.encoding.run();
+        QVERIFY2(sequential.messages.shown().isEmpty(), qPrintable(sequential.encoding.lastFailure()));
+        QVERIFY2(parallel.messages.shown().isEmpty(), qPrintable(parallel.encoding.lastFailure()));
+
+        QCOMPARE(everything(ahead), everything(oneByOne));
+        for (const Tone& t : tones) {
+            const QString mp3 = QString::fromUtf8(t.name).replace(".wav", ".mp3");
+            const QByteArray bytes = contents(oneByOne.filePath(mp3));
+            QVERIFY(bytes.size() > 1000);
+            QVERIFY2(contents(ahead.filePath(mp3)) == bytes, qPrintable(mp3));
+        }
+        QCOMPARE(sequential.mostBusy, 1);
+        QCOMPARE(parallel.mostBusy, std::min(files, 3));
+        QCOMPARE(parallel.store.read(parallel.app, "Options", "Codieren"),
+                 sequential.store.read(sequential.app, "Options", "Codieren"));
+
+        // One display per file, in the order of the list, each ending at 100 %. The files
+        // after the long first one were done ahead: their display starts where they are.
+        QCOMPARE(parallel.displays.size(), files);
+        for (const QStringList& shown : parallel.displays)
+            QCOMPARE(shown.last(), QStringLiteral("100 % encoded"));
+        if (files > 1)
+            QCOMPARE(parallel.displays[1], QStringList{"100 % encoded"});
+    }
+
+    void settingsChangedDuringTheFirstFileApplyToTheNext()
+    {
+        QTemporaryDir dir;
+        Rig r(2);
+        r.storeSettings("9", "2");
+        QVERIFY(addTones(r, dir, {{"1.wav", 44100, 2, 8.0}, {"2.wav", 44100, 2, 0.3}, {"3.wav", 44100, 2, 0.3}}));
+        bool changed = false;
+        QObject::connect(&r.controls, &MainControls::changed, [&] {
+            // Chosen in the settings window while file 1 is shown, with file 2 encoded ahead.
+            if (!changed && r.displays.size() == 1 && !r.controls.statusText().isEmpty()) {
+                changed = true;
+                QVERIFY(r.mostAlive >= 2);
+                r.store.write(r.app, "Options", "Codieren", "5");
+            }
+        });
+        r.encoding.run();
+        QVERIFY(changed);
+        QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.encoding.lastFailure()));
+        QCOMPARE(bitrateOf(dir.filePath("1.mp3")), QStringLiteral("128000"));
+        QCOMPARE(bitrateOf(dir.filePath("2.mp3")), QStringLiteral("64000"));
+        QCOMPARE(bitrateOf(dir.filePath("3.mp3")), QStringLiteral("64000"));
+        QVERIFY(r.made.size() >= 4); // file 2 encoded ahead at 128 kbit/s, then again at its turn
+        QCOMPARE(everything(dir), QStringList({"1.mp3", "1.wav", "2.mp3", "2.wav", "3.mp3", "3.wav"}));
+    }
+
+    void failureInTheMiddleShowsAtItsTurnAndLeavesNothingAfter()
+    {
+        QTemporaryDir dir;
+        Rig r(3);
+        r.storeSettings("9", "2");
+        QVERIFY(addTones(r, dir, {{"1.wav", 44100, 2, 2.0}}));
+        {
+            QFile broken(dir.filePath("2.wav"));
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("RIFF, but no audio after it");
+        }
+        r.add(dir.filePath("2.wav"));
+        QVERIFY(addTones(r, dir, {{"3.wav", 44100, 2, 0.3}, {"4.wav", 44100, 2, 0.3}}));
+        QStringList atTheMessage;
+        r.messages.whileShown = [&] { atTheMessage = everything(dir); };
+        r.encoding.run();
+
+        QCOMPARE(r.messages.shown().size(), 1);
+        QCOMPARE(r.messages.shown()[0].text, conversion::EncodingRun::kFailureMessage);
+        QVERIFY(r.encoding.lastFailure().contains("2.wav"));
+        QVERIFY(r.mostAlive >= 3); // 3 and 4 were encoded while 1 was shown
+        const QStringList left{"1.mp3", "1.wav", "2.wav", "3.wav", "4.wav"};
+        QCOMPARE(atTheMessage, left);
+        QCOMPARE(everything(dir), left);
+        QVERIFY(r.controls.listEnabled());
+        QVERIFY(!r.controls.progressVisible());
+    }
+
+    // Last: after QCoreApplication::exit() no event loop of this process runs any more.
+    void endOfTheProgramStopsEveryEncoderAndLeavesNothing()
+    {
+        QTemporaryDir dir;
+        Rig r(3);
+        r.storeSettings("9", "2");
+        QVERIFY(addTones(r, dir, {{"1.wav", 44100, 2, 30.0}, {"2.wav", 44100, 2, 30.0}, {"3.wav", 44100, 2, 30.0}}));
+        {
+            QFile existing(dir.filePath("2.mp3"));
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            existing.write("precious");
+        }
+        bool quit = false;
+        QObject::connect(&r.controls, &MainControls::changed, [&] {
+            if (!quit && r.controls.progressValue() > 0) {
+                quit = true;
+                QCOMPARE(r.mostBusy, 3);
+                QCoreApplication::exit(0); // the window closes, or "E&nd"
+            }
+        });
+        r.encoding.run();
+        QVERIFY(quit);
+        for (const QPointer<codec::Encoder>& encoder : r.made)
+            QVERIFY(!encoder);
+        QCOMPARE(everything(dir), QStringList({"1.wav", "2.mp3", "2.wav", "3.wav"}));
+        QCOMPARE(contents(dir.filePath("2.mp3")), QByteArray("precious"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEncodingAhead)
+#include "test_encoding_ahead.moc"
