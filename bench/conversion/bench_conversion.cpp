@@ -208,7 +208,7 @@ int main(int argc, char** argv)
     encAlone /= 2 * kRounds;
     decAlone /= 2 * kRounds;
 
-    print("encoding run, 10 x 30 s WAV at 128 kbit/s (mean)", encRun.wallMs, "encoder alone", encAlone,
+    print("encoding run one file at a time, 10 x 30 s WAV at 128 kbit/s (mean)", encRun.wallMs, "encoder alone", encAlone,
           "<= 1.05 x encoder alone");
     std::printf("BENCH encoding run / encoder alone | %.3f | | <= 1.05\n", encRun.wallMs / encAlone);
     print("decoding run, 10 x 30 s MP3 (mean)", decRun.wallMs, "player alone", decAlone,
@@ -274,13 +274,16 @@ int main(int argc, char** argv)
     }
     std::printf("BENCH encoding run, 8 x 60 s WAV at 128 kbit/s, %d processors, %d files at once (mean) | "
                 "%.1f ms | one after the other=%.1f ms | <= 0.6 x one after the other on 2 processors\n",
-                QThread::idealThreadCount(), filesAtOnce, aheadMs / (2 * kRounds), oneByOneMs / (2 * kRounds));
+                QThread::idealThreadCount(), filesAtOnce, aheadMs / (2 * kRounds),
+                oneByOneMs / (2 * kRounds));
     std::printf("BENCH encoding run on %d processors / one file after the other | %.3f | | <= 0.6\n",
                 QThread::idealThreadCount(), aheadMs / oneByOneMs);
-    std::printf("BENCH UI thread CPU during the encoding run on %d processors | %.2f %% of one core | | < 5 %%\n",
-                QThread::idealThreadCount(), aheadCpuShare * 100);
-    std::printf("BENCH largest gap between progress updates, encoding on %d processors | %lld ms | | < 100 ms\n",
-                QThread::idealThreadCount(), static_cast<long long>(aheadGap));
+    std::printf(
+        "BENCH UI thread CPU during the encoding run on %d processors | %.2f %% of one core | | < 5 %%\n",
+        QThread::idealThreadCount(), aheadCpuShare * 100);
+    std::printf(
+        "BENCH largest gap between progress updates, encoding on %d processors | %lld ms | | < 100 ms\n",
+        QThread::idealThreadCount(), static_cast<long long>(aheadGap));
 
     if (failures)
         std::printf("runs ended in the error message %d times\n", failures);

@@ -131,8 +131,8 @@ Result<> ConversionRun::convertEntry(const Entry& entry)
     const Turn turn = examine(entry);
     if (turn.kind == Turn::Kind::Skip)
         return {};
-    const Result<> result = turn.kind == Turn::Kind::Fail ? Result<>::failure(turn.reason)
-                                                           : convertFile(entry.text, turn.target);
+    const Result<> result =
+        turn.kind == Turn::Kind::Fail ? Result<>::failure(turn.reason) : convertFile(entry.text, turn.target);
     if (!result)
         return Result<>::failure(entry.text + QStringLiteral(": ") + result.reason());
     return {};

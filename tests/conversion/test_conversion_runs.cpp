@@ -1,5 +1,5 @@
-#include "RecordingDevice.h"
 #include "EncoderScript.h"
+#include "RecordingDevice.h"
 #include "ScriptedMessageBoxes.h"
 #include "ScriptedPlayer.h"
 #include "ScriptedServices.h"

@@ -154,13 +154,11 @@ private slots:
         QFETCH(QString, bitrate);
         QFETCH(QString, rate);
         QFETCH(int, files);
-        const QList<Tone> tones = QList<Tone>{{"first long.wav", 44100, 2, 8.0},
-                                              {"mono 22k.wav", 22050, 1, 0.3},
-                                              {"from 48k.wav", 48000, 2, 0.8},
-                                              {"short.wav", 44100, 2, 0.2},
-                                              {"mono 32k.wav", 32000, 1, 0.6},
-                                              {"last.wav", 44100, 2, 0.4}}
-                                      .mid(0, files);
+        const QList<Tone> tones =
+            QList<Tone>{{"first long.wav", 44100, 2, 8.0}, {"mono 22k.wav", 22050, 1, 0.3},
+                        {"from 48k.wav", 48000, 2, 0.8},   {"short.wav", 44100, 2, 0.2},
+                        {"mono 32k.wav", 32000, 1, 0.6},   {"last.wav", 44100, 2, 0.4}}
+                .mid(0, files);
         QTemporaryDir oneByOne, ahead;
         Rig sequential(1), parallel(3);
         QVERIFY(addTones(sequential, oneByOne, tones));
@@ -198,7 +196,8 @@ private slots:
         QTemporaryDir dir;
         Rig r(2);
         r.storeSettings("9", "2");
-        QVERIFY(addTones(r, dir, {{"1.wav", 44100, 2, 8.0}, {"2.wav", 44100, 2, 0.3}, {"3.wav", 44100, 2, 0.3}}));
+        QVERIFY(
+            addTones(r, dir, {{"1.wav", 44100, 2, 8.0}, {"2.wav", 44100, 2, 0.3}, {"3.wav", 44100, 2, 0.3}}));
         bool changed = false;
         QObject::connect(&r.controls, &MainControls::changed, [&] {
             // Chosen in the settings window while file 1 is shown, with file 2 encoded ahead.
@@ -252,7 +251,8 @@ private slots:
         QTemporaryDir dir;
         Rig r(3);
         r.storeSettings("9", "2");
-        QVERIFY(addTones(r, dir, {{"1.wav", 44100, 2, 30.0}, {"2.wav", 44100, 2, 30.0}, {"3.wav", 44100, 2, 30.0}}));
+        QVERIFY(addTones(r, dir,
+                         {{"1.wav", 44100, 2, 30.0}, {"2.wav", 44100, 2, 30.0}, {"3.wav", 44100, 2, 30.0}}));
         {
             QFile existing(dir.filePath("2.mp3"));
             QVERIFY(existing.open(QIODevice::WriteOnly));

@@ -20,10 +20,12 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QStringList>("inputs");
         QTest::addColumn<QStringList>("outputs");
-        QTest::newRow("encoding") << "encode" << QStringList{"long 'tone'.wav"} << QStringList{"long 'tone'.mp3"};
+        QTest::newRow("encoding") << "encode" << QStringList{"long 'tone'.wav"}
+                                  << QStringList{"long 'tone'.mp3"};
         QTest::newRow("encoding three at once")
             << "encode" << QStringList{"1.wav", "2.wav", "3.wav"} << QStringList{"1.mp3", "2.mp3", "3.mp3"};
-        QTest::newRow("decoding") << "decode" << QStringList{"long 'tone'.mp3"} << QStringList{"long 'tone'.wav"};
+        QTest::newRow("decoding") << "decode" << QStringList{"long 'tone'.mp3"}
+                                  << QStringList{"long 'tone'.wav"};
     }
     void killedRunLeavesTheFolderAsItWas()
     {
@@ -41,7 +43,8 @@ private slots:
                 QTemporaryDir scratch;
                 const QString wav = scratch.filePath(QStringLiteral("source.wav"));
                 QVERIFY(tf::test::writeSineWav(wav, 44100, 2, 300.0));
-                QCOMPARE(QProcess::execute(QStringLiteral("lame"), {"--quiet", "-q", "9", wav, paths.last()}), 0);
+                QCOMPARE(QProcess::execute(QStringLiteral("lame"), {"--quiet", "-q", "9", wav, paths.last()}),
+                         0);
             }
         }
         for (const QString& output : outputs) {

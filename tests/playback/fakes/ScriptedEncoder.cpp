@@ -13,7 +13,8 @@ namespace tf::fake {
 
 Result<codec::PrepareFailure> ScriptedEncoder::prepare(const QString& input, AtomicOutput* output)
 {
-    script_.calls << QStringLiteral("prepare ") + input + QLatin1Char('|') + (output ? output->target() : QString());
+    script_.calls << QStringLiteral("prepare ") + input + QLatin1Char('|') +
+                         (output ? output->target() : QString());
     input_ = input;
     output_ = output;
     SF_INFO info{};
