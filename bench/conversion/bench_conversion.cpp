@@ -208,8 +208,8 @@ int main(int argc, char** argv)
     encAlone /= 2 * kRounds;
     decAlone /= 2 * kRounds;
 
-    print("encoding run one file at a time, 10 x 30 s WAV at 128 kbit/s (mean)", encRun.wallMs, "encoder alone", encAlone,
-          "<= 1.05 x encoder alone");
+    print("encoding run one file at a time, 10 x 30 s WAV at 128 kbit/s (mean)", encRun.wallMs,
+          "encoder alone", encAlone, "<= 1.05 x encoder alone");
     std::printf("BENCH encoding run / encoder alone | %.3f | | <= 1.05\n", encRun.wallMs / encAlone);
     print("decoding run, 10 x 30 s MP3 (mean)", decRun.wallMs, "player alone", decAlone,
           "<= 1.05 x player alone");
