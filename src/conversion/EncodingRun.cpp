@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tf::conversion {
 
@@ -102,11 +103,10 @@ Result<> EncodingRun::startFile(const QString& input, std::unique_ptr<AtomicOutp
     }
     if (!job->started())
         job->start(held_);
-    // What was encoded ahead with other settings would be encoded again at its turn.
-    for (auto& [position, ahead] : ahead_) {
-        if (ahead && ahead->settings() != held_)
-            ahead.reset();
-    }
+    // What was encoded ahead with other settings would be encoded again at its turn: it is
+    // encoded ahead anew.
+    for (auto it = ahead_.begin(); it != ahead_.end();)
+        it = it->second && it->second->settings() != held_ ? ahead_.erase(it) : std::next(it);
     output = job->takeOutput();
     shown_ = std::move(job);
     showJob();

@@ -217,6 +217,33 @@ private slots:
         QCOMPARE(everything(dir), QStringList({"1.mp3", "1.wav", "2.mp3", "2.wav", "3.mp3", "3.wav"}));
     }
 
+    void inputRewrittenWhileItWaitsIsEncodedAgain()
+    {
+        QTemporaryDir dir, alone;
+        Rig r(2);
+        r.storeSettings("9", "2");
+        QVERIFY(addTones(r, dir, {{"1.wav", 44100, 2, 8.0}, {"2.wav", 44100, 2, 0.3}}));
+        bool rewritten = false;
+        QObject::connect(&r.controls, &MainControls::changed, [&] {
+            // Another program writes 2.wav anew while 1.wav is shown and 2.wav waits, encoded.
+            if (!rewritten && r.displays.size() == 1 && !r.controls.statusText().isEmpty()) {
+                rewritten = true;
+                QVERIFY(r.mostAlive >= 2);
+                QVERIFY(test::writeSineWav(dir.filePath("2.wav"), 22050, 1, 0.5, 1000.0));
+            }
+        });
+        r.encoding.run();
+        QVERIFY(rewritten);
+        QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.encoding.lastFailure()));
+
+        Rig reference(1);
+        reference.storeSettings("9", "2");
+        QVERIFY(test::writeSineWav(alone.filePath("2.wav"), 22050, 1, 0.5, 1000.0));
+        reference.add(alone.filePath("2.wav"));
+        reference.encoding.run();
+        QCOMPARE(contents(dir.filePath("2.mp3")), contents(alone.filePath("2.mp3")));
+    }
+
     void failureInTheMiddleShowsAtItsTurnAndLeavesNothingAfter()
     {
         QTemporaryDir dir;
