@@ -4,6 +4,7 @@
 #include "core/AtomicOutput.h"
 #include "core/MainControls.h"
 
+#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
@@ -180,8 +181,8 @@ void EncodingRun::showJob()
         // Encoded ahead to its end: it ends at once, after its display has been seen.
         QMetaObject::invokeMethod(
             this,
-            [this, job = shown_.get()] {
-                if (job == shown_.get())
+            [this, job = QPointer<EncodingJob>(shown_.get())] {
+                if (job && job == shown_.get())
                     componentEnded(*job->outcome());
             },
             Qt::QueuedConnection);

@@ -4,6 +4,7 @@
 // never a crash or a hang; the input stays byte-identical and the window goes back to idle.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
+#include "TestFiles.h"
 #include "ToolRun.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
@@ -41,12 +42,6 @@ enum class Run
     Converted, // no message; the output stands next to the input
     Refused,   // the run's message; no output, no temporary file
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -188,7 +183,7 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
         QTemporaryDir dir;
         const QString input = place(dir, key, name);
         QVERIFY(!input.isEmpty());
-        const QByteArray before = readAll(input);
+        const QByteArray before = test::fileContents(input);
         const QString outputName =
             name.left(name.size() - 4) + (encode ? QStringLiteral(".mp3") : QStringLiteral(".wav"));
 
@@ -218,7 +213,7 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
             QCOMPARE(listing(dir.path()), QStringList{name});
             break;
         }
-        QCOMPARE(readAll(input), before);
+        QCOMPARE(test::fileContents(input), before);
         verifyIdle(w);
     }
 
@@ -239,10 +234,10 @@ private slots:
         QVERIFY(writeSineWav(corpus("zero.wav"), 44100, 2, 0.0, 440));
         QVERIFY(writeSineWav(corpus("1hz.wav"), 1, 1, 5.0, 0.25));
         QVERIFY(writeSineWav(corpus("384k.wav"), 384000, 2, 0.5, 440));
-        QByteArray noChannels = readAll(corpus("mono.wav"));
+        QByteArray noChannels = test::fileContents(corpus("mono.wav"));
         noChannels[22] = 0; // the format chunk's channel count
         QVERIFY(writeBytes(corpus("nochannels.wav"), noChannels));
-        const QByteArray wav = readAll(corpus("mono.wav"));
+        const QByteArray wav = test::fileContents(corpus("mono.wav"));
         QVERIFY(wav.indexOf("data") > 0);
         QVERIFY(writeBytes(corpus("datalong.wav"), patchedWav(wav, false, 0x7FFFFFF0u)));
         QVERIFY(writeBytes(corpus("datamax.wav"), patchedWav(wav, false, 0xFFFFFFFFu)));
@@ -262,18 +257,18 @@ private slots:
         // 8 kHz output is MPEG-2.5.
         QVERIFY(tf::test::toolSucceeds(
             "lame", {"--quiet", "-b", "16", "--resample", "8", corpus("low.wav"), corpus("mpeg25.mp3")}));
-        QCOMPARE(quint8(readAll(corpus("mpeg25.mp3")).at(1)) & 0x18, 0x00);
+        QCOMPARE(quint8(test::fileContents(corpus("mpeg25.mp3")).at(1)) & 0x18, 0x00);
         // 22.05 kHz joint stereo is MPEG-2; broken the ways MPEG-1 is below.
         QVERIFY(tf::test::toolSucceeds(
             "lame", {"--quiet", "--resample", "22.05", corpus("good.wav"), corpus("mpeg2.mp3")}));
-        QCOMPARE(quint8(readAll(corpus("mpeg2.mp3")).at(1)) & 0x18, 0x10);
-        const QByteArray mpeg2 = readAll(corpus("mpeg2.mp3"));
-        const QByteArray mpeg25 = readAll(corpus("mpeg25.mp3"));
+        QCOMPARE(quint8(test::fileContents(corpus("mpeg2.mp3")).at(1)) & 0x18, 0x10);
+        const QByteArray mpeg2 = test::fileContents(corpus("mpeg2.mp3"));
+        const QByteArray mpeg25 = test::fileContents(corpus("mpeg25.mp3"));
         QVERIFY(writeBytes(corpus("mpeg2cutframe.mp3"), mpeg2.left(mpeg2.size() / 2 + 111)));
         QVERIFY(writeBytes(corpus("mpeg2junk.mp3"), QByteArray(700, '\x21') + mpeg2));
         QVERIFY(writeBytes(corpus("mpeg25junktail.mp3"), mpeg25 + randomBytes(4096, 5)));
         QVERIFY(writeBytes(corpus("mpeg25cutframe.mp3"), mpeg25.left(mpeg25.size() / 2 + 7)));
-        const QByteArray mp3 = readAll(corpus("good.mp3"));
+        const QByteArray mp3 = test::fileContents(corpus("good.mp3"));
         QVERIFY(mp3.size() > 10000);
         QVERIFY(writeBytes(corpus("empty.mp3"), QByteArray()));
         QVERIFY(writeBytes(corpus("random.mp3"), randomBytes(65536, 2)));
@@ -293,7 +288,7 @@ private slots:
         QVERIFY(writeBytes(corpus("id3v2.mp3"),
                            QByteArray("ID3\x03\x00\x00\x00\x00\x07\x68", 10) + QByteArray(1000, '\0') + mp3));
         // Two streams joined: the format changes in the middle (44.1 kHz stereo, then 8 kHz mono).
-        QVERIFY(writeBytes(corpus("mixed.mp3"), mp3 + readAll(corpus("mpeg25.mp3"))));
+        QVERIFY(writeBytes(corpus("mixed.mp3"), mp3 + test::fileContents(corpus("mpeg25.mp3"))));
         const QString shared = test::sharedTestData();
         if (!shared.isEmpty())
             QFile::copy(shared + "/mpeg/minimp3/l3-he_free.bit", corpus("free.mp3"));
@@ -400,7 +395,7 @@ private slots:
             QSKIP("the shared test files are absent (TUNEFOLD_TESTDATA): no free-format stream to decode");
         QTemporaryDir dir;
         const QString input = place(dir, "free.mp3", "free.mp3");
-        const QByteArray before = readAll(input);
+        const QByteArray before = test::fileContents(input);
         Engine engine(services, platform::silentAudioOutputFactory());
         MainWindow w(engine);
         w.show();
@@ -409,7 +404,7 @@ private slots:
         w.action("Decodieren")->trigger();
         QVERIFY2(messages.shown().isEmpty(), qPrintable(engine.decodingRun().lastFailure()));
         QVERIFY(QFileInfo(dir.filePath("free.wav")).size() > 44);
-        QCOMPARE(readAll(input), before);
+        QCOMPARE(test::fileContents(input), before);
         verifyIdle(w);
     }
 
@@ -420,7 +415,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xe9 \xff.wav";
-        const QByteArray wav = readAll(corpus("mono.wav"));
+        const QByteArray wav = test::fileContents(corpus("mono.wav"));
         const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         QVERIFY(fd >= 0);
         QCOMPARE(::write(fd, wav.constData(), size_t(wav.size())), ssize_t(wav.size()));
@@ -474,8 +469,8 @@ private slots:
             QCOMPARE(listing(dir.path()), (QStringList{"real.mp3", "real.wav"}));
             verifyIdle(w);
         }
-        QCOMPARE(readAll(wav), readAll(corpus("mono.wav")));
-        QCOMPARE(readAll(mp3), readAll(corpus("good.mp3")));
+        QCOMPARE(test::fileContents(wav), test::fileContents(corpus("mono.wav")));
+        QCOMPARE(test::fileContents(mp3), test::fileContents(corpus("good.mp3")));
     }
 
     // A named pipe or a device given a music file's name is never opened for reading (that
@@ -614,7 +609,7 @@ private slots:
         const QString path = corpus(key);
         if (key == QLatin1String("free.mp3") && !QFile::exists(path))
             QSKIP("the shared test files are absent (TUNEFOLD_TESTDATA): no free-format stream to play");
-        const QByteArray before = readAll(path);
+        const QByteArray before = test::fileContents(path);
         Engine engine(services, platform::silentAudioOutputFactory());
         MainWindow w(engine);
         w.show();
@@ -626,7 +621,7 @@ private slots:
         QTest::mouseClick(w.command(5), Qt::LeftButton);
         QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(test::fileContents(path), before);
         verifyIdle(w);
     }
 
@@ -694,7 +689,7 @@ private slots:
         QTemporaryDir dir;
         const QString input = place(dir, key, QStringLiteral("-it's a \"tag\" test.mp3"));
         QVERIFY(!input.isEmpty());
-        const QByteArray before = readAll(input);
+        const QByteArray before = test::fileContents(input);
         Engine engine(services, platform::silentAudioOutputFactory());
         MainWindow w(engine);
         w.show();
@@ -711,7 +706,7 @@ private slots:
                             info->findChild<QLabel*>("Label20")->text()));
         info->close();
         QTRY_VERIFY(w.isEnabled());
-        QCOMPARE(readAll(input), before);
+        QCOMPARE(test::fileContents(input), before);
         QCOMPARE(listing(dir.path()), QStringList{QFileInfo(input).fileName()});
 
         // Saving and removing the tag touch only the 128 bytes at the end of the file.
@@ -724,13 +719,13 @@ private slots:
         QCOMPARE(messages.shown().size(), 1);
         QVERIFY2(messages.shown()[0].icon == platform::MsgIcon::Information,
                  qPrintable(messages.shown()[0].text));
-        const QByteArray saved = readAll(input);
+        const QByteArray saved = test::fileContents(input);
         QCOMPARE(saved.size(), audio.size() + 128);
         QCOMPARE(saved.left(audio.size()), audio);
         QCOMPARE(saved.mid(audio.size(), 3), QByteArray("TAG"));
         info->removeTag(); // answered Yes
         QCOMPARE(messages.shown().size(), 2);
-        QCOMPARE(readAll(input), audio);
+        QCOMPARE(test::fileContents(input), audio);
         info->close();
         QTRY_VERIFY(w.isEnabled());
         verifyIdle(w);
@@ -776,7 +771,7 @@ private slots:
             QCOMPARE(engine.projectList().count(), 1); // one line of 8-bit text
         else
             QCOMPARE(engine.projectList().entries(), entries);
-        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(test::fileContents(path), bytes);
         verifyIdle(w);
     }
 };

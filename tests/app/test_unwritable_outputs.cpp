@@ -3,6 +3,7 @@
 // file of the output's name survives unchanged.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
+#include "TestFiles.h"
 #include "ToolRun.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
@@ -28,12 +29,6 @@ using namespace tf;
 namespace {
 
 const QByteArray kPrecious("an existing file of the output's name\n");
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -109,7 +104,7 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
         const QString dir = QFileInfo(input).absolutePath();
         const QString output = input.left(input.size() - 4) + (encode ? ".mp3" : ".wav");
         const QStringList before = listing(dir);
-        const QByteArray inputBytes = readAll(input);
+        const QByteArray inputBytes = test::fileContents(input);
 
         Engine engine(services, platform::silentAudioOutputFactory());
         MainWindow w(engine);
@@ -137,10 +132,10 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].text, encode ? conversion::EncodingRun::kFailureMessage
                                                   : conversion::DecodingRun::kFailureMessage);
-        QCOMPARE(readAll(output), kPrecious);
+        QCOMPARE(test::fileContents(output), kPrecious);
         if (!during) {
             QCOMPARE(listing(dir), before);
-            QCOMPARE(readAll(input), inputBytes);
+            QCOMPARE(test::fileContents(input), inputBytes);
         } else {
             QStringList expected = before;
             expected.removeAll(QFileInfo(input).fileName());
@@ -227,13 +222,13 @@ private slots:
         const QString untagged = dir.filePath("plain.mp3");
         const QString tagged = dir.filePath("tagged.mp3");
         // A whole number of pages, so that appending a tag needs a new block even on tmpfs.
-        const QByteArray mp3 = readAll(mp3Fixture);
+        const QByteArray mp3 = test::fileContents(mp3Fixture);
         QVERIFY(writeBytes(untagged, mp3.left(mp3.size() / 4096 * 4096)));
         QByteArray tag("TAG", 3);
         tag += QByteArray("Old title").leftJustified(125, '\0');
-        QVERIFY(writeBytes(tagged, readAll(untagged) + tag));
-        const QByteArray untaggedBefore = readAll(untagged);
-        const QByteArray taggedBefore = readAll(tagged);
+        QVERIFY(writeBytes(tagged, test::fileContents(untagged) + tag));
+        const QByteArray untaggedBefore = test::fileContents(untagged);
+        const QByteArray taggedBefore = test::fileContents(tagged);
         QVERIFY(readOnly ? fs.remountReadOnly() : fs.fill(0));
 
         Engine engine(services, platform::silentAudioOutputFactory());
@@ -258,9 +253,9 @@ private slots:
             QCOMPARE(messages.shown().last().icon,
                      readOnly ? platform::MsgIcon::Critical : platform::MsgIcon::Question);
             if (readOnly || path == untagged)
-                QCOMPARE(readAll(path), path == untagged ? untaggedBefore : taggedBefore);
+                QCOMPARE(test::fileContents(path), path == untagged ? untaggedBefore : taggedBefore);
             else
-                QCOMPARE(readAll(path), untaggedBefore); // the tag rewritten, then removed
+                QCOMPARE(test::fileContents(path), untaggedBefore); // the tag rewritten, then removed
         }
     }
 
@@ -296,7 +291,7 @@ private slots:
         emit w.toolbar()->saveProjectRequested(); // asks about the existing file: answered Yes
         QCOMPARE(messages.shown().size(), 2);
         QCOMPARE(messages.shown()[1].icon, platform::MsgIcon::Critical);
-        QCOMPARE(readAll(project), kPrecious);
+        QCOMPARE(test::fileContents(project), kPrecious);
         QCOMPARE(listing(dir.path()),
                  readOnly ? QStringList{"old project.m3u"} : QStringList({"filler", "old project.m3u"}));
         QCOMPARE(engine.projectList().entries(), entries);

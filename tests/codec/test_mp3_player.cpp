@@ -1,5 +1,6 @@
 #include "CodecTestSupport.h"
 #include "TestAudio.h"
+#include "TestFiles.h"
 
 #include "codec/Mp3Player.h"
 #include "platform/QtAudioOutput.h"
@@ -19,12 +20,6 @@ using namespace tf::codec;
 using namespace tf::test;
 
 namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Frames as ffmpeg counts them (the info frame is not an audio frame).
 int ffprobeFrames(const QString& mp3)
@@ -208,7 +203,7 @@ private slots:
             QVERIFY(args.at(0).toInt() <= player.frameCount());
         QCOMPARE(
             runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), theirs, file}), 0);
-        const QByteArray header = contents(ours).left(12);
+        const QByteArray header = fileContents(ours).left(12);
         QVERIFY(header.startsWith("RIFF") && header.mid(8) == "WAVE"); // plain WAV below 4 GB
         const Pcm a = readSound(ours);
         const Pcm b = readSound(theirs);
@@ -245,7 +240,7 @@ private slots:
         player.stop();
         QVERIFY(ended.count() == 1 || ended.wait(5000));
         QCOMPARE(endedResult(ended.at(0)).ok(), false);
-        QCOMPARE(contents(out), QByteArray("precious"));
+        QCOMPARE(fileContents(out), QByteArray("precious"));
         QCOMPARE(filesIn(dir.path()), QStringList({QStringLiteral("long.mp3"), QStringLiteral("long.wav")}));
 
         // Into a folder that does not exist: a failure with a message, nothing written.
@@ -314,7 +309,7 @@ private slots:
             writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, channels, 1.0, 440);
             encodeFile(wav, mp3, 64000, half);
             QFile::remove(wav);
-            return contents(mp3);
+            return fileContents(mp3);
         };
         const QByteArray mono = make("mono.mp3", 1, false);
         const QByteArray stereo = make("stereo.mp3", 2, false);

@@ -4,6 +4,7 @@
 #include "ScriptedPlayer.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
+#include "TestFiles.h"
 
 #include "engine/Engine.h"
 
@@ -77,12 +78,6 @@ void writeText(const QString& path, const QByteArray& text)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text);
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList leftovers(const QTemporaryDir& dir)
@@ -302,7 +297,7 @@ private slots:
         r.storeSettings("9", "2");
         const QString a = dir.filePath("a.wav"), out = dir.filePath("a.mp3");
         QVERIFY(test::writeSineWav(a, 44100, 2, 0.5));
-        const QByteArray before = contents(a);
+        const QByteArray before = test::fileContents(a);
         if (fault == "symlink")
             QVERIFY(QFile::link(a, out));
         else if (fault == "folder")
@@ -332,8 +327,8 @@ private slots:
         if (fault == "folder")
             QVERIFY(QFileInfo(out).isDir());
         else if (fault != "symlink")
-            QCOMPARE(contents(out), QByteArray("precious"));
-        QCOMPARE(contents(a), before);
+            QCOMPARE(test::fileContents(out), QByteArray("precious"));
+        QCOMPARE(test::fileContents(a), before);
         QVERIFY(leftovers(dir).isEmpty());
         verifyRestored(r);
     }
@@ -459,7 +454,7 @@ private slots:
         QCOMPARE(caption, QStringLiteral("0 / 1 seconds done"));
         QCOMPARE(r.messages.shown().size(), 1);
         QCOMPARE(r.messages.shown()[0].text, DecodingRun::kFailureMessage);
-        QCOMPARE(contents(out), QByteArray("precious"));
+        QCOMPARE(test::fileContents(out), QByteArray("precious"));
         QVERIFY(leftovers(dir).isEmpty());
         verifyRestored(r);
 

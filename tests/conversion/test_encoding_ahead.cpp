@@ -2,6 +2,8 @@
 // the display, the settings of each turn, a failure in the middle and the end of the program.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
+#include "TestFiles.h"
+#include "ToolRun.h"
 
 #include "codec/Mp3Encoder.h"
 #include "engine/Engine.h"
@@ -10,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,12 +87,6 @@ struct Rig
     const QString app = conversion::EncodingSettings::applicationName();
 };
 
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList everything(const QTemporaryDir& dir)
 {
     return QDir(dir.path())
@@ -100,11 +95,12 @@ QStringList everything(const QTemporaryDir& dir)
 
 QString bitrateOf(const QString& mp3)
 {
-    QProcess p;
-    p.start("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=bit_rate", "-of",
-                        "default=nw=1:nk=1", mp3});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    QByteArray out;
+    test::runTool("ffprobe",
+                  {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=bit_rate", "-of",
+                   "default=nw=1:nk=1", mp3},
+                  &out);
+    return QString::fromUtf8(out).trimmed();
 }
 
 struct Tone
@@ -173,9 +169,9 @@ private slots:
         QCOMPARE(everything(ahead), everything(oneByOne));
         for (const Tone& t : tones) {
             const QString mp3 = QString::fromUtf8(t.name).replace(".wav", ".mp3");
-            const QByteArray bytes = contents(oneByOne.filePath(mp3));
+            const QByteArray bytes = test::fileContents(oneByOne.filePath(mp3));
             QVERIFY(bytes.size() > 1000);
-            QVERIFY2(contents(ahead.filePath(mp3)) == bytes, qPrintable(mp3));
+            QVERIFY2(test::fileContents(ahead.filePath(mp3)) == bytes, qPrintable(mp3));
         }
         QCOMPARE(sequential.mostBusy, 1);
         QCOMPARE(parallel.mostBusy, std::min(files, 3));
@@ -241,7 +237,7 @@ private slots:
         QVERIFY(test::writeSineWav(alone.filePath("2.wav"), 22050, 1, 0.5, 1000.0));
         reference.add(alone.filePath("2.wav"));
         reference.encoding.run();
-        QCOMPARE(contents(dir.filePath("2.mp3")), contents(alone.filePath("2.mp3")));
+        QCOMPARE(test::fileContents(dir.filePath("2.mp3")), test::fileContents(alone.filePath("2.mp3")));
     }
 
     void failureInTheMiddleShowsAtItsTurnAndLeavesNothingAfter()
@@ -298,7 +294,7 @@ private slots:
         for (const QPointer<codec::Encoder>& encoder : r.made)
             QVERIFY(!encoder);
         QCOMPARE(everything(dir), QStringList({"1.wav", "2.mp3", "2.wav", "3.wav"}));
-        QCOMPARE(contents(dir.filePath("2.mp3")), QByteArray("precious"));
+        QCOMPARE(test::fileContents(dir.filePath("2.mp3")), QByteArray("precious"));
     }
 };
 
