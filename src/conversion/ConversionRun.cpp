@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/AtomicOutput.h"
+#include "core/EventWait.h"
 #include "core/FilePaths.h"
 #include "core/MainControls.h"
 #include "core/ProgramIdentity.h"
@@ -9,7 +10,6 @@
 #include "project/ProjectList.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 
 namespace tf::conversion {
@@ -166,13 +166,11 @@ Result<> ConversionRun::convertFile(const QString& input, const QString& target)
 std::optional<Result<>> ConversionRun::waitForFileEnd()
 {
     std::optional<Result<>> ended;
-    QEventLoop loop;
-    connect(this, &ConversionRun::fileEnded, &loop, [&ended, &loop](const Result<>& result) {
-        ended = result;
-        loop.quit();
-    });
-    // Ended from outside, without a result, only when the program quits.
-    loop.exec();
+    const QMetaObject::Connection keep =
+        connect(this, &ConversionRun::fileEnded, this, [&ended](const Result<>& result) { ended = result; });
+    // Without a result only when the program quits.
+    waitWhile([&ended] { return !ended; }, this, &ConversionRun::fileEnded);
+    disconnect(keep);
     return ended;
 }
 
