@@ -79,13 +79,6 @@ QStringList sorted(QStringList names)
     return names;
 }
 
-QStringList listing(const QString& dir)
-{
-    QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
 // Length of an audio file as libsndfile reads it (WAV or MP3), or -1.
 double audioSeconds(const QString& path)
 {
@@ -199,7 +192,7 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
         switch (expected) {
         case Run::Converted:
             QVERIFY2(messages.shown().isEmpty(), qPrintable(failure));
-            QCOMPARE(listing(dir.path()), sorted({name, outputName}));
+            QCOMPARE(test::filesIn(dir.path()), sorted({name, outputName}));
             // Real audio: an input with sound gives an output with sound.
             QVERIFY(audioSeconds(dir.filePath(outputName)) >= 0);
             if (key != QLatin1String("zero.wav"))
@@ -210,7 +203,7 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
             QCOMPARE(messages.shown()[0].text, encode ? conversion::EncodingRun::kFailureMessage
                                                       : conversion::DecodingRun::kFailureMessage);
             QCOMPARE(messages.shown()[0].icon, platform::MsgIcon::Critical);
-            QCOMPARE(listing(dir.path()), QStringList{name});
+            QCOMPARE(test::filesIn(dir.path()), QStringList{name});
             break;
         }
         QCOMPARE(test::fileContents(input), before);
@@ -466,7 +459,7 @@ private slots:
             }
             QTRY_VERIFY(w.isEnabled());
             QVERIFY(messages.shown().isEmpty());
-            QCOMPARE(listing(dir.path()), (QStringList{"real.mp3", "real.wav"}));
+            QCOMPARE(test::filesIn(dir.path()), (QStringList{"real.mp3", "real.wav"}));
             verifyIdle(w);
         }
         QCOMPARE(test::fileContents(wav), test::fileContents(corpus("mono.wav")));
@@ -507,7 +500,7 @@ private slots:
         dialog.queueAnswer({path});
         emit w.toolbar()->openProjectRequested();
         QVERIFY(messages.shown().isEmpty());
-        QCOMPARE(listing(dir.path()), QStringList{name});
+        QCOMPARE(test::filesIn(dir.path()), QStringList{name});
         QTRY_VERIFY(w.isEnabled());
         verifyIdle(w);
     }
@@ -582,7 +575,7 @@ private slots:
         QVERIFY(QFile::remove(tail));
         QVERIFY(QFile::remove(dir.filePath("tail.wav")));
 
-        QCOMPARE(listing(dir.path()), (QStringList{"huge.klt", "huge.mp3", "huge.wav"}));
+        QCOMPARE(test::filesIn(dir.path()), (QStringList{"huge.klt", "huge.mp3", "huge.wav"}));
         for (const char* name : {"huge.mp3", "huge.wav", "huge.klt"})
             QCOMPARE(QFileInfo(dir.filePath(QLatin1String(name))).size(), size);
         verifyIdle(w);
@@ -707,7 +700,7 @@ private slots:
         info->close();
         QTRY_VERIFY(w.isEnabled());
         QCOMPARE(test::fileContents(input), before);
-        QCOMPARE(listing(dir.path()), QStringList{QFileInfo(input).fileName()});
+        QCOMPARE(test::filesIn(dir.path()), QStringList{QFileInfo(input).fileName()});
 
         // Saving and removing the tag touch only the 128 bytes at the end of the file.
         const bool hadTag = before.size() >= 128 && before.mid(before.size() - 128, 3) == "TAG";

@@ -36,13 +36,6 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-QStringList listing(const QString& dir)
-{
-    QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
 // A small tmpfs mounted for one test, unmounted when it goes.
 class Tmpfs
 {
@@ -103,7 +96,7 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
     {
         const QString dir = QFileInfo(input).absolutePath();
         const QString output = input.left(input.size() - 4) + (encode ? ".mp3" : ".wav");
-        const QStringList before = listing(dir);
+        const QStringList before = test::filesIn(dir);
         const QByteArray inputBytes = test::fileContents(input);
 
         Engine engine(services, platform::silentAudioOutputFactory());
@@ -134,12 +127,12 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
                                                   : conversion::DecodingRun::kFailureMessage);
         QCOMPARE(test::fileContents(output), kPrecious);
         if (!during) {
-            QCOMPARE(listing(dir), before);
+            QCOMPARE(test::filesIn(dir), before);
             QCOMPARE(test::fileContents(input), inputBytes);
         } else {
             QStringList expected = before;
             expected.removeAll(QFileInfo(input).fileName());
-            QCOMPARE(listing(dir), expected);
+            QCOMPARE(test::filesIn(dir), expected);
         }
         QVERIFY(w.listView()->isEnabled());
         for (int n = 2; n <= 7; ++n)
@@ -292,7 +285,7 @@ private slots:
         QCOMPARE(messages.shown().size(), 2);
         QCOMPARE(messages.shown()[1].icon, platform::MsgIcon::Critical);
         QCOMPARE(test::fileContents(project), kPrecious);
-        QCOMPARE(listing(dir.path()),
+        QCOMPARE(test::filesIn(dir.path()),
                  readOnly ? QStringList{"old project.m3u"} : QStringList({"filler", "old project.m3u"}));
         QCOMPARE(engine.projectList().entries(), entries);
     }

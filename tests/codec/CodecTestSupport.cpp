@@ -71,9 +71,4 @@ bool pulseReachable()
     return runTool(QStringLiteral("pactl"), {QStringLiteral("info")}) == 0;
 }
 
-QStringList filesIn(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 } // namespace tf::test

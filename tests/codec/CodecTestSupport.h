@@ -32,7 +32,5 @@ QString encodeFile(const QString& wav, const QString& mp3, int bitrate, bool hal
 Result<> endedResult(const QList<QVariant>& args);
 // True when a PulseAudio server answers.
 bool pulseReachable();
-// Files in a folder, sorted.
-QStringList filesIn(const QString& dir);
 
 } // namespace tf::test

@@ -1,5 +1,6 @@
 #include "CodecTestSupport.h"
 #include "TestAudio.h"
+#include "TestFiles.h"
 
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"

@@ -87,12 +87,6 @@ struct Rig
     const QString app = conversion::EncodingSettings::applicationName();
 };
 
-QStringList everything(const QTemporaryDir& dir)
-{
-    return QDir(dir.path())
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 QString bitrateOf(const QString& mp3)
 {
     QByteArray out;
@@ -166,7 +160,7 @@ private slots:
         QVERIFY2(sequential.messages.shown().isEmpty(), qPrintable(sequential.encoding.lastFailure()));
         QVERIFY2(parallel.messages.shown().isEmpty(), qPrintable(parallel.encoding.lastFailure()));
 
-        QCOMPARE(everything(ahead), everything(oneByOne));
+        QCOMPARE(test::everythingIn(ahead.path()), test::everythingIn(oneByOne.path()));
         for (const Tone& t : tones) {
             const QString mp3 = QString::fromUtf8(t.name).replace(".wav", ".mp3");
             const QByteArray bytes = test::fileContents(oneByOne.filePath(mp3));
@@ -210,7 +204,8 @@ private slots:
         QCOMPARE(bitrateOf(dir.filePath("2.mp3")), QStringLiteral("64000"));
         QCOMPARE(bitrateOf(dir.filePath("3.mp3")), QStringLiteral("64000"));
         QVERIFY(r.made.size() >= 4); // file 2 encoded ahead at 128 kbit/s, then again at its turn
-        QCOMPARE(everything(dir), QStringList({"1.mp3", "1.wav", "2.mp3", "2.wav", "3.mp3", "3.wav"}));
+        QCOMPARE(test::everythingIn(dir.path()),
+                 QStringList({"1.mp3", "1.wav", "2.mp3", "2.wav", "3.mp3", "3.wav"}));
     }
 
     void inputRewrittenWhileItWaitsIsEncodedAgain()
@@ -254,7 +249,7 @@ private slots:
         r.add(dir.filePath("2.wav"));
         QVERIFY(addTones(r, dir, {{"3.wav", 44100, 2, 0.3}, {"4.wav", 44100, 2, 0.3}}));
         QStringList atTheMessage;
-        r.messages.whileShown = [&] { atTheMessage = everything(dir); };
+        r.messages.whileShown = [&] { atTheMessage = test::everythingIn(dir.path()); };
         r.encoding.run();
 
         QCOMPARE(r.messages.shown().size(), 1);
@@ -263,7 +258,7 @@ private slots:
         QVERIFY(r.mostAlive >= 3); // 3 and 4 were encoded while 1 was shown
         const QStringList left{"1.mp3", "1.wav", "2.wav", "3.wav", "4.wav"};
         QCOMPARE(atTheMessage, left);
-        QCOMPARE(everything(dir), left);
+        QCOMPARE(test::everythingIn(dir.path()), left);
         QVERIFY(r.controls.listEnabled());
         QVERIFY(!r.controls.progressVisible());
     }
@@ -293,7 +288,7 @@ private slots:
         QVERIFY(quit);
         for (const QPointer<codec::Encoder>& encoder : r.made)
             QVERIFY(!encoder);
-        QCOMPARE(everything(dir), QStringList({"1.wav", "2.mp3", "2.wav", "3.wav"}));
+        QCOMPARE(test::everythingIn(dir.path()), QStringList({"1.wav", "2.mp3", "2.wav", "3.wav"}));
         QCOMPARE(test::fileContents(dir.filePath("2.mp3")), QByteArray("precious"));
     }
 };

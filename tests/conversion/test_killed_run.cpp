@@ -1,4 +1,5 @@
 #include "TestAudio.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,10 +70,7 @@ private slots:
 
         QStringList expected = inputs + outputs;
         expected.sort();
-        QCOMPARE(
-            QDir(dir.path())
-                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-            expected);
+        QCOMPARE(tf::test::everythingIn(dir.path()), expected);
         for (const QString& output : outputs) {
             QFile existing(dir.filePath(output));
             QVERIFY(existing.open(QIODevice::ReadOnly));

@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+
 #include "core/AtomicOutput.h"
 
 #include <QDir>
@@ -15,12 +17,6 @@ QByteArray contents(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
 }
 
 } // namespace
@@ -53,7 +49,7 @@ private slots:
             f.close();
             QVERIFY(QFile::link(other, target));
         }
-        const QStringList listedBefore = entries(dir.path());
+        const QStringList listedBefore = tf::test::everythingIn(dir.path());
 
         AtomicOutput out(target);
         QVERIFY(out.open());
@@ -62,7 +58,7 @@ private slots:
         QCOMPARE(out.device().write("N"), 1);
         // Readable whole before it has a name; the folder is as it was.
         QCOMPARE(contents(out.contentPath()), QByteArray("New content"));
-        QCOMPARE(entries(dir.path()), listedBefore);
+        QCOMPARE(tf::test::everythingIn(dir.path()), listedBefore);
         if (before == "file")
             QCOMPARE(contents(target), QByteArray("old"));
 
@@ -74,7 +70,7 @@ private slots:
         QStringList expected = listedBefore;
         if (before == "none")
             expected = QStringList{QFileInfo(target).fileName()};
-        QCOMPARE(entries(dir.path()), expected);
+        QCOMPARE(tf::test::everythingIn(dir.path()), expected);
     }
 
     // Abandoned, or dropped without commit: nothing is left and an existing file stays.
@@ -98,7 +94,7 @@ private slots:
         out.device().write("partial");
         out.abandon();
         QVERIFY(!out.commit());
-        QCOMPARE(entries(dir.path()), QStringList{"a.mp3"});
+        QCOMPARE(tf::test::everythingIn(dir.path()), QStringList{"a.mp3"});
         QCOMPARE(contents(target), QByteArray("precious"));
     }
 
@@ -118,7 +114,7 @@ private slots:
         QVERIFY(!named);
         QVERIFY(!named.reason().isEmpty());
         QVERIFY(QFileInfo(dir.filePath("a.wav")).isDir());
-        QCOMPARE(entries(dir.path()), QStringList{"a.wav"});
+        QCOMPARE(tf::test::everythingIn(dir.path()), QStringList{"a.wav"});
 
         if (::geteuid() == 0)
             QSKIP("the superuser writes into read-only folders");
