@@ -141,8 +141,6 @@ Result<> ConversionRun::convertEntry(const Entry& entry)
 Result<> ConversionRun::convertFile(const QString& input, const QString& target)
 {
     auto output = std::make_unique<AtomicOutput>(target);
-    if (!output->open())
-        return Result<>::failure(QStringLiteral("the folder cannot be written"));
     const Result<> started = startFile(input, output);
     if (!started)
         return started;
@@ -172,6 +170,13 @@ std::optional<Result<>> ConversionRun::waitForFileEnd()
     waitWhile([&ended] { return !ended; }, this, &ConversionRun::fileEnded);
     disconnect(keep);
     return ended;
+}
+
+Result<> ConversionRun::openOutput(AtomicOutput& output)
+{
+    if (!output.open())
+        return Result<>::failure(QStringLiteral("the folder cannot be written"));
+    return {};
 }
 
 void ConversionRun::showFileProgress(qint32 total)

@@ -54,10 +54,10 @@ protected:
     virtual QString skippedExtension() const = 0; // small letters, without the dot
     virtual QString outputExtension() const = 0;  // with the dot
     virtual QString failureMessage() const = 0;
-    // Starts the run's component on input, writing into output (opened for the target), and
-    // shows the progress display (showFileProgress). A run that wrote the file ahead of its
-    // turn may hand in that output instead. The component's end event comes to
-    // componentEnded(). A failure: nothing was started.
+    // Starts the run's component on input, writing into output (for the target, to be opened
+    // with openOutput()), and shows the progress display (showFileProgress). A run that wrote
+    // the file ahead of its turn hands in that output instead. The component's end event comes
+    // to componentEnded(). A failure: nothing was started.
     virtual Result<> startFile(const QString& input, std::unique_ptr<AtomicOutput>& output) = 0;
     // Stops the component (the program is quitting).
     virtual void stopFile() = 0;
@@ -80,6 +80,8 @@ protected:
     // The position in the run of the file whose turn it is.
     int position() const { return position_; }
 
+    // Opens output for writing; fails when its folder cannot be written.
+    static Result<> openOutput(AtomicOutput& output);
     // The progress display of one file: bar maximum (a total of 0 shows a full bar), visible
     // bar and status text, Command2..Command7 disabled in this order.
     void showFileProgress(qint32 total);

@@ -2,6 +2,7 @@
 
 #include "codec/Player.h"
 #include "conversion/OutputCheck.h"
+#include "core/AtomicOutput.h"
 #include "core/MainControls.h"
 #include "playback/Transport.h"
 
@@ -35,6 +36,8 @@ QString DecodingRun::failureMessage() const
 
 Result<> DecodingRun::startFile(const QString& input, std::unique_ptr<AtomicOutput>& output)
 {
+    if (const Result<> opened = openOutput(*output); !opened)
+        return opened;
     if (!decoder_.open(input, output.get()))
         return Result<>::failure(QStringLiteral("the player cannot read the input as MPEG audio"));
     decoder_.start();

@@ -89,17 +89,21 @@ std::unique_ptr<EncodingJob> EncodingRun::newJob(const QString& input, std::uniq
 Result<> EncodingRun::startFile(const QString& input, std::unique_ptr<AtomicOutput>& output)
 {
     std::unique_ptr<EncodingJob> job = takeJobAhead();
-    if (!job) {
+    const auto encodeNow = [&]() -> Result<> {
+        if (const Result<> opened = openOutput(*output); !opened)
+            return opened;
         job = newJob(input, std::move(output));
-        if (const Result<> prepared = job->prepare(); !prepared)
+        return job->prepare();
+    };
+    if (!job) {
+        if (const Result<> prepared = encodeNow(); !prepared)
             return prepared;
     }
     if (const Result<> read = readStored(EncodingSettings::OnMissing::WriteDefault, held_); !read)
         return read;
     if (job->started() && job->settings() != held_) {
         // Encoded ahead with other settings than those of its turn: encoded again.
-        job = newJob(input, std::move(output));
-        if (const Result<> prepared = job->prepare(); !prepared)
+        if (const Result<> prepared = encodeNow(); !prepared)
             return prepared;
     }
     if (!job->started())
@@ -151,9 +155,9 @@ void EncodingRun::encodeAhead()
             break;
         if (ahead_.count(file.position))
             continue;
-        std::unique_ptr<EncodingJob> job;
         auto output = std::make_unique<AtomicOutput>(file.target);
-        if (output->open()) {
+        std::unique_ptr<EncodingJob> job;
+        if (openOutput(*output)) {
             job = newJob(file.input, std::move(output));
             if (job->prepare()) {
                 job->start(expected);
