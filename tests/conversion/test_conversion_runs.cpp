@@ -26,8 +26,8 @@ namespace {
 
 struct Rig
 {
-    // filesAtOnce: 1 encodes one file after the other.
-    explicit Rig(int filesAtOnce = 1) { encoding.setFilesAtOnce(filesAtOnce); }
+    // One file after the other, so that the stand-ins' calls come in the order the rules give.
+    Rig() { encoding.setFilesAtOnce(1); }
     int add(const QString& text, bool selected = true)
     {
         list.append(text);
