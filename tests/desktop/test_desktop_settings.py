@@ -39,7 +39,7 @@ def scenario(s):
     # The main window takes no command while the settings window is open.
     s.click(s.find(main, "Add", "push button"))
     s.click(s.find(main, "File", "menu item"))
-    s.click(s.find(main, "Create new project", "image"))
+    s.click(s.find(main, "Create new project", "push button"))
     time.sleep(0.5)
     shown = sorted(d.name(w) for w in s.windows() if d.is_showing(w))
     assert shown == sorted([MAIN, CAPTION]), "only the two windows should show, not %s" % shown
