@@ -3,6 +3,7 @@
 #include "windows/main/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
@@ -141,6 +142,42 @@ private slots:
         QTest::keyClick(w.command(5), Qt::Key_Return);
         QTest::keyClick(w.command(5), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(stops.count(), 2);
+    }
+
+    void projectKeysAskAndOpenTheirDialogs()
+    {
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.listView()->setFocus();
+        messages.clear();
+        const qsizetype before = dialog.requests().size();
+        messages.queueAnswer(platform::MsgAnswer::No);
+        QTest::keyClick(w.listView(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(w.listView(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(w.listView(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].title, QString("Create new project"));
+        QCOMPARE(dialog.requests().size(), before + 2);
+        QCOMPARE(dialog.requests()[before].title, QString("Open Kaltun project..."));
+        QCOMPARE(dialog.requests()[before].kind, platform::FileDialogRequest::Kind::Open);
+        QCOMPARE(dialog.requests()[before + 1].title, QString("Save Kaltun project..."));
+        QCOMPARE(dialog.requests()[before + 1].kind, platform::FileDialogRequest::Kind::Save);
+
+        // Inert while a child window is open, even where the main window keeps the keyboard.
+        w.action("Einstellungen")->trigger();
+        QVERIFY(!w.isEnabled());
+        QApplication::setActiveWindow(&w);
+        for (Qt::Key key : {Qt::Key_N, Qt::Key_O, Qt::Key_S})
+            QTest::keyClick(&w, key, Qt::ControlModifier);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(dialog.requests().size(), before + 2);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "Einst")
+                top->findChild<QPushButton*>("Command2")->click();
+        QVERIFY(w.isEnabled());
+        messages.clear();
     }
 
     void closingRunsStopFirst()

@@ -1,6 +1,7 @@
 #include "windows/main/ToolbarButtons.h"
 #include "windows/main/ToolbarPictures.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -75,6 +76,13 @@ struct Window
             QObject::connect(toolbar, sig, toolbar, [this, b = b] { ran.append(b); });
         surface.show();
         QVERIFY(QTest::qWaitForWindowExposed(&surface));
+    }
+    QList<Look> looks() const
+    {
+        QList<Look> out;
+        for (Button b : kAll)
+            out.append(toolbar->look(b));
+        return out;
     }
     int raisedCount() const
     {
@@ -287,14 +295,51 @@ private slots:
         QCOMPARE(w.toolbar->look(Button::Mp3Information), Look::Normal);
     }
 
-    void undoRedoShortcuts()
+    void keysRunTheirCommandsAndChangeNoPicture()
     {
         Window w;
         w.surface.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w.surface));
-        QTest::keyClick(&w.surface, Qt::Key_Z, Qt::ControlModifier);
-        QTest::keyClick(&w.surface, Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(w.ran, (QList<Button>{Button::Undo, Button::Redo}));
+        moveOver(w.toolbar->normalPicture(Button::Help));
+        const QList<Look> looks = w.looks();
+        const std::pair<Qt::Key, Button> keys[] = {{Qt::Key_N, Button::NewProject},
+                                                   {Qt::Key_O, Button::OpenProject},
+                                                   {Qt::Key_S, Button::SaveProject},
+                                                   {Qt::Key_Z, Button::Undo},
+                                                   {Qt::Key_Y, Button::Redo}};
+        QList<Button> expected;
+        for (const auto& [key, button] : keys) {
+            QTest::keyClick(&w.surface, key, Qt::ControlModifier);
+            expected.append(button);
+        }
+        QCOMPARE(w.ran, expected);
+        QCOMPARE(w.looks(), looks);
+        QCOMPARE(w.toolbar->picture(1)->focusPolicy(), Qt::NoFocus);
+
+        w.surface.setEnabled(false); // as while a child window is open
+        for (const auto& [key, button] : keys)
+            QTest::keyClick(&w.surface, key, Qt::ControlModifier);
+        QCOMPARE(w.ran, expected);
+    }
+
+    void everyPictureIsAPushButtonThatRunsItsCommand()
+    {
+        Window w;
+        const QList<Look> looks = w.looks();
+        for (Button b : kAll) {
+            const QString tip = w.toolbar->raisedPicture(b)->toolTip();
+            QVERIFY(!tip.isEmpty());
+            w.ran.clear();
+            for (QLabel* picture :
+                 {w.toolbar->normalPicture(b), w.toolbar->raisedPicture(b), w.toolbar->pressedPicture(b)}) {
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(picture);
+                QCOMPARE(iface->role(), QAccessible::Button);
+                QCOMPARE(iface->text(QAccessible::Name), tip);
+                iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            }
+            QTRY_COMPARE(w.ran, (QList<Button>{b, b, b}));
+        }
+        QCOMPARE(w.looks(), looks);
     }
 
     void pictures()

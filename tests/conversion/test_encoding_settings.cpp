@@ -2,6 +2,7 @@
 #include "conversion/EncodingSettings.h"
 #include "windows/conversion/EncodingSettingsWindow.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -186,6 +187,94 @@ private slots:
         QCOMPARE(stored(store, "Codieren"), storedBitrate);
         QVERIFY(owner.isEnabled());
         QTRY_VERIFY(alive.isNull()); // the window is gone
+    }
+
+    void keysMoveTheSelectionWithTheFocus()
+    {
+        platform::MemorySettingsStore store;
+        store.write(kApp, kSection, "Codieren", "5");
+        EncodingSettings settings(store, kApp);
+        QWidget owner;
+        auto* w = new conversion::EncodingSettingsWindow(&owner, settings);
+        w->open();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto focused = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "";
+        };
+        QCOMPARE(focused(), QString("Option5")); // on the selected option, not the first one
+
+        // Key, then the option with the focus, the bitrate row and the sample rate row.
+        const struct
+        {
+            Qt::Key key;
+            const char* focus;
+            int bitrate, rate;
+        } steps[] = {
+            {Qt::Key_Up, "Option4", 4, 2},
+            {Qt::Key_Right, "Option9", 9, 2},
+            {Qt::Key_Down, "Option10", 10, 2},
+            {Qt::Key_Left, "Option5", 5, 2},
+            {Qt::Key_Space, "Option5", 5, 2},
+            {Qt::Key_Tab, "Option16", 5, 2}, // enters on the selected one
+            {Qt::Key_Left, "Option15", 5, 1},
+            {Qt::Key_Tab, "Command1", 5, 1},
+            {Qt::Key_Backtab, "Option15", 5, 1},
+            {Qt::Key_Backtab, "Option5", 5, 1},
+        };
+        for (const auto& step : steps) {
+            QTest::keyClick(QApplication::focusWidget(), step.key);
+            QCOMPARE(focused(), QString(step.focus));
+            QCOMPARE(w->selectedBitrateRow(), step.bitrate);
+            QCOMPARE(w->selectedSampleRateRow(), step.rate);
+        }
+
+        // A click that ends off the option leaves the focus on an unselected one; the keys
+        // then select what they reach, and Tab still enters the group on its selection.
+        auto* option3 = w->findChild<QRadioButton*>("Option3");
+        QTest::mousePress(option3, Qt::LeftButton);
+        QTest::mouseRelease(option3, Qt::LeftButton, {}, QPoint(-20, -20));
+        QCOMPARE(focused(), QString("Option3"));
+        QCOMPARE(w->selectedBitrateRow(), 5);
+        QTest::keyClick(option3, Qt::Key_Right);
+        QCOMPARE(focused(), QString("Option8"));
+        QCOMPARE(w->selectedBitrateRow(), 8);
+        QTest::mousePress(option3, Qt::LeftButton);
+        QTest::mouseRelease(option3, Qt::LeftButton, {}, QPoint(-20, -20));
+        QTest::keyClick(option3, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(focused(), QString("Option8"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focused(), QString("Command1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(stored(store, "Codieren"), QStringLiteral("8"));
+        QCOMPARE(stored(store, "Codieren2"), QStringLiteral("1"));
+    }
+
+    void focusIsDrawnAlsoAfterTheMouse()
+    {
+        platform::MemorySettingsStore store;
+        EncodingSettings settings(store, kApp);
+        QWidget owner;
+        auto* w = new conversion::EncodingSettingsWindow(&owner, settings);
+        w->open(); // no key at all
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* ok = w->findChild<QPushButton*>("Command1");
+        // The focused option looks different from itself without the focus.
+        auto drawsFocus = [ok](QRadioButton* option) {
+            const QImage focused = option->grab().toImage();
+            ok->setFocus(Qt::MouseFocusReason);
+            return focused != option->grab().toImage();
+        };
+        auto* option9 = w->findChild<QRadioButton*>("Option9");
+        QVERIFY(option9->hasFocus());
+        QVERIFY(drawsFocus(option9));
+        auto* option7 = w->findChild<QRadioButton*>("Option7");
+        QTest::mouseClick(option7, Qt::LeftButton);
+        QVERIFY(option7->hasFocus());
+        QVERIFY(drawsFocus(option7));
+        w->cancel();
     }
 
     void controlsAtTheirPlaces()

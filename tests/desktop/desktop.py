@@ -40,10 +40,13 @@ Stable interface (scenario files use only these):
     Session.tray_icons()              (x, y, w, h) of each icon in it; centre it for a click
     Session.screenshot(name)          PNG of the screen in the artefact folder, returns its path
     Session.pixel(x, y)               (r, g, b) on the screen now
+    Session.region(x, y, w, h)        the RGB bytes of that screen rectangle now
     Session.wait_for(predicate, what, timeout=10)
     Session.pulse_env                 the environment that reaches the caller's PulseAudio
     name(acc), role(acc), extents(acc), centre(acc), text(acc), is_showing(acc),
     is_enabled(acc), is_checked(acc), is_focused(acc), is_selected(acc)   plain accessors
+    actions(acc)                      the names of its accessible actions ("Press", ...)
+    do_action(acc, name)              runs that action, as assistive technology does
     wav_file(path, seconds=1.0)       writes a 44.1 kHz 16-bit stereo tone
     mp3_file(path, seconds=1.0)       the same tone encoded with lame
 """
@@ -152,6 +155,22 @@ def text(acc):
     except Exception:
         pass
     return name(acc)
+
+
+def actions(acc):
+    try:
+        a = acc.get_action_iface()
+        return [a.get_action_name(i) for i in range(a.get_n_actions())] if a is not None else []
+    except Exception:
+        return []
+
+
+def do_action(acc, action):
+    names = actions(acc)
+    if action not in names:
+        raise Failure("%s %r has no action %r, only %s" % (role(acc), name(acc), action, names))
+    if not acc.get_action_iface().do_action(names.index(action)):
+        raise Failure("%s %r refused its action %r" % (role(acc), name(acc), action))
 
 
 _name_of = name
@@ -546,6 +565,11 @@ class Session:
                               "1x1+%d+%d" % (x, y), "-depth", "8", "rgb:-"], env=self.env,
                              capture_output=True, check=True).stdout
         return tuple(out[:3])
+
+    def region(self, x, y, w, h):
+        return subprocess.run(["import", "-display", self.display, "-window", "root", "-crop",
+                               "%dx%d+%d+%d" % (w, h, x, y), "-depth", "8", "rgb:-"], env=self.env,
+                              capture_output=True, check=True).stdout
 
     # -- waiting
 

@@ -53,7 +53,7 @@ def scenario(s):
     main = s.window(MAIN, role="frame")
     main_id = x_window(s, MAIN)
 
-    check_filters(s, s.find(main, "Open project", "image"), "Open Kaltun project...",
+    check_filters(s, s.find(main, "Open project", "push button"), "Open Kaltun project...",
                   ["Kaltun project files (*.klt)", "M3U Playlist (*.m3u)"])
     s.click(s.find(main, "Add", "push button"))
     dialog = s.window("Open Kaltun project...")  # the shared dialog keeps the title it was given
@@ -70,7 +70,7 @@ def scenario(s):
          "Kaltun Tunefold - System Info", lambda w: s.click(s.find(w, "OK", "push button"))),
         (lambda: (s.click(s.find(main, "Help", "menu item")), s.click(s.find(main, "About...", "menu item"))),
          "About Kaltun Tunefold", lambda w: s.click(s.find(w, "OK", "push button"))),
-        (lambda: s.click(s.find(main, "MP3 Information", "image")), EDITOR, lambda w: s.key("alt+F4")),
+        (lambda: s.click(s.find(main, "MP3 Information", "push button")), EDITOR, lambda w: s.key("alt+F4")),
     ]
     for open_it, caption, close_it in openers:
         open_it()

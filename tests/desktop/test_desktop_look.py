@@ -12,12 +12,12 @@ def scenario(s):
     s.start_program()
     main = s.window(MAIN, role="frame")
     names = {(d.role(a), d.name(a)) for a in s.find_all(main)}
+    pictures = ["Create new project", "Open project", "Save project", "Add files", "Remove files from project",
+                "MP3 Information", "Help"]
     for expected in [("list", "Project files"), ("push button", "Add"), ("push button", "Play"),
                      ("push button", "Pause"), ("push button", "Stop"), ("push button", "Encode"),
                      ("push button", "Decode"), ("menu item", "File"), ("menu item", "Edit"),
-                     ("menu item", "Help"), ("image", "Create new project"), ("image", "Open project"),
-                     ("image", "Save project"), ("image", "Add files"), ("image", "Remove files from project"),
-                     ("image", "MP3 Information"), ("image", "Help")]:
+                     ("menu item", "Help")] + [("push button", p) for p in pictures]:
         assert expected in names, "%s %r missing from the accessibility tree" % expected
     s.screenshot("main-window")
 
@@ -37,7 +37,7 @@ def scenario(s):
     # Hover raises a picture (white top-left edge); a held button shows its pressed picture
     # (grey top-left edge), the remove button's 4 pixels further right; the release, over the
     # list, runs the command and leaves the button raised.
-    remove = s.find(main, "Remove files from project", "image")
+    remove = s.find(main, "Remove files from project", "push button")
     x, y, w, h = d.extents(remove)
     centre = (x + w // 2, y + h // 2)
     s.hover(centre)

@@ -55,7 +55,7 @@ def scenario(s):
     assert opened_lines()[0].startswith("file://") and opened_lines()[0].endswith("/Tunefold.html"), opened_lines()
     s.key("F1")
     s.wait_for(lambda: len(opened_lines()) == 2, "F1 to open the help file")
-    s.click(s.find(main, "Help", "image"))
+    s.click(s.find(main, "Help", "push button"))
     s.wait_for(lambda: len(opened_lines()) == 3, "the Help picture to open the help file")
     choose(s, main, "Help", "Kaltun", "The Kaltun Homepage")
     s.wait_for(lambda: len(opened_lines()) == 4, "the home page to be opened")

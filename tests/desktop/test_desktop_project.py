@@ -18,7 +18,7 @@ def wait_entries(s, main, expected, what):
 
 
 def picture(s, main, tip):
-    return s.find(main, tip, "image")
+    return s.find(main, tip, "push button")
 
 
 def through_dialog(s, title, path):

@@ -24,7 +24,7 @@ def scenario(s):
     item = s.find(main, str(mp3), "list item")
     s.click(item)
 
-    s.click(s.find(main, "MP3 Information", "image"))
+    s.click(s.find(main, "MP3 Information", "push button"))
     editor = s.window(EDITOR)
     s.wait_for(lambda: not d.is_enabled(main), "the main window to be disabled")
     s.wait_for(lambda: d.is_focused(s.find(editor, "Remove Tag", "push button")), "the focus on Remove Tag")

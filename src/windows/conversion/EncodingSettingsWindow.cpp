@@ -3,6 +3,7 @@
 #include "conversion/EncodingSettings.h"
 
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QPalette>
@@ -35,6 +36,51 @@ void paintSilverNavy(QWidget* w)
     w->setBackgroundRole(QPalette::Window); // a button would fill with the lighter Button colour
     w->setAutoFillBackground(true);
 }
+
+// The keyboard of an option group, as on every desktop: Tab enters the group on its selected
+// option (the others take the focus by a click only), and an option that the keyboard moves the
+// focus to is selected, so the arrow keys move the selection with the focus and Space never
+// selects anything but the option that shows the focus.
+class OptionGroupKeys : public QObject
+{
+public:
+    OptionGroupKeys(const QList<QRadioButton*>& options, QObject* parent) : QObject(parent), options_(options)
+    {
+        for (QRadioButton* option : options_) {
+            option->installEventFilter(this);
+            connect(option, &QRadioButton::toggled, this, [this](bool on) {
+                if (on)
+                    placeTabStop();
+            });
+        }
+        placeTabStop();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* option = static_cast<QRadioButton*>(watched);
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !option->isChecked())
+                option->click();
+        } else if (event->type() == QEvent::FocusOut) {
+            // Qt hands the tab stop to whichever option had the focus; give it back to the
+            // selected one.
+            placeTabStop();
+        }
+        return false;
+    }
+
+private:
+    void placeTabStop()
+    {
+        for (QRadioButton* option : options_)
+            option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
+    QList<QRadioButton*> options_;
+};
 
 } // namespace
 
@@ -99,10 +145,20 @@ EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings&
     bitrates_[static_cast<size_t>(EncodingSettings::kDefaultBitrateRow - 1)]->setChecked(true);
     fullRateOption_->setChecked(true);
 
+    new OptionGroupKeys({bitrates_.begin(), bitrates_.end()}, this);
+    new OptionGroupKeys({halfRateOption_, fullRateOption_}, this);
     setClosable(false);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     load();
+}
+
+void EncodingSettingsWindow::showEvent(QShowEvent* event)
+{
+    widgets::ChildWindow::showEvent(event);
+    // The focus is drawn also when the window was opened with the mouse, so that it shows where
+    // the arrow keys act. (Qt drops the mark whenever a window is shown.)
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void EncodingSettingsWindow::load()

@@ -16,6 +16,10 @@ class EncodingSettings;
 // writing a default for a missing key) and call open(). It has no close button and ignores
 // the window manager's close; only OK (Command1, writes both keys) and Cancel (Command2,
 // writes nothing) leave it, enabling the owner again. It deletes itself when closed.
+//
+// Each of the two option groups keeps the keyboard of an option group: Tab enters it on its
+// selected option, the arrow keys move the selection with the focus, and the focus is drawn
+// from the start, also when the window was opened with the mouse.
 class EncodingSettingsWindow : public widgets::ChildWindow
 {
     Q_OBJECT
@@ -30,6 +34,9 @@ public:
     int selectedSampleRateRow() const;
 
     static const QString kCaption;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void load();

@@ -1,6 +1,7 @@
 #include "windows/main/ToolbarButtons.h"
 
 #include "engine/ShellTexts.h"
+#include "widgets/AccessiblePictureButton.h"
 #include "windows/main/ToolbarPictures.h"
 
 #include <QAbstractScrollArea>
@@ -62,6 +63,9 @@ ToolbarButtons::ToolbarButtons(QWidget* surface) : QObject(surface), surface_(su
         const ButtonLayout& layout = kLayouts[b];
         for (int k = 0; k < 3; ++k) {
             auto* label = new QLabel(surface);
+            // Each look of the button is the button for assistive technology: the one shown is
+            // the one it finds.
+            widgets::presentAsPushButton(label, [this, b] { runCommand(static_cast<Button>(b)); });
             label->setObjectName(QStringLiteral("Image%1").arg(layout.normalImage + k));
             label->setPixmap(ToolbarPictures::pixmap(layout.icon, looks[k]));
             const int shift = k == 2 ? layout.pressedShift : 0;
@@ -80,10 +84,18 @@ ToolbarButtons::ToolbarButtons(QWidget* surface) : QObject(surface), surface_(su
     }
     applyStacking();
 
-    auto* undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), surface);
-    connect(undo, &QShortcut::activated, this, &ToolbarButtons::undoRequested);
-    auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), surface);
-    connect(redo, &QShortcut::activated, this, &ToolbarButtons::redoRequested);
+    const std::pair<QKeyCombination, Button> keys[] = {{Qt::CTRL | Qt::Key_N, Button::NewProject},
+                                                       {Qt::CTRL | Qt::Key_O, Button::OpenProject},
+                                                       {Qt::CTRL | Qt::Key_S, Button::SaveProject},
+                                                       {Qt::CTRL | Qt::Key_Z, Button::Undo},
+                                                       {Qt::CTRL | Qt::Key_Y, Button::Redo}};
+    for (const auto& [key, button] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), surface);
+        connect(shortcut, &QShortcut::activated, this, [this, button = button] {
+            if (surface_->window()->isEnabled())
+                runCommand(button);
+        });
+    }
 }
 
 void ToolbarButtons::setShown(QLabel* label, bool shown)

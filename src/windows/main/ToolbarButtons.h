@@ -27,7 +27,12 @@ namespace tf::shell {
 // Shown pictures are visible and enabled, hidden ones invisible and disabled. At creation the
 // undo and redo buttons show nothing until the first reset or hover. Undo and redo sit in the
 // toolbar band at the right end (kUndoPlace, kRedoPlace), above the banner, where the user can
-// reach them; Ctrl+Z and Ctrl+Y on the surface's window run them too.
+// reach them.
+//
+// From the keyboard, on the surface's window: Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Z and Ctrl+Y run the
+// commands of new, open and save project, undo and redo. For assistive technology every picture
+// is a push button named by its tooltip, whose "Press" action runs the button's command. Neither
+// changes a picture, and neither acts while the window is disabled.
 class ToolbarButtons : public QObject
 {
     Q_OBJECT
