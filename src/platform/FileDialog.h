@@ -5,8 +5,10 @@
 
 namespace tf::platform {
 
-// What a file dialog is shown with. filter uses the "description|patterns|description|patterns"
-// form (patterns separated by ';'); filterIndex counts from 1.
+// What a file dialog is shown with. fileName is where it starts: a file opens its folder with
+// its name filled in, a folder opens that folder with no name, empty leaves both to the dialog.
+// filter uses the "description|patterns|description|patterns" form (patterns separated by ';');
+// filterIndex counts from 1. multiSelect lets an open dialog return several files.
 struct FileDialogRequest
 {
     enum class Kind

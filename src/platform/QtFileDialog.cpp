@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace tf::platform {
 
@@ -45,8 +46,14 @@ QStringList QtFileDialog::exec(FileDialogRequest& request)
     dialog.setNameFilters(filters.qt);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.qt.size())
         dialog.selectNameFilter(filters.qt[request.filterIndex - 1]);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+    // A folder opens the dialog inside it with no name filled in; a file opens its folder
+    // with its name filled in.
+    if (!request.fileName.isEmpty()) {
+        if (QFileInfo(request.fileName).isDir())
+            dialog.setDirectory(request.fileName);
+        else
+            dialog.selectFile(request.fileName);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return {};
     // Depending on the Qt version the selection comes back in either form.

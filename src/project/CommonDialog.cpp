@@ -10,32 +10,24 @@ CommonDialog::CommonDialog(platform::FileDialog& dialog) : dialog_(dialog), titl
 {
 }
 
-QString CommonDialog::joinSelection(const QStringList& paths)
+QStringList CommonDialog::chooseFilesToOpen()
 {
-    if (paths.isEmpty())
-        return {};
-    if (paths.size() == 1)
-        return paths.first();
-    const QString folder = QFileInfo(paths.first()).path();
-    QString text = folder;
-    for (const QString& p : paths) {
-        text += QChar(0);
-        text += QFileInfo(p).fileName();
-    }
-    return text;
+    return show(platform::FileDialogRequest::Kind::Open, true);
 }
 
-CommonDialog::Outcome CommonDialog::showOpen()
+QString CommonDialog::chooseFileToOpen()
 {
-    return show(platform::FileDialogRequest::Kind::Open);
+    const QStringList chosen = show(platform::FileDialogRequest::Kind::Open, false);
+    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-CommonDialog::Outcome CommonDialog::showSave()
+QString CommonDialog::chooseFileToSave()
 {
-    return show(platform::FileDialogRequest::Kind::Save);
+    const QStringList chosen = show(platform::FileDialogRequest::Kind::Save, false);
+    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-CommonDialog::Outcome CommonDialog::show(platform::FileDialogRequest::Kind kind)
+QStringList CommonDialog::show(platform::FileDialogRequest::Kind kind, bool multiSelect)
 {
     platform::FileDialogRequest request;
     request.kind = kind;
@@ -43,13 +35,17 @@ CommonDialog::Outcome CommonDialog::show(platform::FileDialogRequest::Kind kind)
     request.fileName = fileName_;
     request.filter = filter_;
     request.filterIndex = filterIndex_;
-    request.multiSelect = kind == platform::FileDialogRequest::Kind::Open && (flags_ & kAllowMultiSelect);
-    const QStringList chosen = dialog_.exec(request);
+    request.multiSelect = multiSelect;
+    QStringList chosen = dialog_.exec(request);
+    chosen.removeAll(QString()); // an empty name is no choice
     filterIndex_ = request.filterIndex;
-    fileName_ = joinSelection(chosen);
-    if (!fileName_.isEmpty())
-        return Outcome::Chosen;
-    return cancelError_ ? Outcome::CancelledAsError : Outcome::Cancelled;
+    if (chosen.isEmpty())
+        fileName_.clear();
+    else if (chosen.size() == 1)
+        fileName_ = chosen.first();
+    else
+        fileName_ = QFileInfo(chosen.first()).path();
+    return chosen;
 }
 
 } // namespace tf::project

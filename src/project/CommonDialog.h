@@ -3,65 +3,46 @@
 #include "platform/FileDialog.h"
 
 #include <QString>
-#include <QtGlobal>
+#include <QStringList>
 
 namespace tf::project {
 
 // The one file dialog that the add, open and save commands share. Whatever a command sets
-// (file name, flags, filter, filter index, title, cancel behaviour) stays for the next use;
-// the filter index the user ends with is kept too.
+// (file name, filter, filter index, title) stays for the next use; the filter index the user
+// ends with is kept too. Whether several files may be chosen is given with each use.
 //
-// After a dialog closes, fileName() holds the result as the commands take it apart: the full
-// path of the one chosen file, or, for several files, the folder followed by the names, each
-// separated by QChar(0). A cancel leaves fileName() empty.
+// After a dialog closes, fileName() is where the next one starts: the chosen file, the folder of
+// a multiple selection, or empty after a cancel.
 class CommonDialog
 {
 public:
-    // Option flags (only the multiple-selection flag changes what the dialog does here)
-    static constexpr quint32 kOverwritePrompt = 0x2;
-    static constexpr quint32 kHideReadOnly = 0x4;
-    static constexpr quint32 kAllowMultiSelect = 0x200;
-    static constexpr quint32 kExplorer = 0x80000;
-    static constexpr quint32 kLongNames = 0x200000;
-
-    enum class Outcome
-    {
-        Chosen,
-        Cancelled,        // cancel with cancelError() off: an empty file name
-        CancelledAsError, // cancel with cancelError() on: the caller's error path
-    };
-
     explicit CommonDialog(platform::FileDialog& dialog);
 
     QString fileName() const { return fileName_; }
     void setFileName(const QString& name) { fileName_ = name; }
-    quint32 flags() const { return flags_; }
-    void setFlags(quint32 flags) { flags_ = flags; }
     QString filter() const { return filter_; }
     void setFilter(const QString& filter) { filter_ = filter; } // "description|patterns|..."
     int filterIndex() const { return filterIndex_; }            // from 1
     void setFilterIndex(int index) { filterIndex_ = index; }
     QString dialogTitle() const { return title_; }
     void setDialogTitle(const QString& title) { title_ = title; }
-    bool cancelError() const { return cancelError_; }
-    void setCancelError(bool on) { cancelError_ = on; }
 
-    Outcome showOpen();
-    Outcome showSave();
-
-    // The fileName() form of a list of chosen paths of one folder.
-    static QString joinSelection(const QStringList& paths);
+    // The open form letting the user choose several files: their full paths in the order the
+    // dialog gives them, or an empty list on cancel.
+    QStringList chooseFilesToOpen();
+    // The open form for one file: its full path, or empty on cancel.
+    QString chooseFileToOpen();
+    // The save form: the full path the user gave, or empty on cancel.
+    QString chooseFileToSave();
 
 private:
-    Outcome show(platform::FileDialogRequest::Kind kind);
+    QStringList show(platform::FileDialogRequest::Kind kind, bool multiSelect);
 
     platform::FileDialog& dialog_;
     QString fileName_;
-    quint32 flags_ = 0;
     QString filter_;
     int filterIndex_ = 1;
     QString title_;
-    bool cancelError_ = false;
 };
 
 } // namespace tf::project

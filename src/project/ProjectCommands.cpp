@@ -13,10 +13,6 @@ namespace tf::project {
 
 namespace {
 
-constexpr quint32 kAddFlags = CommonDialog::kLongNames | CommonDialog::kExplorer |
-                              CommonDialog::kAllowMultiSelect | CommonDialog::kHideReadOnly |
-                              CommonDialog::kOverwritePrompt; // 0x280206
-constexpr quint32 kProjectFlags = CommonDialog::kHideReadOnly;
 constexpr int kProjectFilterIndex = 2;
 
 // Below this many names a scan of the list per name is cheaper than building an index.
@@ -44,15 +40,13 @@ void ProjectCommands::addFiles()
 {
     state_.lastAddedPath.clear();
     dialog_.setFileName(QString());
-    dialog_.setFlags(kAddFlags);
     dialog_.setFilter(texts::kAddFilter);
-    if (dialog_.showOpen() != CommonDialog::Outcome::Chosen)
+    const QStringList chosen = dialog_.chooseFilesToOpen();
+    if (chosen.isEmpty())
         return;
 
-    QStringList parts;
-    paths::splitText(dialog_.fileName(), QString(QChar(0)), parts);
-    if (parts.size() == 1) {
-        const QString path = parts.first();
+    if (chosen.size() == 1) {
+        const QString& path = chosen.first();
         if (anyEntryContains(list_.entries(), path))
             return;
         list_.append(path);
@@ -60,12 +54,14 @@ void ProjectCommands::addFiles()
         state_.canUndoAdd = true;
         return;
     }
-    // The separator goes in also after a root folder's own '/', as the add rule has it.
-    const QString folder = parts.first();
+    // Each name goes in as its folder, a separator and the name; the separator goes in also
+    // after a root folder's own '/', as the add rule has it.
     QStringList paths;
-    paths.reserve(parts.size() - 1);
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        paths.append(folder + QLatin1Char('/') + parts[i]);
+    paths.reserve(chosen.size());
+    for (const QString& p : chosen) {
+        const QFileInfo file(p);
+        paths.append(file.path() + QLatin1Char('/') + file.fileName());
+    }
     appendUnlessContained(paths);
 }
 
@@ -124,8 +120,6 @@ bool ProjectCommands::acceptedProjectName(const QString& path)
 
 void ProjectCommands::prepareProjectDialog(const QString& title)
 {
-    dialog_.setCancelError(true);
-    dialog_.setFlags(kProjectFlags);
     dialog_.setDialogTitle(title);
     dialog_.setFilter(texts::kProjectFilter);
     dialog_.setFilterIndex(kProjectFilterIndex);
@@ -136,10 +130,8 @@ void ProjectCommands::openProject()
     if (listLocked())
         return;
     prepareProjectDialog(texts::kOpenTitle);
-    if (dialog_.showOpen() != CommonDialog::Outcome::Chosen)
-        return;
-    const QString path = dialog_.fileName();
-    if (!acceptedProjectName(path) || !paths::fileExists(path))
+    const QString path = dialog_.chooseFileToOpen();
+    if (path.isEmpty() || !acceptedProjectName(path) || !paths::fileExists(path))
         return;
     ProjectFileContents contents = ProjectFile::read(path);
     if (!contents.status) {
@@ -155,10 +147,8 @@ void ProjectCommands::openProject()
 void ProjectCommands::saveProject()
 {
     prepareProjectDialog(texts::kSaveTitle);
-    if (dialog_.showSave() != CommonDialog::Outcome::Chosen)
-        return;
-    const QString path = dialog_.fileName();
-    if (!acceptedProjectName(path))
+    const QString path = dialog_.chooseFileToSave();
+    if (path.isEmpty() || !acceptedProjectName(path))
         return;
     // Anything already at that name is asked about, hidden files included.
     if (QFileInfo::exists(path) &&

@@ -1,6 +1,7 @@
 """A project made, saved, emptied and opened again with the toolbar pictures, by real clicks:
 Add files and the file dialog, Undo and Redo, Save, New with its question, Remove with its
-message, Open. What the list shows and what lies on disk are checked at each step."""
+message, Open, then Add of two files at once. What the list shows and what lies on disk are
+checked at each step."""
 
 import desktop as d
 
@@ -84,6 +85,13 @@ def scenario(s):
     wait_entries(s, main, [str(a), str(b)], "after Open")
     assert project.read_bytes() == expected, "opening changed the project file"
     assert sorted(p.name for p in s.files.iterdir()) == sorted([a.name, b.name, project.name])
+
+    # Two files at once, typed as the dialog takes several; it keeps the title of the last use.
+    c = d.wav_file(s.files / "third take.wav")
+    e = d.mp3_file(s.files / "fourth take.mp3")
+    s.click(s.find(main, "Add", "push button"))
+    through_dialog(s, "Open Kaltun project...", '"%s" "%s"' % (c, e))
+    wait_entries(s, main, [str(a), str(b), str(c), str(e)], "after adding two files at once")
 
 
 d.run(scenario)

@@ -54,6 +54,53 @@ private slots:
         }
     }
 
+    // The dialog starts where the last use ended: in a chosen file's folder with its name filled
+    // in, or inside a folder with no name.
+    void startsAtTheGivenName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("file") << "a song.mp3"
+                              << ""
+                              << "a song.mp3";
+        QTest::newRow("name not yet on disk") << "new project.klt"
+                                              << ""
+                                              << "new project.klt";
+        QTest::newRow("folder") << "sub folder"
+                                << "sub folder"
+                                << "";
+    }
+    void startsAtTheGivenName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        QFETCH(QString, shownName);
+        QTemporaryDir place;
+        QFile song(place.filePath(QStringLiteral("a song.mp3")));
+        QVERIFY(song.open(QIODevice::WriteOnly));
+        QVERIFY(QDir(place.path()).mkdir(QStringLiteral("sub folder")));
+
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Save;
+        request.fileName = place.filePath(name);
+        request.filter = QStringLiteral("Kaltun project files (*.klt)|*.klt|M3U Playlist (*.m3u)|*.m3u");
+        QString shownFolder;
+        QString shownText;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto close = qScopeGuard([dialog] { static_cast<QDialog*>(dialog)->reject(); });
+            shownFolder = dialog->directory().absolutePath();
+            const auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            shownText = edit->text();
+        });
+        QCOMPARE(QtFileDialog().exec(request), QStringList());
+        QCOMPARE(shownFolder, QDir(place.filePath(folder)).absolutePath());
+        QCOMPARE(shownText, shownName);
+    }
+
     // The user sees each description as the program gives it, and the patterns still filter.
     void filterDescriptionsShowOnceAndFilter_data()
     {

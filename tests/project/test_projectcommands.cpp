@@ -130,8 +130,8 @@ private slots:
         QVERIFY(!f.state.canRedoAdd);
 
         f.fileDialog.queueAnswer({});
-        f.commands.openProject(); // switches the dialog to cancel-as-error
-        QVERIFY(f.dialog.cancelError());
+        f.commands.openProject(); // a cancel after the project dialogs' settings: the same
+        QCOMPARE(f.list.entries(), QStringList{"/a.mp3"});
         f.add({});
         QCOMPARE(f.list.count(), 1);
     }
@@ -144,7 +144,6 @@ private slots:
         QCOMPARE(req.title, QString("Dateien zum Projekt hinzufügen"));
         QCOMPARE(req.filter, QString("Audio files (*.mp3;*.wav)|*.mp3;*.wav"));
         QVERIFY(req.multiSelect);
-        QCOMPARE(f.dialog.flags(), 0x280206u);
 
         f.fileDialog.queueAnswer({});
         f.commands.saveProject();
@@ -153,7 +152,6 @@ private slots:
         QCOMPARE(req.title, QString("Save Kaltun project..."));
         QCOMPARE(req.filter, QString("Kaltun project files (*.klt)|*.klt|M3U Playlist (*.m3u)|*.m3u"));
         QCOMPARE(req.filterIndex, 2);
-        QCOMPARE(f.dialog.flags(), 4u);
         QVERIFY(!req.multiSelect);
 
         f.add({}); // the title and filter index stay from the save
@@ -161,6 +159,38 @@ private slots:
         QCOMPARE(req.title, QString("Save Kaltun project..."));
         QCOMPARE(req.filterIndex, 2);
         QCOMPARE(req.kind, platform::FileDialogRequest::Kind::Open);
+        QVERIFY(req.multiSelect); // the save's single choice does not stay
+    }
+
+    // Each dialog starts where the one before ended: at the chosen file, in the folder of a
+    // multiple selection, nowhere after a cancel; Add always starts with no name.
+    void nextDialogStartsWhereTheLastEnded()
+    {
+        QTemporaryDir dir;
+        const QString project = dir.filePath("p.m3u");
+        Fixture f;
+        f.add({"/music/a.mp3"});
+        f.fileDialog.queueAnswer({project});
+        f.commands.saveProject();
+        f.fileDialog.queueAnswer({});
+        f.commands.openProject();
+        f.commands.saveProject();
+        f.add({"/music/b.mp3", "/music/c.mp3"});
+        f.commands.saveProject();
+        QList<QString> startedAt;
+        for (const auto& r : f.fileDialog.requests())
+            startedAt.append(r.fileName);
+        QCOMPARE(startedAt, (QList<QString>{"", "/music/a.mp3", project, "", "", "/music"}));
+    }
+
+    // A selection's names may come from more than one folder (names typed with their folders):
+    // each keeps its own.
+    void severalFilesKeepTheirFolders()
+    {
+        Fixture f;
+        f.add({"/music/a.mp3", "/other/b.wav", "/c.mp3"});
+        QCOMPARE(f.list.entries(), (QStringList{"/music/a.mp3", "/other/b.wav", "//c.mp3"}));
+        QVERIFY(f.state.lastAddedPath.isEmpty());
     }
 
     void dropAddsAudioFilesOnly()
