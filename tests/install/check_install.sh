@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR with the prefix /usr and checks what a desktop
-# expects of the installed files. Usage: check_install.sh <build folder> <help lookup probe>
+# expects of the installed files, then builds the Debian package and checks it against Debian's
+# policy. Usage: check_install.sh <build folder> <help lookup probe>
 set -uo pipefail
 build=$1
 probe=$2
@@ -26,6 +27,8 @@ root=$destdir/usr
 expected=(
     bin/tunefold
     share/applications/$app.desktop
+    share/doc/tunefold/changelog.gz
+    share/doc/tunefold/copyright
     share/icons/hicolor/scalable/apps/$app.svg
     share/man/man1/tunefold.1.gz
     share/metainfo/$app.metainfo.xml
@@ -67,6 +70,22 @@ started=$(cd / && QT_QPA_PLATFORM=offscreen TUNEFOLD_STARTUP_PROBE=1 "$root/bin/
 cp "$probe" "$root/bin/help_lookup_probe"
 opened=$(cd / && "$root/bin/help_lookup_probe")
 [[ "$opened" == "$root/share/tunefold/Tunefold.html" ]] || fail "help lookup from the installed folder gave: $opened"
+
+# The Debian package, as make package builds it, passes lintian without errors or warnings,
+# and its change log's latest entry is the package's version.
+if ! command -v lintian >/dev/null || ! command -v dpkg-deb >/dev/null; then
+    echo "SKIP: the package check needs lintian and dpkg-deb (install lintian and dpkg)"
+elif ! log=$(cpack -G DEB --config "$build/CPackConfig.cmake" -B "$destdir/package" 2>&1); then
+    echo "$log" >&2
+    fail "cpack"
+else
+    deb=$(find "$destdir/package" -maxdepth 1 -name 'tunefold_*.deb')
+    lintian --fail-on error,warning "$deb" >&2 || fail "lintian finds errors or warnings in the package"
+    version=$(dpkg-deb -f "$deb" Version)
+    logged=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/tunefold/changelog.gz |
+        gzip -dc | dpkg-parsechangelog -l - -S Version)
+    [[ "$logged" == "$version" ]] || fail "the change log's latest entry is $logged, the package $version"
+fi
 
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2
