@@ -1,6 +1,7 @@
 # Tests that sound through the real output share one sink; the ones that listen to its
 # monitor must not hear the others, so these never run at the same time.
-set(TF_AUDIBLE_TESTS test_audio_output test_mp3_player test_wave_device test_device_loss test_conversion_e2e)
+set(TF_AUDIBLE_TESTS test_audio_output test_mp3_player test_wave_device test_device_loss test_conversion_e2e
+    test_wave_playback)
 
 # tf_add_test(name SOURCES a.cpp ... LIBS lib ...)
 # One Qt Test executable per file; run under CTest with the offscreen platform.

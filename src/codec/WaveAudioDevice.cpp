@@ -1,6 +1,7 @@
 #include "codec/WaveAudioDevice.h"
 
 #include "codec/PcmPlayback.h"
+#include "codec/StereoDownmix.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <sndfile.h>
 
 #include <mutex>
+#include <vector>
 
 namespace tf::codec {
 
@@ -90,8 +92,10 @@ struct WaveAudioDevice::Impl
     QByteArray alias;
     SNDFILE* sf = nullptr;
     SF_INFO info{};
-    qint64 position = 0;   // frames, where the next play starts
-    qint64 playStart = -1; // frames, where the running playback started; -1 when none
+    StereoDownmix downmix{1};
+    std::vector<float> samples; // one chunk as the file holds it; used by the playback worker
+    qint64 position = 0;        // frames, where the next play starts
+    qint64 playStart = -1;      // frames, where the running playback started; -1 when none
     bool paused = false;
 
     bool open() const { return sf != nullptr; }
@@ -133,15 +137,18 @@ struct WaveAudioDevice::Impl
         if (sf_seek(sf, position, SEEK_SET) < 0)
             position = 0;
         playStart = position;
-        SNDFILE* file = sf;
+        // Every sample format is read as float (libsndfile scales integers to full scale, and
+        // hands float files over as they are), then mixed down to what the output takes.
         playback.start(
-            info.samplerate, info.channels,
-            [file](qint16* buffer, qint64 maxFrames, QString* error) -> qint64 {
-                const sf_count_t n = sf_readf_short(file, buffer, maxFrames);
-                if (n < 0 || (n == 0 && sf_error(file) != SF_ERR_NO_ERROR)) {
-                    *error = QString::fromLocal8Bit(sf_strerror(file));
+            info.samplerate, downmix.outputChannels(),
+            [this](qint16* buffer, qint64 maxFrames, QString* error) -> qint64 {
+                samples.resize(size_t(maxFrames) * size_t(info.channels));
+                const sf_count_t n = sf_readf_float(sf, samples.data(), maxFrames);
+                if (n < 0 || (n == 0 && sf_error(sf) != SF_ERR_NO_ERROR)) {
+                    *error = QString::fromLocal8Bit(sf_strerror(sf));
                     return -1;
                 }
+                downmix.toInt16(samples.data(), n, buffer);
                 return n;
             },
             {}, [](bool, bool, const QString&) {});
@@ -200,12 +207,17 @@ struct WaveAudioDevice::Impl
             return kCannotOpen;
         const int major = fileInfo.format & SF_FORMAT_TYPEMASK;
         if ((major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64) ||
-            fileInfo.channels < 1 || fileInfo.channels > 2) {
+            fileInfo.channels < 1 || fileInfo.samplerate < 1 || fileInfo.frames < 0) {
             sf_close(file);
             return kCannotOpen;
         }
+        std::vector<int> channelMap(size_t(fileInfo.channels));
+        if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, channelMap.data(),
+                       int(channelMap.size() * sizeof(int))) != SF_TRUE)
+            channelMap.clear();
         sf = file;
         info = fileInfo;
+        downmix = StereoDownmix(fileInfo.channels, channelMap);
         alias = newAlias;
         position = 0;
         playStart = -1;

@@ -22,7 +22,10 @@ constexpr quint32 kAliasInUse = 8;       // open while a file is open (one at a 
 } // namespace WaveDeviceError
 
 // The wave-audio device: takes the media-control command strings for one WAV file under an
-// alias, played through an audio output by libsndfile. Verbs and keywords are case-insensitive,
+// alias, read by libsndfile and played through an audio output. Every sample format libsndfile
+// reads in a WAV file plays (8- to 32-bit integer, 32- and 64-bit float, the compressed ones);
+// more than two channels are mixed down to stereo (StereoDownmix). A file libsndfile cannot
+// read, or one without channels or sample rate, cannot be opened. Verbs and keywords are case-insensitive,
 // aliases are compared case-insensitively too; a path must be in double quotes, and a double
 // quote inside it is written twice ("it's ""live"".wav" opens it's "live".wav).
 //

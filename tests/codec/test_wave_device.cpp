@@ -314,25 +314,40 @@ private slots:
         QVERIFY(!device.isOpen());
     }
 
-    // Files that are not playable WAV audio cannot be opened.
+    // Files that are not playable WAV audio cannot be opened: not audio, empty, another
+    // container, and WAV files whose header is damaged (a codec no reader knows, no channels,
+    // no sample rate, cut inside the format chunk).
     void refusesFilesThatAreNotWaveAudio()
     {
         QTemporaryDir dir;
-        const QString text = dir.filePath(QStringLiteral("text.wav"));
-        const QString empty = dir.filePath(QStringLiteral("empty.wav"));
         const QString aiff = dir.filePath(QStringLiteral("tone.wav.aiff"));
-        const QString surround = dir.filePath(QStringLiteral("six.wav"));
-        {
-            QFile f(text);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("RIFF but not really\n");
-            QFile e(empty);
-            QVERIFY(e.open(QIODevice::WriteOnly));
-        }
         QVERIFY(writeSine(aiff, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 8000, 1, 0.1, 440));
-        QVERIFY(writeSine(surround, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 6, 0.1, 440));
+        const QString valid = dir.filePath(QStringLiteral("valid.wav"));
+        QVERIFY(writeSine(valid, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.1, 440));
+        QFile source(valid);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray tone = source.readAll();
+        QCOMPARE(tone.mid(12, 4), QByteArray("fmt "));
+        const auto patched = [&](int offset, QByteArray value) {
+            return QByteArray(tone).replace(offset, value.size(), value);
+        };
+        const QList<QByteArray> contents = {
+            "RIFF but not really\n",
+            QByteArray(),
+            patched(20, QByteArray("\x34\x12", 2)), // format tag
+            patched(22, QByteArray("\0\0", 2)),     // channels
+            patched(24, QByteArray("\0\0\0\0", 4)), // sample rate
+            tone.left(30),
+        };
+        QStringList paths = {aiff};
+        for (const QByteArray& bytes : contents) {
+            paths.append(dir.filePath(QStringLiteral("bad%1.wav").arg(paths.size())));
+            QFile f(paths.last());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
         WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
-        for (const QString& path : {text, empty, aiff, surround}) {
+        for (const QString& path : paths) {
             QCOMPARE(device.sendString("Open " + q(path) + " Type Waveaudio alias wav", nullptr, 0),
                      E::kCannotOpen);
             QVERIFY(!device.isOpen());
