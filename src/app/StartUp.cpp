@@ -33,8 +33,8 @@ std::unique_ptr<MainWindow> StartUp::run()
         return nullptr;
     }
     if (!instance_.tryAcquire()) {
-        services_.messages.show(texts::alreadyRunning(), texts::programTitle(),
-                                platform::MsgIcon::Information);
+        services_.messages.showAboveAll(texts::alreadyRunning(), texts::programTitle(),
+                                        platform::MsgIcon::Information);
         return nullptr;
     }
     platform::setTopmost(&logo);

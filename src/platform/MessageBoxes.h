@@ -33,6 +33,14 @@ public:
     virtual ~MessageBoxes() = default;
     virtual MsgAnswer show(const QString& text, const QString& title, MsgIcon icon,
                            MsgButtons buttons = MsgButtons::Ok) = 0;
+
+    // A box with an OK button that stands above every window on the desktop, those that stay
+    // on top included, also another program's: for a refusal at start-up, which must not come
+    // up hidden. By default the ordinary box.
+    virtual void showAboveAll(const QString& text, const QString& title, MsgIcon icon)
+    {
+        show(text, title, icon, MsgButtons::Ok);
+    }
 };
 
 } // namespace tf::platform

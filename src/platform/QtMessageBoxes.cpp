@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace tf::platform {
 
-MsgAnswer QtMessageBoxes::show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons)
+namespace {
+
+void prepare(QMessageBox& box, const QString& text, const QString& title, MsgIcon icon)
 {
-    QMessageBox box(QApplication::activeWindow());
     box.setText(text);
     box.setWindowTitle(title);
     switch (icon) {
@@ -27,6 +29,14 @@ MsgAnswer QtMessageBoxes::show(const QString& text, const QString& title, MsgIco
         box.setIcon(QMessageBox::Critical);
         break;
     }
+}
+
+} // namespace
+
+MsgAnswer QtMessageBoxes::show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons)
+{
+    QMessageBox box(QApplication::activeWindow());
+    prepare(box, text, title, icon);
     if (buttons == MsgButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -35,6 +45,19 @@ MsgAnswer QtMessageBoxes::show(const QString& text, const QString& title, MsgIco
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return MsgAnswer::Ok;
+}
+
+void QtMessageBoxes::showAboveAll(const QString& text, const QString& title, MsgIcon icon)
+{
+    QMessageBox box(QApplication::activeWindow());
+    prepare(box, text, title, icon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
+    box.exec();
 }
 
 } // namespace tf::platform

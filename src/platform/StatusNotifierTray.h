@@ -9,4 +9,9 @@ namespace tf::platform {
 // the embedded icon otherwise; off X11 there is no embedded icon at all.
 bool trayUsesStatusNotifier();
 
+// Whether the session bus has a StatusNotifier watcher now and the watcher says a host is
+// registered with it: an icon given to the watcher is then shown. A watcher that does not answer
+// within a second counts as absent.
+bool statusNotifierHostPresent();
+
 } // namespace tf::platform

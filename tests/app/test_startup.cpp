@@ -53,7 +53,8 @@ private slots:
         QCOMPARE(messages.shown()[0].text, QString("Kaltun Tunefold 1.6 is already running."));
         QCOMPARE(messages.shown()[0].title, QString("Kaltun Tunefold 1.6"));
         QCOMPARE(messages.shown()[0].icon, platform::MsgIcon::Information);
-        QVERIFY(first.tryAcquire()); // still held by the first instance
+        QVERIFY(messages.shown()[0].aboveAll); // not hidden under another program's window
+        QVERIFY(first.tryAcquire());           // still held by the first instance
         QVERIFY(!platform::SingleInstance(QStringLiteral("tunefold-test")).tryAcquire());
     }
 

@@ -72,6 +72,35 @@ private slots:
         QVERIFY(!tray.iconShown());
     }
 
+    // The notification area ends while the window hides behind the icon: the window comes back,
+    // the icon stays asked for (it shows again in the next area), and the next minimise hides
+    // the window behind it once more. While the window shows, the area's end changes nothing.
+    void areaGoneBringsTheHiddenWindowBack()
+    {
+        QWidget window;
+        window.show();
+        TrayIcon tray(&window, {}, TrayIcon::Availability::Available);
+        tray.notificationAreaGone();
+        QVERIFY(window.isVisible());
+        QVERIFY(!tray.iconShown());
+
+        window.setWindowState(Qt::WindowMinimized);
+        QVERIFY(tray.mainWindowStateChanged());
+        QVERIFY(!window.isVisible());
+        tray.notificationAreaGone();
+        QVERIFY(window.isVisible());
+        QVERIFY(!(window.windowState() & Qt::WindowMinimized));
+        QVERIFY(tray.iconShown());
+        QVERIFY(tray.systemTrayIcon()->isVisible());
+
+        window.setWindowState(Qt::WindowMinimized);
+        QVERIFY(tray.mainWindowStateChanged());
+        QVERIFY(!window.isVisible());
+        tray.notify(TrayIcon::kLeftDoubleClick);
+        QVERIFY(window.isVisible());
+        QVERIFY(!tray.iconShown());
+    }
+
     // The icon's activation (a primary click) restores only where a StatusNotifier host shows
     // the icon; an embedded icon keeps the double-click rule.
     void activationRestoresOnlyUnderAStatusNotifierHost_data()

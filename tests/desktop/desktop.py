@@ -37,6 +37,7 @@ Stable interface (scenario files use only these):
     Session.x_windows(name=None)      X ids of the program's mapped top-level windows
     Session.minimise(name)            asks the window manager to minimise that window
     Session.start_tray_host()         a notification area (trayer) at the bottom right
+    Session.stop_tray_host()          ends it, as a panel that quits or restarts does
     Session.tray_icons()              (x, y, w, h) of each icon in it; centre it for a click
     Session.screenshot(name)          PNG of the screen in the artefact folder, returns its path
     Session.pixel(x, y)               (r, g, b) on the screen now
@@ -380,6 +381,14 @@ class Session:
                                "--height", "32", "--SetDockType", "true", "--transparent", "false",
                                "--expand", "true"])
         self.wait_for(lambda: self._tray_window() is not None, "the notification area")
+
+    def stop_tray_host(self):
+        """Ends every notification area started by start_tray_host()."""
+        for what, proc in self.procs:
+            if what == "trayer" and proc.poll() is None:
+                proc.terminate()
+                proc.wait(5)
+        self.wait_for(lambda: self._tray_window() is None, "the notification area to end")
 
     def _tray_window(self):
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "trayer"], env=self.env,

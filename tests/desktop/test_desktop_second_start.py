@@ -1,5 +1,6 @@
 """A second start while the program runs: the second instance shows its splash, then its message
-above the splash; OK ends that instance and the first one runs on."""
+above every window on the desktop, the running instance's settings window (which stays on top)
+included; OK, clicked with the pointer, ends that instance and the first one runs on."""
 
 import re
 import subprocess
@@ -8,6 +9,7 @@ import desktop as d
 
 MAIN = "Kaltun Tunefold 1.6"
 MESSAGE = "Kaltun Tunefold 1.6 is already running."
+SETTINGS = "Encoding settings"
 
 
 def application_of(pid):
@@ -21,23 +23,31 @@ def application_of(pid):
     return None
 
 
-def stacking(s, pid):
-    """Window types of the process's managed windows, bottom to top."""
+def stacking(s):
+    """(process id, window type) of every managed window, bottom to top."""
     out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=s.env, capture_output=True,
                          text=True).stdout
-    types = []
+    order = []
     for wid in re.findall(r"0x[0-9a-f]+", out):
         p = subprocess.run(["xprop", "-id", wid, "_NET_WM_PID", "_NET_WM_WINDOW_TYPE"], env=s.env,
                            capture_output=True, text=True).stdout
-        if "= %d" % pid in p:
-            kind = re.search(r"_NET_WM_WINDOW_TYPE\(ATOM\) = (\w+)", p)
-            types.append(kind.group(1) if kind else "")
-    return types
+        pid = re.search(r"_NET_WM_PID\(CARDINAL\) = (\d+)", p)
+        kind = re.search(r"_NET_WM_WINDOW_TYPE\(ATOM\) = (\w+)", p)
+        order.append((int(pid.group(1)) if pid else 0, kind.group(1) if kind else ""))
+    return order
+
+
+def inside(point, acc):
+    x, y, w, h = d.extents(acc)
+    return x <= point[0] < x + w and y <= point[1] < y + h
 
 
 def scenario(s):
     first = s.start_program()
     main = s.window(MAIN, role="frame")
+    s.click(s.find(main, "Edit", "menu item"))
+    s.click(s.find(main, "Configuration", "menu item"))
+    settings = s.window(SETTINGS)
 
     second = s.start_program(wait=False)
     found = {}
@@ -56,20 +66,22 @@ def scenario(s):
     s.wait_for(message_up, "the second instance's message and splash", timeout=30)
     assert d.name(found["splash"]) == "Kaltun Tunefold", d.name(found["splash"])
     assert d.name(found["box"]) == MAIN, "the message's caption: %r" % d.name(found["box"])
+    ok = s.find(found["box"], "OK", "push button")
+    assert inside(d.centre(ok), settings), "the OK button lies off the settings window: no test of stacking"
     s.screenshot("second-start")
-    order = stacking(s, second.pid)
-    assert "_NET_WM_WINDOW_TYPE_SPLASH" in order, order
-    assert order.index("_NET_WM_WINDOW_TYPE_SPLASH") < order.index("_NET_WM_WINDOW_TYPE_DIALOG"), \
-        "the message lies under the splash: %s (bottom to top)" % order
+    order = stacking(s)
+    assert order and order[-1] == (second.pid, "_NET_WM_WINDOW_TYPE_DIALOG"), \
+        "the message is not the topmost window: %s (bottom to top; second instance %d)" % (order, second.pid)
 
-    s.click(s.find(found["box"], "OK", "push button"))
+    s.click(ok)
     try:
         code = second.wait(10)
     except subprocess.TimeoutExpired:
         raise d.Failure("the second instance did not end after OK")
     assert code == 0, code
     assert first.poll() is None, "the first instance ended"
-    assert d.is_showing(s.window(MAIN, role="frame")) and d.is_enabled(main)
+    assert d.is_showing(s.window(SETTINGS)), "the settings window went away"
+    assert not d.is_enabled(main), "the main window was enabled under its settings window"
 
 
 d.run(scenario)

@@ -1,11 +1,14 @@
 """The tag editor opened with the MP3 Information picture and typed into with real keys: Tab
-moves through the boxes, the year box refuses letters, Save Tag writes the tag that the file
-then holds, and the window manager's close enables the main window again."""
+moves through the boxes, a pasted text that no tag byte can hold is refused whole and the box
+keeps its text, the year box refuses letters, Save Tag writes the tag that the file then holds,
+and the window manager's close enables the main window again. The path box's tip is the whole
+path."""
 
 import desktop as d
 
 MAIN = "Kaltun Tunefold 1.6"
 EDITOR = "Kaltun Tunefold - Mpeg Tag Editor v1.6"
+POLISH = "Łódź.wav"
 
 
 def field(raw, start, length):
@@ -14,11 +17,21 @@ def field(raw, start, length):
 
 def scenario(s):
     mp3 = d.mp3_file(s.files / "song for tags.mp3", seconds=1.0)
+    d.wav_file(s.files / POLISH)
     s.start_program()
     main = s.window(MAIN, role="frame")
 
     s.click(s.find(main, "Add", "push button"))
-    s.window("Dateien zum Projekt hinzufügen")
+    dialog = s.window("Dateien zum Projekt hinzufügen")
+    # A name that no tag byte can hold, picked in the dialog and copied from its name box for
+    # a paste below.
+    s.click(s.find(dialog, POLISH))
+    name_box = s.find(dialog, "File name:", "text")
+    s.wait_for(lambda: d.text(name_box) == POLISH, "the picked name in the name box")
+    s.click(name_box)
+    s.key("ctrl+a", "ctrl+c", "End", "ctrl+v")
+    s.wait_for(lambda: d.text(name_box) == POLISH * 2, "the copy to paste")
+    s.key("ctrl+a")
     s.type(str(mp3))
     s.key("Return")
     item = s.find(main, str(mp3), "list item")
@@ -31,6 +44,7 @@ def scenario(s):
 
     s.key("Tab", "Tab")  # Save Tag, then Artist
     s.type("The Artist")
+    s.key("ctrl+v")  # refused whole: no tag byte holds "Ł" or "ź"
     s.key("Tab")
     s.type("A Title")
     s.key("Tab", "Tab", "Tab")  # Album, Comment, Year
@@ -52,6 +66,10 @@ def scenario(s):
     assert field(raw, 3, 30) == b"A Title", raw
     assert field(raw, 33, 30) == b"The Artist", raw
     assert field(raw, 93, 4) == b"1999", raw
+
+    s.hover([t for t in s.find_all(editor, role="text") if d.text(t) == str(mp3)][0])
+    tip = s.window(str(mp3), role="tool tip")
+    assert d.is_showing(tip)
 
     s.key("alt+F4")  # the window manager's close
     s.wait_for(lambda: EDITOR not in [d.name(w) for w in s.windows()], "the tag editor to close")

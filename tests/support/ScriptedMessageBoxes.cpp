@@ -13,4 +13,10 @@ MsgAnswer ScriptedMessageBoxes::show(const QString& text, const QString& title, 
     return answers_.isEmpty() ? MsgAnswer::Yes : answers_.takeFirst();
 }
 
+void ScriptedMessageBoxes::showAboveAll(const QString& text, const QString& title, MsgIcon icon)
+{
+    show(text, title, icon, MsgButtons::Ok);
+    shown_.last().aboveAll = true;
+}
+
 } // namespace tf::platform

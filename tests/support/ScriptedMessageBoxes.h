@@ -19,9 +19,11 @@ public:
         QString title;
         MsgIcon icon;
         MsgButtons buttons;
+        bool aboveAll = false; // shown with showAboveAll()
     };
 
     MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override;
+    void showAboveAll(const QString& text, const QString& title, MsgIcon icon) override;
 
     void queueAnswer(MsgAnswer a) { answers_.append(a); }
     const QList<Shown>& shown() const { return shown_; }

@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <memory>
 
@@ -185,6 +189,42 @@ private slots:
         } while (w != control<QWidget>("Command1") && order.size() < 20);
         QCOMPARE(order, QStringList({"Command1", "Command2", "Text9", "Text10", "Text11", "Text12", "Text14",
                                      "Combo1"}));
+    }
+
+    // The path box shows the start of the path; its tip shows the whole path as it stands, also
+    // a name that looks like markup or holds a line break. The tip shows on the disabled box.
+    void pathTipShowsTheWholePath_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("long") << QStringLiteral("a rather long folder name that the box cannot show/") +
+                                     QString(120, QLatin1Char('n')) + QStringLiteral(".mp3");
+        QTest::newRow("markup") << QStringLiteral("<b>bold</b> &lt; &amp; \"quoted\".mp3");
+        QTest::newRow("line break") << QStringLiteral("two\nlines.mp3");
+    }
+
+    void pathTipShowsTheWholePath()
+    {
+        QFETCH(QString, name);
+        QVERIFY(QDir(dir_.path()).mkpath(QFileInfo(dir_.filePath(name)).path()));
+        const QString p = copy(name);
+        QVERIFY(!p.isEmpty());
+        QVERIFY(show(p));
+        auto* path = control<QLineEdit>("Text8");
+        QCOMPARE(path->text(), p);
+        QCOMPARE(path->cursorPosition(), 0);
+
+        const QPoint inside(path->width() / 2, path->height() / 2);
+        QHelpEvent help(QEvent::ToolTip, inside, path->mapToGlobal(inside));
+        QApplication::sendEvent(path, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QString shown = QToolTip::text();
+        if (Qt::mightBeRichText(shown)) {
+            QTextDocument document;
+            document.setHtml(shown);
+            shown = document.toPlainText();
+        }
+        QCOMPARE(shown, p);
+        QToolTip::hideText();
     }
 
     void unreadableFileKeepsDesignCaptions()

@@ -1,6 +1,7 @@
 #include "windows/main/TrayIcon.h"
 
 #include "engine/ShellTexts.h"
+#include "platform/NotificationAreaWatch.h"
 #include "platform/StatusNotifierTray.h"
 #include "platform/WindowStacking.h"
 #include "windows/picture/ProgramPicture.h"
@@ -33,18 +34,34 @@ TrayIcon::TrayIcon(QWidget* mainWindow, const QIcon& icon, Availability availabi
     });
 }
 
-bool TrayIcon::available() const
+TrayIcon::~TrayIcon() = default;
+
+platform::NotificationAreaWatch& TrayIcon::areaWatch()
+{
+    // Made at the first need, not at start-up: finding the kind costs a round trip on the
+    // session bus. Qt has fixed its choice for the icon by then and keeps it.
+    if (!areaWatch_) {
+        areaWatch_ = std::make_unique<platform::NotificationAreaWatch>(
+            platform::trayUsesStatusNotifier() ? platform::NotificationAreaWatch::Kind::StatusNotifier
+                                               : platform::NotificationAreaWatch::Kind::Embedded);
+        connect(areaWatch_.get(), &platform::NotificationAreaWatch::gone, this,
+                &TrayIcon::notificationAreaGone);
+    }
+    return *areaWatch_;
+}
+
+bool TrayIcon::available()
 {
     if (availability_ == Availability::Detect)
-        return QSystemTrayIcon::isSystemTrayAvailable();
+        return areaWatch().present();
     return availability_ == Availability::Available || availability_ == Availability::StatusNotifier;
 }
 
-bool TrayIcon::hostIsStatusNotifier() const
+bool TrayIcon::hostIsStatusNotifier()
 {
-    // Asked at the click, not at start-up: it costs a round trip on the session bus.
     return availability_ == Availability::StatusNotifier ||
-           (availability_ == Availability::Detect && platform::trayUsesStatusNotifier());
+           (availability_ == Availability::Detect &&
+            areaWatch().kind() == platform::NotificationAreaWatch::Kind::StatusNotifier);
 }
 
 bool TrayIcon::mainWindowStateChanged()
@@ -95,12 +112,24 @@ void TrayIcon::addTrayIcon()
     shown_ = true;
     if (window_)
         window_->hide();
+    if (availability_ == Availability::Detect)
+        areaWatch().setWatching(true);
 }
 
 void TrayIcon::removeTrayIcon()
 {
     tray_.hide();
     shown_ = false;
+    if (areaWatch_)
+        areaWatch_->setWatching(false);
+}
+
+void TrayIcon::notificationAreaGone()
+{
+    if (!shown_ || !window_ || window_->isVisible())
+        return;
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
 }
 
 void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)

@@ -6,7 +6,13 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include <memory>
+
 class QWidget;
+
+namespace tf::platform {
+class NotificationAreaWatch;
+}
 
 namespace tf::shell {
 
@@ -21,6 +27,11 @@ namespace tf::shell {
 // (right button released, the context request) act; every other number is ignored. While one
 // notification is being handled (the menu is open, the window is being restored), further
 // notifications are ignored.
+//
+// When the notification area goes away while the window hides behind the icon (a panel restart,
+// a session change), the window is shown again, as a minimise leaves it where no area exists;
+// the icon stays asked for, so it shows again when an area comes back, and nothing else changes.
+// Minimising while no area is there just minimises.
 //
 // Platform mapping: a StatusNotifier host (see platform::trayUsesStatusNotifier) reports its
 // primary click, the icon's activation, as a single click and never a double-click; there the
@@ -44,8 +55,9 @@ public:
     // mainWindow: the window to hide and restore. An empty icon is replaced by the program icon.
     explicit TrayIcon(QWidget* mainWindow, const QIcon& icon = {},
                       Availability availability = Availability::Detect);
+    ~TrayIcon() override;
 
-    bool available() const;
+    bool available();
 
     // Call from the main window's changeEvent() on QEvent::WindowStateChange. When the window is
     // minimised and a notification area exists, hides the window and shows the icon; returns
@@ -57,6 +69,11 @@ public:
     bool iconShown() const { return shown_; }
 
     void notify(int mouseMessage);
+
+    // The notification area has gone: a main window hidden behind the icon is shown again.
+    // Called by the area's watch (Availability::Detect); the icon stays asked for.
+    void notificationAreaGone();
+
     QMenu* menu() { return &menu_; }
     QSystemTrayIcon* systemTrayIcon() { return &tray_; }
 
@@ -68,7 +85,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool hostIsStatusNotifier() const;
+    platform::NotificationAreaWatch& areaWatch();
+    bool hostIsStatusNotifier();
     bool mainWindowMinimised();
     void nativeStateChanged(Qt::WindowState state);
     void onActivated(QSystemTrayIcon::ActivationReason reason);
@@ -76,6 +94,7 @@ private:
 
     QPointer<QWidget> window_;
     Availability availability_;
+    std::unique_ptr<platform::NotificationAreaWatch> areaWatch_; // Detect only
     QSystemTrayIcon tray_;
     QMenu menu_;
     bool shown_ = false;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -48,6 +49,15 @@ bool allDigits(const QString& s)
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) {
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     });
+}
+
+// A tip that shows 'text' as it stands: text that Qt would take for markup (a file named
+// "<b>.mp3") is escaped, and its line breaks and spaces are kept.
+QString wholeTextTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 } // namespace
@@ -159,7 +169,8 @@ void TagEditorWindow::buildControls()
 void TagEditorWindow::load(const QString& path)
 {
     pathEdit_->setText(path);
-    pathEdit_->setCursorPosition(0); // show the start of a long path
+    pathEdit_->setCursorPosition(0);           // show the start of a long path
+    pathEdit_->setToolTip(wholeTextTip(path)); // and the whole of it in the tip
 
     // A sorted list: the names in alphabetical order, letter case not counting.
     QStringList names = GenreTable::fillGenreList();
