@@ -311,6 +311,12 @@ Result<OpenFailure> Mp3Player::open(const QString& input, AtomicOutput* output)
         d->openError = texts::notAFile().arg(input);
         return notMpegAudio(d->openError);
     }
+    // The decoder would take a sync word in other data (an AAC or WAV file named .mp3) for a
+    // frame and play its bytes as noise.
+    if (!findFirstMpegFrame(input)) {
+        d->openError = texts::noMpegFrames().arg(input);
+        return notMpegAudio(d->openError);
+    }
     // Measuring needs a seek: the frame scan returns to the start by one. libmpg123's output
     // after a seek is not bit-identical to a straight decode (MPEG-2 and 2.5 stereo differ by
     // one step in a few samples), so the file is measured on a handle of its own and the work

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codec/MpegAudioHeader.h"
 #include "codec/Player.h"
 #include "platform/AudioOutput.h"
 
@@ -20,7 +21,7 @@ class Mp3Player : public Player
 public:
     // Bytes of junk the decoder skips between two frames before it takes the audio as ended.
     // Whoever counts a file's frames must use the same limit to come to the same count.
-    static constexpr long kResyncLimitBytes = 64L * 1024;
+    static constexpr long kResyncLimitBytes = long(kMpegJunkLimitBytes);
 
     // Plays through the default audio output (silently at the same pace when none exists).
     explicit Mp3Player(QObject* parent = nullptr);
@@ -28,7 +29,8 @@ public:
     explicit Mp3Player(platform::AudioOutputFactory outputs, QObject* parent = nullptr);
     ~Mp3Player() override;
 
-    // Scans the whole stream to count its frames.
+    // Refuses a file that is not MPEG audio (findFirstMpegFrame), so nothing of it is ever
+    // decoded or played; scans the whole stream of any other to count its frames.
     Result<OpenFailure> open(const QString& input, AtomicOutput* output) override;
     // The same with a file name: output "" plays to the audio output; otherwise decodes into
     // that WAV file, named when complete.

@@ -164,7 +164,7 @@ qint16 Mp3Info::open(const QString& path)
     yearRead_ = tag_.year;
     file.close();
 
-    header_ = findFirstMpegFrame(path);
+    header_ = codec::findFirstMpegFrame(path);
     return header_ ? kOpenOk : kOpenNoMpegFrame;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "codec/MpegAudioHeader.h"
 #include "core/Result.h"
 #include "tags/Id3v1Tag.h"
-#include "tags/MpegAudioHeader.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -36,13 +36,14 @@ public:
     // Results of open(); anything but kOpenOk is a failure.
     static constexpr qint16 kOpenOk = 0;
     static constexpr qint16 kOpenCannotRead = 1;  // missing, unreadable, or not a regular file
-    static constexpr qint16 kOpenNoMpegFrame = 2; // readable, but no valid MPEG audio frame
+    static constexpr qint16 kOpenNoMpegFrame = 2; // readable, but no MPEG audio in it
 
     // Forgets the file and every value.
     void reset();
 
     // Opens 'path' and reads its first frame header and its ID3v1 tag (the tag is read even
-    // when no frame is found). Returns kOpenOk when the header was read.
+    // when no frame is found). Returns kOpenOk when the header was read: the file is MPEG audio
+    // by the same test the player applies (codec::findFirstMpegFrame).
     qint16 open(const QString& path);
 
     const QString& path() const { return path_; }
@@ -54,7 +55,7 @@ public:
     bool protection() const;   // error-protected (CRC present)
     bool copyright() const;
     bool original() const;
-    const std::optional<MpegAudioHeader>& header() const { return header_; }
+    const std::optional<codec::MpegAudioHeader>& header() const { return header_; }
 
     // The open file ends with an ID3v1 tag.
     bool hasTag() const { return hasTag_; }
@@ -87,7 +88,7 @@ public:
 
 private:
     QString path_;
-    std::optional<MpegAudioHeader> header_;
+    std::optional<codec::MpegAudioHeader> header_;
     bool hasTag_ = false;
     Id3v1Tag tag_;
     qint16 yearRead_ = 0;

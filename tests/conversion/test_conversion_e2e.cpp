@@ -4,6 +4,7 @@
 
 #include "codec/WaveAudioDevice.h"
 #include "engine/Engine.h"
+#include "platform/QtAudioOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 
 #include <sndfile.h>
 
+#include <cmath>
 #include <tuple>
 #include <vector>
 
@@ -192,6 +194,59 @@ private slots:
         QCOMPARE(r.messages.shown()[1].text, conversion::DecodingRun::kFailureMessage);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"d.txt"}));
         QCOMPARE(r.state.playback.playing, Playing::Nothing);
+    }
+
+    // Files named .mp3 that hold no MPEG audio (AAC, WAV, other data with a chance sync word):
+    // Play ends as for a file the player cannot open, with no sound at the output; the
+    // decoding run stops with its message and writes nothing.
+    void misnamedFilesAreRefused()
+    {
+        if (!platform::QtAudioOutput::deviceAvailable())
+            QSKIP("No PulseAudio server reachable: run under scripts/with-pulse.sh");
+        QTemporaryDir dir;
+        QString error;
+        const std::vector<test::MisnamedFile> files = test::writeMisnamedMp3Files(dir.path(), &error);
+        QVERIFY2(!files.empty(), qPrintable(error));
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+        test::SinkRecorder rec;
+        QVERIFY(rec.start());
+        QTest::qWait(300);
+        for (const test::MisnamedFile& file : files) {
+            const QByteArray what = file.what.toUtf8();
+            Rig r;
+            r.add(file.path);
+            r.transport.play();
+            QTRY_COMPARE_WITH_TIMEOUT(r.state.playback.playing, Playing::Nothing, 5000);
+            QVERIFY2(!r.controls.positionBarVisible() && !r.controls.statusTextVisible(), what.constData());
+            QVERIFY2(!r.state.playback.mp3Playing(), what.constData());
+
+            r.decoding.run();
+            QVERIFY2(r.messages.shown().size() == 1, what.constData());
+            QCOMPARE(r.messages.shown()[0].text, conversion::DecodingRun::kFailureMessage);
+        }
+        QTest::qWait(300);
+        const std::vector<float> heard = rec.stop();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+
+        // Other tests may play their tones into the same sink meanwhile: what must not be there
+        // is noise, loud and crossing zero far more often than any tone does.
+        const size_t window = 4410;
+        for (size_t at = 0; at + window <= heard.size(); at += window) {
+            double energy = 0;
+            int crossings = 0;
+            for (size_t i = at; i < at + window; ++i) {
+                energy += double(heard[i]) * heard[i];
+                crossings += i > at && (heard[i] < 0) != (heard[i - 1] < 0);
+            }
+            const double rms = std::sqrt(energy / window);
+            const double crossingRate = double(crossings) / window;
+            QVERIFY2(rms < 0.05 || crossingRate < 0.2,
+                     qPrintable(QStringLiteral("noise at %1 s: RMS %2, zero crossings %3 a sample")
+                                    .arg(double(at) / 44100)
+                                    .arg(rms)
+                                    .arg(crossingRate)));
+        }
     }
 
     void emptyWavIsStillWritten()

@@ -1,4 +1,6 @@
 #include "TestAudio.h"
+#include "TestFiles.h"
+#include "ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +8,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace tf::test {
@@ -72,6 +75,62 @@ bool SinkRecorder::start()
                                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
                                          QStringLiteral("--channels=1"), QStringLiteral("--raw")});
     return rec_.waitForStarted();
+}
+
+std::vector<MisnamedFile> writeMisnamedMp3Files(const QString& dir, QString* error)
+{
+    const auto ffmpeg = [&](const QString& container, const QString& name) {
+        const QString path = QDir(dir).filePath(name);
+        const bool ok = toolSucceeds(QStringLiteral("ffmpeg"),
+                                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                      QStringLiteral("sine=frequency=440:duration=1"), QStringLiteral("-c:a"),
+                                      QStringLiteral("aac"), QStringLiteral("-f"), container, path});
+        if (!ok)
+            *error = QStringLiteral("ffmpeg could not write %1").arg(path);
+        return ok ? path : QString();
+    };
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(dir).filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+            *error = QStringLiteral("cannot write %1").arg(path);
+            return QString();
+        }
+        return path;
+    };
+
+    std::vector<MisnamedFile> files;
+    const QString adts = ffmpeg(QStringLiteral("adts"), QStringLiteral("adts aac.mp3"));
+    const QString mp4 = ffmpeg(QStringLiteral("mp4"), QStringLiteral("phone recording.mp3"));
+    const QString wav = QDir(dir).filePath(QStringLiteral("wave 'file'.mp3"));
+    if (adts.isEmpty() || mp4.isEmpty())
+        return {};
+    if (!writeSineWav(wav, 44100, 2, 1.0)) {
+        *error = QStringLiteral("cannot write %1").arg(wav);
+        return {};
+    }
+
+    // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz: a frame of 417 bytes.
+    const QByteArray header("\xFF\xFB\x90\x64", 4);
+    const QByteArray frame = header + QByteArray(417 - 4, '\0');
+    std::mt19937 random(24);
+    QByteArray noise(64 * 1024, '\0');
+    for (char& c : noise)
+        c = char(random() & 0xFF);
+    noise.replace(3000, 4, header);
+    noise.replace(3000 + 417, 4, header);
+    const QString chance = write(QStringLiteral("random with a chance frame pair.mp3"), noise);
+    const QString loneFrame = write(QStringLiteral("lone frame then aac.mp3"), frame + fileContents(adts));
+    if (chance.isEmpty() || loneFrame.isEmpty())
+        return {};
+
+    files.push_back({QStringLiteral("AAC in ADTS"), adts});
+    files.push_back({QStringLiteral("AAC in MP4"), mp4});
+    files.push_back({QStringLiteral("WAV"), wav});
+    files.push_back({QStringLiteral("random data, chance frame pair"), chance});
+    files.push_back({QStringLiteral("lone frame, then AAC"), loneFrame});
+    return files;
 }
 
 std::vector<float> SinkRecorder::stop()

@@ -13,6 +13,19 @@ namespace tf::test {
 bool writeSineWav(const QString& path, int sampleRate, int channels, double seconds, double frequency = 440.0,
                   int subtype = 0);
 
+// A file named .mp3 that holds no MPEG audio.
+struct MisnamedFile
+{
+    QString what; // e.g. "AAC in ADTS"
+    QString path;
+};
+
+// Writes, into dir, files named .mp3 that are no MPEG audio, as users meet them: a second of
+// AAC in ADTS form and in an MP4 container (made by ffmpeg), a WAV of a tone, random data in
+// which two frame headers stand by chance where one frame would end and the next begin, and a
+// lone frame at the start followed by AAC. Empty, with the reason in *error, when ffmpeg fails.
+std::vector<MisnamedFile> writeMisnamedMp3Files(const QString& dir, QString* error);
+
 // The folder of the shared test files, or "" when it is absent.
 QString sharedTestData();
 

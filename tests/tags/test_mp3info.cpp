@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using tf::codec::MpegAudioHeader;
 using tf::tags::Mp3Info;
-using tf::tags::MpegAudioHeader;
 using tf::tags::TagFailure;
 using namespace tf::test;
 
@@ -273,6 +273,22 @@ private slots:
             QCOMPARE(info.open(p), Mp3Info::kOpenNoMpegFrame);
             QVERIFY(!info.hasTag());
             QCOMPARE(info.bitrate(), 0);
+        }
+    }
+
+    // A file named .mp3 that holds no MPEG audio shows no made-up header: it is no MPEG audio,
+    // as an empty one is.
+    void misnamedFilesShowNoHeader()
+    {
+        QTemporaryDir dir;
+        QString error;
+        const auto files = writeMisnamedMp3Files(dir.path(), &error);
+        QVERIFY2(!files.empty(), qPrintable(error));
+        for (const MisnamedFile& file : files) {
+            Mp3Info info;
+            const QByteArray what = file.what.toUtf8();
+            QVERIFY2(info.open(file.path) == Mp3Info::kOpenNoMpegFrame, what.constData());
+            QVERIFY2(info.layer().isEmpty() && info.sampleRate() == 0, what.constData());
         }
     }
 
