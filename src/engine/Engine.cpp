@@ -3,6 +3,9 @@
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
 #include "codec/WaveAudioDevice.h"
+#include "core/FilePaths.h"
+#include "platform/MessageBoxes.h"
+#include "tags/TagTexts.h"
 
 namespace tf {
 
@@ -129,6 +132,21 @@ void Engine::positionBarMoved(int value)
 {
     controls_.setPosition(value);
     transport_.positionBarChanged();
+}
+
+std::variant<QString, Engine::Mp3InformationRefusal> Engine::mp3InformationPath()
+{
+    if (list_.currentIndex() < 0)
+        return Mp3InformationRefusal::NoCurrentEntry;
+    const QString path = list_.currentText();
+    if (paths::extension(path) != QLatin1String("mp3"))
+        return Mp3InformationRefusal::NotMp3;
+    if (state_.playback.mp3Playing()) {
+        services_.messages.show(QString::fromUtf8(tags::texts::kPlayingWarning),
+                                QString::fromUtf8(tags::texts::kProgramBoxTitle), platform::MsgIcon::Warning);
+        return Mp3InformationRefusal::Mp3Playing;
+    }
+    return path;
 }
 
 } // namespace tf

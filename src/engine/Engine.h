@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <variant>
 
 namespace tf {
 
@@ -71,6 +72,18 @@ public:
     void openProductsPage();
     // The user moved the position bar.
     void positionBarMoved(int value);
+
+    // Why the command "&Mp3 Information" opens nothing.
+    enum class Mp3InformationRefusal
+    {
+        NoCurrentEntry,
+        NotMp3,     // the current entry's extension is not exactly "mp3" (case counts)
+        Mp3Playing, // an MP3 plays or is paused
+    };
+    // The command "&Mp3 Information": the path of the project's current entry, which the tag
+    // editor opens, or why nothing opens. The first two refusals are silent; the third shows
+    // the warning box.
+    std::variant<QString, Mp3InformationRefusal> mp3InformationPath();
 
     const EngineServices& services() const { return services_; }
     AppState& state() { return state_; }

@@ -1,5 +1,6 @@
 #include "MemoryMachineLookup.h"
 #include "ScriptedProgramLauncher.h"
+#include "platform/MessageBoxes.h"
 #include "sysinfo/MemoryText.h"
 #include "windows/sysinfo/AboutWindow.h"
 #include "windows/sysinfo/SystemInfoWindow.h"

@@ -1,6 +1,6 @@
-#include "ScriptedMessageBoxes.h"
-#include "core/AppState.h"
-#include "project/ProjectList.h"
+#include "ScriptedServices.h"
+#include "engine/Engine.h"
+#include "platform/AudioOutput.h"
 #include "tags/Id3v1Tag.h"
 #include "windows/tags/ShowMp3Information.h"
 #include "windows/tags/TagEditorWindow.h"
@@ -61,9 +61,11 @@ class TestTagEditorWindow : public QObject
     QTemporaryDir dir_;
     QString fixture_;
     std::unique_ptr<QWidget> main_;
-    ProjectList project_;
-    AppState state_;
-    platform::ScriptedMessageBoxes boxes_;
+    test::ScriptedServices outside_;
+    Engine engine_{outside_.services, platform::silentAudioOutputFactory()};
+    ProjectList& project_ = engine_.projectList();
+    AppState& state_ = engine_.state();
+    platform::ScriptedMessageBoxes& boxes_ = outside_.messages;
     int resets_ = 0;
     QPointer<TagEditorWindow> window_;
 
@@ -81,7 +83,7 @@ class TestTagEditorWindow : public QObject
     {
         project_.replaceAll({path});
         project_.setCurrentIndex(0);
-        window_ = showMp3Information(state_, project_, boxes_, main_.get(), [this] { ++resets_; });
+        window_ = showMp3Information(engine_, main_.get(), [this] { ++resets_; });
         return window_;
     }
 
@@ -116,10 +118,11 @@ private slots:
         resets_ = 0;
     }
 
+    // The refusals are the engine's (test_mp3information); the window opens nothing on them.
     void refusesSilentlyOrWithWarning()
     {
         project_.clear();
-        QVERIFY(!showMp3Information(state_, project_, boxes_, main_.get(), [this] { ++resets_; }));
+        QVERIFY(!showMp3Information(engine_, main_.get(), [this] { ++resets_; }));
         QCOMPARE(resets_, 1);
 
         QVERIFY(!show(copy(QStringLiteral("capital.MP3"))));
@@ -130,20 +133,15 @@ private slots:
         state_.playback.playing = Playing::Mp3OnPlayer;
         project_.replaceAll({QStringLiteral("/music/playing.mp3"), copy(QStringLiteral("other.mp3"))});
         project_.setCurrentIndex(1);
-        QVERIFY(!showMp3Information(state_, project_, boxes_, main_.get(), [this] { ++resets_; }));
+        QVERIFY(!showMp3Information(engine_, main_.get(), [this] { ++resets_; }));
         QCOMPARE(resets_, 3);
-        QCOMPARE(boxes_.shown().size(), 1);
-        QCOMPARE(boxes_.shown().at(0).text,
-                 QStringLiteral(
-                     "Kaltun Tunefold 1.6 can\u00B4t edit the Tag of a Mpeg-File, until it isn\u00B4t in "
-                     "the playmode. Please stop the file first, before trying to access it\u00B4s Tag."));
-        QCOMPARE(boxes_.shown().at(0).title, QStringLiteral("Kaltun Tunefold 1.6"));
+        QCOMPARE(boxes_.shown().size(), 1); // the engine's warning (test_mp3information)
         QCOMPARE(boxes_.shown().at(0).icon, MsgIcon::Warning);
         QVERIFY(main_->isEnabled());
 
         // Once playback has ended, it opens; closing enables the main window, the list unchanged.
         state_.playback.playing = Playing::Nothing;
-        window_ = showMp3Information(state_, project_, boxes_, main_.get(), [this] { ++resets_; });
+        window_ = showMp3Information(engine_, main_.get(), [this] { ++resets_; });
         QVERIFY(window_);
         QVERIFY(window_->isVisible());
         QCOMPARE(window_->windowTitle(), QStringLiteral("Kaltun Tunefold - Mpeg Tag Editor v1.6"));

@@ -376,8 +376,7 @@ void MainWindow::endProgram()
 
 void MainWindow::showMp3Information()
 {
-    tags::showMp3Information(engine_.state(), engine_.projectList(), engine_.services().messages, this,
-                             [this] { toolbar_->showMp3InformationRaised(); });
+    tags::showMp3Information(engine_, this, [this] { toolbar_->showMp3InformationRaised(); });
 }
 
 void MainWindow::showEncodingSettings()

@@ -49,8 +49,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
 
 AboutWindow::AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const platform::MachineLookup& lookup,
                          platform::ProgramLauncher& launcher)
-    : ChildWindow(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), boxes_(boxes),
-      tool_(lookup, launcher)
+    : ChildWindow(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), model_(boxes, lookup, launcher)
 {
     setWindowTitle(texts::kAboutTitle);
     setClosable(false);
@@ -79,8 +78,8 @@ AboutWindow::AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const pl
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    connect(&cycle_, &VersionColourCycle::colourChanged, this, &AboutWindow::showVersionColour);
-    cycle_.start();
+    connect(&model_.colourCycle(), &VersionColourCycle::colourChanged, this, &AboutWindow::showVersionColour);
+    model_.colourCycle().start();
 }
 
 void AboutWindow::keyPressEvent(QKeyEvent* event)
@@ -98,7 +97,7 @@ void AboutWindow::paintEvent(QPaintEvent*)
 
 void AboutWindow::okClicked()
 {
-    cycle_.stop();
+    model_.colourCycle().stop();
     setNotTopmost();
     enableOwner();
     closeFromProgram();
@@ -108,10 +107,7 @@ void AboutWindow::systemInfoClicked()
 {
     setNotTopmost();
     enableOwner();
-    const Result<> started = tool_.startSystemInfoTool();
-    if (!started)
-        boxes_.show(started.reason(), texts::kProgramTitle, platform::MsgIcon::None,
-                    platform::MsgButtons::Ok);
+    model_.startSystemInfoTool();
     closeFromProgram();
 }
 

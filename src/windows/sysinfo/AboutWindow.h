@@ -1,8 +1,6 @@
 #pragma once
 
-#include "platform/MessageBoxes.h"
-#include "sysinfo/SystemInfoTool.h"
-#include "sysinfo/VersionColourCycle.h"
+#include "sysinfo/AboutModel.h"
 #include "widgets/ChildWindow.h"
 
 class QLabel;
@@ -14,8 +12,8 @@ namespace tf::sysinfo {
 // opening), two legal notices, "&OK" and "&System Info". Open it with open() (it disables its
 // owner and goes topmost). It has no close button and ignores the window manager's close;
 // "&OK", Enter and Esc close it. "&System Info" starts the operating system's
-// system-information tool, showing "System Information Is Unavailable At This Time" through
-// boxes when it cannot, and then closes the window. Both buttons enable the owner first.
+// system-information tool through the model (AboutModel::startSystemInfoTool, which says so
+// through boxes when it cannot), and then closes the window. Both buttons enable the owner first.
 // The window deletes itself when closed; boxes, lookup and launcher must outlive it.
 class AboutWindow : public widgets::ChildWindow
 {
@@ -26,7 +24,7 @@ public:
 
     QPushButton* okButton() const { return okButton_; }
     QPushButton* sysInfoButton() const { return systemInfoButton_; }
-    const VersionColourCycle& colourCycle() const { return cycle_; }
+    const VersionColourCycle& colourCycle() const { return model_.colourCycle(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -37,9 +35,7 @@ private:
     void systemInfoClicked();
     void showVersionColour(quint32 rgb);
 
-    platform::MessageBoxes& boxes_;
-    SystemInfoTool tool_;
-    VersionColourCycle cycle_;
+    AboutModel model_;
     QLabel* versionLabel_;
     QPushButton* okButton_;
     QPushButton* systemInfoButton_;

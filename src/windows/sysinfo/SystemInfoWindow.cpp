@@ -1,6 +1,5 @@
 #include "windows/sysinfo/SystemInfoWindow.h"
 
-#include "sysinfo/MemoryText.h"
 #include "sysinfo/SysInfoTexts.h"
 #include "windows/sysinfo/DialogKeys.h"
 
@@ -54,15 +53,10 @@ void showValue(QLabel* label, const QString& value)
     label->setText(label->fontMetrics().elidedText(value, Qt::ElideRight, label->contentsRect().width()));
     label->setToolTip(value);
 }
-
-QString memoryText(const std::optional<quint64>& bytes)
-{
-    return bytes ? memoryBytesText(*bytes) : texts::kUnavailable;
-}
 } // namespace
 
 SystemInfoWindow::SystemInfoWindow(QWidget* owner, SystemFacts::Sources sources, int refreshMs)
-    : ChildWindow(owner, Qt::FramelessWindowHint | Qt::Tool), systemFacts_(std::move(sources))
+    : ChildWindow(owner, Qt::FramelessWindowHint | Qt::Tool), model_(std::move(sources))
 {
     setWindowTitle(texts::kSystemInfoTitle);
     setFixedSize(412, 225);
@@ -152,11 +146,12 @@ void SystemInfoWindow::activate()
     // re-map it for nothing.
     if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         setTopmost();
-    showValue(systemLabel_, systemFacts_.operatingSystem());
-    showValue(computerNameLabel_, systemFacts_.computerName());
-    showValue(userNameLabel_, systemFacts_.userName());
-    showValue(cpuLabel_, systemFacts_.processor());
-    showValue(cpuCountLabel_, systemFacts_.processorCount());
+    const SystemInfoModel::TextRows rows = model_.textRows();
+    showValue(systemLabel_, rows.system);
+    showValue(computerNameLabel_, rows.computerName);
+    showValue(userNameLabel_, rows.userName);
+    showValue(cpuLabel_, rows.cpu);
+    showValue(cpuCountLabel_, rows.cpuCount);
     refreshMemory();
 }
 
@@ -177,10 +172,10 @@ void SystemInfoWindow::deactivate()
 
 void SystemInfoWindow::refreshMemory()
 {
-    const std::optional<SystemFacts::Memory> memory = systemFacts_.memory();
-    setIfChanged(totalMemoryLabel_, memoryText(memory ? std::optional(memory->total) : std::nullopt));
-    setIfChanged(freeMemoryLabel_, memoryText(memory ? std::optional(memory->free) : std::nullopt));
-    setIfChanged(usedMemoryLabel_, memoryText(memory ? std::optional(memory->used) : std::nullopt));
+    const SystemInfoModel::MemoryRows rows = model_.memoryRows();
+    setIfChanged(totalMemoryLabel_, rows.total);
+    setIfChanged(freeMemoryLabel_, rows.free);
+    setIfChanged(usedMemoryLabel_, rows.used);
 }
 
 void SystemInfoWindow::okClicked()

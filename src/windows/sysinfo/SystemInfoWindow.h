@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sysinfo/SystemFacts.h"
+#include "sysinfo/SystemInfoModel.h"
 #include "widgets/ChildWindow.h"
 
 #include <QTimer>
@@ -11,7 +11,7 @@ class QPushButton;
 namespace tf::sysinfo {
 
 // The system information window: a borderless light-blue window with eight rows of facts
-// about this computer and an OK button. Open it with open() (it disables its owner and goes
+// about this computer (SystemInfoModel's texts) and an OK button. Open it with open() (it disables its owner and goes
 // topmost). Whenever it becomes the active window it fills all eight rows; the three memory
 // rows are refreshed every refreshMs milliseconds for as long as it is open. OK, Enter and Esc
 // close it; so does any other window of the program becoming active. Its owner is enabled
@@ -39,7 +39,7 @@ private:
     void refreshMemory();
     void okClicked();
 
-    SystemFacts systemFacts_;
+    SystemInfoModel model_;
     QTimer refreshTimer_;
     QLabel* systemLabel_;       // System
     QLabel* computerNameLabel_; // Computer name

@@ -1,7 +1,6 @@
 #include "windows/tags/TagEditorWindow.h"
 
 #include "platform/MessageBoxes.h"
-#include "tags/GenreTable.h"
 #include "tags/TagTexts.h"
 #include "windows/tags/Windows1252Validator.h"
 #include "windows/tags/YearEdit.h"
@@ -155,13 +154,12 @@ void TagEditorWindow::buildControls()
     setTabOrder(yearEdit_, genreBox_);
     removeButton_->setFocus();
 
-    connect(artistEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { mp3Info_.setArtist(t); });
-    connect(titleEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { mp3Info_.setTitle(t); });
-    connect(albumEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { mp3Info_.setAlbum(t); });
-    connect(commentEdit_, &QLineEdit::textChanged, this,
-            [this](const QString& t) { mp3Info_.setComment(t); });
+    connect(artistEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { model_.setArtist(t); });
+    connect(titleEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { model_.setTitle(t); });
+    connect(albumEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { model_.setAlbum(t); });
+    connect(commentEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { model_.setComment(t); });
     connect(yearEdit_, &QLineEdit::textChanged, this, &TagEditorWindow::yearChanged);
-    connect(genreBox_, &QComboBox::activated, this, [this] { genrePicked_ = true; });
+    connect(genreBox_, &QComboBox::activated, this, [this] { model_.pickGenre(); });
     connect(removeButton_, &QPushButton::clicked, this, &TagEditorWindow::removeTag);
     connect(saveButton_, &QPushButton::clicked, this, &TagEditorWindow::saveTag);
 }
@@ -172,38 +170,33 @@ void TagEditorWindow::load(const QString& path)
     pathEdit_->setCursorPosition(0);           // show the start of a long path
     pathEdit_->setToolTip(wholeTextTip(path)); // and the whole of it in the tip
 
-    // A sorted list: the names in alphabetical order, letter case not counting.
-    QStringList names = GenreTable::fillGenreList();
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    genreBox_->addItems(names);
+    genreBox_->addItems(TagEditorModel::genreNames());
     genreBox_->setCurrentIndex(-1);
 
-    mp3Info_.reset();
-    if (mp3Info_.open(pathEdit_->text()) == Mp3Info::kOpenOk)
-        showHeaderInfo(HeaderFormat::Variant::Load);
-    if (mp3Info_.hasTag())
-        showTagFields();
+    model_.read(path);
+    showFile();
 }
 
-void TagEditorWindow::showHeaderInfo(HeaderFormat::Variant variant)
+void TagEditorWindow::showFile()
 {
-    const QStringList labels = HeaderFormat::headerLabels(mp3Info_, variant);
-    for (int i = 0; i < 6; ++i)
-        headerLabels_[i]->setText(labels.at(i));
+    if (const std::optional<QStringList> labels = model_.headerLabels()) {
+        for (int i = 0; i < 6; ++i)
+            headerLabels_[i]->setText(labels->at(i));
+    }
+    if (model_.hasTag())
+        showTagFields();
 }
 
 void TagEditorWindow::showTagFields()
 {
-    // setText runs each box's change rule, which hands the same value back to the component.
-    artistEdit_->setText(mp3Info_.artist());
-    titleEdit_->setText(mp3Info_.title());
-    albumEdit_->setText(mp3Info_.album());
-    commentEdit_->setText(mp3Info_.comment());
-    yearEdit_->setText(QString::number(mp3Info_.year()));
-    genreRead_ = mp3Info_.genre();
-    genrePicked_ = false;
-    genreBox_->setCurrentIndex(genreBox_->findText(GenreTable::genreName(*genreRead_), Qt::MatchExactly));
+    // setText runs each box's change rule, which hands the same value back to the model.
+    const Mp3Info& info = model_.component();
+    artistEdit_->setText(info.artist());
+    titleEdit_->setText(info.title());
+    albumEdit_->setText(info.album());
+    commentEdit_->setText(info.comment());
+    yearEdit_->setText(QString::number(info.year()));
+    genreBox_->setCurrentIndex(genreBox_->findText(model_.genreName(), Qt::MatchExactly));
 }
 
 void TagEditorWindow::yearChanged(const QString& t)
@@ -213,39 +206,19 @@ void TagEditorWindow::yearChanged(const QString& t)
         yearEdit_->setText(QStringLiteral("0"));
         return;
     }
-    mp3Info_.setYear(static_cast<qint16>(t.toInt()));
+    model_.setYear(static_cast<qint16>(t.toInt()));
 }
 
 void TagEditorWindow::saveTag()
 {
     setNotTopmost();
-
-    QLineEdit* const textBoxes[] = {artistEdit_, titleEdit_, albumEdit_, commentEdit_};
-    QStringList before;
-    for (QLineEdit* box : textBoxes) {
-        before.append(box->text());
-        if (box->text().isEmpty())
-            box->setText(QStringLiteral(" "));
-    }
-    if (!genrePicked_ && genreRead_ && !GenreTable::hasEntry(*genreRead_))
-        mp3Info_.setGenre(*genreRead_);
-    else
-        mp3Info_.setGenre(GenreTable::genreNumber(genreBox_->currentText()));
-
-    const Result<TagFailure> result = mp3Info_.write();
+    const Result<TagFailure> result = model_.save(genreBox_->currentText());
     if (!result.ok()) {
-        for (int i = 0; i < 4; ++i)
-            textBoxes[i]->setText(before.at(i));
         reportFailure(texts::kSaveFailed, result);
         setTopmost();
         return;
     }
-
-    mp3Info_.reset();
-    if (mp3Info_.open(pathEdit_->text()) == Mp3Info::kOpenOk)
-        showHeaderInfo(HeaderFormat::Variant::AfterSave);
-    if (mp3Info_.hasTag())
-        showTagFields();
+    showFile();
     boxes_.show(text(texts::kSaved), text(texts::kEditorBoxTitle), platform::MsgIcon::Information);
     setTopmost();
 }
@@ -256,11 +229,8 @@ void TagEditorWindow::removeTag()
     const platform::MsgAnswer answer = boxes_.show(text(texts::kConfirmDelete), text(texts::kDeleteBoxTitle),
                                                    platform::MsgIcon::Question, platform::MsgButtons::YesNo);
     if (answer == platform::MsgAnswer::Yes) {
-        const Result<TagFailure> result = mp3Info_.remove();
+        const Result<TagFailure> result = model_.remove();
         if (result.ok()) {
-            // Nothing of the removed tag comes back with a later save: the genre goes out as
-            // it is chosen then, and the component no longer holds a track.
-            genreRead_.reset();
             artistEdit_->setText(QString());
             titleEdit_->setText(QString());
             albumEdit_->setText(QString());

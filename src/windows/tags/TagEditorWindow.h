@@ -1,10 +1,7 @@
 #pragma once
 
-#include "tags/HeaderFormat.h"
-#include "tags/Mp3Info.h"
+#include "tags/TagEditorModel.h"
 #include "widgets/ChildWindow.h"
-
-#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -25,9 +22,10 @@ class YearEdit;
 //
 // Constructing it reads the file into the window (path, genre list, header labels, tag fields);
 // open() (from ChildWindow) then shows it, disables the owner and puts it on top. Closing it
-// enables the owner again and drops unsaved edits. Every change of a box's text is handed to
-// the component at once; the genre choice is handed over when saving. The four text boxes take
-// only characters that the tag's Windows-1252 bytes can hold and refuse others with a beep.
+// enables the owner again and drops unsaved edits. The rules are the model's
+// (TagEditorModel): every change of a box's text is handed to it at once, a genre picked in
+// the list is told to it, and the genre shown is handed over when saving. The four text boxes
+// take only characters that the tag's Windows-1252 bytes can hold and refuse others with a beep.
 //
 // Controls carry their names as object names ("Text8", "Command1", "Combo1", "Label15", ...).
 class TagEditorWindow : public widgets::ChildWindow
@@ -41,23 +39,18 @@ public:
     void saveTag();
     void removeTag();
 
-    const Mp3Info& component() const { return mp3Info_; }
+    const Mp3Info& component() const { return model_.component(); }
 
 private:
     void buildControls();
     void load(const QString& path);
-    void showHeaderInfo(HeaderFormat::Variant variant);
+    void showFile();
     void showTagFields();
     void yearChanged(const QString& text);
     void reportFailure(const char* what, const Result<TagFailure>& result);
 
     platform::MessageBoxes& boxes_;
-    Mp3Info mp3Info_;
-
-    // The genre number read from the file, and whether the user picked a genre since: a number
-    // without a table entry is shown as "Alternative" but saved unchanged unless the user picks.
-    std::optional<qint16> genreRead_;
-    bool genrePicked_ = false;
+    TagEditorModel model_;
 
     QLineEdit* pathEdit_ = nullptr;
     QPushButton* removeButton_ = nullptr;

@@ -1,0 +1,21 @@
+#include "sysinfo/AboutModel.h"
+
+#include "platform/MessageBoxes.h"
+#include "sysinfo/SysInfoTexts.h"
+
+namespace tf::sysinfo {
+
+AboutModel::AboutModel(platform::MessageBoxes& boxes, const platform::MachineLookup& lookup,
+                       platform::ProgramLauncher& launcher)
+    : boxes_(boxes), tool_(lookup, launcher)
+{
+}
+
+void AboutModel::startSystemInfoTool()
+{
+    const Result<> started = tool_.startSystemInfoTool();
+    if (!started)
+        boxes_.show(started.reason(), texts::kProgramTitle, platform::MsgIcon::None, platform::MsgButtons::Ok);
+}
+
+} // namespace tf::sysinfo

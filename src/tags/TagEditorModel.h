@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/Result.h"
+#include "tags/HeaderFormat.h"
+#include "tags/Mp3Info.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tf::tags {
+
+// What the tag editor shows and does for one MP3 file, without a window: the file's header
+// labels and tag fields, and the rules for saving and removing the tag. The window shows what
+// this holds and forwards every edit here.
+class TagEditorModel
+{
+public:
+    // Reads 'path' afresh: its first frame header and its ID3v1 tag.
+    void read(const QString& path);
+
+    const QString& path() const { return path_; }
+
+    // The six header label texts of the last read; nothing when the file's header could not
+    // be read (the labels then keep what they show). After a save they are in the after-save
+    // form (HeaderFormat::Variant::AfterSave).
+    std::optional<QStringList> headerLabels(const QLocale& locale = QLocale::system()) const;
+
+    // The file ends with a tag, whose fields the boxes show.
+    bool hasTag() const { return mp3Info_.hasTag(); }
+    const Mp3Info& component() const { return mp3Info_; }
+
+    // The boxes' edits, handed over as they happen.
+    void setArtist(const QString& text) { mp3Info_.setArtist(text); }
+    void setTitle(const QString& text) { mp3Info_.setTitle(text); }
+    void setAlbum(const QString& text) { mp3Info_.setAlbum(text); }
+    void setComment(const QString& text) { mp3Info_.setComment(text); }
+    void setYear(qint16 year) { mp3Info_.setYear(year); }
+
+    // The genre list: the table's names in alphabetical order, letter case not counting.
+    static QStringList genreNames();
+    // The name the genre list shows for the tag's genre ("Alternative" for a number without
+    // a table entry).
+    QString genreName() const;
+    // The user picked a genre in the list (even the one shown).
+    void pickGenre() { genrePicked_ = true; }
+
+    // Writes the tag. A text field left empty is written as one space. The genre is the one
+    // the list shows ('genreShown'), except that a number read from the file without a table
+    // entry is kept while the tag read is still there and the user has not picked a genre. On
+    // success the file is read again. On failure the file is unchanged and the texts are held
+    // as before.
+    Result<TagFailure> save(const QString& genreShown);
+
+    // Removes the file's tag. Nothing of the removed tag comes back with a later save: the
+    // genre goes out as it is shown then, and the component no longer holds a track.
+    Result<TagFailure> remove();
+
+private:
+    void reread(HeaderFormat::Variant variant);
+
+    QString path_;
+    Mp3Info mp3Info_;
+    bool headerRead_ = false;
+    HeaderFormat::Variant variant_ = HeaderFormat::Variant::Load;
+    // The genre number read from the file, and whether the user picked a genre since.
+    std::optional<qint16> genreRead_;
+    bool genrePicked_ = false;
+};
+
+} // namespace tf::tags
