@@ -113,16 +113,7 @@ def seeds():
     yield "fuzz_mp3info", mp3_inputs
     yield "fuzz_audioopen", {**mp3_inputs, **wav_inputs}
 
-    commands = {
-        "playback.txt": b"Close wav\nOpen \"/nonexistent dir/song.wav\" Type Waveaudio alias wav\nPlay wav\n"
-                        b"status wav length wait\nPause wav\nPlay wav\nStop wav wait\nClose wav",
-        "no-path.txt": b"Close wav\nOpen  Type Waveaudio alias wav\nstatus wav length wait",
-        "odd-words.txt": b"OPEN \"/dev/null\" TYPE cdaudio ALIAS wav WAIT\nopen \"/dev/null\nstatus wav\n"
-                         b"status wav length extra\nseek wav to 0\nplay\n\nclose other wait",
-    }
-    wave_inputs = {name: b"W" + data for name, data in wav_inputs.items()}
-    wave_inputs["mp3-as-wav"] = b"W" + plain_mp3
-    yield "fuzz_wavedevice", {**commands, **wave_inputs}
+    yield "fuzz_waveopen", {**wav_inputs, "mp3-as-wav": plain_mp3}
 
     yield "fuzz_projectfile", {
         "crlf.klt": b"/home/u/a.mp3\r\n/home/u/Music/Hello, World.wav\r\n",

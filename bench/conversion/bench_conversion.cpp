@@ -30,9 +30,15 @@ constexpr int kRounds = 2;
 constexpr int kBatchFiles = 8;
 constexpr double kBatchSeconds = 60.0;
 
-struct NoDevice : codec::MciDevice
+// A wave device that opens nothing.
+struct NoDevice : codec::WaveDevice
 {
-    quint32 sendString(const QByteArray&, QByteArray*, int) override { return 1; }
+    Result<> open(const QString&) override { return Result<>::failure(QStringLiteral("no device")); }
+    void play() override {}
+    void pause() override {}
+    void stop() override {}
+    void close() override {}
+    std::optional<qint64> lengthMs() const override { return std::nullopt; }
 };
 
 double threadCpuMs()

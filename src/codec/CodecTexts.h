@@ -54,6 +54,10 @@ inline QString notAudio()
 {
     return QStringLiteral("\"%1\" cannot be read as audio");
 }
+inline QString notWaveAudio()
+{
+    return QStringLiteral("\"%1\" holds no WAV audio that can be played");
+}
 inline QString cannotRead()
 {
     return QStringLiteral("\"%1\" cannot be read: %2");

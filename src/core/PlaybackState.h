@@ -23,8 +23,8 @@ enum class PlaybackSide
     WaveDevice
 };
 
-// The playback of the main window, shared between the transport (its only writer), the wave
-// device commands, the tag editor command and the conversion runs.
+// The playback of the main window: written by the transport alone, read also by the tag editor
+// command and the conversion runs.
 struct PlaybackState
 {
     Playing playing = Playing::Nothing;

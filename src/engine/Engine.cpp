@@ -32,13 +32,12 @@ Engine::Engine(EngineServices services, platform::AudioOutputFactory outputs, Co
     : QObject(parent), services_(services), commonDialog_(services.fileDialog),
       projectCommands_(list_, state_, commonDialog_, services.messages),
       help_(services.shell, services.messages),
-      components_(withRealComponents(std::move(components), outputs)), wave_(*components_.device, state_),
-      transport_(state_, controls_, list_, *components_.player, wave_, services.clock),
+      components_(withRealComponents(std::move(components), outputs)),
+      transport_(state_, controls_, list_, *components_.player, *components_.device, services.clock),
       encodingSettings_(services.settings, conversion::EncodingSettings::applicationName()),
       encodingRun_(state_, controls_, list_, components_.encoders, encodingSettings_, services.messages),
       decodingRun_(state_, controls_, list_, *components_.decoder, services.messages)
 {
-    wave_.deviceAlias = QStringLiteral("wav");
 }
 
 Engine::~Engine() = default;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "codec/Encoder.h"
-#include "codec/MciDevice.h"
 #include "codec/Player.h"
+#include "codec/WaveDevice.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
 #include "conversion/EncodingSettings.h"
@@ -12,7 +12,6 @@
 #include "engine/HelpLinks.h"
 #include "platform/AudioOutput.h"
 #include "playback/Transport.h"
-#include "playback/WaveCommands.h"
 #include "project/CommonDialog.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectList.h"
@@ -43,7 +42,7 @@ public:
         std::unique_ptr<codec::Player> player;
         std::unique_ptr<codec::Player> decoder;
         codec::EncoderFactory encoders;
-        std::unique_ptr<codec::MciDevice> device;
+        std::unique_ptr<codec::WaveDevice> device;
     };
 
     // outputs: where playback sounds (the default device in the program, the silent output in
@@ -91,7 +90,7 @@ public:
     ProjectList& projectList() { return list_; }
     codec::Player& player() { return *components_.player; }
     codec::Player& decoder() { return *components_.decoder; }
-    codec::MciDevice& device() { return *components_.device; }
+    codec::WaveDevice& device() { return *components_.device; }
     playback::Transport& transport() { return transport_; }
     conversion::EncodingSettings& encodingSettings() { return encodingSettings_; }
     conversion::EncodingRun& encodingRun() { return encodingRun_; }
@@ -106,7 +105,6 @@ private:
     project::ProjectCommands projectCommands_;
     shell::HelpLinks help_;
     Components components_;
-    playback::WaveCommands wave_;
     playback::Transport transport_;
     conversion::EncodingSettings encodingSettings_;
     conversion::EncodingRun encodingRun_;

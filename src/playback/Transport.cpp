@@ -1,12 +1,12 @@
 #include "playback/Transport.h"
 
 #include "codec/Player.h"
+#include "codec/WaveDevice.h"
 #include "core/AppState.h"
 #include "core/EventWait.h"
 #include "core/FilePaths.h"
 #include "core/MainControls.h"
 #include "platform/Clock.h"
-#include "playback/WaveCommands.h"
 #include "project/ProjectList.h"
 
 #include <QLatin1StringView>
@@ -31,18 +31,6 @@ const QString kWavExtension = QStringLiteral("wav");
 // following a clock that is corrected meanwhile.
 constexpr int kWaveTimerMaxIntervalMs = 250;
 
-// The device's length reply: decimal digits up to the first NUL.
-std::optional<qint64> parseLength(const QString& reply)
-{
-    const qsizetype nul = reply.indexOf(QChar(0));
-    const QString digits = (nul < 0 ? reply : reply.left(nul)).trimmed();
-    bool ok = false;
-    const qint64 value = digits.toLongLong(&ok);
-    if (!ok || value < 0)
-        return std::nullopt;
-    return value;
-}
-
 // The caption that starts a WAV playback: "0 / " and the length in seconds with its fraction.
 QString startCaption(qint64 lengthMs, QLocale locale)
 {
@@ -60,7 +48,7 @@ qint32 toInt32(double v)
 } // namespace
 
 Transport::Transport(AppState& state, MainControls& controls, ProjectList& list, codec::Player& player,
-                     WaveCommands& wave, const platform::Clock& clock, QObject* parent)
+                     codec::WaveDevice& wave, const platform::Clock& clock, QObject* parent)
     : QObject(parent), state_(state), controls_(controls), list_(list), player_(player), wave_(wave),
       clock_(clock)
 {
@@ -111,10 +99,11 @@ void Transport::playWave(const QString& path)
     playback.side = PlaybackSide::WaveDevice;
     playback.paused = false; // a Pause during Play's wait went to the player
 
-    wave_.setDevicePathFor(path);
-    wave_.open(wave_.devicePath);
+    // A file the device cannot open plays nothing and has no length: nothing is shown.
+    wave_.close();
+    (void)wave_.open(path);
     wave_.play();
-    const std::optional<qint64> length = parseLength(wave_.lengthReply());
+    const std::optional<qint64> length = wave_.lengthMs();
     if (!length)
         return;
     // The bar's scale is set also while a run holds the band, for the display's return.
@@ -122,7 +111,7 @@ void Transport::playWave(const QString& path)
     display([](MainControls& band) { band.setPositionBarVisible(true); });
     playback.waveStartMs = static_cast<double>(clock_.tickMs());
     startWaveTimer();
-    if (const std::optional<qint64> again = parseLength(wave_.lengthReply()))
+    if (const std::optional<qint64> again = wave_.lengthMs())
         display([&](MainControls& band) { band.setStatusText(startCaption(*again, locale_)); });
 }
 
@@ -166,6 +155,7 @@ void Transport::stop()
     if (playback.side == PlaybackSide::WaveDevice) {
         wave_.stop();
         wave_.close();
+        playback.playing = Playing::Nothing;
         stopWaveTimer();
         display([](MainControls& band) {
             band.setPositionBarVisible(false);
@@ -197,7 +187,7 @@ void Transport::waveTick()
     takeElapsedTime();
 
     PlaybackState& playback = state_.playback;
-    const std::optional<qint64> length = parseLength(wave_.lengthReply());
+    const std::optional<qint64> length = wave_.lengthMs();
     if (!length || playback.waveElapsedMs / 1000.0 > static_cast<double>(*length) / 1000.0) {
         // Played to the end: the device stays open until the next Stop or Play.
         playback.waveElapsedMs = 0;
@@ -214,7 +204,7 @@ void Transport::waveTick()
     display([&](MainControls& band) {
         band.setPosition(elapsed / 1000);
         // The caption's length is asked of the device again, so only while the band is ours.
-        if (const std::optional<qint64> again = parseLength(wave_.lengthReply()))
+        if (const std::optional<qint64> again = wave_.lengthMs())
             band.setStatusText(QString::number(elapsed / 1000) + kSlash + QString::number(*again / 1000) +
                                kSeconds);
     });

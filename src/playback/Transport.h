@@ -18,18 +18,17 @@ class Clock;
 
 namespace tf::codec {
 class Player;
-}
+class WaveDevice;
+} // namespace tf::codec
 
 namespace tf::playback {
-
-class WaveCommands;
 
 // The transport of the main window: Play, Pause and Stop of the project's current entry, the
 // WAV playback timer (Timer2), and the handlers of the player's progress and end events. It
 // drives the status band through MainControls and keeps the playback state of AppState.
 //
-// A WAV entry (extension exactly "wav") plays on the wave-audio device through WaveCommands,
-// every other entry on the player. The player's signals are connected by the constructor.
+// A WAV entry (extension exactly "wav") plays on the wave device, every other entry on the
+// player. The player's signals are connected by the constructor.
 // The decoding run has a decoder of its own, so a playback never ends a file being decoded.
 //
 // While an encoding or decoding run is going on the status band shows the run's progress: a
@@ -43,7 +42,7 @@ class Transport : public QObject
     Q_OBJECT
 public:
     Transport(AppState& state, MainControls& controls, ProjectList& list, codec::Player& player,
-              WaveCommands& wave, const platform::Clock& clock, QObject* parent = nullptr);
+              codec::WaveDevice& wave, const platform::Clock& clock, QObject* parent = nullptr);
 
     // Command3, "&Play" and the list's double-click. Stops what plays, waits (processing
     // events) until it has stopped, then plays the current entry. No current entry or an
@@ -90,7 +89,7 @@ private:
     MainControls& controls_;
     ProjectList& list_;
     codec::Player& player_;
-    WaveCommands& wave_;
+    codec::WaveDevice& wave_;
     const platform::Clock& clock_;
     QTimer waveTimer_;
     QLocale locale_;

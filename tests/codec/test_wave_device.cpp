@@ -2,9 +2,7 @@
 #include "TestAudio.h"
 
 #include "codec/WaveAudioDevice.h"
-#include "core/AppState.h"
 #include "platform/QtAudioOutput.h"
-#include "playback/WaveCommands.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,33 +10,8 @@
 
 #include <sndfile.h>
 
-using namespace tf::playback;
 using namespace tf::codec;
 using namespace tf::test;
-namespace E = tf::codec::WaveDeviceError;
-
-namespace {
-
-// Records what WaveCommands sends and answers like a device that knows nothing.
-class RecordingDevice : public MciDevice
-{
-public:
-    QList<QByteArray> sent;
-    QList<int> replyLengths;
-    quint32 sendString(const QByteArray& command, QByteArray* reply, int replyLength) override
-    {
-        sent.append(command);
-        replyLengths.append(reply ? replyLength : 0);
-        return 263;
-    }
-};
-
-QByteArray q(const QString& path)
-{
-    return '"' + QFile::encodeName(path) + '"';
-}
-
-} // namespace
 
 class TestWaveDevice : public QObject
 {
@@ -57,62 +30,9 @@ private slots:
         QVERIFY(writeSine(halfSecond_, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, 0.5, 440));
     }
 
-    // The command strings, exactly as they leave WaveCommands.
-    void commandsSendTheirExactStrings()
-    {
-        RecordingDevice device;
-        tf::AppState state;
-        WaveCommands wave(device, state);
-        wave.deviceAlias = QStringLiteral("wav");
-        wave.setDevicePathFor(halfSecond_);
-        QCOMPARE(wave.devicePath, QLatin1Char('"') + halfSecond_ + QLatin1Char('"'));
-        wave.open(wave.devicePath);
-        wave.play();
-        const QString length = wave.lengthReply();
-        wave.pause();
-        wave.play();
-        wave.stop();
-        state.playback.playing = tf::Playing::WavOnWaveDevice;
-        wave.close();
-        QCOMPARE(state.playback.playing, tf::Playing::Nothing);
-
-        const QList<QByteArray> expected = {
-            "Close wav",     "Open " + q(halfSecond_) + " Type Waveaudio alias wav",
-            "Play wav",      "status wav length wait",
-            "Pause wav",     "Play wav",
-            "Stop wav wait", "Close wav",
-        };
-        QCOMPARE(device.sent, expected);
-        QCOMPARE(device.sent.at(6).size(), 13);
-        QCOMPARE(device.sent.at(3).size(), 22);
-        QCOMPARE(device.replyLengths.at(3), 30);
-        // The device did not answer: 30 characters of code 0.
-        QCOMPARE(length, QString(30, QChar(0)));
-    }
-
-    // The path goes in double quotes with each double quote inside written twice; a name that
-    // names nothing (missing, empty, or holding code 0) gives no path.
-    void shortPathQuotesEveryName()
-    {
-        RecordingDevice device;
-        tf::AppState state;
-        WaveCommands wave(device, state);
-        for (const QString& missing : {dir_.filePath(QStringLiteral("missing.wav")), QString(),
-                                       twoSeconds_ + QChar(0) + QStringLiteral("x")}) {
-            wave.devicePath = QStringLiteral("stale");
-            wave.setDevicePathFor(missing);
-            QCOMPARE(wave.devicePath, QString());
-        }
-        const QString quoted = dir_.filePath(QStringLiteral("a\" alias x\".wav"));
-        QVERIFY(writeSine(quoted, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.1, 440));
-        wave.setDevicePathFor(quoted);
-        QCOMPARE(wave.devicePath, QStringLiteral("\"%1/a\"\" alias x\"\".wav\"").arg(dir_.path()));
-        QVERIFY(device.sent.isEmpty());
-    }
-
-    // Every name opens on the real device, the named file and no other: names that try to end
-    // the quoted path and add words of their own open themselves, while files named like the
-    // words before their quote (a decoy of another length) stay closed.
+    // Every name opens and plays, the named file and no other: names with quotes, words a
+    // command would take, blanks, control characters and non-ASCII letters, and files named
+    // like the words before a quote (a decoy of another length) beside them.
     void everyNameOpensOnlyItsFile_data()
     {
         QTest::addColumn<QString>("name");
@@ -149,169 +69,103 @@ private slots:
         if (!decoy.isEmpty())
             QVERIFY(writeSine(dir.filePath(decoy), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.3, 440));
         WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
-        tf::AppState state;
-        WaveCommands wave(device, state);
-        wave.deviceAlias = QStringLiteral("wav");
-        wave.setDevicePathFor(path);
-        wave.open(wave.devicePath);
+        const tf::Result<> opened = device.open(path);
+        QVERIFY2(opened.ok(), qPrintable(opened.reason()));
         QVERIFY(device.isOpen());
-        QCOMPARE(wave.lengthReply().left(4), QStringLiteral("700") + QChar(0));
-        wave.play();
+        QCOMPARE(device.lengthMs().value_or(-1), qint64(700));
+        device.play();
         QVERIFY(device.isPlaying());
-        wave.stop();
-        wave.close();
+        device.stop();
+        device.close();
         QVERIFY(!device.isOpen());
     }
 
-    // Against the real device: length as digits in a 30-character reply; with nothing open the
-    // reply stays all code 0; a second open closes the first file.
-    void lengthReplies()
+    // The length of the open file, none while nothing is open; opening another file closes the
+    // one open, and a failed open leaves nothing open.
+    void lengthOfTheOpenFile()
     {
         WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
-        tf::AppState state;
-        WaveCommands wave(device, state);
-        wave.deviceAlias = QStringLiteral("wav");
-        QCOMPARE(wave.lengthReply(), QString(30, QChar(0)));
+        QVERIFY(!device.lengthMs());
 
-        wave.setDevicePathFor(twoSeconds_);
-        wave.open(wave.devicePath);
-        QString reply = wave.lengthReply();
-        QCOMPARE(reply.size(), 30);
-        QCOMPARE(reply.left(5), QStringLiteral("2000") + QChar(0));
-        QCOMPARE(reply.mid(4), QString(26, QChar(0)));
-
-        wave.setDevicePathFor(halfSecond_);
-        wave.open(wave.devicePath);
-        reply = wave.lengthReply();
-        QCOMPARE(reply.left(4), QStringLiteral("500") + QChar(0));
-
-        wave.close();
+        QVERIFY(device.open(twoSeconds_).ok());
+        QCOMPARE(device.lengthMs().value_or(-1), qint64(2000));
+        QVERIFY(device.open(halfSecond_).ok());
+        QCOMPARE(device.lengthMs().value_or(-1), qint64(500));
+        device.close();
         QVERIFY(!device.isOpen());
-        QCOMPARE(wave.lengthReply(), QString(30, QChar(0)));
-        state.playback.playing = tf::Playing::WavOnWaveDevice;
-        wave.close(); // nothing open: still ends the playback
-        QCOMPARE(state.playback.playing, tf::Playing::Nothing);
+        QVERIFY(!device.lengthMs());
+        device.close(); // nothing open: nothing happens
 
-        // A missing file: the open carries no path and is rejected; nothing is open.
-        wave.setDevicePathFor(dir_.filePath(QStringLiteral("missing.wav")));
-        wave.open(wave.devicePath);
-        QVERIFY(!device.isOpen());
-        QCOMPARE(device.sendString("Open  Type Waveaudio alias wav", nullptr, 0), E::kBadPath);
-
-        // A short reply buffer is cut and still ends in code 0.
-        QCOMPARE(device.sendString("Open " + q(twoSeconds_) + " Type Waveaudio alias wav", nullptr, 0), 0u);
-        QByteArray small(3, 'x');
-        QCOMPARE(device.sendString("status wav length", &small, 3), 0u);
-        QCOMPARE(small, QByteArray("20\0", 3));
+        QVERIFY(device.open(twoSeconds_).ok());
+        device.play();
+        QVERIFY(!device.open(dir_.filePath(QStringLiteral("missing.wav"))).ok());
+        QVERIFY(!device.isOpen() && !device.isPlaying());
+        QVERIFY(!device.lengthMs());
     }
 
     // Play from the current position, pause holds it, play resumes, stop returns stopped.
     void playPauseStopClose()
     {
         WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
-        QCOMPARE(device.sendString("open " + q(twoSeconds_) + " type waveaudio alias wav", nullptr, 0), 0u);
+        QVERIFY(device.open(twoSeconds_).ok());
         QVERIFY(device.isOpen());
         QCOMPARE(device.positionFrames(), qint64(0));
-        QCOMPARE(device.sendString("PLAY WAV", nullptr, 0), 0u);
+        device.play();
         QVERIFY(device.isPlaying());
         QTest::qWait(400);
-        QCOMPARE(device.sendString("Pause wav", nullptr, 0), 0u);
+        device.pause();
         QTest::qWait(100);
         const qint64 paused = device.positionFrames();
         QVERIFY2(paused > 22050 / 5 && paused < 22050, qPrintable(QString::number(paused)));
         QTest::qWait(300);
         QCOMPARE(device.positionFrames(), paused);
         QVERIFY(!device.isPlaying());
+        device.pause(); // paused already: stays paused
+        QVERIFY(!device.isPlaying());
 
-        QCOMPARE(device.sendString("Play wav", nullptr, 0), 0u);
+        device.play();
         QTest::qWait(300);
         QVERIFY(device.positionFrames() > paused);
-        QCOMPARE(device.sendString("Stop wav wait", nullptr, 0), 0u);
+        device.stop();
         QVERIFY(!device.isPlaying());
         const qint64 stopped = device.positionFrames();
         QTest::qWait(200);
         QCOMPARE(device.positionFrames(), stopped);
 
         // Play after stop goes on from there and plays to the end; the file stays open.
-        QCOMPARE(device.sendString("Play wav", nullptr, 0), 0u);
+        device.play();
         QTRY_VERIFY_WITH_TIMEOUT(!device.isPlaying(), 5000);
         QCOMPARE(device.positionFrames(), qint64(2 * 22050));
         QVERIFY(device.isOpen());
-        QCOMPARE(device.sendString("Close wav", nullptr, 0), 0u);
+        device.close();
         QVERIFY(!device.isOpen());
     }
 
-    // Rejected commands return an error and change nothing.
-    void rejectsBadCommands_data()
+    // With nothing open, play, pause, stop and close do nothing.
+    void nothingOpenNothingPlays()
     {
-        QTest::addColumn<QByteArray>("command");
-        QTest::addColumn<quint32>("error");
-        const QByteArray path = q(twoSeconds_);
-        QTest::newRow("empty") << QByteArray() << E::kUnknownCommand;
-        QTest::newRow("blanks") << QByteArray("   ") << E::kUnknownCommand;
-        QTest::newRow("unknown verb") << QByteArray("Seek wav to start") << E::kUnknownCommand;
-        QTest::newRow("wrong alias") << QByteArray("Play other") << E::kNotOpen;
-        QTest::newRow("no alias") << QByteArray("Play") << E::kMissingParameter;
-        QTest::newRow("extra word") << QByteArray("Play wav now") << E::kBadKeyword;
-        QTest::newRow("play wait") << QByteArray("Play wav wait") << E::kBadKeyword;
-        QTest::newRow("stop extra") << QByteArray("Stop wav wait wait") << E::kBadKeyword;
-        QTest::newRow("status position") << QByteArray("status wav position wait") << E::kBadKeyword;
-        QTest::newRow("status nothing") << QByteArray("status wav") << E::kMissingParameter;
-        QTest::newRow("second open") << QByteArray("Open " + path + " Type Waveaudio alias wav")
-                                     << E::kAliasInUse;
-        QTest::newRow("quoted alias") << QByteArray("Play \"wav\"") << E::kNotOpen;
-        QTest::newRow("unbalanced quote") << QByteArray("Close \"wav") << E::kBadPath;
-        QTest::newRow("quote inside word") << QByteArray("Close w\"av\"") << E::kBadPath;
-        QTest::newRow("escaped quote left open") << QByteArray("Close \"wav\"\"") << E::kBadPath;
-        QTest::newRow("open path runs into a word")
-            << QByteArray("Open \"a\"b Type Waveaudio alias x") << E::kBadPath;
-    }
-    void rejectsBadCommands()
-    {
-        QFETCH(QByteArray, command);
-        QFETCH(quint32, error);
         WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
-        QCOMPARE(device.sendString("Open " + q(twoSeconds_) + " Type Waveaudio alias wav", nullptr, 0), 0u);
-        QCOMPARE(device.sendString(command, nullptr, 0), error);
-        QVERIFY(device.isOpen());
+        device.play();
+        device.pause();
+        device.play();
         QVERIFY(!device.isPlaying());
+        device.stop();
+        device.close();
+        QVERIFY(!device.isOpen());
         QCOMPARE(device.positionFrames(), qint64(0));
-        QByteArray reply(30, '\0');
-        QCOMPARE(device.sendString("status wav length wait", &reply, 30), 0u);
-        QCOMPARE(reply.left(5), QByteArray("2000\0", 5));
     }
 
-    void rejectsBadOpens_data()
+    // What names no file cannot be opened: missing, empty, a folder, a name holding code 0.
+    void refusesWhatIsNoFile()
     {
-        QTest::addColumn<QByteArray>("command");
-        QTest::addColumn<quint32>("error");
-        const QByteArray path = q(twoSeconds_);
-        QTest::newRow("unquoted path")
-            << QByteArray("Open " + QFile::encodeName(twoSeconds_) + " Type Waveaudio alias wav")
-            << E::kBadPath;
-        QTest::newRow("no alias") << QByteArray("Open " + path + " Type Waveaudio") << E::kMissingParameter;
-        QTest::newRow("other type") << QByteArray("Open " + path + " Type sequencer alias wav")
-                                    << E::kBadType;
-        QTest::newRow("extra word") << QByteArray("Open " + path + " Type Waveaudio alias wav now")
-                                    << E::kBadKeyword;
-        QTest::newRow("words after path")
-            << QByteArray("Open " + path + " x Type Waveaudio alias wav") << E::kBadKeyword;
-        QTest::newRow("missing file") << QByteArray("Open \"" + QFile::encodeName(dir_.filePath("nope.wav")) +
-                                                    "\" Type Waveaudio alias wav")
-                                      << E::kCannotOpen;
-        QTest::newRow("folder") << QByteArray("Open " + q(dir_.path()) + " Type Waveaudio alias wav")
-                                << E::kCannotOpen;
-        QTest::newRow("code 0 in path") << QByteArray("Open \"" + QFile::encodeName(twoSeconds_) +
-                                                      QByteArray(1, '\0') + "x\" Type Waveaudio alias wav")
-                                        << E::kCannotOpen;
-    }
-    void rejectsBadOpens()
-    {
-        QFETCH(QByteArray, command);
-        QFETCH(quint32, error);
         WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
-        QCOMPARE(device.sendString(command, nullptr, 0), error);
-        QVERIFY(!device.isOpen());
+        for (const QString& path : {dir_.filePath(QStringLiteral("missing.wav")), QString(), dir_.path(),
+                                    twoSeconds_ + QChar(0) + QStringLiteral("x")}) {
+            const tf::Result<> opened = device.open(path);
+            QVERIFY2(!opened.ok(), qPrintable(path));
+            QVERIFY(!opened.reason().isEmpty());
+            QVERIFY(!device.isOpen());
+        }
     }
 
     // Files that are not playable WAV audio cannot be opened: not audio, empty, another
@@ -348,14 +202,14 @@ private slots:
         }
         WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
         for (const QString& path : paths) {
-            QCOMPARE(device.sendString("Open " + q(path) + " Type Waveaudio alias wav", nullptr, 0),
-                     E::kCannotOpen);
+            QVERIFY2(!device.open(path).ok(), qPrintable(path));
             QVERIFY(!device.isOpen());
+            QVERIFY(!device.lengthMs());
         }
     }
 
     // A WAV file whose name holds double quotes, a newline and non-ASCII letters sounds
-    // through the real output, opened and played by the device's commands.
+    // through the real output.
     void unusualNamePlaysThroughTheRealOutput()
     {
         if (!pulseReachable() || !tf::platform::QtAudioOutput::deviceAvailable())
@@ -367,17 +221,13 @@ private slots:
         QVERIFY(rec.start());
         QTest::qWait(300);
         WaveAudioDevice device;
-        tf::AppState state;
-        WaveCommands wave(device, state);
-        wave.deviceAlias = QStringLiteral("wav");
-        wave.setDevicePathFor(path);
-        wave.open(wave.devicePath);
-        wave.play();
+        QVERIFY(device.open(path).ok());
+        device.play();
         QVERIFY(device.isPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(!device.isPlaying(), 10000);
         QTest::qWait(300);
-        wave.stop();
-        wave.close();
+        device.stop();
+        device.close();
         const std::vector<float> loud = rec.stop();
         QVERIFY2(loud.size() > 44100, qPrintable(QString::number(loud.size())));
         // Other tests may play into the same sink meanwhile: the tone need only dominate.

@@ -1,8 +1,8 @@
 #include "EncoderScript.h"
-#include "RecordingDevice.h"
 #include "ScriptedMessageBoxes.h"
 #include "ScriptedPlayer.h"
 #include "ScriptedServices.h"
+#include "ScriptedWaveDevice.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
 
@@ -46,11 +46,11 @@ struct Rig
     fake::ScriptedPlayer& player = *new fake::ScriptedPlayer;
     fake::ScriptedPlayer& decoder = *new fake::ScriptedPlayer;
     fake::EncoderScript encoder; // followed by every encoder of the encoding run
-    fake::RecordingDevice& device = *new fake::RecordingDevice;
+    fake::ScriptedWaveDevice& device = *new fake::ScriptedWaveDevice;
     Engine engine{outside.services,
                   platform::silentAudioOutputFactory(),
                   {std::unique_ptr<codec::Player>(&player), std::unique_ptr<codec::Player>(&decoder),
-                   encoder.factory(), std::unique_ptr<codec::MciDevice>(&device)}};
+                   encoder.factory(), std::unique_ptr<codec::WaveDevice>(&device)}};
     AppState& state = engine.state();
     MainControls& controls = engine.controls();
     ProjectList& list = engine.projectList();

@@ -1,11 +1,9 @@
-#include "RecordingDevice.h"
 #include "ScriptedPlayer.h"
 #include "ScriptedServices.h"
+#include "ScriptedWaveDevice.h"
 
 #include "engine/Engine.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tf;
@@ -22,26 +20,17 @@ struct Rig
     test::ScriptedServicesWith<platform::ManualClock> outside;
     // Stand-ins handed to the engine, which owns them.
     fake::ScriptedPlayer& player = *new fake::ScriptedPlayer;
-    fake::RecordingDevice& device = *new fake::RecordingDevice;
+    fake::ScriptedWaveDevice& device = *new fake::ScriptedWaveDevice;
     Engine engine{outside.services,
                   platform::silentAudioOutputFactory(),
                   {std::unique_ptr<codec::Player>(&player), nullptr, nullptr,
-                   std::unique_ptr<codec::MciDevice>(&device)}};
+                   std::unique_ptr<codec::WaveDevice>(&device)}};
     AppState& state = engine.state();
     MainControls& controls = engine.controls();
     ProjectList& list = engine.projectList();
     platform::ManualClock& clock = outside.clock;
     playback::Transport& transport = engine.transport();
 };
-
-QString touch(const QTemporaryDir& dir, const QString& name)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write("x");
-    return path;
-}
 
 } // namespace
 
@@ -56,7 +45,7 @@ private slots:
         r.state.playback.paused = true;
         r.transport.play();
         QVERIFY(r.player.calls.isEmpty());
-        QVERIFY(r.device.commands.isEmpty());
+        QVERIFY(r.device.calls.isEmpty());
         QCOMPARE(r.state.playback.playing, Playing::Nothing);
         QVERIFY(r.state.playback.paused); // not even Stop ran
     }
@@ -68,7 +57,7 @@ private slots:
         r.addCurrent(QStringLiteral("/music/SONG.WAV"));
         r.transport.play();
         QCOMPARE(r.player.calls, QStringList({"stop", "open /music/SONG.WAV|", "start"}));
-        QVERIFY(r.device.commands.isEmpty());
+        QVERIFY(r.device.calls.isEmpty());
         QCOMPARE(r.state.playback.side, PlaybackSide::Player);
         QCOMPARE(r.state.playback.playing, Playing::Mp3OnPlayer);
         QCOMPARE(r.controls.positionMax(), 100000);
@@ -81,19 +70,16 @@ private slots:
 
     void wavTextsAndTicks()
     {
-        QTemporaryDir dir;
         Rig r;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         r.transport.setLocale(QLocale());
-        const QString path = touch(dir, QStringLiteral("my song.wav"));
+        const QString path = QStringLiteral("/music/it's \"my\" song.wav");
         r.addCurrent(path);
         r.transport.play();
         QLocale::setDefault(QLocale::c());
 
-        const QByteArray quoted = '"' + path.toLocal8Bit() + '"';
-        QCOMPARE(r.device.commands,
-                 QByteArrayList({"Close wav", "Open " + quoted + " Type Waveaudio alias wav", "Play wav",
-                                 "status wav length wait", "status wav length wait"}));
+        // The device's operations in their order; the path goes to it as the entry names it.
+        QCOMPARE(r.device.calls, QStringList({"close", "open " + path, "play", "length", "length"}));
         QCOMPARE(r.state.playback.side, PlaybackSide::WaveDevice);
         QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice);
         QCOMPARE(r.controls.statusText(), QStringLiteral("0 / 183,456 Sekunden"));
@@ -122,11 +108,10 @@ private slots:
 
     void wavStartTextWithoutFraction()
     {
-        QTemporaryDir dir;
         Rig r;
-        r.device.lengthMs = 2000000; // no thousands separator either
+        r.device.length = 2000000; // no thousands separator either
         r.transport.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        r.addCurrent(touch(dir, QStringLiteral("a.wav")));
+        r.addCurrent(QStringLiteral("/music/a.wav"));
         r.transport.play();
         QCOMPARE(r.controls.statusText(), QStringLiteral("0 / 2000 Sekunden"));
         QCOMPARE(r.controls.positionMax(), 2000);
@@ -134,15 +119,14 @@ private slots:
 
     void wavPauseAndResumeKeepTheCount()
     {
-        QTemporaryDir dir;
         Rig r;
-        r.addCurrent(touch(dir, QStringLiteral("a.wav")));
+        r.addCurrent(QStringLiteral("/music/a.wav"));
         r.transport.play();
         r.clock.advance(5000);
         r.transport.waveTick();
         QCOMPARE(r.controls.statusText(), QStringLiteral("5 / 183 seconds"));
 
-        r.device.commands.clear();
+        r.device.calls.clear();
         r.transport.pause();
         QVERIFY(r.state.playback.paused);
         QVERIFY(!r.transport.waveTimerActive());
@@ -150,7 +134,7 @@ private slots:
         r.transport.pause();
         QVERIFY(!r.state.playback.paused);
         QVERIFY(r.transport.waveTimerActive());
-        QCOMPARE(r.device.commands, QByteArrayList({"Pause wav", "Play wav"}));
+        QCOMPARE(r.device.calls, QStringList({"pause", "play"}));
         r.transport.waveTick();
         QCOMPARE(r.controls.statusText(), QStringLiteral("5 / 183 seconds"));
         QVERIFY(r.player.calls.size() == 1); // only Play's Stop reached the player
@@ -160,10 +144,9 @@ private slots:
     // since the last one, or every pause moves the count (and the end) back by that much.
     void pauseTakesTheElapsedTimeOfItsMoment()
     {
-        QTemporaryDir dir;
         Rig r;
-        r.device.lengthMs = 6100;
-        r.addCurrent(touch(dir, QStringLiteral("a.wav")));
+        r.device.length = 6100;
+        r.addCurrent(QStringLiteral("/music/a.wav"));
         r.transport.play();
         r.clock.advance(5000);
         r.transport.waveTick();
@@ -189,42 +172,47 @@ private slots:
 
     void tickAfterTheEndLeavesTheDeviceOpen()
     {
-        QTemporaryDir dir;
         Rig r;
-        r.device.lengthMs = 2000;
-        r.addCurrent(touch(dir, QStringLiteral("a.wav")));
+        r.device.length = 2000;
+        r.addCurrent(QStringLiteral("/music/a.wav"));
         r.transport.play();
         r.clock.advance(2000);
         r.transport.waveTick(); // exactly the length: still playing
         QCOMPARE(r.controls.statusText(), QStringLiteral("2 / 2 seconds"));
         r.clock.advance(1);
-        r.device.commands.clear();
+        r.device.calls.clear();
         r.transport.waveTick();
         QCOMPARE(r.controls.statusText(), QString());
         QVERIFY(!r.controls.statusTextVisible() && !r.controls.positionBarVisible());
         QVERIFY(!r.transport.waveTimerActive());
         QCOMPARE(r.state.playback.waveElapsedMs, 0);
         QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice);
-        QCOMPARE(r.device.commands, QByteArrayList({"status wav length wait"})); // no Close
+        QCOMPARE(r.device.calls, QStringList({"length"})); // no close
 
         r.transport.stop();
-        QCOMPARE(r.device.commands.mid(1), QByteArrayList({"Stop wav wait", "Close wav"}));
+        QCOMPARE(r.device.calls.mid(1), QStringList({"stop", "close"}));
         QCOMPARE(r.state.playback.playing, Playing::Nothing);
     }
 
-    void missingWavEndsPlaySilently()
+    // A WAV the device cannot open (missing, or no WAV audio) ends Play silently: the device
+    // is asked in the same order, has no length, and nothing is shown.
+    void wavTheDeviceCannotOpenEndsPlaySilently()
     {
         Rig r;
-        r.addCurrent(QStringLiteral("/nowhere/gone.wav"));
+        r.device.opens = false;
+        const QString path = QStringLiteral("/nowhere/gone.wav");
+        r.addCurrent(path);
         r.transport.play();
-        QCOMPARE(r.device.commands.value(1), QByteArray("Open  Type Waveaudio alias wav"));
+        QCOMPARE(r.device.calls, QStringList({"close", "open " + path, "play", "length"}));
         QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice);
         QCOMPARE(r.state.playback.side, PlaybackSide::WaveDevice);
         QVERIFY(!r.transport.waveTimerActive());
         QVERIFY(!r.controls.positionBarVisible());
+        QCOMPARE(r.controls.statusText(), QString());
+        r.device.calls.clear();
         r.transport.play(); // the next Play closes the device and does not wait
         QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice);
-        QVERIFY(r.device.commands.contains("Close wav"));
+        QCOMPARE(r.device.calls, QStringList({"stop", "close", "close", "open " + path, "play", "length"}));
     }
 
     void stopOfPausedMp3ResumesFirst()
