@@ -73,14 +73,14 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     selectAll(w, wavs);
-    w.action(QStringLiteral("Codieren"))->trigger(); // returns when the run is over
+    w.action(MenuAction::Encode)->trigger(); // returns when the run is over
     const double encodeSeconds = timer.elapsed() / 1000.0;
     const long afterEncode = residentKb();
 
     // Decode into WAV files of the same names: each replaces its input only when complete.
     timer.restart();
     selectAll(w, mp3s);
-    w.action(QStringLiteral("Decodieren"))->trigger();
+    w.action(MenuAction::Decode)->trigger();
     const double decodeSeconds = timer.elapsed() / 1000.0;
     QCoreApplication::processEvents();
     const long end = residentKb();

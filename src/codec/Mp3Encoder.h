@@ -6,7 +6,7 @@
 
 namespace tf::codec {
 
-// The encoder component (Mp3Enc1): encodes an audio file that libsndfile reads into a CBR
+// The encoder component: encodes an audio file that libsndfile reads into a CBR
 // MP3 file on a worker thread.
 //
 // The output is CBR at the set bitrate, 44100 Hz (22050 Hz at half rate; LAME resamples),

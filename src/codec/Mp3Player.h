@@ -8,10 +8,10 @@
 
 namespace tf::codec {
 
-// The player component (Mp3Play1): plays an MP3 file to the audio output, or decodes it into
-// a 16-bit PCM WAV file at the stream's rate and channels (RF64 only when the data passes
-// 4 GB), on a worker thread. Signals reach the receiver's thread queued,
-// never inside the call that started the work.
+// The player component: plays an MP3 file to the audio output, or decodes it into a 16-bit
+// PCM WAV file at the stream's rate and channels (RF64 only when the data passes 4 GB), on a
+// worker thread. Signals reach the receiver's thread queued, never inside the call that started
+// the work.
 //
 // Progress follows a few times a second. A decode into a file never leaves a partial file,
 // and an existing file of that name is replaced only by a complete one.

@@ -187,8 +187,7 @@ void ConversionRun::showFileProgress(qint32 total)
         controls_.setProgressValue(1);
     controls_.setProgressVisible(true);
     controls_.setStatusTextVisible(true);
-    for (int n = 2; n <= 7; ++n)
-        controls_.setButtonEnabled(n, false);
+    controls_.setAllButtonsEnabled(false);
 }
 
 void ConversionRun::componentEnded(const Result<>& result)
@@ -202,8 +201,7 @@ void ConversionRun::restore()
     controls_.setListEnabled(true);
     controls_.setProgressVisible(false);
     controls_.setStatusTextVisible(false);
-    for (int n = 2; n <= 7; ++n)
-        controls_.setButtonEnabled(n, true);
+    controls_.setAllButtonsEnabled(true);
 }
 
 } // namespace tf::conversion

@@ -83,9 +83,9 @@ protected:
     // Opens output for writing; fails when its folder cannot be written.
     static Result<> openOutput(AtomicOutput& output);
     // The progress display of one file: bar maximum (a total of 0 shows a full bar), visible
-    // bar and status text, Command2..Command7 disabled in this order.
+    // bar and status text, the command buttons disabled from Add to Decode.
     void showFileProgress(qint32 total);
-    // The component's end event: the display hidden and reset, Command3..Command7 enabled,
+    // The component's end event: the display hidden and reset, Play to Decode enabled,
     // the file's end reported.
     void componentEnded(const tf::Result<>& result);
 

@@ -8,7 +8,7 @@ class Player;
 
 namespace tf::conversion {
 
-// The decoding run (Command7, "Dec&ode"): every selected entry whose extension is not "wav"
+// The decoding run (the Decode button, "Dec&ode"): every selected entry whose extension is not "wav"
 // and whose file exists is decoded into the entry's text without its last four characters
 // plus ".wav". The progress reads "E / T seconds done" on the progress bar. Any failure ends
 // the run with "An error occurred. The decoding process has been stopped.".

@@ -10,7 +10,7 @@
 
 namespace tf::conversion {
 
-// The encoding run (Command6, "&Encode"): every selected entry whose extension is not "mp3"
+// The encoding run (the Encode button, "&Encode"): every selected entry whose extension is not "mp3"
 // and whose file exists is encoded into the entry's text without its last four characters
 // plus ".mp3", with the bitrate and sample rate stored in the settings (read for every file).
 // Shows "NN % encoded" and the progress bar while a file is encoded; any failure ends the run

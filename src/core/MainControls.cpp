@@ -74,17 +74,19 @@ void MainControls::setProgressVisible(bool v)
     emit changed();
 }
 
-bool MainControls::buttonEnabled(int n) const
+void MainControls::setButtonEnabled(Command command, bool enabled)
 {
-    return n >= 2 && n <= 7 ? buttonEnabled_[static_cast<size_t>(n)] : false;
+    bool& slot = buttonEnabled_[commandIndex(command)];
+    if (slot == enabled)
+        return;
+    slot = enabled;
+    emit changed();
 }
 
-void MainControls::setButtonEnabled(int n, bool enabled)
+void MainControls::setAllButtonsEnabled(bool enabled)
 {
-    if (n < 2 || n > 7 || buttonEnabled_[static_cast<size_t>(n)] == enabled)
-        return;
-    buttonEnabled_[static_cast<size_t>(n)] = enabled;
-    emit changed();
+    for (Command command : kAllCommands)
+        setButtonEnabled(command, enabled);
 }
 
 void MainControls::setListEnabled(bool enabled)
@@ -103,8 +105,9 @@ void MainControls::resetAfterComponentEnd()
     setStatusTextVisible(false);
     setProgressValue(0);
     setProgressVisible(false);
-    for (int n = 3; n <= 7; ++n)
-        setButtonEnabled(n, true);
+    for (Command command : kAllCommands)
+        if (command != Command::Add)
+            setButtonEnabled(command, true);
 }
 
 } // namespace tf

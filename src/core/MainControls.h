@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Command.h"
+
 #include <QObject>
 #include <QString>
 
@@ -19,13 +21,13 @@ class MainControls : public QObject
 public:
     explicit MainControls(QObject* parent = nullptr) : QObject(parent) { buttonEnabled_.fill(true); }
 
-    // Label3: status text
+    // The status label
     QString statusText() const { return statusText_; }
     bool statusTextVisible() const { return statusTextVisible_; }
     void setStatusText(const QString& text);
     void setStatusTextVisible(bool v);
 
-    // HScroll1: playing position (values above 32767 are allowed)
+    // The position bar: the playing position (values above 32767 are allowed)
     int positionMax() const { return positionMax_; }
     int position() const { return position_; }
     bool positionBarVisible() const { return positionBarVisible_; }
@@ -33,7 +35,7 @@ public:
     void setPosition(int value); // runs the position bar rule when the value changes
     void setPositionBarVisible(bool v);
 
-    // ProgressBar1: conversion progress
+    // The progress bar: conversion progress
     int progressMax() const { return progressMax_; }
     int progressValue() const { return progressValue_; }
     bool progressVisible() const { return progressVisible_; }
@@ -41,15 +43,17 @@ public:
     void setProgressValue(int value);
     void setProgressVisible(bool v);
 
-    // Command2 .. Command7 and List2
-    bool buttonEnabled(int n) const;
-    void setButtonEnabled(int n, bool enabled);
+    // The command buttons and the project list
+    bool buttonEnabled(Command command) const { return buttonEnabled_[commandIndex(command)]; }
+    void setButtonEnabled(Command command, bool enabled);
+    // Every command button, one after the other in the buttons' order.
+    void setAllButtonsEnabled(bool enabled);
     bool listEnabled() const { return listEnabled_; }
     void setListEnabled(bool enabled);
 
     // What the components' end events do to the status band, in this order: position bar to 0
-    // and hidden, status text emptied and hidden, progress bar to 0 and hidden, Command3 to
-    // Command7 enabled.
+    // and hidden, status text emptied and hidden, progress bar to 0 and hidden, the buttons from
+    // Play to Decode enabled.
     void resetAfterComponentEnd();
 
 signals:
@@ -64,7 +68,7 @@ private:
     int progressMax_ = 100;
     int progressValue_ = 0;
     bool progressVisible_ = false;
-    std::array<bool, 8> buttonEnabled_{}; // index 2..7 used
+    std::array<bool, kAllCommands.size()> buttonEnabled_{};
     bool listEnabled_ = true;
 };
 

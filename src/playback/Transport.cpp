@@ -25,10 +25,10 @@ const QString kSeconds = QStringLiteral(" seconds");
 const QString kSlash = QStringLiteral(" / ");
 const QString kWavExtension = QStringLiteral("wav");
 
-// Timer2 is rescheduled after each tick to fire just after the next whole second of playing
-// time (or just after the end), so the caption changes within a millisecond or two of each
-// second without waking the UI thread a thousand times a second. The cap keeps the bar
-// following a clock that is corrected meanwhile.
+// The WAV playback timer is rescheduled after each tick to fire just after the next whole
+// second of playing time (or just after the end), so the caption changes within a millisecond
+// or two of each second without waking the UI thread a thousand times a second. The cap keeps
+// the bar following a clock that is corrected meanwhile.
 constexpr int kWaveTimerMaxIntervalMs = 250;
 
 // The caption that starts a WAV playback: "0 / " and the length in seconds with its fraction.
@@ -134,7 +134,7 @@ void Transport::pause()
         return;
     }
     if (!playback.paused) {
-        // Timer2's last tick may be up to its longest interval old: the time played since
+        // The timer's last tick may be up to its longest interval old: the time played since
         // then counts, or each pause would move the count and the end back by that much.
         if (waveTimer_.isActive())
             takeElapsedTime();

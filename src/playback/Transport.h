@@ -24,7 +24,7 @@ class WaveDevice;
 namespace tf::playback {
 
 // The transport of the main window: Play, Pause and Stop of the project's current entry, the
-// WAV playback timer (Timer2), and the handlers of the player's progress and end events. It
+// WAV playback timer, and the handlers of the player's progress and end events. It
 // drives the status band through MainControls and keeps the playback state of AppState.
 //
 // A WAV entry (extension exactly "wav") plays on the wave device, every other entry on the
@@ -44,19 +44,19 @@ public:
     Transport(AppState& state, MainControls& controls, ProjectList& list, codec::Player& player,
               codec::WaveDevice& wave, const platform::Clock& clock, QObject* parent = nullptr);
 
-    // Command3, "&Play" and the list's double-click. Stops what plays, waits (processing
+    // The Play button, "&Play" and the list's double-click. Stops what plays, waits (processing
     // events) until it has stopped, then plays the current entry. No current entry or an
     // empty text: nothing at all. Failures end it silently.
     void play();
-    // Command4: pause or resume on the playback's side (that of the latest Play).
+    // The Pause button: pause or resume on the playback's side (that of the latest Play).
     void pause();
-    // Command5 and closing the main window: stop on the playback's side.
+    // The Stop button and closing the main window: stop on the playback's side.
     void stop();
 
     // Every change of the position bar's value, by the program or by the user: shows the bar
     // and the status text. Moving the bar does not move the playback.
     void positionBarChanged();
-    // One tick of Timer2 during a WAV playback.
+    // One tick of the WAV playback timer.
     void waveTick();
     // The player's progress event (current frame) and end event.
     void playerProgress(qint32 frame);

@@ -10,9 +10,9 @@ namespace tf::widgets {
 
 class FrontLabel;
 
-// Text with a relief look: the caption drawn twice, a back copy (Label1, ForeColor1) and over
-// it a front copy (Label2, ForeColor2), one pixel (15 twips) apart in the direction Phase
-// selects (0: back copy below right, 1: below left, 2: above right, 3: above left; 4..255
+// Text with a relief look: the caption drawn twice, a back copy (in ForeColor1) and over it a
+// front copy (in ForeColor2), one pixel (15 twips) apart in the direction Phase selects
+// (0: back copy below right, 1: below left, 2: above right, 3: above left; 4..255
 // leave the labels where they are). Only the front label's pointer events reach the
 // container, as the signals below. Sizes are kept in twips (15 twips = 1 pixel).
 //
@@ -48,8 +48,8 @@ public:
     void setGeometryTwips(int left, int top, int width, int height);
     int widthTwips() const { return widthTwips_; }
     int heightTwips() const { return heightTwips_; }
-    QPoint backLabelPosTwips() const;  // Label1, relative to the control
-    QPoint frontLabelPosTwips() const; // Label2
+    QPoint backLabelPosTwips() const;  // the back copy, relative to the control
+    QPoint frontLabelPosTwips() const; // the front copy
 
     // Saved settings: values equal to their default are left out; missing ones read as default.
     QVariantMap writeProperties() const;

@@ -149,8 +149,8 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
     static void verifyIdle(MainWindow& w)
     {
         QVERIFY(w.listView()->isEnabled());
-        for (int n = 2; n <= 7; ++n)
-            QVERIFY2(w.command(n)->isEnabled(), qPrintable(QString::number(n)));
+        for (Command command : kAllCommands)
+            QVERIFY2(w.button(command)->isEnabled(), qPrintable(w.button(command)->text()));
         QVERIFY(!w.progressBar()->isVisible());
         QVERIFY(!w.statusLabel()->isVisible());
         QCOMPARE(w.engine().state().playback.playing, Playing::Nothing);
@@ -185,7 +185,8 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
         w.show();
         messages.clear();
         chooseOnly(w, input);
-        QTest::mouseClick(w.command(encode ? 6 : 7), Qt::LeftButton); // returns when the run is over
+        // Returns when the run is over.
+        QTest::mouseClick(w.button(encode ? Command::Encode : Command::Decode), Qt::LeftButton);
 
         const QString failure =
             encode ? engine.encodingRun().lastFailure() : engine.decodingRun().lastFailure();
@@ -368,7 +369,7 @@ private slots:
         engine.projectList().setSelected(0, true);
         engine.projectList().setSelected(1, true);
         engine.projectList().setCurrentIndex(0);
-        w.action("Decodieren")->trigger();
+        w.action(MenuAction::Decode)->trigger();
         QVERIFY2(messages.shown().isEmpty(), qPrintable(engine.decodingRun().lastFailure()));
         const auto frames = [](const QString& path) {
             SF_INFO info{};
@@ -394,7 +395,7 @@ private slots:
         w.show();
         messages.clear();
         chooseOnly(w, input);
-        w.action("Decodieren")->trigger();
+        w.action(MenuAction::Decode)->trigger();
         QVERIFY2(messages.shown().isEmpty(), qPrintable(engine.decodingRun().lastFailure()));
         QVERIFY(QFileInfo(dir.filePath("free.wav")).size() > 44);
         QCOMPARE(test::fileContents(input), before);
@@ -420,8 +421,8 @@ private slots:
         w.show();
         messages.clear();
         chooseOnly(w, given);
-        for (const int command : {6, 7, 3, 5}) // Encode, Decode, Play, Stop
-            QTest::mouseClick(w.command(command), Qt::LeftButton);
+        for (Command command : {Command::Encode, Command::Decode, Command::Play, Command::Stop})
+            QTest::mouseClick(w.button(command), Qt::LeftButton);
         QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(entriesByBytes(dir.path()), QList<QByteArray>{raw.mid(raw.lastIndexOf('/') + 1)});
@@ -449,10 +450,10 @@ private slots:
             const QString entry = real + QChar(0) + QStringLiteral("x") + real.right(4);
             messages.clear();
             chooseOnly(w, entry);
-            for (const int command : {6, 7, 3, 5}) // Encode, Decode, Play, Stop
-                QTest::mouseClick(w.command(command), Qt::LeftButton);
+            for (Command command : {Command::Encode, Command::Decode, Command::Play, Command::Stop})
+                QTest::mouseClick(w.button(command), Qt::LeftButton);
             QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
-            w.action("Datei_Info")->trigger();
+            w.action(MenuAction::Mp3Information)->trigger();
             if (tags::TagEditorWindow* info = openedInfo()) {
                 QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer:"));
                 info->close();
@@ -491,10 +492,10 @@ private slots:
         w.show();
         messages.clear();
         chooseOnly(w, path);
-        for (const int command : {6, 7, 3, 5}) // Encode, Decode, Play, Stop
-            QTest::mouseClick(w.command(command), Qt::LeftButton);
+        for (Command command : {Command::Encode, Command::Decode, Command::Play, Command::Stop})
+            QTest::mouseClick(w.button(command), Qt::LeftButton);
         QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
-        w.action("Datei_Info")->trigger();
+        w.action(MenuAction::Mp3Information)->trigger();
         if (tags::TagEditorWindow* info = openedInfo())
             info->close();
         dialog.queueAnswer({path});
@@ -523,23 +524,23 @@ private slots:
 
         messages.clear();
         chooseOnly(w, dir.filePath("huge.wav"));
-        QTest::mouseClick(w.command(6), Qt::LeftButton);
+        QTest::mouseClick(w.button(Command::Encode), Qt::LeftButton);
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].text, conversion::EncodingRun::kFailureMessage);
 
         messages.clear();
         chooseOnly(w, dir.filePath("huge.mp3"));
-        QTest::mouseClick(w.command(7), Qt::LeftButton);
+        QTest::mouseClick(w.button(Command::Decode), Qt::LeftButton);
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].text, conversion::DecodingRun::kFailureMessage);
 
         messages.clear();
-        QTest::mouseClick(w.command(3), Qt::LeftButton);
-        QTest::mouseClick(w.command(5), Qt::LeftButton);
+        QTest::mouseClick(w.button(Command::Play), Qt::LeftButton);
+        QTest::mouseClick(w.button(Command::Stop), Qt::LeftButton);
         QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
 
-        w.action("Datei_Info")->trigger();
+        w.action(MenuAction::Mp3Information)->trigger();
         tags::TagEditorWindow* info = openedInfo();
         QVERIFY(info);
         QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer:"));
@@ -559,17 +560,17 @@ private slots:
         QVERIFY(QFile::resize(tail, size));
         messages.clear();
         chooseOnly(w, tail);
-        QTest::mouseClick(w.command(3), Qt::LeftButton);
+        QTest::mouseClick(w.button(Command::Play), Qt::LeftButton);
         QVERIFY(engine.state().playback.mp3Playing());
-        QTest::mouseClick(w.command(5), Qt::LeftButton);
+        QTest::mouseClick(w.button(Command::Stop), Qt::LeftButton);
         QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
-        w.action("Datei_Info")->trigger();
+        w.action(MenuAction::Mp3Information)->trigger();
         info = openedInfo();
         QVERIFY(info);
         QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer: 3"));
         info->close();
         QTRY_VERIFY(w.isEnabled());
-        QTest::mouseClick(w.command(7), Qt::LeftButton);
+        QTest::mouseClick(w.button(Command::Decode), Qt::LeftButton);
         QVERIFY2(messages.shown().isEmpty(), qPrintable(engine.decodingRun().lastFailure()));
         QVERIFY(QFileInfo(dir.filePath("tail.wav")).size() > 2 * 44100 * 4);
         QVERIFY(QFile::remove(tail));
@@ -608,10 +609,10 @@ private slots:
         w.show();
         messages.clear();
         chooseOnly(w, path);
-        QTest::mouseClick(w.command(3), Qt::LeftButton);
+        QTest::mouseClick(w.button(Command::Play), Qt::LeftButton);
         QTest::qWait(150); // let a broken file reach its end event, or a good one start sounding
         QVERIFY(messages.shown().isEmpty());
-        QTest::mouseClick(w.command(5), Qt::LeftButton);
+        QTest::mouseClick(w.button(Command::Stop), Qt::LeftButton);
         QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(test::fileContents(path), before);
@@ -644,7 +645,7 @@ private slots:
         w.show();
         messages.clear();
         chooseOnly(w, input);
-        QTest::mouseClick(w.command(3), Qt::LeftButton);
+        QTest::mouseClick(w.button(Command::Play), Qt::LeftButton);
         if (engine.state().playback.side == PlaybackSide::WaveDevice) {
             QCOMPARE(w.positionBar()->maximum(), 2); // the device knows the file's length
             QVERIFY(w.statusLabel()->text().startsWith(QLatin1String("0 / 2")));
@@ -652,7 +653,7 @@ private slots:
             QVERIFY(engine.state().playback.mp3Playing());
             QTRY_VERIFY(w.positionBar()->isVisible()); // the player's progress arrives
         }
-        QTest::mouseClick(w.command(5), Qt::LeftButton);
+        QTest::mouseClick(w.button(Command::Stop), Qt::LeftButton);
         QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
         verifyIdle(w);
@@ -688,7 +689,7 @@ private slots:
         w.show();
         messages.clear();
         chooseOnly(w, input);
-        w.action("Datei_Info")->trigger();
+        w.action(MenuAction::Mp3Information)->trigger();
         tags::TagEditorWindow* info = openedInfo();
         QVERIFY(info);
         QVERIFY(messages.shown().isEmpty());
@@ -705,7 +706,7 @@ private slots:
         // Saving and removing the tag touch only the 128 bytes at the end of the file.
         const bool hadTag = before.size() >= 128 && before.mid(before.size() - 128, 3) == "TAG";
         const QByteArray audio = hadTag ? before.left(before.size() - 128) : before;
-        w.action("Datei_Info")->trigger();
+        w.action(MenuAction::Mp3Information)->trigger();
         info = openedInfo();
         QVERIFY(info);
         info->saveTag();

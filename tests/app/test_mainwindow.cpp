@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,12 +29,13 @@ private slots:
         QCOMPARE(w.windowTitle(), QString("Kaltun Tunefold 1.6"));
         QCOMPARE(w.listView()->geometry(), QRect(10, 58, 529, 180));
         const char* captions[] = {"Add", "Play", "Pause", "Stop", "Encode", "Decode"};
-        for (int n = 2; n <= 7; ++n) {
-            QCOMPARE(w.command(n)->text(), QString(captions[n - 2]));
-            QCOMPARE(w.command(n)->geometry(), QRect(12 + (n - 2) * 90, 248, 75, 27));
+        for (Command command : kAllCommands) {
+            const int i = static_cast<int>(commandIndex(command));
+            QCOMPARE(w.button(command)->text(), QString(captions[i]));
+            QCOMPARE(w.button(command)->geometry(), QRect(12 + i * 90, 248, 75, 27));
         }
-        QVERIFY(!w.command(1)->isEnabled());
-        QVERIFY(w.command(1)->text().startsWith("Project files:" + QString(112, ' ')));
+        QVERIFY(!w.projectHeader()->isEnabled());
+        QVERIFY(w.projectHeader()->text().startsWith("Project files:" + QString(112, ' ')));
         QCOMPARE(w.positionBar()->geometry(), w.progressBar()->geometry());
         QVERIFY(w.positionBar()->isHidden());
         QVERIFY(w.progressBar()->isHidden());
@@ -60,7 +63,51 @@ private slots:
         for (QAction* a : w.menuBar()->actions()[2]->menu()->actions())
             help << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(help, (QStringList{"He&lp", "-", "Kaltun", "-", "A&bout..."}));
-        QCOMPARE(w.action("Hilfe")->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(w.action(MenuAction::Help)->shortcut(), QKeySequence(Qt::Key_F1));
+    }
+
+    // The object names are what the accessibility tree and the tests outside the program know
+    // the controls by: they stay as they have always been.
+    void controlsKeepTheirObjectNames()
+    {
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        QCOMPARE(w.objectName(), QString("Tavrel2"));
+        const std::pair<Command, const char*> buttons[] = {
+            {Command::Add, "Command2"},  {Command::Play, "Command3"},   {Command::Pause, "Command4"},
+            {Command::Stop, "Command5"}, {Command::Encode, "Command6"}, {Command::Decode, "Command7"},
+        };
+        for (const auto& [command, name] : buttons)
+            QCOMPARE(w.button(command)->objectName(), QString(name));
+        const std::pair<MenuAction, const char*> actions[] = {
+            {MenuAction::Add, "Hinzufuegen"},
+            {MenuAction::Encode, "Codieren"},
+            {MenuAction::Decode, "Decodieren"},
+            {MenuAction::Play, "Abspielen"},
+            {MenuAction::SystemInformation, "System_Informationen"},
+            {MenuAction::End, "beenden"},
+            {MenuAction::Mp3Information, "Datei_Info"},
+            {MenuAction::Configuration, "Einstellungen"},
+            {MenuAction::Help, "Hilfe"},
+            {MenuAction::HomePage, "Kaltun_Homepage"},
+            {MenuAction::ProductsPage, "Kaltun_Produkte"},
+            {MenuAction::About, "Ueber"},
+        };
+        for (const auto& [entry, name] : actions)
+            QCOMPARE(w.action(entry)->objectName(), QString(name));
+        const std::pair<QObject*, const char*> others[] = {
+            {w.projectHeader(), "Command1"},   {w.listView(), "List2"},     {w.positionBar(), "HScroll1"},
+            {w.progressBar(), "ProgressBar1"}, {w.statusLabel(), "Label3"}, {w.bannerLabel(), "Label3D1"},
+            {w.clockLabel(), "Label3D2"},
+        };
+        for (const auto& [control, name] : others)
+            QCOMPARE(control->objectName(), QString(name));
+        QStringList menus;
+        for (QAction* a : w.menuBar()->actions())
+            menus << a->menu()->objectName();
+        QCOMPARE(menus, (QStringList{"Datei_Menue", "Bearbeiten_Menue", "Hilfe_Menue"}));
+        QVERIFY(w.findChild<QListWidget*>("List1"));
+        QVERIFY(w.menuBar()->findChild<QMenu*>("Kaltun"));
     }
 
     void clockKeepsOffTheRightEdge()
@@ -85,9 +132,9 @@ private slots:
         QVERIFY(!w.statusLabel()->isHidden());
         c.setStatusText("12 % encoded");
         QCOMPARE(w.statusLabel()->text(), QString("12 % encoded"));
-        c.setButtonEnabled(6, false);
+        c.setButtonEnabled(Command::Encode, false);
         c.setListEnabled(false);
-        QVERIFY(!w.command(6)->isEnabled());
+        QVERIFY(!w.button(Command::Encode)->isEnabled());
         QVERIFY(!w.listView()->isEnabled());
         w.positionBar()->setValue(10); // the user drags the bar: only the display follows
         QCOMPARE(c.position(), 10);
@@ -137,10 +184,10 @@ private slots:
         MainWindow w(engine);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.command(5)->setFocus();
-        QSignalSpy stops(w.command(5), &QPushButton::clicked);
-        QTest::keyClick(w.command(5), Qt::Key_Return);
-        QTest::keyClick(w.command(5), Qt::Key_Enter, Qt::KeypadModifier);
+        w.button(Command::Stop)->setFocus();
+        QSignalSpy stops(w.button(Command::Stop), &QPushButton::clicked);
+        QTest::keyClick(w.button(Command::Stop), Qt::Key_Return);
+        QTest::keyClick(w.button(Command::Stop), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(stops.count(), 2);
     }
 
@@ -166,7 +213,7 @@ private slots:
         QCOMPARE(dialog.requests()[before + 1].kind, platform::FileDialogRequest::Kind::Save);
 
         // Inert while a child window is open, even where the main window keeps the keyboard.
-        w.action("Einstellungen")->trigger();
+        w.action(MenuAction::Configuration)->trigger();
         QVERIFY(!w.isEnabled());
         QApplication::setActiveWindow(&w);
         for (Qt::Key key : {Qt::Key_N, Qt::Key_O, Qt::Key_S})

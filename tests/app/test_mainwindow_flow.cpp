@@ -43,18 +43,18 @@ private slots:
         MainWindow w(engine);
         w.show();
         dialog.queueAnswer({a, b});
-        QTest::mouseClick(w.command(2), Qt::LeftButton); // Add
+        QTest::mouseClick(w.button(Command::Add), Qt::LeftButton);
         QCOMPARE(engine.projectList().entries(), (QStringList{a, b}));
 
         selectAll(w);
-        QTest::mouseClick(w.command(6), Qt::LeftButton); // Encode: returns when the run is over
+        QTest::mouseClick(w.button(Command::Encode), Qt::LeftButton); // returns when the run is over
         QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.shown().value(0).text));
         const QString mp3a = dir.filePath("tone a.mp3"), mp3b = dir.filePath("tone 'b'.mp3");
         QVERIFY(QFile::exists(mp3a));
         QVERIFY(QFile::exists(mp3b));
         QVERIFY(w.listView()->isEnabled());
-        for (int n = 2; n <= 7; ++n)
-            QVERIFY(w.command(n)->isEnabled());
+        for (Command command : kAllCommands)
+            QVERIFY(w.button(command)->isEnabled());
         QCOMPARE(settings.read(conversion::EncodingSettings::applicationName(), "Options", "Codieren"),
                  QString("9"));
 
@@ -64,19 +64,19 @@ private slots:
         QVERIFY(QFile::copy(mp3a, c));
         engine.projectList().clear();
         dialog.queueAnswer({c});
-        w.action("Hinzufuegen")->trigger();
+        w.action(MenuAction::Add)->trigger();
         selectAll(w);
-        w.action("Decodieren")->trigger();
+        w.action(MenuAction::Decode)->trigger();
         QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.shown().value(0).text));
         QVERIFY(QFile(out.filePath("c.wav")).size() > 44);
 
         // Play the MP3: the tag editor refuses while it plays; Stop ends it.
-        QTest::mouseClick(w.command(3), Qt::LeftButton);
+        QTest::mouseClick(w.button(Command::Play), Qt::LeftButton);
         QVERIFY(engine.state().playback.mp3Playing());
-        w.action("Datei_Info")->trigger();
+        w.action(MenuAction::Mp3Information)->trigger();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].icon, platform::MsgIcon::Warning);
-        QTest::mouseClick(w.command(5), Qt::LeftButton);
+        QTest::mouseClick(w.button(Command::Stop), Qt::LeftButton);
         QTRY_VERIFY(!engine.state().playback.mp3Playing());
         QCOMPARE(engine.state().playback.playing, Playing::Nothing);
     }
@@ -99,24 +99,24 @@ private slots:
         MainWindow w(engine);
         w.show();
         dialog.queueAnswer(mp3s);
-        w.action("Hinzufuegen")->trigger();
+        w.action(MenuAction::Add)->trigger();
         engine.projectList().setSelected(0, true);
         engine.projectList().setSelected(1, true);
         engine.projectList().setCurrentIndex(0);
         bool playedDuringDecode = false;
         QTimer::singleShot(0, &w, [&] {
             engine.projectList().setCurrentIndex(2);
-            w.action("Abspielen")->trigger();
+            w.action(MenuAction::Play)->trigger();
             playedDuringDecode = engine.state().playback.mp3Playing() && engine.decodingRun().isRunning();
         });
-        w.action("Decodieren")->trigger();
+        w.action(MenuAction::Decode)->trigger();
         QVERIFY(playedDuringDecode);
         QVERIFY2(messages.shown().isEmpty(), qPrintable(engine.decodingRun().lastFailure()));
         QVERIFY(QFile(dir.filePath("one.wav")).size() > 5 * 44100 * 4); // over 5 s of 16-bit stereo
         QVERIFY(QFile(dir.filePath("two.wav")).size() > 44100 * 2);
         QVERIFY(engine.state().playback.mp3Playing()); // the song plays on
         QVERIFY(w.listView()->isEnabled());
-        QTest::mouseClick(w.command(5), Qt::LeftButton); // Stop
+        QTest::mouseClick(w.button(Command::Stop), Qt::LeftButton);
         QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
     }
 
@@ -129,12 +129,13 @@ private slots:
         MainWindow w(engine);
         w.show();
         dialog.queueAnswer({wav});
-        w.action("Hinzufuegen")->trigger();
+        w.action(MenuAction::Add)->trigger();
         selectAll(w);
         QTimer::singleShot(300, &w, [&w] { w.close(); }); // closing quits every event loop
         QElapsedTimer t;
         t.start();
-        QTest::mouseClick(w.command(6), Qt::LeftButton); // returns: the run's wait does not spin on
+        // Returns: the run's wait does not spin on.
+        QTest::mouseClick(w.button(Command::Encode), Qt::LeftButton);
         QVERIFY(t.elapsed() < 20000);
         QVERIFY(!QFile::exists(dir.filePath("long.mp3")));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"long.wav"});

@@ -117,7 +117,7 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
                 }
             });
         }
-        QTest::mouseClick(w.command(encode ? 6 : 7), Qt::LeftButton);
+        QTest::mouseClick(w.button(encode ? Command::Encode : Command::Decode), Qt::LeftButton);
 
         const QString failure =
             encode ? engine.encodingRun().lastFailure() : engine.decodingRun().lastFailure();
@@ -135,8 +135,8 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
             QCOMPARE(test::filesIn(dir), expected);
         }
         QVERIFY(w.listView()->isEnabled());
-        for (int n = 2; n <= 7; ++n)
-            QVERIFY(w.command(n)->isEnabled());
+        for (Command command : kAllCommands)
+            QVERIFY(w.button(command)->isEnabled());
         QVERIFY(!engine.controls().progressVisible());
         QCOMPARE(engine.state().playback.playing, Playing::Nothing);
     }
@@ -231,7 +231,7 @@ private slots:
             messages.clear();
             engine.projectList().replaceAll({path});
             engine.projectList().setCurrentIndex(0);
-            w.action("Datei_Info")->trigger();
+            w.action(MenuAction::Mp3Information)->trigger();
             tags::TagEditorWindow* info = openedInfo();
             QVERIFY(info);
             info->saveTag();

@@ -90,8 +90,8 @@ void verifyRestored(const Rig& r)
     QVERIFY(r.controls.listEnabled());
     QVERIFY(!r.controls.progressVisible());
     QVERIFY(!r.controls.statusTextVisible());
-    for (int n = 2; n <= 7; ++n)
-        QVERIFY(r.controls.buttonEnabled(n));
+    for (Command command : kAllCommands)
+        QVERIFY(r.controls.buttonEnabled(command));
 }
 
 } // namespace
@@ -235,8 +235,8 @@ private slots:
         QTimer::singleShot(0, [&] {
             sawDisabled =
                 !r.controls.listEnabled() && r.controls.progressVisible() && r.controls.statusTextVisible();
-            for (int n = 2; n <= 7; ++n)
-                sawDisabled = sawDisabled && !r.controls.buttonEnabled(n);
+            for (Command command : kAllCommands)
+                sawDisabled = sawDisabled && !r.controls.buttonEnabled(command);
             maxSeen = r.controls.progressMax();
             r.encoder.sendProgress(3);
             QTimer::singleShot(10, [&] {
@@ -395,7 +395,7 @@ private slots:
         bool disabledAfterInnerRun = false;
         QTimer::singleShot(0, [&] {
             r.decoding.run(); // "Dec&ode" from the menu while a.wav is encoded
-            disabledAfterInnerRun = !r.controls.listEnabled() && !r.controls.buttonEnabled(2);
+            disabledAfterInnerRun = !r.controls.listEnabled() && !r.controls.buttonEnabled(Command::Add);
             r.encoder.finish(true);
         });
         r.encoding.run();
@@ -516,8 +516,8 @@ private slots:
                 caption = r.controls.statusText();
                 bandIsTheRuns = r.controls.progressVisible() && r.controls.statusTextVisible() &&
                                 !r.controls.positionBarVisible();
-                for (int n = 2; n <= 7; ++n)
-                    bandIsTheRuns = bandIsTheRuns && !r.controls.buttonEnabled(n);
+                for (Command command : kAllCommands)
+                    bandIsTheRuns = bandIsTheRuns && !r.controls.buttonEnabled(command);
                 r.decoder.finish(true);
             });
         });
@@ -603,8 +603,8 @@ private slots:
                     flagsCleared = r.state.playback.playing == Playing::Nothing;
                     displayKept = r.controls.progressVisible() && r.controls.statusTextVisible() &&
                                   !r.controls.positionBarVisible() && !r.controls.listEnabled();
-                    for (int n = 2; n <= 7; ++n)
-                        displayKept = displayKept && !r.controls.buttonEnabled(n);
+                    for (Command command : kAllCommands)
+                        displayKept = displayKept && !r.controls.buttonEnabled(command);
                     stillBusy = decode ? r.decoder.isBusy() : r.encoder.isBusy();
                     if (decode)
                         r.decoder.finish(true);

@@ -185,17 +185,17 @@ private slots:
 
         // A click that ends off the option leaves the focus on an unselected one; the keys
         // then select what they reach, and Tab still enters the group on its selection.
-        auto* option3 = w->findChild<QRadioButton*>("Option3");
-        QTest::mousePress(option3, Qt::LeftButton);
-        QTest::mouseRelease(option3, Qt::LeftButton, {}, QPoint(-20, -20));
+        auto* bitrateRow3 = w->findChild<QRadioButton*>("Option3");
+        QTest::mousePress(bitrateRow3, Qt::LeftButton);
+        QTest::mouseRelease(bitrateRow3, Qt::LeftButton, {}, QPoint(-20, -20));
         QCOMPARE(focused(), QString("Option3"));
         QCOMPARE(w->selectedBitrateRow(), 5);
-        QTest::keyClick(option3, Qt::Key_Right);
+        QTest::keyClick(bitrateRow3, Qt::Key_Right);
         QCOMPARE(focused(), QString("Option8"));
         QCOMPARE(w->selectedBitrateRow(), 8);
-        QTest::mousePress(option3, Qt::LeftButton);
-        QTest::mouseRelease(option3, Qt::LeftButton, {}, QPoint(-20, -20));
-        QTest::keyClick(option3, Qt::Key_Tab);
+        QTest::mousePress(bitrateRow3, Qt::LeftButton);
+        QTest::mouseRelease(bitrateRow3, Qt::LeftButton, {}, QPoint(-20, -20));
+        QTest::keyClick(bitrateRow3, Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(focused(), QString("Option8"));
 
@@ -222,13 +222,13 @@ private slots:
             ok->setFocus(Qt::MouseFocusReason);
             return focused != option->grab().toImage();
         };
-        auto* option9 = w->findChild<QRadioButton*>("Option9");
-        QVERIFY(option9->hasFocus());
-        QVERIFY(drawsFocus(option9));
-        auto* option7 = w->findChild<QRadioButton*>("Option7");
-        QTest::mouseClick(option7, Qt::LeftButton);
-        QVERIFY(option7->hasFocus());
-        QVERIFY(drawsFocus(option7));
+        auto* bitrateRow9 = w->findChild<QRadioButton*>("Option9");
+        QVERIFY(bitrateRow9->hasFocus());
+        QVERIFY(drawsFocus(bitrateRow9));
+        auto* bitrateRow7 = w->findChild<QRadioButton*>("Option7");
+        QTest::mouseClick(bitrateRow7, Qt::LeftButton);
+        QVERIFY(bitrateRow7->hasFocus());
+        QVERIFY(drawsFocus(bitrateRow7));
         w->cancel();
     }
 

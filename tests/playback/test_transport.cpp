@@ -140,8 +140,9 @@ private slots:
         QVERIFY(r.player.calls.size() == 1); // only Play's Stop reached the player
     }
 
-    // Timer2 ticks at most every 250 ms; a pause between two ticks must count the time played
-    // since the last one, or every pause moves the count (and the end) back by that much.
+    // The WAV playback timer ticks at most every 250 ms; a pause between two ticks must count
+    // the time played since the last one, or every pause moves the count (and the end) back by
+    // that much.
     void pauseTakesTheElapsedTimeOfItsMoment()
     {
         Rig r;
@@ -229,8 +230,9 @@ private slots:
         QCOMPARE(r.state.playback.playing, Playing::Mp3OnPlayer); // until the end event
         QTRY_COMPARE(r.state.playback.playing, Playing::Nothing);
         QVERIFY(!r.controls.positionBarVisible() && !r.controls.statusTextVisible());
-        for (int n = 3; n <= 7; ++n)
-            QVERIFY(r.controls.buttonEnabled(n));
+        for (Command command :
+             {Command::Play, Command::Pause, Command::Stop, Command::Encode, Command::Decode})
+            QVERIFY(r.controls.buttonEnabled(command));
     }
 
     void playWaitsForThePreviousMp3ToEnd()

@@ -23,6 +23,21 @@ QRect twips(int left, int top, int width, int height)
     return {left / 15, top / 15, width / 15, height / 15};
 }
 
+// The object names of the window and its controls, by role. The accessibility tree and the
+// tests know the controls by them, so they stay as the program has always named them; each is
+// written here and nowhere else.
+namespace controlName {
+constexpr char kWindow[] = "Einst";
+constexpr char kBitrateFrame[] = "Frame5";
+constexpr const char* kBitrateOptions[] = {"Option1", "Option2", "Option3", "Option4", "Option5",
+                                           "Option6", "Option7", "Option8", "Option9", "Option10"};
+constexpr char kSampleRateFrame[] = "Frame1";
+constexpr char kHalfRateOption[] = "Option15";
+constexpr char kFullRateOption[] = "Option16";
+constexpr char kOkButton[] = "Command1";
+constexpr char kCancelButton[] = "Command2";
+} // namespace controlName
+
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kNavy(0x00, 0x00, 0x80);
 
@@ -87,23 +102,23 @@ private:
 EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings& settings)
     : widgets::ChildWindow(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint), settings_(settings)
 {
-    setObjectName(QStringLiteral("Einst"));
+    setObjectName(QLatin1String(controlName::kWindow));
     setWindowTitle(kCaption);
     setFont(QFont(QStringLiteral("Arial"), 8));
     setFixedSize(2970 / 15, 3945 / 15);
     paintSilverNavy(this);
 
-    auto* frame5 = new QGroupBox(QStringLiteral("Encoding bitrate:"), this);
-    frame5->setObjectName(QStringLiteral("Frame5"));
-    frame5->setGeometry(twips(210, 150, 2565, 2085));
-    paintSilverNavy(frame5);
+    auto* bitrateFrame = new QGroupBox(QStringLiteral("Encoding bitrate:"), this);
+    bitrateFrame->setObjectName(QLatin1String(controlName::kBitrateFrame));
+    bitrateFrame->setGeometry(twips(210, 150, 2565, 2085));
+    paintSilverNavy(bitrateFrame);
     auto* bitrateGroup = new QButtonGroup(this);
     const int tops[2][5] = {{330, 660, 990, 1320, 1650}, {300, 660, 990, 1320, 1650}};
     for (int i = 0; i < 10; ++i) {
         const int column = i / 5;
         const int row = i + 1;
-        auto* b = new QRadioButton(EncodingSettings::bitrateCaption(row), frame5);
-        b->setObjectName(QStringLiteral("Option") + QString::number(row));
+        auto* b = new QRadioButton(EncodingSettings::bitrateCaption(row), bitrateFrame);
+        b->setObjectName(QLatin1String(controlName::kBitrateOptions[i]));
         const int width = column == 0 && i != 4 ? 945 : 1035;
         b->setGeometry(twips(column == 0 ? 120 : 1440, tops[column][i % 5], width, 225));
         paintSilverNavy(b);
@@ -111,35 +126,35 @@ EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings&
         bitrates_[static_cast<size_t>(i)] = b;
     }
 
-    auto* frame1 = new QGroupBox(this);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    frame1->setGeometry(twips(210, 2220, 2565, 525));
-    paintSilverNavy(frame1);
-    halfRateOption_ =
-        new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kHalfRateRow), frame1);
-    halfRateOption_->setObjectName(QStringLiteral("Option15"));
+    auto* sampleRateFrame = new QGroupBox(this);
+    sampleRateFrame->setObjectName(QLatin1String(controlName::kSampleRateFrame));
+    sampleRateFrame->setGeometry(twips(210, 2220, 2565, 525));
+    paintSilverNavy(sampleRateFrame);
+    halfRateOption_ = new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kHalfRateRow),
+                                       sampleRateFrame);
+    halfRateOption_->setObjectName(QLatin1String(controlName::kHalfRateOption));
     halfRateOption_->setGeometry(twips(120, 210, 1035, 225));
-    fullRateOption_ =
-        new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kFullRateRow), frame1);
-    fullRateOption_->setObjectName(QStringLiteral("Option16"));
+    fullRateOption_ = new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kFullRateRow),
+                                       sampleRateFrame);
+    fullRateOption_->setObjectName(QLatin1String(controlName::kFullRateOption));
     fullRateOption_->setGeometry(twips(1440, 210, 1035, 225));
     paintSilverNavy(halfRateOption_);
     paintSilverNavy(fullRateOption_);
 
     const QFont buttonFont(QStringLiteral("Arial"), 10);
-    auto* command1 = new QPushButton(QStringLiteral("OK"), this);
-    command1->setObjectName(QStringLiteral("Command1"));
-    command1->setGeometry(twips(210, 3000, 2565, 345));
-    command1->setFont(buttonFont);
-    auto* command2 = new QPushButton(QStringLiteral("Cancel"), this);
-    command2->setObjectName(QStringLiteral("Command2"));
-    command2->setGeometry(twips(210, 3390, 2565, 345));
-    command2->setFont(buttonFont);
+    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QLatin1String(controlName::kOkButton));
+    okButton->setGeometry(twips(210, 3000, 2565, 345));
+    okButton->setFont(buttonFont);
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QLatin1String(controlName::kCancelButton));
+    cancelButton->setGeometry(twips(210, 3390, 2565, 345));
+    cancelButton->setFont(buttonFont);
     // Enter presses the button that has the focus, as Space does.
-    command1->setAutoDefault(true);
-    command2->setAutoDefault(true);
-    connect(command1, &QPushButton::clicked, this, &EncodingSettingsWindow::ok);
-    connect(command2, &QPushButton::clicked, this, &EncodingSettingsWindow::cancel);
+    okButton->setAutoDefault(true);
+    cancelButton->setAutoDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &EncodingSettingsWindow::ok);
+    connect(cancelButton, &QPushButton::clicked, this, &EncodingSettingsWindow::cancel);
 
     // The design selection, before the stored values are applied.
     bitrates_[static_cast<size_t>(EncodingSettings::kDefaultBitrateRow - 1)]->setChecked(true);

@@ -10,12 +10,12 @@ namespace tf::conversion {
 
 class EncodingSettings;
 
-// The encoding settings window "Encoding settings": bitrate (Option1..Option10) and sample
-// rate (Option15, Option16) shown from and stored into EncodingSettings. Each window is
-// loaded afresh by the "Confi&guration" command: construct it (which loads the stored values,
-// writing a default for a missing key) and call open(). It has no close button and ignores
-// the window manager's close; only OK (Command1, writes both keys) and Cancel (Command2,
-// writes nothing) leave it, enabling the owner again. It deletes itself when closed.
+// The encoding settings window "Encoding settings": bitrate (ten options) and sample rate
+// (half or full) shown from and stored into EncodingSettings. Each window is loaded afresh by
+// the "Confi&guration" command: construct it (which loads the stored values, writing a default
+// for a missing key) and call open(). It has no close button and ignores the window manager's
+// close; only OK (writes both keys) and Cancel (writes nothing) leave it, enabling the owner
+// again. It deletes itself when closed.
 //
 // Each of the two option groups keeps the keyboard of an option group: Tab enters it on its
 // selected option, the arrow keys move the selection with the focus, and the focus is drawn
@@ -26,8 +26,8 @@ class EncodingSettingsWindow : public widgets::ChildWindow
 public:
     EncodingSettingsWindow(QWidget* owner, EncodingSettings& settings);
 
-    void ok();     // Click of Command1
-    void cancel(); // Click of Command2
+    void ok();     // Click of OK
+    void cancel(); // Click of Cancel
 
     // The selected bitrate row (1..10) and sample rate row (1..2), 0 when none is.
     int selectedBitrateRow() const;

@@ -60,6 +60,74 @@ QString clockFormat()
     return f.trimmed();
 }
 
+// The object names of the window and its controls, by role. The accessibility tree and the
+// tests know the controls by them, so they stay as the program has always named them; each is
+// written here and nowhere else.
+namespace controlName {
+constexpr char kWindow[] = "Tavrel2";
+constexpr char kSurface[] = "surface";
+constexpr char kProjectFrame[] = "List1";
+constexpr char kProjectHeader[] = "Command1";
+constexpr char kProjectList[] = "List2";
+constexpr char kPositionBar[] = "HScroll1";
+constexpr char kProgressBar[] = "ProgressBar1";
+constexpr char kStatusLabel[] = "Label3";
+constexpr char kBannerLabel[] = "Label3D1";
+constexpr char kClockLabel[] = "Label3D2";
+constexpr char kFileMenu[] = "Datei_Menue";
+constexpr char kEditMenu[] = "Bearbeiten_Menue";
+constexpr char kHelpMenu[] = "Hilfe_Menue";
+constexpr char kKaltunMenu[] = "Kaltun";
+
+struct CommandButton
+{
+    Command command;
+    const char* name;
+    const char* caption;
+};
+// In the order of kAllCommands.
+constexpr CommandButton kCommandButtons[] = {
+    {Command::Add, "Command2", "Add"},       {Command::Play, "Command3", "Play"},
+    {Command::Pause, "Command4", "Pause"},   {Command::Stop, "Command5", "Stop"},
+    {Command::Encode, "Command6", "Encode"}, {Command::Decode, "Command7", "Decode"},
+};
+
+struct MenuEntry
+{
+    MenuAction action;
+    const char* name;
+    const char* caption;
+};
+// In the order of MenuAction.
+constexpr MenuEntry kMenuEntries[] = {
+    {MenuAction::Add, "Hinzufuegen", "&Add"},
+    {MenuAction::Encode, "Codieren", "&Encode"},
+    {MenuAction::Decode, "Decodieren", "Dec&ode"},
+    {MenuAction::Play, "Abspielen", "&Play"},
+    {MenuAction::SystemInformation, "System_Informationen", "&System Information"},
+    {MenuAction::End, "beenden", "E&nd"},
+    {MenuAction::Mp3Information, "Datei_Info", "&Mp3 Information"},
+    {MenuAction::Configuration, "Einstellungen", "Confi&guration"},
+    {MenuAction::Help, "Hilfe", "He&lp"},
+    {MenuAction::HomePage, "Kaltun_Homepage", "The Kaltun Ho&mepage"},
+    {MenuAction::ProductsPage, "Kaltun_Produkte", "Kaltun Produ&cts"},
+    {MenuAction::About, "Ueber", "A&bout..."},
+};
+
+constexpr bool tablesInOrder()
+{
+    for (std::size_t i = 0; i < kAllCommands.size(); ++i)
+        if (kCommandButtons[i].command != kAllCommands[i])
+            return false;
+    for (std::size_t i = 0; i < kMenuActionCount; ++i)
+        if (menuActionIndex(kMenuEntries[i].action) != i)
+            return false;
+    return true;
+}
+static_assert(std::size(kCommandButtons) == kAllCommands.size() &&
+              std::size(kMenuEntries) == kMenuActionCount && tablesInOrder());
+} // namespace controlName
+
 struct Line
 {
     QColor colour;
@@ -96,7 +164,7 @@ protected:
 
 MainWindow::MainWindow(Engine& engine, QWidget* parent) : QMainWindow(parent), engine_(engine)
 {
-    setObjectName(QStringLiteral("Tavrel2"));
+    setObjectName(QLatin1String(controlName::kWindow));
     setWindowTitle(texts::programTitle());
     setFont(arial(8.25));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -135,29 +203,28 @@ void MainWindow::buildControls()
     QPalette sp = surface_->palette();
     sp.setColor(QPalette::Window, QColor(192, 192, 192));
     surface_->setPalette(sp);
-    surface_->setObjectName(QStringLiteral("surface"));
+    surface_->setObjectName(QLatin1String(controlName::kSurface));
     surface_->setMouseTracking(true);
     surface_->installEventFilter(this);
     setCentralWidget(surface_);
 
     projectFrame_ = new QListWidget(surface_);
-    projectFrame_->setObjectName(QStringLiteral("List1"));
+    projectFrame_->setObjectName(QLatin1String(controlName::kProjectFrame));
     projectFrame_->setFont(arial(9.75));
     projectFrame_->setFocusPolicy(Qt::NoFocus);
     projectFrame_->setAccessibleName(QStringLiteral("Project frame"));
     placeTwips(projectFrame_, 150, 600, 7935, 780);
 
-    auto* header =
+    projectHeader_ =
         new QPushButton(QStringLiteral("Project files:") + QString(112, QLatin1Char(' ')), surface_);
-    header->setObjectName(QStringLiteral("Command1"));
-    header->setEnabled(false);
-    header->setStyleSheet(QStringLiteral("text-align: left; padding-left: 4px;"));
-    header->setAccessibleName(QStringLiteral("Project files:"));
-    placeTwips(header, 180, 630, 7875, 255);
-    buttons_[1] = header;
+    projectHeader_->setObjectName(QLatin1String(controlName::kProjectHeader));
+    projectHeader_->setEnabled(false);
+    projectHeader_->setStyleSheet(QStringLiteral("text-align: left; padding-left: 4px;"));
+    projectHeader_->setAccessibleName(QStringLiteral("Project files:"));
+    placeTwips(projectHeader_, 180, 630, 7875, 255);
 
     listView_ = new QListView(surface_);
-    listView_->setObjectName(QStringLiteral("List2"));
+    listView_->setObjectName(QLatin1String(controlName::kProjectList));
     listView_->setFont(arial(9.75));
     listView_->setModel(&engine_.projectList());
     listView_->setSelectionModel(engine_.projectList().selectionModel());
@@ -167,30 +234,30 @@ void MainWindow::buildControls()
     listView_->setAccessibleName(QStringLiteral("Project files"));
     placeTwips(listView_, 150, 870, 7935, 2700);
 
-    const char* captions[] = {"", "", "Add", "Play", "Pause", "Stop", "Encode", "Decode"};
-    const int lefts[] = {0, 0, 180, 1530, 2880, 4230, 5580, 6930};
-    for (int n = 2; n <= 7; ++n) {
-        auto* b = new QPushButton(QString::fromLatin1(captions[n]), surface_);
-        b->setObjectName(QStringLiteral("Command%1").arg(n));
-        placeTwips(b, lefts[n], 3720, 1125, 405);
+    const int lefts[] = {180, 1530, 2880, 4230, 5580, 6930};
+    for (const controlName::CommandButton& entry : controlName::kCommandButtons) {
+        const std::size_t i = commandIndex(entry.command);
+        auto* b = new QPushButton(QString::fromLatin1(entry.caption), surface_);
+        b->setObjectName(QLatin1String(entry.name));
+        placeTwips(b, lefts[i], 3720, 1125, 405);
         b->setAutoDefault(true); // Enter presses the button that has the focus, as Space does
-        buttons_[n] = b;
+        buttons_[i] = b;
     }
 
     positionBar_ = new QScrollBar(Qt::Horizontal, surface_);
-    positionBar_->setObjectName(QStringLiteral("HScroll1"));
+    positionBar_->setObjectName(QLatin1String(controlName::kPositionBar));
     positionBar_->setAccessibleName(QStringLiteral("Playing position"));
     placeTwips(positionBar_, 60, 4350, 4545, 225);
     connect(positionBar_, &QScrollBar::valueChanged, &engine_, &Engine::positionBarMoved);
 
     progressBar_ = new QProgressBar(surface_);
-    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setObjectName(QLatin1String(controlName::kProgressBar));
     progressBar_->setTextVisible(false);
     progressBar_->setAccessibleName(QStringLiteral("Progress"));
     placeTwips(progressBar_, 60, 4350, 4545, 225);
 
     statusLabel_ = new QLabel(surface_);
-    statusLabel_->setObjectName(QStringLiteral("Label3"));
+    statusLabel_->setObjectName(QLatin1String(controlName::kStatusLabel));
     statusLabel_->setFont(arial(9, true));
     QPalette lp = statusLabel_->palette();
     lp.setColor(QPalette::WindowText, kNavy);
@@ -199,7 +266,7 @@ void MainWindow::buildControls()
     placeTwips(statusLabel_, 4770, 4350, 2205, 255);
 
     bannerLabel_ = new widgets::Label3D(surface_);
-    bannerLabel_->setObjectName(QStringLiteral("Label3D1"));
+    bannerLabel_->setObjectName(QLatin1String(controlName::kBannerLabel));
     bannerLabel_->setGeometryTwips(3630, 90, 4515, 315);
     bannerLabel_->setForeColor1(16777215);
     bannerLabel_->setForeColor2(8388608);
@@ -209,7 +276,7 @@ void MainWindow::buildControls()
     bannerLabel_->setBackColor(12632256);
 
     clockLabel_ = new widgets::Label3D(surface_);
-    clockLabel_->setObjectName(QStringLiteral("Label3D2"));
+    clockLabel_->setObjectName(QLatin1String(controlName::kClockLabel));
     clockLabel_->setGeometryTwips(7140, 4350, 1065, 255);
     clockLabel_->setForeColor1(16777215);
     clockLabel_->setForeColor2(8388608);
@@ -220,10 +287,10 @@ void MainWindow::buildControls()
 
     toolbar_ = new shell::ToolbarButtons(surface_);
     for (QWidget* w : {surface_, static_cast<QWidget*>(projectFrame_), static_cast<QWidget*>(listView_),
-                       static_cast<QWidget*>(progressBar_)})
+                       static_cast<QWidget*>(progressBar_), static_cast<QWidget*>(projectHeader_)})
         toolbar_->addResetSource(w);
-    for (int n = 1; n <= 7; ++n)
-        toolbar_->addResetSource(buttons_[n]);
+    for (QPushButton* b : buttons_)
+        toolbar_->addResetSource(b);
     for (QWidget* w : {static_cast<QWidget*>(bannerLabel_), static_cast<QWidget*>(clockLabel_),
                        static_cast<QWidget*>(statusLabel_), static_cast<QWidget*>(positionBar_)})
         shell::ToolbarButtons::addQuietArea(w);
@@ -237,67 +304,69 @@ void MainWindow::buildControls()
 
 void MainWindow::buildMenus()
 {
-    auto add = [this](QMenu* menu, const char* name, const QString& caption) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
+    auto add = [this](QMenu* menu, MenuAction entry) {
+        const controlName::MenuEntry& e = controlName::kMenuEntries[menuActionIndex(entry)];
+        QAction* a = menu->addAction(QString::fromLatin1(e.caption));
+        a->setObjectName(QLatin1String(e.name));
+        actions_[menuActionIndex(entry)] = a;
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("Datei_Menue"));
-    add(file, "Hinzufuegen", QStringLiteral("&Add"));
-    add(file, "Codieren", QStringLiteral("&Encode"));
-    add(file, "Decodieren", QStringLiteral("Dec&ode"));
-    add(file, "Abspielen", QStringLiteral("&Play"));
+    file->setObjectName(QLatin1String(controlName::kFileMenu));
+    add(file, MenuAction::Add);
+    add(file, MenuAction::Encode);
+    add(file, MenuAction::Decode);
+    add(file, MenuAction::Play);
     file->addSeparator();
-    add(file, "System_Informationen", QStringLiteral("&System Information"));
+    add(file, MenuAction::SystemInformation);
     file->addSeparator();
-    add(file, "beenden", QStringLiteral("E&nd"));
+    add(file, MenuAction::End);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("E&dit"));
-    edit->setObjectName(QStringLiteral("Bearbeiten_Menue"));
-    add(edit, "Datei_Info", QStringLiteral("&Mp3 Information"));
-    add(edit, "Einstellungen", QStringLiteral("Confi&guration"));
+    edit->setObjectName(QLatin1String(controlName::kEditMenu));
+    add(edit, MenuAction::Mp3Information);
+    add(edit, MenuAction::Configuration);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Hel&p"));
-    help->setObjectName(QStringLiteral("Hilfe_Menue"));
-    add(help, "Hilfe", QStringLiteral("He&lp"))->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setObjectName(QLatin1String(controlName::kHelpMenu));
+    add(help, MenuAction::Help);
+    action(MenuAction::Help)->setShortcut(QKeySequence(Qt::Key_F1));
     help->addSeparator();
     QMenu* kaltun = help->addMenu(QStringLiteral("Kaltun"));
-    kaltun->setObjectName(QStringLiteral("Kaltun"));
-    add(kaltun, "Kaltun_Homepage", QStringLiteral("The Kaltun Ho&mepage"));
-    add(kaltun, "Kaltun_Produkte", QStringLiteral("Kaltun Produ&cts"));
+    kaltun->setObjectName(QLatin1String(controlName::kKaltunMenu));
+    add(kaltun, MenuAction::HomePage);
+    add(kaltun, MenuAction::ProductsPage);
     help->addSeparator();
-    add(help, "Ueber", QStringLiteral("A&bout..."));
+    add(help, MenuAction::About);
 }
 
 void MainWindow::wireCommands()
 {
-    auto onAction = [this](const char* name, auto slot) {
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
+    auto onAction = [this](MenuAction entry, auto slot) {
+        connect(action(entry), &QAction::triggered, this, slot);
     };
     auto addFiles = [this] { engine_.addFiles(); };
     auto encode = [this] { engine_.encode(); };
     auto decode = [this] { engine_.decode(); };
 
-    connect(buttons_[2], &QPushButton::clicked, this, addFiles);
-    connect(buttons_[3], &QPushButton::clicked, this, &MainWindow::play);
-    connect(buttons_[4], &QPushButton::clicked, this, &MainWindow::pause);
-    connect(buttons_[5], &QPushButton::clicked, this, &MainWindow::stop);
-    connect(buttons_[6], &QPushButton::clicked, this, encode);
-    connect(buttons_[7], &QPushButton::clicked, this, decode);
+    connect(button(Command::Add), &QPushButton::clicked, this, addFiles);
+    connect(button(Command::Play), &QPushButton::clicked, this, &MainWindow::play);
+    connect(button(Command::Pause), &QPushButton::clicked, this, &MainWindow::pause);
+    connect(button(Command::Stop), &QPushButton::clicked, this, &MainWindow::stop);
+    connect(button(Command::Encode), &QPushButton::clicked, this, encode);
+    connect(button(Command::Decode), &QPushButton::clicked, this, decode);
 
-    onAction("Hinzufuegen", addFiles);
-    onAction("Codieren", encode);
-    onAction("Decodieren", decode);
-    onAction("Abspielen", &MainWindow::play);
-    onAction("System_Informationen", &MainWindow::showSystemInfo);
-    onAction("beenden", &MainWindow::endProgram);
-    onAction("Datei_Info", &MainWindow::showMp3Information);
-    onAction("Einstellungen", &MainWindow::showEncodingSettings);
-    onAction("Hilfe", [this] { engine_.showHelp(); });
-    onAction("Kaltun_Homepage", [this] { engine_.openHomePage(); });
-    onAction("Kaltun_Produkte", [this] { engine_.openProductsPage(); });
-    onAction("Ueber", &MainWindow::showAbout);
+    onAction(MenuAction::Add, addFiles);
+    onAction(MenuAction::Encode, encode);
+    onAction(MenuAction::Decode, decode);
+    onAction(MenuAction::Play, &MainWindow::play);
+    onAction(MenuAction::SystemInformation, &MainWindow::showSystemInfo);
+    onAction(MenuAction::End, &MainWindow::endProgram);
+    onAction(MenuAction::Mp3Information, &MainWindow::showMp3Information);
+    onAction(MenuAction::Configuration, &MainWindow::showEncodingSettings);
+    onAction(MenuAction::Help, [this] { engine_.showHelp(); });
+    onAction(MenuAction::HomePage, [this] { engine_.openHomePage(); });
+    onAction(MenuAction::ProductsPage, [this] { engine_.openProductsPage(); });
+    onAction(MenuAction::About, &MainWindow::showAbout);
 
     using shell::ToolbarButtons;
     connect(toolbar_, &ToolbarButtons::newProjectRequested, this, [this] { engine_.newProject(); });
@@ -315,16 +384,6 @@ void MainWindow::wireCommands()
     connect(tray_, &shell::TrayIcon::exitRequested, this, &MainWindow::endProgram);
 }
 
-QAction* MainWindow::action(const QString& objectName) const
-{
-    return menuBar()->findChild<QAction*>(objectName);
-}
-
-QPushButton* MainWindow::command(int n) const
-{
-    return n >= 1 && n <= 7 ? buttons_[n] : nullptr;
-}
-
 void MainWindow::mirrorControls()
 {
     const MainControls& controls = engine_.controls();
@@ -339,8 +398,8 @@ void MainWindow::mirrorControls()
     progressBar_->setMaximum(std::max(1, controls.progressMax()));
     progressBar_->setValue(std::min(controls.progressValue(), progressBar_->maximum()));
     progressBar_->setVisible(controls.progressVisible());
-    for (int n = 2; n <= 7; ++n)
-        buttons_[n]->setEnabled(controls.buttonEnabled(n));
+    for (Command command : kAllCommands)
+        button(command)->setEnabled(controls.buttonEnabled(command));
     listView_->setEnabled(controls.listEnabled());
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/Command.h"
 #include "engine/Engine.h"
+#include "windows/main/MenuAction.h"
 
 #include <QMainWindow>
 #include <QTimer>
+
+#include <array>
 
 class QAction;
 class QListView;
@@ -38,15 +42,16 @@ public:
     shell::ToolbarButtons* toolbar() const { return toolbar_; }
     shell::TrayIcon* tray() const { return tray_; }
 
-    // Controls by their names, for the commands and the tests.
+    // Controls by their roles, for the commands and the tests.
     QListView* listView() const { return listView_; }
-    QPushButton* command(int n) const; // Command1 .. Command7
+    QPushButton* projectHeader() const { return projectHeader_; } // "Project files:", disabled
+    QPushButton* button(Command command) const { return buttons_[commandIndex(command)]; }
     QScrollBar* positionBar() const { return positionBar_; }
     QProgressBar* progressBar() const { return progressBar_; }
     QLabel* statusLabel() const { return statusLabel_; }
     widgets::Label3D* bannerLabel() const { return bannerLabel_; }
     widgets::Label3D* clockLabel() const { return clockLabel_; }
-    QAction* action(const QString& objectName) const;
+    QAction* action(MenuAction entry) const { return actions_[menuActionIndex(entry)]; }
 
     void play();
     void pause();
@@ -76,8 +81,10 @@ private:
     Engine& engine_;
 
     QWidget* surface_ = nullptr;
-    QPushButton* buttons_[8] = {};
     QListWidget* projectFrame_ = nullptr;
+    QPushButton* projectHeader_ = nullptr;
+    std::array<QPushButton*, kAllCommands.size()> buttons_{};
+    std::array<QAction*, kMenuActionCount> actions_{};
     QListView* listView_ = nullptr;
     QScrollBar* positionBar_ = nullptr;
     QProgressBar* progressBar_ = nullptr;

@@ -75,7 +75,8 @@ public:
     static void paintStrip(QPainter& painter);
 
     void resetToolbar();
-    // The MP3 information command's first step: its button looks raised (Image26 shown, Image27 hidden).
+    // The MP3 information command's first step: its button looks raised (the raised picture
+    // shown, the pressed one hidden).
     void showMp3InformationRaised();
 
     Look look(Button b) const;
