@@ -1,6 +1,6 @@
 #include "widgets/Label3D.h"
 
-#include "widgets/OleColor.h"
+#include "widgets/ClassicLook.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -10,14 +10,10 @@
 namespace tf::widgets {
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
+using twips::px;
+
 constexpr int kMinTwips = 100;
 const QString kDefaultCaption = QStringLiteral("Label3D");
-
-int px(int twips)
-{
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
 
 int shiftState(Qt::KeyboardModifiers m)
 {
@@ -255,8 +251,8 @@ void Label3D::layoutStep()
     default:
         break; // other phases leave the labels where they are
     }
-    back_->move(backPos_ / kTwipsPerPixel);
-    front_->move(frontPos_ / kTwipsPerPixel);
+    back_->move(twips::point(backPos_.x(), backPos_.y()));
+    front_->move(twips::point(frontPos_.x(), frontPos_.y()));
 }
 
 void Label3D::resizeEvent(QResizeEvent* event)
@@ -264,8 +260,8 @@ void Label3D::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (inLayout_)
         return;
-    widthTwips_ = width() * kTwipsPerPixel;
-    heightTwips_ = height() * kTwipsPerPixel;
+    widthTwips_ = width() * twips::kPerPixel;
+    heightTwips_ = height() * twips::kPerPixel;
     layoutStep();
 }
 
@@ -300,7 +296,7 @@ QVariantMap Label3D::writeProperties() const
     put("Caption", caption(), kDefaultCaption);
     put("Alignment", alignment_, qint32(0));
     put("Phase", qint32(phase_), qint32(0));
-    put("BackColor", backColor_, quint32(0x8000000F));
+    put("BackColor", backColor_, kOleButtonFace);
     put("BorderStyle", borderStyle_, qint32(0));
     return bag;
 }
@@ -317,7 +313,7 @@ void Label3D::readProperties(const QVariantMap& bag)
     setFont3D(get("Font", ambientFont()).value<QFont>());
     setBorderStyle(get("BorderStyle", 0).toInt());
     phase_ = static_cast<quint8>(get("Phase", 0).toInt() & 0xFF);
-    setBackColor(get("BackColor", quint32(0x8000000F)).toUInt());
+    setBackColor(get("BackColor", kOleButtonFace).toUInt());
     layoutStep();
 }
 

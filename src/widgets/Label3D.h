@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/OleColor.h"
+
 #include <QFont>
 #include <QVariantMap>
 #include <QWidget>
@@ -79,9 +81,9 @@ private:
 
     QLabel* back_;
     FrontLabel* front_;
-    quint32 foreColor1_ = 0x8000000E;
-    quint32 foreColor2_ = 0x80000012;
-    quint32 backColor_ = 0x8000000F;
+    quint32 foreColor1_ = kOleHighlightText;
+    quint32 foreColor2_ = kOleButtonText;
+    quint32 backColor_ = kOleButtonFace;
     qint32 alignment_ = 0;
     qint32 borderStyle_ = 0;
     quint8 phase_ = 0;

@@ -1,6 +1,7 @@
 #include "windows/conversion/EncodingSettingsWindow.h"
 
 #include "conversion/EncodingSettings.h"
+#include "widgets/ClassicLook.h"
 
 #include <QButtonGroup>
 #include <QFocusEvent>
@@ -17,21 +18,15 @@ const QString EncodingSettingsWindow::kCaption = QStringLiteral("Encoding settin
 
 namespace {
 
-// Places are given in twips; 15 twips are one pixel.
-QRect twips(int left, int top, int width, int height)
-{
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-
-const QColor kSilver(0xC0, 0xC0, 0xC0);
-const QColor kNavy(0x00, 0x00, 0x80);
+namespace twips = widgets::twips;
+namespace colours = widgets::colours;
 
 void paintSilverNavy(QWidget* w)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Window, kSilver);
-    p.setColor(QPalette::WindowText, kNavy);
-    p.setColor(QPalette::ButtonText, kNavy);
+    p.setColor(QPalette::Window, colours::kSilver);
+    p.setColor(QPalette::WindowText, colours::kNavy);
+    p.setColor(QPalette::ButtonText, colours::kNavy);
     w->setPalette(p);
     w->setBackgroundRole(QPalette::Window); // a button would fill with the lighter Button colour
     w->setAutoFillBackground(true);
@@ -89,13 +84,13 @@ EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings&
 {
     setObjectName(QStringLiteral("Einst"));
     setWindowTitle(kCaption);
-    setFont(QFont(QStringLiteral("Arial"), 8));
-    setFixedSize(2970 / 15, 3945 / 15);
+    setFont(widgets::arial(8));
+    setFixedSize(twips::size(2970, 3945));
     paintSilverNavy(this);
 
     auto* frame5 = new QGroupBox(QStringLiteral("Encoding bitrate:"), this);
     frame5->setObjectName(QStringLiteral("Frame5"));
-    frame5->setGeometry(twips(210, 150, 2565, 2085));
+    frame5->setGeometry(twips::rect(210, 150, 2565, 2085));
     paintSilverNavy(frame5);
     auto* bitrateGroup = new QButtonGroup(this);
     const int tops[2][5] = {{330, 660, 990, 1320, 1650}, {300, 660, 990, 1320, 1650}};
@@ -105,7 +100,7 @@ EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings&
         auto* b = new QRadioButton(EncodingSettings::bitrateCaption(row), frame5);
         b->setObjectName(QStringLiteral("Option") + QString::number(row));
         const int width = column == 0 && i != 4 ? 945 : 1035;
-        b->setGeometry(twips(column == 0 ? 120 : 1440, tops[column][i % 5], width, 225));
+        b->setGeometry(twips::rect(column == 0 ? 120 : 1440, tops[column][i % 5], width, 225));
         paintSilverNavy(b);
         bitrateGroup->addButton(b, row);
         bitrates_[static_cast<size_t>(i)] = b;
@@ -113,27 +108,27 @@ EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings&
 
     auto* frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
-    frame1->setGeometry(twips(210, 2220, 2565, 525));
+    frame1->setGeometry(twips::rect(210, 2220, 2565, 525));
     paintSilverNavy(frame1);
     halfRateOption_ =
         new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kHalfRateRow), frame1);
     halfRateOption_->setObjectName(QStringLiteral("Option15"));
-    halfRateOption_->setGeometry(twips(120, 210, 1035, 225));
+    halfRateOption_->setGeometry(twips::rect(120, 210, 1035, 225));
     fullRateOption_ =
         new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kFullRateRow), frame1);
     fullRateOption_->setObjectName(QStringLiteral("Option16"));
-    fullRateOption_->setGeometry(twips(1440, 210, 1035, 225));
+    fullRateOption_->setGeometry(twips::rect(1440, 210, 1035, 225));
     paintSilverNavy(halfRateOption_);
     paintSilverNavy(fullRateOption_);
 
-    const QFont buttonFont(QStringLiteral("Arial"), 10);
+    const QFont buttonFont = widgets::arial(10);
     auto* command1 = new QPushButton(QStringLiteral("OK"), this);
     command1->setObjectName(QStringLiteral("Command1"));
-    command1->setGeometry(twips(210, 3000, 2565, 345));
+    command1->setGeometry(twips::rect(210, 3000, 2565, 345));
     command1->setFont(buttonFont);
     auto* command2 = new QPushButton(QStringLiteral("Cancel"), this);
     command2->setObjectName(QStringLiteral("Command2"));
-    command2->setGeometry(twips(210, 3390, 2565, 345));
+    command2->setGeometry(twips::rect(210, 3390, 2565, 345));
     command2->setFont(buttonFont);
     // Enter presses the button that has the focus, as Space does.
     command1->setAutoDefault(true);

@@ -2,6 +2,7 @@
 
 #include "sysinfo/MemoryText.h"
 #include "sysinfo/SysInfoTexts.h"
+#include "widgets/ClassicLook.h"
 #include "windows/sysinfo/DialogKeys.h"
 
 #include <QApplication>
@@ -16,16 +17,13 @@
 namespace tf::sysinfo {
 
 namespace {
+using widgets::colours::kBlue;
+using widgets::colours::kNavy;
 const QColor kBackground(192, 192, 255);
-const QColor kBlue(0, 0, 255);
-const QColor kNavy(0, 0, 128);
 
 QFont rowFont()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    return font;
+    return widgets::arial(9.75, widgets::FontWeight::Bold);
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QColor& colour,
