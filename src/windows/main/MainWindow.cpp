@@ -194,7 +194,7 @@ void MainWindow::buildControls()
     bannerLabel_->setForeColor1(widgets::toOleColor(colours::kWhite));
     bannerLabel_->setForeColor2(widgets::toOleColor(colours::kNavy));
     bannerLabel_->setCaption(texts::bannerText());
-    bannerLabel_->setAlignment(2);
+    bannerLabel_->setAlignment(widgets::Label3D::TextAlignment::Center);
     bannerLabel_->setFont3D(arial(12, FontWeight::Bold));
     bannerLabel_->setBackColor(widgets::toOleColor(colours::kSilver));
 
@@ -204,7 +204,7 @@ void MainWindow::buildControls()
     clockLabel_->setForeColor1(widgets::toOleColor(colours::kWhite));
     clockLabel_->setForeColor2(widgets::toOleColor(colours::kNavy));
     clockLabel_->setCaption(QString());
-    clockLabel_->setAlignment(1);
+    clockLabel_->setAlignment(widgets::Label3D::TextAlignment::Right);
     clockLabel_->setFont3D(arial(9, FontWeight::Bold));
     clockLabel_->setBackColor(widgets::toOleColor(colours::kSilver));
 
