@@ -9,7 +9,8 @@ namespace tf::shell {
 
 namespace {
 
-// The remove and help pictures keep to the 16 standard colours.
+// The face and its light and shadow edges; the remove and help pictures keep to the 16
+// standard colours.
 using namespace widgets::colours;
 constexpr QColor kFace = kSilver;
 constexpr QColor kLight = kWhite;
