@@ -1,6 +1,6 @@
 #include "widgets/Label3D.h"
 
-#include "widgets/OleColor.h"
+#include "widgets/ClassicLook.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -10,14 +10,10 @@
 namespace tf::widgets {
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
+using twips::px;
+
 constexpr int kMinTwips = 100;
 const QString kDefaultCaption = QStringLiteral("Label3D");
-
-int px(int twips)
-{
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
 
 int shiftState(Qt::KeyboardModifiers m)
 {
@@ -30,14 +26,14 @@ int buttonCode(Qt::MouseButtons b)
     return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
 }
 
-Qt::Alignment qtAlignment(qint32 a)
+Qt::Alignment qtAlignment(Label3D::TextAlignment a)
 {
     switch (a) {
-    case 1:
+    case Label3D::TextAlignment::Right:
         return Qt::AlignRight | Qt::AlignTop;
-    case 2:
+    case Label3D::TextAlignment::Center:
         return Qt::AlignHCenter | Qt::AlignTop;
-    default:
+    default: // Left, and any other value read from saved settings
         return Qt::AlignLeft | Qt::AlignTop;
     }
 }
@@ -81,7 +77,7 @@ Label3D::Label3D(QWidget* parent) : QWidget(parent), back_(new QLabel(this)), fr
     back_->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (QLabel* l : {back_, static_cast<QLabel*>(front_)}) {
         l->setText(kDefaultCaption);
-        l->setAlignment(qtAlignment(0));
+        l->setAlignment(qtAlignment(TextAlignment::Left));
         l->setAutoFillBackground(false);
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setFont(ambientFont());
@@ -172,9 +168,9 @@ void Label3D::setCaption(const QString& text)
     emit propertyChanged(QStringLiteral("Caption"));
 }
 
-void Label3D::setAlignment(qint32 alignment)
+void Label3D::setAlignment(TextAlignment alignment)
 {
-    alignment_ = static_cast<qint16>(alignment);
+    alignment_ = alignment;
     back_->setAlignment(qtAlignment(alignment_));
     front_->setAlignment(qtAlignment(alignment_));
     emit propertyChanged(QStringLiteral("Alignment"));
@@ -194,10 +190,11 @@ void Label3D::setBackColor(quint32 colour)
     emit propertyChanged(QStringLiteral("BackColor"));
 }
 
-void Label3D::setBorderStyle(qint32 style)
+void Label3D::setBorderStyle(BorderStyle style)
 {
-    borderStyle_ = static_cast<qint16>(style);
-    front_->setFrameStyle(borderStyle_ == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    borderStyle_ = style;
+    front_->setFrameStyle(borderStyle_ == BorderStyle::FixedSingle ? (QFrame::Box | QFrame::Plain)
+                                                                   : QFrame::NoFrame);
     front_->setLineWidth(1);
     emit propertyChanged(QStringLiteral("BorderStyle"));
 }
@@ -255,8 +252,8 @@ void Label3D::layoutStep()
     default:
         break; // other phases leave the labels where they are
     }
-    back_->move(backPos_ / kTwipsPerPixel);
-    front_->move(frontPos_ / kTwipsPerPixel);
+    back_->move(twips::point(backPos_.x(), backPos_.y()));
+    front_->move(twips::point(frontPos_.x(), frontPos_.y()));
 }
 
 void Label3D::resizeEvent(QResizeEvent* event)
@@ -264,8 +261,8 @@ void Label3D::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (inLayout_)
         return;
-    widthTwips_ = width() * kTwipsPerPixel;
-    heightTwips_ = height() * kTwipsPerPixel;
+    widthTwips_ = width() * twips::kPerPixel;
+    heightTwips_ = height() * twips::kPerPixel;
     layoutStep();
 }
 
@@ -298,10 +295,10 @@ QVariantMap Label3D::writeProperties() const
     put("ForeColor1", foreColor1_, quint32(0));
     put("ForeColor2", foreColor2_, quint32(0xFFFFFF));
     put("Caption", caption(), kDefaultCaption);
-    put("Alignment", alignment_, qint32(0));
+    put("Alignment", static_cast<qint32>(alignment_), qint32(0));
     put("Phase", qint32(phase_), qint32(0));
-    put("BackColor", backColor_, quint32(0x8000000F));
-    put("BorderStyle", borderStyle_, qint32(0));
+    put("BackColor", backColor_, kOleButtonFace);
+    put("BorderStyle", static_cast<qint32>(borderStyle_), qint32(0));
     return bag;
 }
 
@@ -313,11 +310,12 @@ void Label3D::readProperties(const QVariantMap& bag)
     setForeColor1(get("ForeColor1", quint32(0)).toUInt());
     setForeColor2(get("ForeColor2", quint32(0xFFFFFF)).toUInt());
     setCaption(get("Caption", kDefaultCaption).toString());
-    setAlignment(get("Alignment", 0).toInt());
+    // A stored value outside the named ones is kept as it is (shown left-aligned).
+    setAlignment(static_cast<TextAlignment>(static_cast<qint16>(get("Alignment", 0).toInt())));
     setFont3D(get("Font", ambientFont()).value<QFont>());
-    setBorderStyle(get("BorderStyle", 0).toInt());
+    setBorderStyle(static_cast<BorderStyle>(static_cast<qint16>(get("BorderStyle", 0).toInt())));
     phase_ = static_cast<quint8>(get("Phase", 0).toInt() & 0xFF);
-    setBackColor(get("BackColor", quint32(0x8000000F)).toUInt());
+    setBackColor(get("BackColor", kOleButtonFace).toUInt());
     layoutStep();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/OleColor.h"
+
 #include <QFont>
 #include <QVariantMap>
 #include <QWidget>
@@ -22,6 +24,22 @@ class Label3D : public QWidget
 {
     Q_OBJECT
 public:
+    // The caption's place across the control; the values are those the saved settings hold.
+    enum class TextAlignment : qint16
+    {
+        Left = 0,
+        Right = 1,
+        Center = 2
+    };
+    Q_ENUM(TextAlignment)
+    // The frame around the front copy.
+    enum class BorderStyle : qint16
+    {
+        None = 0,
+        FixedSingle = 1
+    };
+    Q_ENUM(BorderStyle)
+
     explicit Label3D(QWidget* parent = nullptr);
 
     bool isEnabled3D() const;
@@ -34,14 +52,14 @@ public:
     void setForeColor2(quint32 colour);
     QString caption() const;
     void setCaption(const QString& text);
-    qint32 Alignment() const { return alignment_; }
-    void setAlignment(qint32 alignment);
+    TextAlignment alignment() const { return alignment_; }
+    void setAlignment(TextAlignment alignment);
     qint32 phase() const { return phase_; }
     void setPhase(qint32 phase); // stored as an unsigned byte
     quint32 backColor() const { return backColor_; }
     void setBackColor(quint32 colour);
-    qint32 borderStyle() const { return borderStyle_; }
-    void setBorderStyle(qint32 style);
+    BorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(BorderStyle style);
     void refresh() { update(); }
 
     // Place and size in twips; sizes below 100 twips grow to 100.
@@ -79,11 +97,11 @@ private:
 
     QLabel* back_;
     FrontLabel* front_;
-    quint32 foreColor1_ = 0x8000000E;
-    quint32 foreColor2_ = 0x80000012;
-    quint32 backColor_ = 0x8000000F;
-    qint32 alignment_ = 0;
-    qint32 borderStyle_ = 0;
+    quint32 foreColor1_ = kOleHighlightText;
+    quint32 foreColor2_ = kOleButtonText;
+    quint32 backColor_ = kOleButtonFace;
+    TextAlignment alignment_ = TextAlignment::Left;
+    BorderStyle borderStyle_ = BorderStyle::None;
     quint8 phase_ = 0;
     int widthTwips_ = 100;
     int heightTwips_ = 100;

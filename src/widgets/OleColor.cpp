@@ -30,4 +30,10 @@ QColor fromOleColor(quint32 value)
                   static_cast<int>((value >> 16) & 0xFF));
 }
 
+quint32 toOleColor(const QColor& colour)
+{
+    return static_cast<quint32>(colour.red()) | static_cast<quint32>(colour.green()) << 8 |
+           static_cast<quint32>(colour.blue()) << 16;
+}
+
 } // namespace tf::widgets

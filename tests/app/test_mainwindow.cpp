@@ -41,8 +41,8 @@ private slots:
         QVERIFY(w.progressBar()->isHidden());
         QVERIFY(w.statusLabel()->isHidden());
         QCOMPARE(w.bannerLabel()->caption(), QString("Kaltun Tunefold"));
-        QCOMPARE(w.bannerLabel()->Alignment(), 2);
-        QCOMPARE(w.clockLabel()->Alignment(), 1);
+        QCOMPARE(w.bannerLabel()->alignment(), widgets::Label3D::TextAlignment::Center);
+        QCOMPARE(w.clockLabel()->alignment(), widgets::Label3D::TextAlignment::Right);
         QVERIFY(!engine.state().playback.paused);
     }
 

@@ -65,12 +65,12 @@ private slots:
         QSignalSpy spy(&l, &Label3D::propertyChanged);
         l.setCaption("Clock");
         l.setForeColor2(0x800000);
-        l.setAlignment(2);
+        l.setAlignment(Label3D::TextAlignment::Center);
         QCOMPARE(l.caption(), QString("Clock"));
         QCOMPARE(l.frontLabel()->text(), QString("Clock"));
         QCOMPARE(l.foreColor2(), quint32(0x800000));
         QCOMPARE(l.frontLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-        QCOMPARE(l.Alignment(), 2);
+        QCOMPARE(l.alignment(), Label3D::TextAlignment::Center);
         QCOMPARE(spy.count(), 3);
         QCOMPARE(spy.at(0).at(0).toString(), QString("Caption"));
     }
@@ -91,7 +91,7 @@ private slots:
         a.setPhase(2);
         a.setForeColor1(0xFFFFFF);
         a.setForeColor2(0x800000);
-        a.setBorderStyle(1);
+        a.setBorderStyle(Label3D::BorderStyle::FixedSingle);
         a.setEnabled3D(false);
         const QVariantMap bag = a.writeProperties();
         QCOMPARE(bag.value("Caption").toString(), QString("")); // "" differs from "Label3D"
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(b.backLabelPosTwips(), QPoint(15, 0));
         QCOMPARE(b.foreColor1(), quint32(0xFFFFFF));
         QCOMPARE(b.foreColor2(), quint32(0x800000));
-        QCOMPARE(b.borderStyle(), 1);
+        QCOMPARE(b.borderStyle(), Label3D::BorderStyle::FixedSingle);
         QVERIFY(!b.isEnabled3D());
         QCOMPARE(b.writeProperties(), bag);
 
@@ -112,6 +112,21 @@ private slots:
         QCOMPARE(c.caption(), QString("Label3D"));
         QCOMPARE(c.foreColor2(), quint32(0xFFFFFF));
         QCOMPARE(c.font3D(), host.font());
+    }
+
+    // Saved alignment and border values outside the named ones are kept as they were read
+    // (the caption shows left-aligned, with no frame).
+    void unnamedSavedValuesSurviveARoundTrip()
+    {
+        QWidget host;
+        Label3D l(&host);
+        const QVariantMap bag{{"Alignment", 5}, {"BorderStyle", 3}};
+        l.readProperties(bag);
+        QCOMPARE(l.frontLabel()->alignment(), Qt::AlignLeft | Qt::AlignTop);
+        QCOMPARE(l.frontLabel()->frameShape(), QFrame::NoFrame);
+        const QVariantMap written = l.writeProperties();
+        QCOMPARE(written.value("Alignment"), QVariant(5));
+        QCOMPARE(written.value("BorderStyle"), QVariant(3));
     }
 
     void onlyTheFrontLabelRaisesEvents()

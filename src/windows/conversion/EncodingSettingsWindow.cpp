@@ -1,6 +1,7 @@
 #include "windows/conversion/EncodingSettingsWindow.h"
 
 #include "conversion/EncodingSettings.h"
+#include "widgets/ClassicLook.h"
 
 #include <QButtonGroup>
 #include <QFocusEvent>
@@ -17,12 +18,6 @@ const QString EncodingSettingsWindow::kCaption = QStringLiteral("Encoding settin
 
 namespace {
 
-// Places are given in twips; 15 twips are one pixel.
-QRect twips(int left, int top, int width, int height)
-{
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-
 // The object names of the window and its controls, by role. The accessibility tree and the
 // tests know the controls by them, so they stay as the program has always named them; each is
 // written here and nowhere else.
@@ -38,15 +33,15 @@ constexpr char kOkButton[] = "Command1";
 constexpr char kCancelButton[] = "Command2";
 } // namespace controlName
 
-const QColor kSilver(0xC0, 0xC0, 0xC0);
-const QColor kNavy(0x00, 0x00, 0x80);
+namespace twips = widgets::twips;
+namespace colours = widgets::colours;
 
 void paintSilverNavy(QWidget* w)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Window, kSilver);
-    p.setColor(QPalette::WindowText, kNavy);
-    p.setColor(QPalette::ButtonText, kNavy);
+    p.setColor(QPalette::Window, colours::kSilver);
+    p.setColor(QPalette::WindowText, colours::kNavy);
+    p.setColor(QPalette::ButtonText, colours::kNavy);
     w->setPalette(p);
     w->setBackgroundRole(QPalette::Window); // a button would fill with the lighter Button colour
     w->setAutoFillBackground(true);
@@ -104,13 +99,13 @@ EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings&
 {
     setObjectName(QLatin1String(controlName::kWindow));
     setWindowTitle(kCaption);
-    setFont(QFont(QStringLiteral("Arial"), 8));
-    setFixedSize(2970 / 15, 3945 / 15);
+    setFont(widgets::arial(8));
+    setFixedSize(twips::size(2970, 3945));
     paintSilverNavy(this);
 
     auto* bitrateFrame = new QGroupBox(QStringLiteral("Encoding bitrate:"), this);
     bitrateFrame->setObjectName(QLatin1String(controlName::kBitrateFrame));
-    bitrateFrame->setGeometry(twips(210, 150, 2565, 2085));
+    bitrateFrame->setGeometry(twips::rect(210, 150, 2565, 2085));
     paintSilverNavy(bitrateFrame);
     auto* bitrateGroup = new QButtonGroup(this);
     const int tops[2][5] = {{330, 660, 990, 1320, 1650}, {300, 660, 990, 1320, 1650}};
@@ -120,7 +115,7 @@ EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings&
         auto* b = new QRadioButton(EncodingSettings::bitrateCaption(row), bitrateFrame);
         b->setObjectName(QLatin1String(controlName::kBitrateOptions[i]));
         const int width = column == 0 && i != 4 ? 945 : 1035;
-        b->setGeometry(twips(column == 0 ? 120 : 1440, tops[column][i % 5], width, 225));
+        b->setGeometry(twips::rect(column == 0 ? 120 : 1440, tops[column][i % 5], width, 225));
         paintSilverNavy(b);
         bitrateGroup->addButton(b, row);
         bitrates_[static_cast<size_t>(i)] = b;
@@ -128,27 +123,27 @@ EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings&
 
     auto* sampleRateFrame = new QGroupBox(this);
     sampleRateFrame->setObjectName(QLatin1String(controlName::kSampleRateFrame));
-    sampleRateFrame->setGeometry(twips(210, 2220, 2565, 525));
+    sampleRateFrame->setGeometry(twips::rect(210, 2220, 2565, 525));
     paintSilverNavy(sampleRateFrame);
     halfRateOption_ = new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kHalfRateRow),
                                        sampleRateFrame);
     halfRateOption_->setObjectName(QLatin1String(controlName::kHalfRateOption));
-    halfRateOption_->setGeometry(twips(120, 210, 1035, 225));
+    halfRateOption_->setGeometry(twips::rect(120, 210, 1035, 225));
     fullRateOption_ = new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kFullRateRow),
                                        sampleRateFrame);
     fullRateOption_->setObjectName(QLatin1String(controlName::kFullRateOption));
-    fullRateOption_->setGeometry(twips(1440, 210, 1035, 225));
+    fullRateOption_->setGeometry(twips::rect(1440, 210, 1035, 225));
     paintSilverNavy(halfRateOption_);
     paintSilverNavy(fullRateOption_);
 
-    const QFont buttonFont(QStringLiteral("Arial"), 10);
+    const QFont buttonFont = widgets::arial(10);
     auto* okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QLatin1String(controlName::kOkButton));
-    okButton->setGeometry(twips(210, 3000, 2565, 345));
+    okButton->setGeometry(twips::rect(210, 3000, 2565, 345));
     okButton->setFont(buttonFont);
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton->setObjectName(QLatin1String(controlName::kCancelButton));
-    cancelButton->setGeometry(twips(210, 3390, 2565, 345));
+    cancelButton->setGeometry(twips::rect(210, 3390, 2565, 345));
     cancelButton->setFont(buttonFont);
     // Enter presses the button that has the focus, as Space does.
     okButton->setAutoDefault(true);

@@ -1,5 +1,6 @@
 #include "windows/main/MainWindow.h"
 
+#include "widgets/ClassicLook.h"
 #include "widgets/FixedWindowSize.h"
 #include "widgets/Label3D.h"
 #include "windows/conversion/EncodingSettingsWindow.h"
@@ -31,25 +32,19 @@
 namespace tf {
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
+using widgets::arial;
+using widgets::FontWeight;
+using widgets::twips::px;
+namespace colours = widgets::colours;
+
 // The outer width of 8325 twips less a fixed single border of 3 pixels on each side: the
 // clock, right-aligned up to 8205 twips, keeps 2 pixels from the window's right edge.
-constexpr int kClientWidth = (8325 - 2 * 3 * kTwipsPerPixel) / kTwipsPerPixel;
-constexpr int kClientHeight = 4710 / kTwipsPerPixel; // the status band ends at about 4680
-const QColor kNavy(0, 0, 128);
-const QColor kGrey(128, 128, 128);
+constexpr int kClientWidth = px(8325 - 2 * 3 * widgets::twips::kPerPixel);
+constexpr int kClientHeight = px(4710); // the status band ends at about 4680
 
-int px(int twips)
+void placeTwips(QWidget* w, int left, int top, int width, int height)
 {
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
-
-QFont arial(double points, bool bold = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    w->setGeometry(widgets::twips::rect(left, top, width, height));
 }
 
 // The user's time format, without a time-zone part.
@@ -138,9 +133,9 @@ struct Line
 // Where a white and a grey line share a place, the white one lies on top (drawn last).
 // The status band's lines (the toolbar strip draws its own).
 const Line kLines[] = {
-    {kGrey, 1, 0, 4290, 8700, 4290},        {kGrey, 1, 4680, 4320, 4680, 4680},
-    {kGrey, 1, 7050, 4320, 7050, 4680},     {Qt::white, 1, 0, 4305, 8700, 4305},
-    {Qt::white, 1, 4695, 4320, 4695, 4680}, {Qt::white, 1, 7065, 4320, 7065, 4680},
+    {colours::kGrey, 1, 0, 4290, 8700, 4290},     {colours::kGrey, 1, 4680, 4320, 4680, 4680},
+    {colours::kGrey, 1, 7050, 4320, 7050, 4680},  {colours::kWhite, 1, 0, 4305, 8700, 4305},
+    {colours::kWhite, 1, 4695, 4320, 4695, 4680}, {colours::kWhite, 1, 7065, 4320, 7065, 4680},
 };
 } // namespace
 
@@ -191,17 +186,12 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent) : QMainWindow(parent), e
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::placeTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 void MainWindow::buildControls()
 {
     surface_ = new MainWindowSurface(this);
     surface_->setAutoFillBackground(true);
     QPalette sp = surface_->palette();
-    sp.setColor(QPalette::Window, QColor(192, 192, 192));
+    sp.setColor(QPalette::Window, colours::kSilver);
     surface_->setPalette(sp);
     surface_->setObjectName(QLatin1String(controlName::kSurface));
     surface_->setMouseTracking(true);
@@ -258,9 +248,9 @@ void MainWindow::buildControls()
 
     statusLabel_ = new QLabel(surface_);
     statusLabel_->setObjectName(QLatin1String(controlName::kStatusLabel));
-    statusLabel_->setFont(arial(9, true));
+    statusLabel_->setFont(arial(9, FontWeight::Bold));
     QPalette lp = statusLabel_->palette();
-    lp.setColor(QPalette::WindowText, kNavy);
+    lp.setColor(QPalette::WindowText, colours::kNavy);
     statusLabel_->setPalette(lp);
     statusLabel_->setAttribute(Qt::WA_TranslucentBackground);
     placeTwips(statusLabel_, 4770, 4350, 2205, 255);
@@ -268,22 +258,22 @@ void MainWindow::buildControls()
     bannerLabel_ = new widgets::Label3D(surface_);
     bannerLabel_->setObjectName(QLatin1String(controlName::kBannerLabel));
     bannerLabel_->setGeometryTwips(3630, 90, 4515, 315);
-    bannerLabel_->setForeColor1(16777215);
-    bannerLabel_->setForeColor2(8388608);
+    bannerLabel_->setForeColor1(widgets::toOleColor(colours::kWhite));
+    bannerLabel_->setForeColor2(widgets::toOleColor(colours::kNavy));
     bannerLabel_->setCaption(texts::bannerText());
-    bannerLabel_->setAlignment(2);
-    bannerLabel_->setFont3D(arial(12, true));
-    bannerLabel_->setBackColor(12632256);
+    bannerLabel_->setAlignment(widgets::Label3D::TextAlignment::Center);
+    bannerLabel_->setFont3D(arial(12, FontWeight::Bold));
+    bannerLabel_->setBackColor(widgets::toOleColor(colours::kSilver));
 
     clockLabel_ = new widgets::Label3D(surface_);
     clockLabel_->setObjectName(QLatin1String(controlName::kClockLabel));
     clockLabel_->setGeometryTwips(7140, 4350, 1065, 255);
-    clockLabel_->setForeColor1(16777215);
-    clockLabel_->setForeColor2(8388608);
+    clockLabel_->setForeColor1(widgets::toOleColor(colours::kWhite));
+    clockLabel_->setForeColor2(widgets::toOleColor(colours::kNavy));
     clockLabel_->setCaption(QString());
-    clockLabel_->setAlignment(1);
-    clockLabel_->setFont3D(arial(9, true));
-    clockLabel_->setBackColor(12632256);
+    clockLabel_->setAlignment(widgets::Label3D::TextAlignment::Right);
+    clockLabel_->setFont3D(arial(9, FontWeight::Bold));
+    clockLabel_->setBackColor(widgets::toOleColor(colours::kSilver));
 
     toolbar_ = new shell::ToolbarButtons(surface_);
     for (QWidget* w : {surface_, static_cast<QWidget*>(projectFrame_), static_cast<QWidget*>(listView_),

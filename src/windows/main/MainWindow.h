@@ -76,7 +76,6 @@ private:
     void wireCommands();
     void mirrorControls();
     void tickClock();
-    void placeTwips(QWidget* w, int left, int top, int width, int height);
 
     Engine& engine_;
 

@@ -1,6 +1,7 @@
 #include "windows/main/SplashWindow.h"
 
 #include "core/ProgramIdentity.h"
+#include "widgets/ClassicLook.h"
 #include "widgets/FixedWindowSize.h"
 #include "windows/main/AppTexts.h"
 #include "windows/picture/ProgramPicture.h"
@@ -17,11 +18,11 @@ SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen |
     // The splash has no caption: it is named by what it shows (and by what the window system
     // calls it), not by the main window's caption.
     setAccessibleName(texts::bannerText());
-    setFixedSize(7395 / 15, 4485 / 15);
+    setFixedSize(widgets::twips::size(7395, 4485));
     new widgets::FixedWindowSize(this);
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::Window, widgets::colours::kWhite);
     setPalette(p);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -45,30 +46,21 @@ void SplashWindow::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, Qt::white);
+    g.setColorAt(0, widgets::colours::kWhite);
     g.setColorAt(1, QColor(200, 210, 240));
     p.fillRect(rect(), g);
 
     ProgramPicture::paint(p, QRectF(32, 20, 128, 128)); // the tile's left edge lines up with the texts
-    const QColor navy(0, 0, 128);
 
-    QFont title(QStringLiteral("Arial"));
-    title.setPixelSize(40);
-    title.setBold(true);
-    p.setFont(title);
-    p.setPen(QColor(255, 255, 255));
+    p.setFont(widgets::arialPixels(40, widgets::FontWeight::Bold));
+    p.setPen(widgets::colours::kWhite);
     p.drawText(QRect(42, 162, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, texts::bannerText());
-    p.setPen(navy);
+    p.setPen(widgets::colours::kNavy);
     p.drawText(QRect(40, 160, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, texts::bannerText());
-    QFont version = title;
-    version.setPixelSize(20);
-    version.setBold(false);
-    p.setFont(version);
+    p.setFont(widgets::arialPixels(20));
     p.drawText(QRect(40, 212, width() - 60, 30), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Version " TUNEFOLD_VERSION));
-    QFont small = version;
-    small.setPixelSize(11);
-    p.setFont(small);
+    p.setFont(widgets::arialPixels(11));
     p.setPen(QColor(60, 60, 100));
     p.drawText(QRect(40, 262, width() - 60, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Audio workbench for WAV and MP3 files"));

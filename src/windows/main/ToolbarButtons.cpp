@@ -2,6 +2,7 @@
 
 #include "engine/ShellTexts.h"
 #include "widgets/AccessiblePictureButton.h"
+#include "widgets/ClassicLook.h"
 #include "windows/main/ToolbarPictures.h"
 
 #include <QAbstractScrollArea>
@@ -14,8 +15,6 @@
 namespace tf::shell {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 enum class ReleaseOrder
 {
@@ -69,8 +68,8 @@ ToolbarButtons::ToolbarButtons(QWidget* surface) : QObject(surface), surface_(su
             label->setObjectName(QStringLiteral("Image%1").arg(layout.normalImage + k));
             label->setPixmap(ToolbarPictures::pixmap(layout.icon, looks[k]));
             const int shift = k == 2 ? layout.pressedShift : 0;
-            label->setGeometry((layout.place.x() + shift) / kTwipsPerPixel, layout.place.y() / kTwipsPerPixel,
-                               ToolbarPictures::kSize, ToolbarPictures::kSize);
+            label->setGeometry(QRect(widgets::twips::point(layout.place.x() + shift, layout.place.y()),
+                                     QSize(ToolbarPictures::kSize, ToolbarPictures::kSize)));
             label->setAccessibleName(*layout.tip);
             if (k == 1)
                 label->setToolTip(*layout.tip);
@@ -152,10 +151,9 @@ void ToolbarButtons::paintStrip(QPainter& painter)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const Line& l : lines) {
-        painter.setPen(QPen(l.white ? QColor(255, 255, 255) : QColor(128, 128, 128), l.width, Qt::SolidLine,
-                            Qt::FlatCap));
-        painter.drawLine(l.x1 / kTwipsPerPixel, l.y1 / kTwipsPerPixel, l.x2 / kTwipsPerPixel,
-                         l.y2 / kTwipsPerPixel);
+        painter.setPen(QPen(l.white ? widgets::colours::kWhite : widgets::colours::kGrey, l.width,
+                            Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(widgets::twips::point(l.x1, l.y1), widgets::twips::point(l.x2, l.y2));
     }
     painter.restore();
 }

@@ -1,5 +1,7 @@
 #include "windows/main/ToolbarPictures.h"
 
+#include "widgets/ClassicLook.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -7,15 +9,12 @@ namespace tf::shell {
 
 namespace {
 
-const QColor kFace(192, 192, 192);
-const QColor kLight(255, 255, 255);
-const QColor kShadow(128, 128, 128);
-const QColor kBlack(0, 0, 0);
-// The remove and help pictures keep to the 16 standard colours.
-const QColor kBlue16(0, 0, 255);
-const QColor kNavy16(0, 0, 128);
-const QColor kYellow16(255, 255, 0);
-const QColor kOlive16(128, 128, 0);
+// The face and its light and shadow edges; the remove and help pictures keep to the 16
+// standard colours.
+using namespace widgets::colours;
+constexpr QColor kFace = kSilver;
+constexpr QColor kLight = kWhite;
+constexpr QColor kShadow = kGrey;
 
 void page(QPainter& p, const QRectF& r)
 {
@@ -78,7 +77,7 @@ void drawIcon(QPainter& p, ToolbarPictures::Icon icon)
     }
     case Icon::Floppy:
         p.setPen(QPen(kBlack, 1));
-        p.setBrush(QColor(0, 0, 128));
+        p.setBrush(kNavy);
         p.drawRect(QRectF(4.5, 4.5, 15, 15));
         p.setBrush(kLight);
         p.drawRect(QRectF(7.5, 4.5, 9, 6));
@@ -100,10 +99,10 @@ void drawIcon(QPainter& p, ToolbarPictures::Icon icon)
         break;
     case Icon::BlueCross:
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(kBlue16, 3, Qt::SolidLine, Qt::SquareCap));
+        p.setPen(QPen(kBlue, 3, Qt::SolidLine, Qt::SquareCap));
         p.drawLine(QPointF(6, 6), QPointF(17, 17));
         p.drawLine(QPointF(17, 6), QPointF(6, 17));
-        p.setPen(QPen(kNavy16, 1));
+        p.setPen(QPen(kNavy, 1));
         p.drawLine(QPointF(8, 18.5), QPointF(18.5, 8));
         break;
     case Icon::Magnifier:
@@ -116,14 +115,11 @@ void drawIcon(QPainter& p, ToolbarPictures::Icon icon)
         p.drawLine(QPointF(17.5, 16.5), QPointF(21, 20));
         break;
     case Icon::QuestionMark: {
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(21);
-        font.setBold(true);
         QPainterPath path;
-        path.addText(QPointF(6, 20), font, QStringLiteral("?"));
+        path.addText(QPointF(6, 20), widgets::arialPixels(21, widgets::FontWeight::Bold), QStringLiteral("?"));
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(kOlive16, 1));
-        p.setBrush(kYellow16);
+        p.setPen(QPen(kOlive, 1));
+        p.setBrush(kYellow);
         p.drawPath(path);
         break;
     }

@@ -1,6 +1,7 @@
 #include "windows/sysinfo/AboutWindow.h"
 
 #include "sysinfo/SysInfoTexts.h"
+#include "widgets/ClassicLook.h"
 #include "windows/sysinfo/DialogKeys.h"
 #include "windows/sysinfo/TunefoldLogo.h"
 
@@ -14,15 +15,9 @@
 namespace tf::sysinfo {
 
 namespace {
-const QColor kNavy(0, 0, 128);
-
-QFont arial(qreal points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
+using widgets::arial;
+using widgets::FontWeight;
+namespace colours = widgets::colours;
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, QPoint at)
 {
@@ -30,7 +25,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     label->setObjectName(QLatin1String(name));
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kNavy);
+    palette.setColor(QPalette::WindowText, colours::kNavy);
     label->setPalette(palette);
     label->move(at);
     label->adjustSize();
@@ -41,7 +36,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    button->setFont(arial(8.25, false));
+    button->setFont(arial(8.25));
     button->setGeometry(geometry);
     return button;
 }
@@ -60,10 +55,10 @@ AboutWindow::AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const pl
     image->setPixmap(QPixmap::fromImage(tunefoldLogo()));
     image->setGeometry(10, 10, 82, 91);
 
-    makeLabel(this, "lblTitle", texts::kProductName, arial(20.25, true), {102, 8});
-    versionLabel_ = makeLabel(this, "lblVersion", texts::kVersion, arial(11.25, true), {104, 42});
-    makeLabel(this, "Label5", texts::kCopyright, arial(9, false), {104, 64});
-    QLabel* disclaimer = makeLabel(this, "lblDisclaimer", texts::kDisclaimer, arial(8.25, false), {10, 218});
+    makeLabel(this, "lblTitle", texts::kProductName, arial(20.25, FontWeight::Bold), {102, 8});
+    versionLabel_ = makeLabel(this, "lblVersion", texts::kVersion, arial(11.25, FontWeight::Bold), {104, 42});
+    makeLabel(this, "Label5", texts::kCopyright, arial(9), {104, 64});
+    QLabel* disclaimer = makeLabel(this, "lblDisclaimer", texts::kDisclaimer, arial(8.25), {10, 218});
     disclaimer->setWordWrap(true);
     disclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     disclaimer->setGeometry(10, 218, 299, 69);
@@ -91,8 +86,8 @@ void AboutWindow::keyPressEvent(QKeyEvent* event)
 void AboutWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(QRect(10, 208, 391, 2), QColor(128, 128, 128));
-    p.fillRect(QRect(10, 208, 391, 1), Qt::white);
+    p.fillRect(QRect(10, 208, 391, 2), colours::kGrey);
+    p.fillRect(QRect(10, 208, 391, 1), colours::kWhite);
 }
 
 void AboutWindow::okClicked()

@@ -1,6 +1,7 @@
 #include "windows/sysinfo/SystemInfoWindow.h"
 
 #include "sysinfo/SysInfoTexts.h"
+#include "widgets/ClassicLook.h"
 #include "windows/sysinfo/DialogKeys.h"
 
 #include <QApplication>
@@ -15,16 +16,13 @@
 namespace tf::sysinfo {
 
 namespace {
+using widgets::colours::kBlue;
+using widgets::colours::kNavy;
 const QColor kBackground(192, 192, 255);
-const QColor kBlue(0, 0, 255);
-const QColor kNavy(0, 0, 128);
 
 QFont rowFont()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    return font;
+    return widgets::arial(9.75, widgets::FontWeight::Bold);
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QColor& colour,

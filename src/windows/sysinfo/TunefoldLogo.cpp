@@ -1,8 +1,8 @@
 #include "windows/sysinfo/TunefoldLogo.h"
 
+#include "widgets/ClassicLook.h"
 #include "windows/picture/ProgramPicture.h"
 
-#include <QFont>
 #include <QPainter>
 
 namespace tf::sysinfo {
@@ -14,17 +14,13 @@ QImage tunefoldLogo()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
-    p.setPen(QPen(QColor(0, 0, 128), 2));
+    p.setPen(QPen(widgets::colours::kNavy, 2));
     p.drawRect(QRectF(1, 1, 80, 89));
 
     ProgramPicture::paint(p, QRectF(13, 3, 56, 56));
 
-    const QColor ink(0, 0, 128);
-    QFont name(QStringLiteral("Arial"));
-    name.setPixelSize(12);
-    name.setBold(true);
-    p.setFont(name);
-    p.setPen(ink);
+    p.setFont(widgets::arialPixels(12, widgets::FontWeight::Bold));
+    p.setPen(widgets::colours::kNavy);
     p.drawText(QRectF(2, 59, 78, 15), Qt::AlignCenter, QStringLiteral("Kaltun"));
     p.drawText(QRectF(2, 73, 78, 15), Qt::AlignCenter, QStringLiteral("Tunefold"));
     return image;

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBoxes.h"
 #include "tags/TagTexts.h"
+#include "widgets/ClassicLook.h"
 #include "windows/tags/Windows1252Validator.h"
 #include "windows/tags/YearEdit.h"
 
@@ -20,22 +21,9 @@ namespace tf::tags {
 
 namespace {
 
-// Places are in twips; 15 twips make one pixel.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
 void place(QWidget* w, int left, int top, int width, int height)
 {
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
-QFont arial975()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(9.75);
-    return f;
+    w->setGeometry(widgets::twips::rect(left, top, width, height));
 }
 
 QString text(const char* s)
@@ -69,7 +57,7 @@ TagEditorWindow::TagEditorWindow(QWidget* mainWindow, const QString& path, platf
     setObjectName(QStringLiteral("Info"));
     setWindowTitle(text(texts::kWindowCaption));
     // The design's outer size, used as the inner size: the controls reach down to 2910 twips.
-    setFixedSize(px(6855), px(2985));
+    setFixedSize(widgets::twips::size(6855, 2985));
     buildControls();
     load(path);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -78,7 +66,7 @@ TagEditorWindow::TagEditorWindow(QWidget* mainWindow, const QString& path, platf
 
 void TagEditorWindow::buildControls()
 {
-    const QFont font = arial975();
+    const QFont font = widgets::arial(9.75);
 
     pathEdit_ = new QLineEdit(this);
     pathEdit_->setObjectName(QStringLiteral("Text8"));
