@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString& path = file.write(data, size);
     tf::tags::Mp3Info info;
     info.reset();
-    if (info.open(path) == 0 && size % 2 == 0) {
+    if (info.open(path).ok() && size % 2 == 0) {
         info.setArtist(QStringLiteral("Fuzz \u00e4\u4e2d"));
         info.write();
         info.reset();

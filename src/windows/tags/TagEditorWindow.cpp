@@ -180,7 +180,7 @@ void TagEditorWindow::load(const QString& path)
     genreBox_->setCurrentIndex(-1);
 
     mp3Info_.reset();
-    if (mp3Info_.open(pathEdit_->text()) == Mp3Info::kOpenOk)
+    if (mp3Info_.open(pathEdit_->text()))
         showHeaderInfo(HeaderFormat::Variant::Load);
     if (mp3Info_.hasTag())
         showTagFields();
@@ -242,7 +242,7 @@ void TagEditorWindow::saveTag()
     }
 
     mp3Info_.reset();
-    if (mp3Info_.open(pathEdit_->text()) == Mp3Info::kOpenOk)
+    if (mp3Info_.open(pathEdit_->text()))
         showHeaderInfo(HeaderFormat::Variant::AfterSave);
     if (mp3Info_.hasTag())
         showTagFields();
