@@ -151,7 +151,7 @@ struct WaveAudioDevice::Impl
                 downmix.toInt16(samples.data(), n, buffer);
                 return n;
             },
-            {}, [](bool, bool, const QString&) {});
+            {}, {});
     }
 
     quint32 lengthReply(QByteArray* reply, int replyLength) const
