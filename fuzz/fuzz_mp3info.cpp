@@ -1,4 +1,5 @@
 // The MPEG header and ID3v1 reading of the tag component, and a tag write over what it read.
+#include "FuzzCheck.h"
 #include "FuzzFile.h"
 #include "tags/Mp3Info.h"
 
@@ -8,12 +9,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString& path = file.write(data, size);
     tf::tags::Mp3Info info;
     info.reset();
-    if (info.open(path) == 0 && size % 2 == 0) {
+    if (info.open(path).ok() && size % 2 == 0) {
         info.setArtist(QStringLiteral("Fuzz \u00e4\u4e2d"));
-        info.write();
+        // A regular file in a writable folder takes a tag and gives it up again.
+        FUZZ_CHECK(info.write().ok());
         info.reset();
-        info.open(path);
-        info.remove();
+        (void)info.open(path); // the tag is read again whether or not a frame still is
+        FUZZ_CHECK(info.remove().ok());
     }
     return 0;
 }

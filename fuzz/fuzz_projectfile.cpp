@@ -102,8 +102,8 @@ void checkWriteThenRead(const QString& path, const QStringList& entries)
     }
     FUZZ_CHECK(error.ok());
     const auto back = ProjectFile::read(path);
-    FUZZ_CHECK(back.status.ok());
-    FUZZ_CHECK(back.entries == entries);
+    FUZZ_CHECK(back.ok());
+    FUZZ_CHECK(back.value() == entries);
 }
 
 } // namespace
@@ -117,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QStringList expected = expectedEntries(bytes);
     FUZZ_CHECK(ProjectFile::parse(bytes) == expected);
     const auto read = ProjectFile::read(input.write(data, size));
-    FUZZ_CHECK(read.status.ok());
-    FUZZ_CHECK(read.entries == expected);
+    FUZZ_CHECK(read.ok());
+    FUZZ_CHECK(read.value() == expected);
 
     checkWriteThenRead(saved.path(), expected);
     QStringList pieces;

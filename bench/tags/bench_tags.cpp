@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     const double mb = QFile(mp3).size() / 1e6;
 
     tf::tags::Mp3Info info;
-    if (info.open(mp3) != tf::tags::Mp3Info::kOpenOk) {
+    if (!info.open(mp3)) {
         out << "bench_tags: the generated file does not open\n";
         return 1;
     }
@@ -89,8 +89,8 @@ int main(int argc, char** argv)
         t.start();
         tf::tags::Mp3Info m;
         m.reset();
-        const qint16 rc = m.open(mp3);
-        sink += rc + m.layer().size() + m.sampleRate() + m.bitrate() + m.protection() + m.copyright() +
+        const bool opened = m.open(mp3).ok();
+        sink += opened + m.layer().size() + m.sampleRate() + m.bitrate() + m.protection() + m.copyright() +
                 m.original() + m.hasTag() + m.artist().size() + m.title().size() + m.album().size() +
                 m.comment().size() + m.year() + m.genre();
         read.push_back(t.nsecsElapsed());

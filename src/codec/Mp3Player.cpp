@@ -171,10 +171,10 @@ struct Mp3Player::Impl
                     postProgress(frameOf(heard));
                 }
             },
-            [this](bool ok, bool stopped, const QString& error) {
-                if (ok && !stopped)
+            [this](const PcmPlayback::Outcome& outcome) {
+                if (outcome && outcome.value() == PcmPlayback::End::PlayedOut)
                     postProgress(frames);
-                postEnded(ok, error);
+                postEnded(outcome.ok(), outcome.reason());
             });
     }
 

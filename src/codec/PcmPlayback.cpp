@@ -68,7 +68,8 @@ void PcmPlayback::run(int sampleRate, int channels, const Source& source, const 
     QString error;
     const Result<> opened = out ? out->open(sampleRate, channels) : Result<>::failure(texts::noAudioOutput());
     if (!opened) {
-        finished(false, false, opened.reason());
+        if (finished)
+            finished(Outcome::failure(opened.reason()));
         return;
     }
 
@@ -152,7 +153,8 @@ void PcmPlayback::run(int sampleRate, int channels, const Source& source, const 
     QTimer::singleShot(0, &loop, pump);
     loop.exec();
     out.reset();
-    finished(ok, stopped, error);
+    if (finished)
+        finished(ok ? Outcome::success(stopped ? End::Stopped : End::PlayedOut) : Outcome::failure(error));
 }
 
 } // namespace tf::codec

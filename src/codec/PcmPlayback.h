@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Result.h"
 #include "platform/AudioOutput.h"
 
 #include <QString>
@@ -25,8 +26,16 @@ public:
     using Source = std::function<qint64(qint16* buffer, qint64 maxFrames, QString* error)>;
     // Called now and then with the frames heard so far.
     using Tick = std::function<void(qint64 heardFrames)>;
-    // Called once when playback is over: played to the end or stopped (ok), or failed.
-    using Finished = std::function<void(bool ok, bool stopped, const QString& error)>;
+    // How a playback that did not fail came to its end.
+    enum class End
+    {
+        PlayedOut, // the source ran dry and the output played everything
+        Stopped,   // stop() or a new start()
+    };
+    // Success with how it ended, or a failure saying why (no output, a read error, a stall).
+    using Outcome = Result<Failure, End>;
+    // Called once when playback is over; may be empty.
+    using Finished = std::function<void(const Outcome& outcome)>;
 
     explicit PcmPlayback(platform::AudioOutputFactory factory);
     ~PcmPlayback(); // stops and waits

@@ -76,7 +76,7 @@ struct WaveAudioDevice::Impl
                 downmix.toInt16(samples.data(), n, buffer);
                 return n;
             },
-            {}, [](bool, bool, const QString&) {});
+            {}, {});
     }
 
     Result<> open(const QString& path)

@@ -134,14 +134,14 @@ void ProjectCommands::openProject()
     if (path.isEmpty() || !acceptedProjectName(path) || !paths::fileExists(path))
         return;
     ProjectFileContents contents = ProjectFile::read(path);
-    if (!contents.status) {
-        boxes_.show(contents.status.reason(), texts::kProgramTitle, platform::MsgIcon::Critical);
+    if (!contents) {
+        boxes_.show(contents.reason(), texts::kProgramTitle, platform::MsgIcon::Critical);
         return;
     }
     // A conversion run may have started while the dialog was open.
     if (listLocked())
         return;
-    list_.replaceAll(contents.entries);
+    list_.replaceAll(std::move(contents).value());
 }
 
 void ProjectCommands::saveProject()

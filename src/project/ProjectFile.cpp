@@ -21,9 +21,16 @@ QString shownPath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-Result<Code> failure(Code code, const QString& format, const QString& path, const QString& reason)
+template <typename Value = void>
+Result<Code, Value> failure(Code code, const QString& format, const QString& path, const QString& reason)
 {
-    return Result<Code>::failure(code, format.arg(shownPath(path), reason));
+    return Result<Code, Value>::failure(code, format.arg(shownPath(path), reason));
+}
+
+// A failure of read().
+ProjectFileContents readFailure(Code code, const QString& path, const QString& reason)
+{
+    return failure<QStringList>(code, texts::kOpenFailed, path, reason);
 }
 
 } // namespace
@@ -106,17 +113,12 @@ QByteArray ProjectFile::encode(const QStringList& entries)
 
 ProjectFileContents ProjectFile::read(const QString& path)
 {
-    ProjectFileContents result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.status = failure(Code::OpenFailed, texts::kOpenFailed, path, file.errorString());
-        return result;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return readFailure(Code::OpenFailed, path, file.errorString());
     // A device or a growing file may report a size of 0; reading stops at the limit either way.
-    if (file.size() > kMaxBytes) {
-        result.status = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooLarge);
-        return result;
-    }
+    if (file.size() > kMaxBytes)
+        return readFailure(Code::TooLarge, path, texts::kTooLarge);
     // Read in steps: QIODevice::read(n) allocates n bytes up front, whatever the file holds.
     constexpr qint64 kStep = 64 * 1024;
     QByteArray bytes;
@@ -126,21 +128,14 @@ ProjectFileContents ProjectFile::read(const QString& path)
             break;
         bytes += chunk;
     }
-    if (file.error() != QFileDevice::NoError) {
-        result.status = failure(Code::ReadFailed, texts::kOpenFailed, path, file.errorString());
-        return result;
-    }
-    if (bytes.size() > kMaxBytes) {
-        result.status = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooLarge);
-        return result;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return readFailure(Code::ReadFailed, path, file.errorString());
+    if (bytes.size() > kMaxBytes)
+        return readFailure(Code::TooLarge, path, texts::kTooLarge);
     QStringList lines = parse(bytes);
-    if (lines.size() > kMaxEntries) {
-        result.status = failure(Code::TooLarge, texts::kOpenFailed, path, texts::kTooManyLines);
-        return result;
-    }
-    result.entries = std::move(lines);
-    return result;
+    if (lines.size() > kMaxEntries)
+        return readFailure(Code::TooLarge, path, texts::kTooManyLines);
+    return ProjectFileContents::success(std::move(lines));
 }
 
 Result<ProjectFileFailure> ProjectFile::write(const QString& path, const QStringList& entries)

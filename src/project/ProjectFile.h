@@ -19,11 +19,8 @@ enum class ProjectFileFailure
     EntryHasLineBreak
 };
 
-struct ProjectFileContents
-{
-    QStringList entries;
-    Result<ProjectFileFailure> status;
-};
+// The entries of a project file that was read, or why it could not be read.
+using ProjectFileContents = Result<ProjectFileFailure, QStringList>;
 
 // Project files (.klt and .m3u): one entry per line, nothing else.
 //
@@ -31,7 +28,7 @@ struct ProjectFileContents
 // line whole (commas, quotes, spaces, '#' lines, empty lines and NUL characters included). Line
 // ends may be CR LF, LF or CR; a last line without an end counts too. The bytes are taken as
 // UTF-8 (a leading byte order mark is dropped) unless they are not valid UTF-8, in which case
-// they are taken as Windows-1252. On an error no entries are returned.
+// they are taken as Windows-1252. On an error no entries are returned (an empty value).
 //
 // write() writes every entry as UTF-8 followed by CR LF (an empty list gives 0 bytes; a first
 // entry that starts with U+FEFF is preceded by a byte order mark, as read() drops one) into a

@@ -15,33 +15,36 @@ SystemInfoTool::SystemInfoTool(const platform::MachineLookup& lookup, platform::
 {
 }
 
-bool SystemInfoTool::readKeyValue(const QString& keyName, const QString& subKeyRef, QString& keyVal) const
+Result<Failure, QString> SystemInfoTool::readKeyValue(const QString& keyName, const QString& subKeyRef) const
 {
+    using Read = Result<Failure, QString>;
     const std::optional<platform::MachineValue> value = lookup_.read(keyName, subKeyRef);
-    if (!value ||
-        (value->type == platform::MachineValue::Text && value->text.toUtf8().size() > kMaxValueBytes)) {
-        keyVal.clear();
-        return false;
+    if (!value)
+        return Read::failure(QStringLiteral("%1 has no value %2").arg(keyName, subKeyRef));
+    switch (value->type) {
+    case platform::MachineValue::Text:
+        if (value->text.toUtf8().size() > kMaxValueBytes)
+            return Read::failure(QStringLiteral("The value %1 of %2 is longer than %3 bytes")
+                                     .arg(subKeyRef, keyName)
+                                     .arg(kMaxValueBytes));
+        return Read::success(value->text);
+    case platform::MachineValue::Number:
+        return Read::success(QString::number(value->number));
+    default:
+        return Read::success(QString());
     }
-    if (value->type == platform::MachineValue::Text)
-        keyVal = value->text;
-    else if (value->type == platform::MachineValue::Number)
-        keyVal = QString::number(value->number);
-    return true;
 }
 
 Result<> SystemInfoTool::startSystemInfoTool()
 {
     const Result<> unavailable = Result<>::failure(texts::kToolUnavailable);
-    QString command;
-    if (readKeyValue(platform::kSystemToolCommandKey, platform::kSystemToolCommandValue, command))
-        return launcher_.startCommandLine(command) ? Result<>() : unavailable;
+    if (const auto command = readKeyValue(platform::kSystemToolCommandKey, platform::kSystemToolCommandValue))
+        return launcher_.startCommandLine(command.value()) ? Result<>() : unavailable;
 
-    QString folder;
-    if (!readKeyValue(platform::kSystemToolFolderKey, platform::kSystemToolFolderValue, folder) ||
-        folder.isEmpty())
+    const auto folder = readKeyValue(platform::kSystemToolFolderKey, platform::kSystemToolFolderValue);
+    if (!folder || folder.value().isEmpty())
         return unavailable;
-    const QString tool = folder + QLatin1Char('/') + texts::kToolFileName;
+    const QString tool = folder.value() + QLatin1Char('/') + texts::kToolFileName;
     if (!paths::fileExists(tool))
         return unavailable;
     return launcher_.start(tool, {}) ? Result<>() : unavailable;

@@ -15,11 +15,10 @@ public:
     // Both must outlive this object.
     SystemInfoTool(const platform::MachineLookup& lookup, platform::ProgramLauncher& launcher);
 
-    // Reads one machine-wide value as text into keyVal. Text is taken as it stands; a number
-    // gives its decimal digits; a value of another type leaves keyVal as it was and still
-    // counts as read. A missing key or value, or one longer than 1023 bytes, gives false and
-    // an empty keyVal.
-    bool readKeyValue(const QString& keyName, const QString& subKeyRef, QString& keyVal) const;
+    // Reads one machine-wide value as text. Text is taken as it stands; a number gives its
+    // decimal digits; a value of another type reads as "" and still counts as read. A missing
+    // key or value, or one longer than 1023 bytes, fails (with "" as its value).
+    Result<Failure, QString> readKeyValue(const QString& keyName, const QString& subKeyRef) const;
 
     // Asks the command location first; when that has nothing, the folder location, whose
     // folder must hold the file "MSINFO32.EXE". The command is split as a desktop entry's Exec

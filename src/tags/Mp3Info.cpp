@@ -1,5 +1,6 @@
 #include "tags/Mp3Info.h"
 
+#include "codec/CodecTexts.h"
 #include "tags/TagTexts.h"
 
 #include <QFile>
@@ -96,6 +97,11 @@ Result<TagFailure> failure(TagFailure code, const QString& reason)
     return Result<TagFailure>::failure(code, reason);
 }
 
+Result<Mp3OpenFailure> failure(Mp3OpenFailure code, const QString& reason)
+{
+    return Result<Mp3OpenFailure>::failure(code, reason);
+}
+
 struct OpenedForWrite
 {
     Result<TagFailure> status;
@@ -144,13 +150,15 @@ void Mp3Info::reset()
     yearRead_ = 0;
 }
 
-qint16 Mp3Info::open(const QString& path)
+Result<Mp3OpenFailure> Mp3Info::open(const QString& path)
 {
     reset();
     path_ = path;
+    if (!QFileInfo(path).isFile())
+        return failure(Mp3OpenFailure::CannotRead, codec::texts::notAFile().arg(path));
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return kOpenCannotRead;
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(Mp3OpenFailure::CannotRead, codec::texts::cannotRead().arg(path, file.errorString()));
 
     const qint64 size = file.size();
     if (size >= Id3v1Tag::kSize && file.seek(size - qMin<qint64>(size, kTail))) {
@@ -165,7 +173,9 @@ qint16 Mp3Info::open(const QString& path)
     file.close();
 
     header_ = codec::findFirstMpegFrame(path);
-    return header_ ? kOpenOk : kOpenNoMpegFrame;
+    if (!header_)
+        return failure(Mp3OpenFailure::NoMpegFrame, codec::texts::noMpegFrames().arg(path));
+    return {};
 }
 
 QString Mp3Info::layer() const

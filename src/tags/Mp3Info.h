@@ -22,6 +22,13 @@ enum class TagFailure
     WriteFailed, // the file is as it was before the attempt
 };
 
+// Why open() read no MPEG audio header; the reason in words names the file.
+enum class Mp3OpenFailure
+{
+    CannotRead,  // missing, unreadable, or not a regular file
+    NoMpegFrame, // readable, but no MPEG audio in it
+};
+
 // The MPEG information component: holds one file, what its first MPEG audio frame header says
 // and the values of its ID3v1 tag. open() reads both; the tag setters only change the held
 // values; write() puts the held values into the file's ID3v1 tag and remove() deletes that tag.
@@ -33,18 +40,13 @@ enum class TagFailure
 class Mp3Info
 {
 public:
-    // Results of open(); anything but kOpenOk is a failure.
-    static constexpr qint16 kOpenOk = 0;
-    static constexpr qint16 kOpenCannotRead = 1;  // missing, unreadable, or not a regular file
-    static constexpr qint16 kOpenNoMpegFrame = 2; // readable, but no MPEG audio in it
-
     // Forgets the file and every value.
     void reset();
 
     // Opens 'path' and reads its first frame header and its ID3v1 tag (the tag is read even
-    // when no frame is found). Returns kOpenOk when the header was read: the file is MPEG audio
-    // by the same test the player applies (codec::findFirstMpegFrame).
-    qint16 open(const QString& path);
+    // when no frame is found). Succeeds when the header was read: the file is MPEG audio by the
+    // same test the player applies (codec::findFirstMpegFrame).
+    Result<Mp3OpenFailure> open(const QString& path);
 
     const QString& path() const { return path_; }
 

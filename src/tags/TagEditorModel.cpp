@@ -15,7 +15,7 @@ void TagEditorModel::read(const QString& path)
 void TagEditorModel::reread(HeaderFormat::Variant variant)
 {
     mp3Info_.reset();
-    headerRead_ = mp3Info_.open(path_) == Mp3Info::kOpenOk;
+    headerRead_ = mp3Info_.open(path_).ok();
     variant_ = variant;
     if (mp3Info_.hasTag()) {
         genreRead_ = mp3Info_.genre();

@@ -55,8 +55,8 @@ private slots:
         QVERIFY(ProjectFile::write(path, entries).ok());
         QCOMPARE(readBytes(path), bytes);
         const auto back = ProjectFile::read(path);
-        QVERIFY(back.status.ok());
-        QCOMPARE(back.entries, entries);
+        QVERIFY(back.ok());
+        QCOMPARE(back.value(), entries);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.klt"});
     }
 
@@ -92,8 +92,8 @@ private slots:
         const QString path = dir.filePath("p.m3u");
         writeBytes(path, bytes);
         const auto got = ProjectFile::read(path);
-        QVERIFY(got.status.ok());
-        QCOMPARE(got.entries, entries);
+        QVERIFY(got.ok());
+        QCOMPARE(got.value(), entries);
     }
 
     void veryLongLineAndBinary()
@@ -103,18 +103,18 @@ private slots:
         const QByteArray longLine(3 * 1024 * 1024, 'x');
         writeBytes(path, longLine + "\r\nshort");
         auto got = ProjectFile::read(path);
-        QVERIFY(got.status.ok());
-        QCOMPARE(got.entries.size(), 2);
-        QCOMPARE(got.entries[0].size(), longLine.size());
+        QVERIFY(got.ok());
+        QCOMPARE(got.value().size(), 2);
+        QCOMPARE(got.value()[0].size(), longLine.size());
 
         QByteArray binary;
         for (int i = 0; i < 4096; ++i)
             binary.append(char((i * 7919) & 0xff));
         writeBytes(path, binary);
         got = ProjectFile::read(path);
-        QVERIFY(got.status.ok());
-        QVERIFY(!got.entries.isEmpty());
-        for (const QString& e : got.entries)
+        QVERIFY(got.ok());
+        QVERIFY(!got.value().isEmpty());
+        for (const QString& e : got.value())
             QVERIFY(!e.contains('\r') && !e.contains('\n'));
     }
 
@@ -124,13 +124,13 @@ private slots:
         // A folder cannot be opened as a file.
         QVERIFY(QDir(dir.path()).mkdir("folder.klt"));
         auto got = ProjectFile::read(dir.filePath("folder.klt"));
-        QVERIFY(!got.status.ok());
-        QVERIFY(got.entries.isEmpty());
-        QVERIFY(got.status.reason().contains(QDir::toNativeSeparators(dir.filePath("folder.klt"))));
+        QVERIFY(!got.ok());
+        QVERIFY(got.value().isEmpty());
+        QVERIFY(got.reason().contains(QDir::toNativeSeparators(dir.filePath("folder.klt"))));
 
         got = ProjectFile::read(dir.filePath("missing.klt"));
-        QCOMPARE(got.status.code(), Code::OpenFailed);
-        QVERIFY(got.status.reason().contains("missing.klt"));
+        QCOMPARE(got.code(), Code::OpenFailed);
+        QVERIFY(got.reason().contains("missing.klt"));
 
         // A sparse file above the size limit is refused without being read.
         QFile huge(dir.filePath("huge.klt"));
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(huge.resize(ProjectFile::kMaxBytes + 1));
         huge.close();
         got = ProjectFile::read(huge.fileName());
-        QCOMPARE(got.status.code(), Code::TooLarge);
+        QCOMPARE(got.code(), Code::TooLarge);
     }
 
     void failedWriteLeavesExistingFileWhole()

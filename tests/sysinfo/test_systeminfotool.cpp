@@ -49,23 +49,26 @@ private slots:
         lookup.set("A\\B", "Fits", text(QString(1023, 'x')));
         lookup.set("A\\B", "TooLong", text(QString(1024, 'x')));
 
-        QString value = "before";
-        QVERIFY(tool.readKeyValue("a\\b", "text", value)); // letter case does not matter
-        QCOMPARE(value, "hello");
-        QVERIFY(tool.readKeyValue("A\\B", "Number", value));
-        QCOMPARE(value, "42");
-        value = "kept";
-        QVERIFY(tool.readKeyValue("A\\B", "Binary", value));
-        QCOMPARE(value, "kept");
-        QVERIFY(tool.readKeyValue("A\\B", "Fits", value));
-        QCOMPARE(value.size(), 1023);
-        value = "before";
-        QVERIFY(!tool.readKeyValue("A\\B", "TooLong", value));
-        QCOMPARE(value, "");
-        value = "before";
-        QVERIFY(!tool.readKeyValue("A\\B", "Missing", value));
-        QCOMPARE(value, "");
-        QVERIFY(!tool.readKeyValue("A\\Missing", "Text", value));
+        const auto hello = tool.readKeyValue("a\\b", "text"); // letter case does not matter
+        QVERIFY(hello.ok());
+        QCOMPARE(hello.value(), "hello");
+        const auto number = tool.readKeyValue("A\\B", "Number");
+        QVERIFY(number.ok());
+        QCOMPARE(number.value(), "42");
+        const auto binary = tool.readKeyValue("A\\B", "Binary");
+        QVERIFY(binary.ok());
+        QCOMPARE(binary.value(), "");
+        const auto fits = tool.readKeyValue("A\\B", "Fits");
+        QVERIFY(fits.ok());
+        QCOMPARE(fits.value().size(), 1023);
+        const std::pair<const char*, const char*> unread[] = {
+            {"A\\B", "TooLong"}, {"A\\B", "Missing"}, {"A\\Missing", "Text"}};
+        for (const auto& [key, name] : unread) {
+            const auto failed = tool.readKeyValue(key, name);
+            QVERIFY2(!failed.ok(), name);
+            QCOMPARE(failed.value(), "");
+            QVERIFY(!failed.reason().isEmpty());
+        }
     }
 
     void startSysInfo_data()

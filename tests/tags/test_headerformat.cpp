@@ -56,7 +56,7 @@ private slots:
         const QString p = dir.filePath(QStringLiteral("a.mp3"));
         QVERIFY(tf::test::writeSineMp3(p, 1.0, 128, 44100));
         Mp3Info info;
-        QCOMPARE(info.open(p), Mp3Info::kOpenOk);
+        QVERIFY(info.open(p).ok());
         const QLocale en(QStringLiteral("en_US"));
         QCOMPARE(HeaderFormat::headerLabels(info, HeaderFormat::Variant::Load, en),
                  QStringList({"Layer: 3", "Frequency: 44.1 Khz", "Original: Yes", "Copyright: No",

@@ -15,6 +15,7 @@
 
 using tf::codec::MpegAudioHeader;
 using tf::tags::Mp3Info;
+using tf::tags::Mp3OpenFailure;
 using tf::tags::TagFailure;
 using namespace tf::test;
 
@@ -193,7 +194,7 @@ private slots:
     void headerOfGeneratedFile()
     {
         Mp3Info info;
-        QCOMPARE(info.open(fixture_), Mp3Info::kOpenOk);
+        QVERIFY(info.open(fixture_).ok());
         QCOMPARE(info.layer(), QStringLiteral("3"));
         QCOMPARE(info.sampleRate(), 44100);
         QCOMPARE(info.bitrate(), 128000);
@@ -216,7 +217,7 @@ private slots:
             const QByteArray where = file.toUtf8();
             const QString path = data + QLatin1Char('/') + file;
             Mp3Info info;
-            const qint16 rc = info.open(path);
+            const bool opened = info.open(path).ok();
             const QString id3v1 = row.value(QStringLiteral("id3v1"));
             QVERIFY2(info.hasTag() == (id3v1 == QLatin1String("1.0") || id3v1 == QLatin1String("1.1")),
                      where.constData());
@@ -226,11 +227,11 @@ private slots:
                 QVERIFY2(info.track() == row.value(QStringLiteral("id3v1_track")).toInt(), where.constData());
             }
             if (row.value(QStringLiteral("sync_rule")) == QLatin1String("none")) {
-                QVERIFY2(rc != Mp3Info::kOpenOk, where.constData());
+                QVERIFY2(!opened, where.constData());
                 QCOMPARE(info.layer(), QString());
                 continue;
             }
-            QVERIFY2(rc == Mp3Info::kOpenOk, where.constData());
+            QVERIFY2(opened, where.constData());
             const QString version = row.value(QStringLiteral("mpeg_version"));
             const auto v = info.header()->version;
             QVERIFY2((version == QLatin1String("1") && v == MpegAudioHeader::Version::Mpeg1) ||
@@ -266,11 +267,25 @@ private slots:
         QVERIFY(writeAll(hugeId3,
                          QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + readAll(fixture_).left(2000)));
 
+        const QString missing = dir_.filePath(QStringLiteral("missing.mp3"));
+        const QString unreadable = dir_.filePath(QStringLiteral("unreadable.mp3"));
+        QVERIFY(QFile::copy(fixture_, unreadable));
+        QVERIFY(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
+        const bool canReadAnyway = QFile(unreadable).open(QIODevice::ReadOnly); // run as root
+
         Mp3Info info;
-        QCOMPARE(info.open(dir_.filePath(QStringLiteral("missing.mp3"))), Mp3Info::kOpenCannotRead);
-        QCOMPARE(info.open(dir_.path()), Mp3Info::kOpenCannotRead);
+        for (const QString& p : {missing, dir_.path(), unreadable}) {
+            if (p == unreadable && canReadAnyway)
+                continue;
+            const auto r = info.open(p);
+            QCOMPARE(r.code(), Mp3OpenFailure::CannotRead);
+            QVERIFY2(r.reason().contains(p), qPrintable(r.reason()));
+            QCOMPARE(info.layer(), QString());
+        }
         for (const QString& p : {empty, zeros, truncated, hugeId3}) {
-            QCOMPARE(info.open(p), Mp3Info::kOpenNoMpegFrame);
+            const auto r = info.open(p);
+            QCOMPARE(r.code(), Mp3OpenFailure::NoMpegFrame);
+            QCOMPARE(r.reason(), QStringLiteral("\"%1\" holds no MPEG audio").arg(p));
             QVERIFY(!info.hasTag());
             QCOMPARE(info.bitrate(), 0);
         }
@@ -287,7 +302,7 @@ private slots:
         for (const MisnamedFile& file : files) {
             Mp3Info info;
             const QByteArray what = file.what.toUtf8();
-            QVERIFY2(info.open(file.path) == Mp3Info::kOpenNoMpegFrame, what.constData());
+            QVERIFY2(info.open(file.path).code() == Mp3OpenFailure::NoMpegFrame, what.constData());
             QVERIFY2(info.layer().isEmpty() && info.sampleRate() == 0, what.constData());
         }
     }
@@ -297,7 +312,7 @@ private slots:
         const QString p = copyOf(QStringLiteral("no tag \"quoted\" name.mp3"));
         const QByteArray before = readAll(p);
         Mp3Info info;
-        QCOMPARE(info.open(p), Mp3Info::kOpenOk);
+        QVERIFY(info.open(p).ok());
         fillTag(info);
         const auto r = info.write();
         QVERIFY2(r.ok(), qPrintable(r.reason()));
@@ -308,7 +323,7 @@ private slots:
         QCOMPARE(after.mid(before.size(), 3), QByteArray("TAG"));
 
         Mp3Info again;
-        QCOMPARE(again.open(p), Mp3Info::kOpenOk);
+        QVERIFY(again.open(p).ok());
         QVERIFY(again.hasTag());
         QCOMPARE(again.title(), QStringLiteral("A title of exactly thirty chrs"));
         QCOMPARE(again.artist(), QStringLiteral("Bj\u00F6rk Test"));
@@ -325,7 +340,7 @@ private slots:
     {
         const QString p = copyOf(QStringLiteral("crosscheck.mp3"));
         Mp3Info info;
-        QCOMPARE(info.open(p), Mp3Info::kOpenOk);
+        QVERIFY(info.open(p).ok());
         fillTag(info);
         QVERIFY(info.write().ok());
 
@@ -410,7 +425,7 @@ private slots:
         const QString p = copyOf(QStringLiteral("remove.mp3"));
         const QByteArray audio = readAll(p);
         Mp3Info info;
-        info.open(p);
+        QVERIFY(info.open(p).ok());
         fillTag(info);
         QVERIFY(info.write().ok());
         QVERIFY(info.remove().ok());
@@ -428,7 +443,7 @@ private slots:
         const QByteArray body = head + readAll(fixture_);
         QVERIFY(writeAll(p, body));
         Mp3Info info;
-        QCOMPARE(info.open(p), Mp3Info::kOpenOk);
+        QVERIFY(info.open(p).ok());
         QCOMPARE(info.header()->offset, qint64(head.size()));
         fillTag(info);
         QVERIFY(info.write().ok());
@@ -445,7 +460,7 @@ private slots:
         QVERIFY(QFile::copy(data + QStringLiteral("/mpeg/taglib/ape-id3v1.mp3"), ape));
         QFile::setPermissions(ape, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QByteArray original = readAll(ape);
-        QCOMPARE(info.open(ape), Mp3Info::kOpenOk);
+        QVERIFY(info.open(ape).ok());
         QVERIFY(info.hasTag());
         info.setArtist(QStringLiteral("New artist"));
         QVERIFY(info.write().ok());
@@ -455,7 +470,7 @@ private slots:
         QVERIFY(info.remove().ok());
         QCOMPARE(readAll(ape), original.left(original.size() - 128));
         // With the ID3v1 tag gone the file ends in the APEv2 footer, which is no ID3v1 tag.
-        QCOMPARE(info.open(ape), Mp3Info::kOpenOk);
+        QVERIFY(info.open(ape).ok());
         QVERIFY(!info.hasTag());
     }
 
@@ -471,13 +486,13 @@ private slots:
         QVERIFY(writeAll(p, readAll(p) + t.render()));
 
         Mp3Info info;
-        QCOMPARE(info.open(p), Mp3Info::kOpenOk);
+        QVERIFY(info.open(p).ok());
         QCOMPARE(info.track(), 9);
         QCOMPARE(info.genre(), qint16(147));
         QCOMPARE(info.year(), qint16(0));
         info.setComment(QStringLiteral("A comment of 28 characters.."));
         QVERIFY(info.write().ok());
-        QCOMPARE(info.open(p), Mp3Info::kOpenOk);
+        QVERIFY(info.open(p).ok());
         QCOMPARE(info.track(), 9);
         QCOMPARE(info.genre(), qint16(147));
         QCOMPARE(readAll(p).right(128).mid(93, 4), QByteArray("19?7"));
@@ -486,7 +501,7 @@ private slots:
         info.setYear(2001);
         info.setComment(QString(30, QLatin1Char('z')));
         QVERIFY(info.write().ok());
-        QCOMPARE(info.open(p), Mp3Info::kOpenOk);
+        QVERIFY(info.open(p).ok());
         QCOMPARE(info.year(), qint16(2001));
         QCOMPARE(info.track(), 0);
         QCOMPARE(info.comment(), QString(30, QLatin1Char('z')));
@@ -499,7 +514,7 @@ private slots:
 
         // Removed after it was opened: the write fails and no file is created.
         const QString gone = copyOf(QStringLiteral("gone.mp3"));
-        QCOMPARE(info.open(gone), Mp3Info::kOpenOk);
+        QVERIFY(info.open(gone).ok());
         QVERIFY(QFile::remove(gone));
         auto r = info.write();
         QCOMPARE(r.code(), TagFailure::CannotOpen);
@@ -516,7 +531,7 @@ private slots:
         // Read-only.
         const QString ro = copyOf(QStringLiteral("read-only.mp3"));
         fillTag(info);
-        QCOMPARE(info.open(ro), Mp3Info::kOpenOk);
+        QVERIFY(info.open(ro).ok());
         fillTag(info);
         QVERIFY(info.write().ok());
         const QByteArray before = readAll(ro);
