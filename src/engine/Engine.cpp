@@ -4,10 +4,11 @@
 #include "codec/Mp3Player.h"
 #include "codec/WaveAudioDevice.h"
 #include "core/FilePaths.h"
+#include "core/ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
 #include "tags/TagTexts.h"
 
-namespace tf {
+namespace tf::engine {
 
 namespace {
 
@@ -141,11 +142,11 @@ std::variant<QString, Engine::Mp3InformationRefusal> Engine::mp3InformationPath(
     if (paths::extension(path) != QLatin1String("mp3"))
         return Mp3InformationRefusal::NotMp3;
     if (state_.playback.mp3Playing()) {
-        services_.messages.show(QString::fromUtf8(tags::texts::kPlayingWarning),
-                                QString::fromUtf8(tags::texts::kProgramBoxTitle), platform::MsgIcon::Warning);
+        services_.messages.show(tags::texts::kPlayingWarning,
+                                kProgramTitle, platform::MsgIcon::Warning);
         return Mp3InformationRefusal::Mp3Playing;
     }
     return path;
 }
 
-} // namespace tf
+} // namespace tf::engine
