@@ -134,19 +134,19 @@ void Engine::positionBarMoved(int value)
     transport_.positionBarChanged();
 }
 
-std::variant<QString, Engine::Mp3InformationRefusal> Engine::mp3InformationPath()
+Result<Engine::Mp3InformationRefusal, QString> Engine::mp3InformationPath()
 {
+    using Outcome = Result<Mp3InformationRefusal, QString>;
     if (list_.currentIndex() < 0)
-        return Mp3InformationRefusal::NoCurrentEntry;
+        return Outcome::failure(Mp3InformationRefusal::NoCurrentEntry, QStringLiteral("no current entry"));
     const QString path = list_.currentText();
     if (paths::extension(path) != QLatin1String("mp3"))
-        return Mp3InformationRefusal::NotMp3;
+        return Outcome::failure(Mp3InformationRefusal::NotMp3, QStringLiteral("not an MP3 file: %1").arg(path));
     if (state_.playback.mp3Playing()) {
-        services_.messages.show(tags::texts::kPlayingWarning,
-                                kProgramTitle, platform::MsgIcon::Warning);
-        return Mp3InformationRefusal::Mp3Playing;
+        services_.messages.show(tags::texts::kPlayingWarning, kProgramTitle, platform::MsgIcon::Warning);
+        return Outcome::failure(Mp3InformationRefusal::Mp3Playing, QStringLiteral("an MP3 file plays"));
     }
-    return path;
+    return Outcome::success(path);
 }
 
 } // namespace tf::engine

@@ -8,6 +8,7 @@
 #include "conversion/EncodingSettings.h"
 #include "core/AppState.h"
 #include "core/MainControls.h"
+#include "core/Result.h"
 #include "engine/EngineServices.h"
 #include "engine/HelpLinks.h"
 #include "platform/AudioOutput.h"
@@ -20,7 +21,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <variant>
 
 namespace tf::engine {
 
@@ -80,9 +80,9 @@ public:
         Mp3Playing, // an MP3 plays or is paused
     };
     // The command "&Mp3 Information": the path of the project's current entry, which the tag
-    // editor opens, or why nothing opens. The first two refusals are silent; the third shows
-    // the warning box.
-    std::variant<QString, Mp3InformationRefusal> mp3InformationPath();
+    // editor opens, as the value, or why nothing opens. The first two refusals are silent; the
+    // third shows the warning box.
+    Result<Mp3InformationRefusal, QString> mp3InformationPath();
 
     const EngineServices& services() const { return services_; }
     AppState& state() { return state_; }

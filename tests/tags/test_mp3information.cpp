@@ -20,12 +20,13 @@ class TestMp3Information : public QObject
     test::ScriptedServices outside_;
     Engine engine_{outside_.services, platform::silentAudioOutputFactory()};
 
-    static QString describe(const std::variant<QString, Refusal>& target)
+    static QString describe(const Result<Refusal, QString>& target)
     {
-        if (const QString* path = std::get_if<QString>(&target))
-            return QStringLiteral("path ") + *path;
-        return QStringLiteral("refusal %1").arg(int(std::get<Refusal>(target)));
+        if (target)
+            return QStringLiteral("path ") + target.value();
+        return QStringLiteral("refusal %1").arg(int(target.code()));
     }
+    static QString describe(Refusal refusal) { return describe(Result<Refusal, QString>::failure(refusal, {})); }
 
 private slots:
     void init()

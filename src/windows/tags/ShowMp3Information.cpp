@@ -11,10 +11,9 @@ TagEditorWindow* showMp3Information(engine::Engine& engine, QWidget* mainWindow,
     if (resetToolbarButton)
         resetToolbarButton();
     const auto target = engine.mp3InformationPath();
-    const QString* path = std::get_if<QString>(&target);
-    if (!path)
+    if (!target)
         return nullptr;
-    auto* info = new TagEditorWindow(mainWindow, *path, engine.services().messages);
+    auto* info = new TagEditorWindow(mainWindow, target.value(), engine.services().messages);
     info->open();
     return info;
 }
