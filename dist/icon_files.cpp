@@ -17,7 +17,7 @@ bool writePng(const QDir& root, const QString& name, int size)
 {
     const QString folder = QStringLiteral("%1x%1/apps").arg(size);
     return root.mkpath(folder) &&
-           tf::ProgramPicture::image(size).save(
+           tf::windows::ProgramPicture::image(size).save(
                root.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png")), "PNG");
 }
 
@@ -36,7 +36,7 @@ bool writeSvg(const QDir& root, const QString& name)
     QPainter painter;
     if (!painter.begin(&svg))
         return false;
-    tf::ProgramPicture::paint(painter, QRectF(0, 0, kSize, kSize));
+    tf::windows::ProgramPicture::paint(painter, QRectF(0, 0, kSize, kSize));
     return painter.end();
 }
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     }
     const QDir root(args[1]);
     const QString& name = args[2];
-    for (int size : tf::ProgramPicture::kIconSizes) {
+    for (int size : tf::windows::ProgramPicture::kIconSizes) {
         if (!writePng(root, name, size)) {
             err << "cannot write the " << size << " px icon below " << root.path() << '\n';
             return 1;

@@ -54,8 +54,8 @@ int main(int argc, char** argv)
     std::printf("BENCH start-up to splash shown (ms, median of 5) | %.1f | | < 300\n", start);
 
     tf::test::ScriptedServices outside;
-    tf::Engine engine(outside.services, tf::platform::defaultAudioOutputFactory());
-    tf::MainWindow w(engine);
+    tf::engine::Engine engine(outside.services, tf::platform::defaultAudioOutputFactory());
+    tf::windows::MainWindow w(engine);
     w.show();
 
     int worstLateMs = 0;

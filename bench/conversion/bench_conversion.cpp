@@ -21,6 +21,7 @@
 #include <ctime>
 
 using namespace tf;
+using namespace tf::engine;
 
 namespace {
 

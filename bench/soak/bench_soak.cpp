@@ -14,6 +14,8 @@
 #include <cstdio>
 
 using namespace tf;
+using namespace tf::engine;
+using namespace tf::windows;
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 using tf::sysinfo::SystemFacts;
-using tf::sysinfo::SystemInfoWindow;
+using tf::windows::SystemInfoWindow;
 
 namespace {
 // utime + stime of this process in seconds.

@@ -16,6 +16,7 @@
 #include <ctime>
 
 using namespace tf;
+using namespace tf::engine;
 
 namespace {
 

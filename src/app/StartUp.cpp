@@ -1,20 +1,26 @@
 #include "app/StartUp.h"
 
 #include "core/EventWait.h"
+#include "core/ProgramIdentity.h"
 #include "engine/Engine.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowStacking.h"
-#include "windows/main/AppTexts.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/SplashWindow.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
-namespace tf {
+namespace tf::app {
 
-StartUp::StartUp(EngineServices services, platform::AudioOutputFactory outputs,
+namespace {
+
+const QString kAlreadyRunning = QStringLiteral(TUNEFOLD_PROGRAM_TITLE " is already running.");
+
+} // namespace
+
+StartUp::StartUp(engine::EngineServices services, platform::AudioOutputFactory outputs,
                  platform::SingleInstance& instance, double splashSeconds)
     : services_(services), outputs_(std::move(outputs)), instance_(instance), splashSeconds_(splashSeconds)
 {
@@ -22,9 +28,9 @@ StartUp::StartUp(EngineServices services, platform::AudioOutputFactory outputs,
 
 StartUp::~StartUp() = default;
 
-std::unique_ptr<MainWindow> StartUp::run()
+std::unique_ptr<windows::MainWindow> StartUp::run()
 {
-    SplashWindow logo;
+    windows::SplashWindow logo;
     logo.show();
     if (qEnvironmentVariableIsSet("TUNEFOLD_STARTUP_PROBE")) {
         // Benchmark hook: report that the splash is up, then leave.
@@ -33,7 +39,7 @@ std::unique_ptr<MainWindow> StartUp::run()
         return nullptr;
     }
     if (!instance_.tryAcquire()) {
-        services_.messages.showAboveAll(texts::alreadyRunning(), texts::programTitle(),
+        services_.messages.showAboveAll(kAlreadyRunning, kProgramTitle,
                                         platform::MsgIcon::Information);
         return nullptr;
     }
@@ -42,11 +48,11 @@ std::unique_ptr<MainWindow> StartUp::run()
     logo.show();
     logo.activateWindow();
     waitSeconds(splashSeconds_);
-    engine_ = std::make_unique<Engine>(services_, outputs_);
-    auto main = std::make_unique<MainWindow>(*engine_);
+    engine_ = std::make_unique<engine::Engine>(services_, outputs_);
+    auto main = std::make_unique<windows::MainWindow>(*engine_);
     main->show();
     logo.close();
     return main;
 }
 
-} // namespace tf
+} // namespace tf::app

@@ -10,10 +10,14 @@ namespace tf::platform {
 class SingleInstance;
 }
 
-namespace tf {
-
+namespace tf::engine {
 class Engine;
+}
+namespace tf::windows {
 class MainWindow;
+}
+
+namespace tf::app {
 
 // The start-up sequence: shaped splash, second-instance refusal, three seconds on top, then
 // the engine and the main window presenting it. run() returns the main window, or nullptr when
@@ -23,17 +27,17 @@ class StartUp
 {
 public:
     // outputs: where the engine plays (see Engine).
-    StartUp(EngineServices services, platform::AudioOutputFactory outputs, platform::SingleInstance& instance,
+    StartUp(engine::EngineServices services, platform::AudioOutputFactory outputs, platform::SingleInstance& instance,
             double splashSeconds = 3.0);
     ~StartUp();
-    std::unique_ptr<MainWindow> run();
+    std::unique_ptr<windows::MainWindow> run();
 
 private:
-    EngineServices services_;
+    engine::EngineServices services_;
     platform::AudioOutputFactory outputs_;
     platform::SingleInstance& instance_;
     double splashSeconds_;
-    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<engine::Engine> engine_;
 };
 
-} // namespace tf
+} // namespace tf::app

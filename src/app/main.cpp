@@ -19,11 +19,11 @@ int main(int argc, char** argv)
 {
     tf::platform::choosePlatform();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral(TUNEFOLD_PRODUCT_NAME));
+    QApplication::setApplicationName(tf::kProductName);
     QApplication::setApplicationVersion(QStringLiteral(TUNEFOLD_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName(QStringLiteral(TUNEFOLD_DESKTOP_ENTRY));
-    QApplication::setWindowIcon(tf::ProgramPicture::icon());
+    QApplication::setWindowIcon(tf::windows::ProgramPicture::icon());
     tf::widgets::installAccessibleWindows();
 
     tf::platform::QtMessageBoxes messages;
@@ -34,10 +34,10 @@ int main(int argc, char** argv)
     tf::platform::DesktopShell shell;
     tf::platform::IniMachineLookup machine;
     tf::platform::ProcessLauncher launcher;
-    tf::EngineServices services{messages, fileDialog, settings, clock, shell, machine, launcher};
+    tf::engine::EngineServices services{messages, fileDialog, settings, clock, shell, machine, launcher};
 
-    tf::StartUp startUp(services, tf::platform::defaultAudioOutputFactory(), instance);
-    std::unique_ptr<tf::MainWindow> mainWindow = startUp.run();
+    tf::app::StartUp startUp(services, tf::platform::defaultAudioOutputFactory(), instance);
+    std::unique_ptr<tf::windows::MainWindow> mainWindow = startUp.run();
     if (!mainWindow)
         return 0;
     return QApplication::exec();

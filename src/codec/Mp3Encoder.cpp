@@ -49,7 +49,7 @@ struct Mp3Encoder::Impl
     QString input;
     AtomicOutput* output = nullptr;
     std::unique_ptr<AtomicOutput> owned; // the target of prepare() with a file name, named here
-    QString prepareError = texts::nothingPrepared();
+    QString prepareError = texts::kNothingPrepared;
     bool prepared = false;
     qint32 bitrate = 128000;
     bool halfRate = false;
@@ -77,7 +77,7 @@ struct Mp3Encoder::Impl
 
     QString writeError(const QFileDevice& file) const
     {
-        return texts::cannotWrite().arg(output->target(), file.errorString());
+        return texts::kCannotWrite.arg(output->target(), file.errorString());
     }
 
     // Encodes into output. What the caller handed in is only flushed; what prepare() made
@@ -87,7 +87,7 @@ struct Mp3Encoder::Impl
         QString error;
         const bool ok = run(kbps, half, &error);
         if (const Result<> named = owned ? owned->finish(ok) : Result<>(); !named) {
-            postEnded(false, texts::cannotWrite().arg(owned->target(), named.reason()));
+            postEnded(false, texts::kCannotWrite.arg(owned->target(), named.reason()));
             return;
         }
         if (ok)
@@ -101,12 +101,12 @@ struct Mp3Encoder::Impl
         SF_INFO info{};
         h.in = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
         if (!h.in || info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-            *error = texts::notAudio().arg(input);
+            *error = texts::kNotAudio.arg(input);
             return false;
         }
         h.lame = lame_init();
         if (!h.lame) {
-            *error = texts::encoderUnavailable();
+            *error = texts::kEncoderUnavailable;
             return false;
         }
         lame_set_in_samplerate(h.lame, info.samplerate);
@@ -118,7 +118,7 @@ struct Mp3Encoder::Impl
         lame_set_quality(h.lame, kQuality);
         lame_set_bWriteVbrTag(h.lame, 1);
         if (lame_init_params(h.lame) < 0) {
-            *error = texts::rateNotAccepted().arg(info.samplerate);
+            *error = texts::kRateNotAccepted.arg(info.samplerate);
             return false;
         }
 
@@ -126,7 +126,7 @@ struct Mp3Encoder::Impl
         if (!file.isOpen()) {
             const Result<> opened = output->open();
             if (!opened) {
-                *error = texts::cannotWrite().arg(output->target(), opened.reason());
+                *error = texts::kCannotWrite.arg(output->target(), opened.reason());
                 return false;
             }
         }
@@ -163,13 +163,13 @@ struct Mp3Encoder::Impl
         timer.start();
         while (true) {
             if (stopRequested) {
-                *error = texts::encodingStopped();
+                *error = texts::kEncodingStopped;
                 return false;
             }
             const sf_count_t n = sf_readf_float(h.in, pcm.data(), chunkFrames);
             if (n <= 0) {
                 if (sf_error(h.in) != SF_ERR_NO_ERROR) {
-                    *error = texts::cannotRead().arg(input, QString::fromLocal8Bit(sf_strerror(h.in)));
+                    *error = texts::kCannotRead.arg(input, QString::fromLocal8Bit(sf_strerror(h.in)));
                     return false;
                 }
                 break;
@@ -180,7 +180,7 @@ struct Mp3Encoder::Impl
                                   : lame_encode_buffer_ieee_float(h.lame, pcm.data(), pcm.data(), int(n),
                                                                   mp3.data(), int(mp3.size()));
             if (bytes < 0) {
-                *error = texts::encoderFailed().arg(bytes);
+                *error = texts::kEncoderFailed.arg(bytes);
                 return false;
             }
             if (!writeAudio(mp3.data(), bytes)) {
@@ -256,7 +256,7 @@ Mp3Encoder::~Mp3Encoder()
 Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, const QString& output)
 {
     if (d->busy)
-        return Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::busy());
+        return Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::kBusy);
     auto owned = std::make_unique<AtomicOutput>(output);
     const Result<PrepareFailure> prepared = prepare(input, owned.get());
     d->owned = std::move(owned);
@@ -266,7 +266,7 @@ Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, const QString& 
 Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, AtomicOutput* output)
 {
     if (d->busy)
-        return Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::busy());
+        return Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::kBusy);
     d->stopWork();
     d->prepared = false;
     d->owned.reset();
@@ -279,18 +279,18 @@ Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, AtomicOutput* o
         return Result<PrepareFailure>::failure(code, reason);
     };
     if (!output)
-        return fail(PrepareFailure::NotAudio, texts::nothingPrepared());
+        return fail(PrepareFailure::NotAudio, texts::kNothingPrepared);
     if (!QFileInfo(input).isFile())
-        return fail(PrepareFailure::NotAudio, texts::notAFile().arg(input));
+        return fail(PrepareFailure::NotAudio, texts::kNotAFile.arg(input));
     SF_INFO info{};
     SNDFILE* sf = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
     if (!sf)
-        return fail(PrepareFailure::NotAudio, texts::notAudio().arg(input));
+        return fail(PrepareFailure::NotAudio, texts::kNotAudio.arg(input));
     sf_close(sf);
     if (info.channels > 2)
-        return fail(PrepareFailure::TooManyChannels, texts::tooManyChannels().arg(input).arg(info.channels));
+        return fail(PrepareFailure::TooManyChannels, texts::kTooManyChannels.arg(input).arg(info.channels));
     if (info.channels < 1 || info.samplerate <= 0)
-        return fail(PrepareFailure::NotAudio, texts::notAudio().arg(input));
+        return fail(PrepareFailure::NotAudio, texts::kNotAudio.arg(input));
     d->total = qint32(std::clamp<qint64>(qint64(info.frames) * 1000 / info.samplerate, 1, INT32_MAX));
     d->prepared = true;
     d->prepareError.clear();

@@ -81,7 +81,7 @@ struct Mp3Player::Impl
     HandlePtr mh;                        // the work's handle; never seeks
     AtomicOutput* output = nullptr;      // the decode's target; nullptr plays
     std::unique_ptr<AtomicOutput> owned; // the target of open() with a file name, named here
-    QString openError = texts::nothingOpened();
+    QString openError = texts::kNothingOpened;
     long rate = 44100;
     int channels = 2;
     int spf = 1152;
@@ -129,7 +129,7 @@ struct Mp3Player::Impl
                                        size_t(maxFrames) * frameBytes, &got);
             if (rc == MPG123_NEW_FORMAT && !sameFormat()) {
                 if (error)
-                    *error = texts::decodingFailed().arg(texts::formatChanged());
+                    *error = texts::kDecodingFailed.arg(texts::kFormatChanged);
                 return -1;
             }
             if (got > 0)
@@ -142,7 +142,7 @@ struct Mp3Player::Impl
                 return 0;
             if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
                 if (error)
-                    *error = texts::decodingFailed().arg(mpgError(mh.get()));
+                    *error = texts::kDecodingFailed.arg(mpgError(mh.get()));
                 return -1;
             }
         }
@@ -185,7 +185,7 @@ struct Mp3Player::Impl
         QString error;
         const bool ok = decodeInto(*output, &error);
         if (const Result<> named = owned ? owned->finish(ok) : Result<>(); !named) {
-            postEnded(false, texts::cannotWrite().arg(owned->target(), named.reason()));
+            postEnded(false, texts::kCannotWrite.arg(owned->target(), named.reason()));
             return;
         }
         if (ok)
@@ -199,7 +199,7 @@ struct Mp3Player::Impl
         if (!file.isOpen()) {
             const Result<> opened = out.open();
             if (!opened) {
-                *error = texts::cannotWrite().arg(out.target(), opened.reason());
+                *error = texts::kCannotWrite.arg(out.target(), opened.reason());
                 return false;
             }
         }
@@ -211,7 +211,7 @@ struct Mp3Player::Impl
         info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
         SNDFILE* sf = SndfileQtIo::open(&file, SFM_WRITE, &info);
         if (!sf) {
-            *error = texts::cannotWrite().arg(out.target(), QString::fromLocal8Bit(sf_strerror(nullptr)));
+            *error = texts::kCannotWrite.arg(out.target(), QString::fromLocal8Bit(sf_strerror(nullptr)));
             return false;
         }
         sf_command(sf, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
@@ -222,7 +222,7 @@ struct Mp3Player::Impl
         timer.start();
         while (true) {
             if (stopDecode) {
-                *error = texts::decodingStopped();
+                *error = texts::kDecodingStopped;
                 break;
             }
             const qint64 n = read(buffer.data(), kDecodeChunkFrames, error);
@@ -233,7 +233,7 @@ struct Mp3Player::Impl
                 break;
             }
             if (sf_writef_short(sf, buffer.data(), n) != n) {
-                *error = texts::cannotWrite().arg(out.target(), file.errorString());
+                *error = texts::kCannotWrite.arg(out.target(), file.errorString());
                 break;
             }
             decoded += n;
@@ -244,11 +244,11 @@ struct Mp3Player::Impl
         }
         if (sf_close(sf) != 0 && ok) {
             ok = false;
-            *error = texts::cannotWrite().arg(out.target(), file.errorString());
+            *error = texts::kCannotWrite.arg(out.target(), file.errorString());
         }
         if (ok && !file.flush()) {
             ok = false;
-            *error = texts::cannotWrite().arg(out.target(), file.errorString());
+            *error = texts::kCannotWrite.arg(out.target(), file.errorString());
         }
         return ok;
     }
@@ -288,7 +288,7 @@ Mp3Player::~Mp3Player()
 Result<OpenFailure> Mp3Player::open(const QString& input, const QString& output)
 {
     if (d->busy)
-        return Result<OpenFailure>::failure(OpenFailure::Busy, texts::busy());
+        return Result<OpenFailure>::failure(OpenFailure::Busy, texts::kBusy);
     auto owned = output.isEmpty() ? nullptr : std::make_unique<AtomicOutput>(output);
     const Result<OpenFailure> opened = open(input, owned.get());
     d->owned = std::move(owned);
@@ -298,7 +298,7 @@ Result<OpenFailure> Mp3Player::open(const QString& input, const QString& output)
 Result<OpenFailure> Mp3Player::open(const QString& input, AtomicOutput* output)
 {
     if (d->busy)
-        return Result<OpenFailure>::failure(OpenFailure::Busy, texts::busy());
+        return Result<OpenFailure>::failure(OpenFailure::Busy, texts::kBusy);
     d->stopWork();
     d->mh.reset();
     d->owned.reset();
@@ -308,13 +308,13 @@ Result<OpenFailure> Mp3Player::open(const QString& input, AtomicOutput* output)
 
     const QFileInfo info(input);
     if (!info.isFile()) {
-        d->openError = texts::notAFile().arg(input);
+        d->openError = texts::kNotAFile.arg(input);
         return notMpegAudio(d->openError);
     }
     // The decoder would take a sync word in other data (an AAC or WAV file named .mp3) for a
     // frame and play its bytes as noise.
     if (!findFirstMpegFrame(input)) {
-        d->openError = texts::noMpegFrames().arg(input);
+        d->openError = texts::kNoMpegFrames.arg(input);
         return notMpegAudio(d->openError);
     }
     // Measuring needs a seek: the frame scan returns to the start by one. libmpg123's output
@@ -323,7 +323,7 @@ Result<OpenFailure> Mp3Player::open(const QString& input, AtomicOutput* output)
     // runs on a fresh one that never seeks.
     HandlePtr probe = newHandle();
     if (!probe) {
-        d->openError = texts::decoderUnavailable();
+        d->openError = texts::kDecoderUnavailable;
         return notMpegAudio(d->openError);
     }
     allowEveryRate(probe.get());
@@ -335,13 +335,13 @@ Result<OpenFailure> Mp3Player::open(const QString& input, AtomicOutput* output)
     if (mpg123_open(probe.get(), path.constData()) != MPG123_OK ||
         (scan && mpg123_scan(probe.get()) != MPG123_OK) ||
         mpg123_getformat(probe.get(), &d->rate, &d->channels, &encoding) != MPG123_OK) {
-        d->openError = texts::notMpegAudio().arg(input, mpgError(probe.get()));
+        d->openError = texts::kNotMpegAudio.arg(input, mpgError(probe.get()));
         return notMpegAudio(d->openError);
     }
     const off_t frames = mpg123_framelength(probe.get());
     const off_t samples = mpg123_length(probe.get());
     if (frames <= 0 || d->channels < 1 || d->channels > 2) {
-        d->openError = texts::noMpegFrames().arg(input);
+        d->openError = texts::kNoMpegFrames.arg(input);
         return notMpegAudio(d->openError);
     }
     d->frames = qint32(std::min<off_t>(frames, INT32_MAX));
@@ -358,14 +358,14 @@ Result<OpenFailure> Mp3Player::open(const QString& input, AtomicOutput* output)
     // converts frames that differ, so the PCM stays one format.
     HandlePtr work = newHandle();
     if (!work) {
-        d->openError = texts::decoderUnavailable();
+        d->openError = texts::kDecoderUnavailable;
         return notMpegAudio(d->openError);
     }
     mpg123_format(work.get(), d->rate, d->channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (!gapless)
         mpg123_param(work.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.);
     if (mpg123_open(work.get(), path.constData()) != MPG123_OK) {
-        d->openError = texts::notMpegAudio().arg(input, mpgError(work.get()));
+        d->openError = texts::kNotMpegAudio.arg(input, mpgError(work.get()));
         return notMpegAudio(d->openError);
     }
     d->mh = std::move(work);

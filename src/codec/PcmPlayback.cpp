@@ -66,7 +66,7 @@ void PcmPlayback::run(int sampleRate, int channels, const Source& source, const 
 {
     std::unique_ptr<platform::AudioOutput> out = factory_();
     QString error;
-    const Result<> opened = out ? out->open(sampleRate, channels) : Result<>::failure(texts::noAudioOutput());
+    const Result<> opened = out ? out->open(sampleRate, channels) : Result<>::failure(texts::kNoAudioOutput);
     if (!opened) {
         if (finished)
             finished(Outcome::failure(opened.reason()));
@@ -144,7 +144,7 @@ void PcmPlayback::run(int sampleRate, int channels, const Source& source, const 
             finish();
         } else if (stall.elapsed() > kDrainStallMs && heard < written) {
             ok = false;
-            error = texts::deviceStalled();
+            error = texts::kDeviceStalled;
             finish();
         }
     };

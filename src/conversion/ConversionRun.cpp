@@ -14,8 +14,6 @@
 
 namespace tf::conversion {
 
-const QString ConversionRun::kMessageTitle = QStringLiteral(TUNEFOLD_PROGRAM_TITLE);
-
 namespace {
 
 bool sameFile(const QString& a, const QString& b)
@@ -64,7 +62,7 @@ void ConversionRun::run()
     entries_.clear();
 
     if (!lastFailure_.isEmpty())
-        messages_.show(failureMessage(), kMessageTitle, platform::MsgIcon::Critical,
+        messages_.show(failureMessage(), kProgramTitle, platform::MsgIcon::Critical,
                        platform::MsgButtons::Ok);
     running_ = false;
     // A run started from the menu inside another run's wait leaves the controls to the outer

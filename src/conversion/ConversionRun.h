@@ -41,8 +41,6 @@ public:
     // Why the last run ended in its error message ("" when it did not).
     QString lastFailure() const { return lastFailure_; }
 
-    static const QString kMessageTitle;
-
 signals:
     // The end of the file being converted, once per file, with its outcome.
     void fileEnded(const tf::Result<>& result);

@@ -4,10 +4,11 @@
 #include "codec/Mp3Player.h"
 #include "codec/WaveAudioDevice.h"
 #include "core/FilePaths.h"
+#include "core/ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
 #include "tags/TagTexts.h"
 
-namespace tf {
+namespace tf::engine {
 
 namespace {
 
@@ -142,11 +143,10 @@ Result<Engine::Mp3InformationRefusal, QString> Engine::mp3InformationPath()
     if (paths::extension(path) != QLatin1String("mp3"))
         return Outcome::failure(Mp3InformationRefusal::NotMp3, QStringLiteral("not an MP3 file: %1").arg(path));
     if (state_.playback.mp3Playing()) {
-        services_.messages.show(QString::fromUtf8(tags::texts::kPlayingWarning),
-                                QString::fromUtf8(tags::texts::kProgramBoxTitle), platform::MsgIcon::Warning);
+        services_.messages.show(tags::texts::kPlayingWarning, kProgramTitle, platform::MsgIcon::Warning);
         return Outcome::failure(Mp3InformationRefusal::Mp3Playing, QStringLiteral("an MP3 file plays"));
     }
     return Outcome::success(path);
 }
 
-} // namespace tf
+} // namespace tf::engine

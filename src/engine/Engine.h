@@ -22,7 +22,7 @@
 
 #include <memory>
 
-namespace tf {
+namespace tf::engine {
 
 // Everything the program does, without a window: the shared state, the status band's model,
 // the project list and its commands, the help links, the components, the wave-audio device,
@@ -103,7 +103,7 @@ private:
     ProjectList list_;
     project::CommonDialog commonDialog_;
     project::ProjectCommands projectCommands_;
-    shell::HelpLinks help_;
+    HelpLinks help_;
     Components components_;
     playback::Transport transport_;
     conversion::EncodingSettings encodingSettings_;
@@ -111,4 +111,4 @@ private:
     conversion::DecodingRun decodingRun_;
 };
 
-} // namespace tf
+} // namespace tf::engine

@@ -10,7 +10,7 @@ class SettingsStore;
 class Shell;
 } // namespace tf::platform
 
-namespace tf {
+namespace tf::engine {
 
 // The outside services the engine and the windows presenting it use. The program passes the
 // real ones; tests pass scriptable ones.
@@ -25,4 +25,4 @@ struct EngineServices
     platform::ProgramLauncher& launcher;
 };
 
-} // namespace tf
+} // namespace tf::engine

@@ -1,12 +1,13 @@
 #include "engine/HelpLinks.h"
 
 #include "core/FilePaths.h"
-#include "engine/ShellTexts.h"
+#include "core/ProgramIdentity.h"
+#include "engine/EngineTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
-namespace tf::shell {
+namespace tf::engine {
 
 HelpLinks::HelpLinks(platform::Shell& shell, platform::MessageBoxes& boxes, const QString& programFolder)
     : shell_(shell), boxes_(boxes), programFolder_(programFolder)
@@ -31,7 +32,7 @@ void HelpLinks::showHelp()
     if (paths::fileExists(path))
         shell_.openLocalFile(path);
     else
-        boxes_.show(texts::kHelpMissing, texts::kProgramTitle, platform::MsgIcon::Critical);
+        boxes_.show(texts::kHelpMissing, kProgramTitle, platform::MsgIcon::Critical);
 }
 
 void HelpLinks::openHomePage()
@@ -44,4 +45,4 @@ void HelpLinks::openProductsPage()
     shell_.openAddress(texts::kProductsPageAddress);
 }
 
-} // namespace tf::shell
+} // namespace tf::engine

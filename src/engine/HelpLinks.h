@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace tf::shell {
+namespace tf::engine {
 
 // The help command and the two web links of the Help menu.
 class HelpLinks
@@ -31,4 +31,4 @@ private:
     QString programFolder_;
 };
 
-} // namespace tf::shell
+} // namespace tf::engine

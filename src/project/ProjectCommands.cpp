@@ -1,6 +1,7 @@
 #include "project/ProjectCommands.h"
 
 #include "core/FilePaths.h"
+#include "core/ProgramIdentity.h"
 #include "project/ContainmentIndex.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectTexts.h"
@@ -135,7 +136,7 @@ void ProjectCommands::openProject()
         return;
     ProjectFileContents contents = ProjectFile::read(path);
     if (!contents) {
-        boxes_.show(contents.reason(), texts::kProgramTitle, platform::MsgIcon::Critical);
+        boxes_.show(contents.reason(), kProgramTitle, platform::MsgIcon::Critical);
         return;
     }
     // A conversion run may have started while the dialog was open.
@@ -157,7 +158,7 @@ void ProjectCommands::saveProject()
         return;
     const Result<ProjectFileFailure> written = ProjectFile::write(path, list_.entries());
     if (!written)
-        boxes_.show(written.reason(), texts::kProgramTitle, platform::MsgIcon::Critical);
+        boxes_.show(written.reason(), kProgramTitle, platform::MsgIcon::Critical);
 }
 
 void ProjectCommands::removeSelected()

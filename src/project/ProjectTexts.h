@@ -1,13 +1,9 @@
 #pragma once
 
-#include "core/ProgramIdentity.h"
-
 #include <QString>
 
 // Fixed texts of the project commands (captions, messages, dialog settings).
 namespace tf::project::texts {
-
-inline const QString kProgramTitle = QStringLiteral(TUNEFOLD_PROGRAM_TITLE);
 
 // The shared file dialog
 inline const QString kInitialDialogTitle = QStringLiteral("Dateien zum Projekt hinzufügen");

@@ -1,7 +1,7 @@
 #include "sysinfo/AboutModel.h"
 
+#include "core/ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
-#include "sysinfo/SysInfoTexts.h"
 
 namespace tf::sysinfo {
 
@@ -15,7 +15,7 @@ void AboutModel::startSystemInfoTool()
 {
     const Result<> started = tool_.startSystemInfoTool();
     if (!started)
-        boxes_.show(started.reason(), texts::kProgramTitle, platform::MsgIcon::None, platform::MsgButtons::Ok);
+        boxes_.show(started.reason(), kProgramTitle, platform::MsgIcon::None, platform::MsgButtons::Ok);
 }
 
 } // namespace tf::sysinfo

@@ -9,9 +9,9 @@ namespace tf::tags::HeaderFormat {
 
 namespace {
 
-QString yesNo(const char* caption, bool value)
+QString yesNo(const QString& caption, bool value)
 {
-    return QLatin1String(caption) + QLatin1Char(' ') + QLatin1String(value ? texts::kYes : texts::kNo);
+    return caption + QLatin1Char(' ') + (value ? texts::kYes : texts::kNo);
 }
 
 } // namespace
@@ -35,22 +35,22 @@ QStringList headerLabels(const Mp3Info& info, Variant variant, const QLocale& lo
     const bool load = variant == Variant::Load;
     const QString frequency = shortDecimal(info.sampleRate() / 1000.0, locale);
     const QString bitrate =
-        load ? shortDecimal(info.bitrate() / 1000.0, locale) + QLatin1String(texts::kKbitsOnLoad)
-             : groupedNumber(info.bitrate(), locale) + QLatin1String(texts::kBitAfterSave);
-    return {QLatin1String(texts::kLayer) + QLatin1Char(' ') + info.layer(),
-            QLatin1String(texts::kFrequency) + QLatin1Char(' ') + frequency +
-                QLatin1String(load ? texts::kKhzOnLoad : texts::kKhzAfterSave),
+        load ? shortDecimal(info.bitrate() / 1000.0, locale) + texts::kKbitsOnLoad
+             : groupedNumber(info.bitrate(), locale) + texts::kBitAfterSave;
+    return {texts::kLayer + QLatin1Char(' ') + info.layer(),
+            texts::kFrequency + QLatin1Char(' ') + frequency +
+                (load ? texts::kKhzOnLoad : texts::kKhzAfterSave),
             yesNo(texts::kOriginal, info.original()),
             yesNo(texts::kCopyright, info.copyright()),
             yesNo(texts::kErrorProtect, info.protection()),
-            QLatin1String(texts::kBitrate) + QLatin1Char(' ') + bitrate};
+            texts::kBitrate + QLatin1Char(' ') + bitrate};
 }
 
 QStringList designCaptions()
 {
-    return {QLatin1String(texts::kLayer),        QLatin1String(texts::kFrequency),
-            QLatin1String(texts::kOriginal),     QLatin1String(texts::kCopyright),
-            QLatin1String(texts::kErrorProtect), QLatin1String(texts::kBitrate)};
+    return {texts::kLayer,        texts::kFrequency,
+            texts::kOriginal,     texts::kCopyright,
+            texts::kErrorProtect, texts::kBitrate};
 }
 
 } // namespace tf::tags::HeaderFormat

@@ -114,27 +114,27 @@ OpenedForWrite openForWrite(const QString& path, Fd& fd)
 {
     OpenedForWrite r;
     if (path.isEmpty()) {
-        r.status = failure(TagFailure::NoFile, QLatin1String(texts::kNoFileOpen));
+        r.status = failure(TagFailure::NoFile, texts::kNoFileOpen);
         return r;
     }
     fd.reset(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
         r.status =
-            failure(TagFailure::CannotOpen, QLatin1String(texts::kCannotOpenForWriting) + reason(errno));
+            failure(TagFailure::CannotOpen, texts::kCannotOpenForWriting + reason(errno));
         return r;
     }
     struct stat st
     {
     };
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        r.status = failure(TagFailure::NotRegular, QLatin1String(texts::kNotARegularFile));
+        r.status = failure(TagFailure::NotRegular, texts::kNotARegularFile);
         return r;
     }
     r.size = st.st_size;
     const off_t tailSize = qMin<off_t>(r.size, kTail);
     r.tail.resize(static_cast<int>(tailSize));
     if (preadFull(fd.get(), r.tail.data(), static_cast<size_t>(tailSize), r.size - tailSize) != tailSize) {
-        r.status = failure(TagFailure::ReadFailed, QLatin1String(texts::kCannotRead) + reason(errno));
+        r.status = failure(TagFailure::ReadFailed, texts::kCannotRead + reason(errno));
     }
     return r;
 }
@@ -155,10 +155,10 @@ Result<Mp3OpenFailure> Mp3Info::open(const QString& path)
     reset();
     path_ = path;
     if (!QFileInfo(path).isFile())
-        return failure(Mp3OpenFailure::CannotRead, codec::texts::notAFile().arg(path));
+        return failure(Mp3OpenFailure::CannotRead, codec::texts::kNotAFile.arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(Mp3OpenFailure::CannotRead, codec::texts::cannotRead().arg(path, file.errorString()));
+        return failure(Mp3OpenFailure::CannotRead, codec::texts::kCannotRead.arg(path, file.errorString()));
 
     const qint64 size = file.size();
     if (size >= Id3v1Tag::kSize && file.seek(size - qMin<qint64>(size, kTail))) {
@@ -174,7 +174,7 @@ Result<Mp3OpenFailure> Mp3Info::open(const QString& path)
 
     header_ = codec::findFirstMpegFrame(path);
     if (!header_)
-        return failure(Mp3OpenFailure::NoMpegFrame, codec::texts::noMpegFrames().arg(path));
+        return failure(Mp3OpenFailure::NoMpegFrame, codec::texts::kNoMpegFrames.arg(path));
     return {};
 }
 
@@ -236,10 +236,10 @@ Result<TagFailure> Mp3Info::write()
             (void)::ftruncate(fd.get(), f.size);
         else if (written > 0)
             (void)pwriteOnce(fd.get(), old->constData(), Id3v1Tag::kSize, at);
-        return failure(TagFailure::WriteFailed, QLatin1String(texts::kCannotWrite) + reason(err));
+        return failure(TagFailure::WriteFailed, texts::kCannotWrite + reason(err));
     }
     if (const int err = fd.close()) {
-        return failure(TagFailure::WriteFailed, QLatin1String(texts::kCannotWrite) + reason(err));
+        return failure(TagFailure::WriteFailed, texts::kCannotWrite + reason(err));
     }
     hasTag_ = true;
     yearRead_ = tag_.year;
@@ -255,10 +255,10 @@ Result<TagFailure> Mp3Info::remove()
         return f.status;
     if (trailerIn(f.tail)) {
         if (::ftruncate(fd.get(), f.size - Id3v1Tag::kSize) != 0) {
-            return failure(TagFailure::WriteFailed, QLatin1String(texts::kCannotRemove) + reason(errno));
+            return failure(TagFailure::WriteFailed, texts::kCannotRemove + reason(errno));
         }
         if (const int err = fd.close()) {
-            return failure(TagFailure::WriteFailed, QLatin1String(texts::kCannotRemove) + reason(err));
+            return failure(TagFailure::WriteFailed, texts::kCannotRemove + reason(err));
         }
     }
     hasTag_ = false;

@@ -33,6 +33,8 @@
 #include <unistd.h>
 
 using namespace tf;
+using namespace tf::engine;
+using namespace tf::windows;
 
 namespace {
 
@@ -104,10 +106,10 @@ QList<QByteArray> entriesByBytes(const QString& dir)
 }
 
 // The tag editor window on screen (a closed one may wait for its deletion).
-tags::TagEditorWindow* openedInfo()
+windows::TagEditorWindow* openedInfo()
 {
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* info = qobject_cast<tags::TagEditorWindow*>(top); info && info->isVisible())
+        if (auto* info = qobject_cast<windows::TagEditorWindow*>(top); info && info->isVisible())
             return info;
     return nullptr;
 }
@@ -454,7 +456,7 @@ private slots:
                 QTest::mouseClick(w.button(command), Qt::LeftButton);
             QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
             w.action(MenuAction::Mp3Information)->trigger();
-            if (tags::TagEditorWindow* info = openedInfo()) {
+            if (windows::TagEditorWindow* info = openedInfo()) {
                 QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer:"));
                 info->close();
             }
@@ -496,7 +498,7 @@ private slots:
             QTest::mouseClick(w.button(command), Qt::LeftButton);
         QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
         w.action(MenuAction::Mp3Information)->trigger();
-        if (tags::TagEditorWindow* info = openedInfo())
+        if (windows::TagEditorWindow* info = openedInfo())
             info->close();
         dialog.queueAnswer({path});
         emit w.toolbar()->openProjectRequested();
@@ -541,7 +543,7 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
 
         w.action(MenuAction::Mp3Information)->trigger();
-        tags::TagEditorWindow* info = openedInfo();
+        windows::TagEditorWindow* info = openedInfo();
         QVERIFY(info);
         QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer:"));
         info->close();
@@ -690,7 +692,7 @@ private slots:
         messages.clear();
         chooseOnly(w, input);
         w.action(MenuAction::Mp3Information)->trigger();
-        tags::TagEditorWindow* info = openedInfo();
+        windows::TagEditorWindow* info = openedInfo();
         QVERIFY(info);
         QVERIFY(messages.shown().isEmpty());
         QVERIFY(!w.isEnabled());

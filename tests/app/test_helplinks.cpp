@@ -22,7 +22,7 @@ private slots:
         help.close();
         platform::RecordingShell shell;
         platform::ScriptedMessageBoxes boxes;
-        shell::HelpLinks links(shell, boxes, programDir.path());
+        engine::HelpLinks links(shell, boxes, programDir.path());
         links.showHelp();
         QCOMPARE(shell.files, QStringList{programDir.filePath("Tunefold.html")});
         QVERIFY(boxes.shown().isEmpty());
@@ -39,7 +39,7 @@ private slots:
         QDir::setCurrent(workDir.path());
         platform::RecordingShell shell;
         platform::ScriptedMessageBoxes boxes;
-        shell::HelpLinks links(shell, boxes, programDir.path());
+        engine::HelpLinks links(shell, boxes, programDir.path());
         links.showHelp();
         QDir::setCurrent(oldCwd);
         QVERIFY(shell.files.isEmpty());
@@ -78,7 +78,7 @@ private slots:
             QVERIFY(touch(data + "/Tunefold.html"));
         platform::RecordingShell shell;
         platform::ScriptedMessageBoxes boxes;
-        shell::HelpLinks links(shell, boxes, bin);
+        engine::HelpLinks links(shell, boxes, bin);
         links.showHelp();
         QCOMPARE(shell.files, QStringList{(expectInstalled ? data : bin) + "/Tunefold.html"});
         QVERIFY(boxes.shown().isEmpty());
@@ -88,7 +88,7 @@ private slots:
     {
         platform::RecordingShell shell;
         platform::ScriptedMessageBoxes boxes;
-        shell::HelpLinks links(shell, boxes);
+        engine::HelpLinks links(shell, boxes);
         QCOMPARE(links.helpFilePath(), QCoreApplication::applicationDirPath() + "/Tunefold.html");
     }
 
@@ -96,7 +96,7 @@ private slots:
     {
         platform::RecordingShell shell;
         platform::ScriptedMessageBoxes boxes;
-        shell::HelpLinks links(shell, boxes, "/nowhere");
+        engine::HelpLinks links(shell, boxes, "/nowhere");
         links.openHomePage();
         links.openProductsPage();
         QCOMPARE(shell.addresses,

@@ -35,8 +35,8 @@ private slots:
         view.setModel(&list);
         view.resize(300, 200);
         view.show();
-        auto* target = new shell::ListDropTarget(&view);
-        connect(target, &shell::ListDropTarget::filesDropped, this,
+        auto* target = new windows::ListDropTarget(&view);
+        connect(target, &windows::ListDropTarget::filesDropped, this,
                 [&](const QStringList& paths) { commands.addDroppedFiles(paths); });
 
         QMimeData mime;

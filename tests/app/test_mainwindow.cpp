@@ -16,6 +16,8 @@
 #include <QTest>
 
 using namespace tf;
+using namespace tf::engine;
+using namespace tf::windows;
 
 class TestMainWindow : public QObject, public tf::test::ScriptedServices
 {

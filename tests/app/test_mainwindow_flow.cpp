@@ -19,6 +19,8 @@
 #include <QTimer>
 
 using namespace tf;
+using namespace tf::engine;
+using namespace tf::windows;
 
 class TestMainWindowFlow : public QObject, public tf::test::ScriptedServices
 {

@@ -3,6 +3,7 @@
 #include <QTest>
 
 using namespace tf;
+using namespace tf::windows;
 
 class TestProgramPicture : public QObject
 {

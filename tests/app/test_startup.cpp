@@ -10,6 +10,9 @@
 #include <QTest>
 
 using namespace tf;
+using namespace tf::engine;
+using namespace tf::windows;
+using namespace tf::app;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
-using namespace tf::shell;
+using namespace tf::windows;
 using Button = ToolbarButtons::Button;
 using Look = ToolbarButtons::Look;
 

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-using tf::shell::TrayIcon;
+using tf::windows::TrayIcon;
 
 namespace {
 

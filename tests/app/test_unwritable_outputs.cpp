@@ -25,6 +25,8 @@
 #include <unistd.h>
 
 using namespace tf;
+using namespace tf::engine;
+using namespace tf::windows;
 
 namespace {
 
@@ -72,10 +74,10 @@ private:
 };
 
 // The tag editor window on screen (a closed one may wait for its deletion).
-tags::TagEditorWindow* openedInfo()
+windows::TagEditorWindow* openedInfo()
 {
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* info = qobject_cast<tags::TagEditorWindow*>(top); info && info->isVisible())
+        if (auto* info = qobject_cast<windows::TagEditorWindow*>(top); info && info->isVisible())
             return info;
     return nullptr;
 }
@@ -232,7 +234,7 @@ private slots:
             engine.projectList().replaceAll({path});
             engine.projectList().setCurrentIndex(0);
             w.action(MenuAction::Mp3Information)->trigger();
-            tags::TagEditorWindow* info = openedInfo();
+            windows::TagEditorWindow* info = openedInfo();
             QVERIFY(info);
             info->saveTag();
             info->removeTag(); // answered Yes

@@ -20,6 +20,7 @@
 #include <vector>
 
 using namespace tf;
+using namespace tf::engine;
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using namespace tf;
+using namespace tf::engine;
 using conversion::DecodingRun;
 using conversion::EncodingRun;
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 using namespace tf;
+using namespace tf::engine;
 
 namespace {
 

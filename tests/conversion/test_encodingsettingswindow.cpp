@@ -33,7 +33,7 @@ private slots:
         EncodingSettings settings(store, kApp);
         QWidget owner;
         owner.show();
-        auto* w = new conversion::EncodingSettingsWindow(&owner, settings);
+        auto* w = new windows::EncodingSettingsWindow(&owner, settings);
         w->open();
         QCOMPARE(stored(store, "Codieren"), QStringLiteral("9"));
         QCOMPARE(stored(store, "Codieren2"), QStringLiteral("2"));
@@ -89,7 +89,7 @@ private slots:
         store.write(kApp, kSection, "Codieren2", rate);
         EncodingSettings settings(store, kApp);
         QWidget owner;
-        auto* w = new conversion::EncodingSettingsWindow(&owner, settings);
+        auto* w = new windows::EncodingSettingsWindow(&owner, settings);
         w->open();
         QVERIFY(w->findChild<QRadioButton*>(shownBitrate)->isChecked());
         QVERIFY(w->findChild<QRadioButton*>(shownRate)->isChecked());
@@ -105,7 +105,7 @@ private slots:
         platform::MemorySettingsStore store;
         EncodingSettings settings(store, kApp);
         QWidget owner;
-        auto* w = new conversion::EncodingSettingsWindow(&owner, settings);
+        auto* w = new windows::EncodingSettingsWindow(&owner, settings);
         w->open();
         QTest::mouseClick(w->findChild<QRadioButton*>("Option10"), Qt::LeftButton);
         QTest::mouseClick(w->findChild<QRadioButton*>("Option15"), Qt::LeftButton);
@@ -132,8 +132,8 @@ private slots:
         platform::MemorySettingsStore store;
         EncodingSettings settings(store, kApp);
         QWidget owner;
-        auto* w = new conversion::EncodingSettingsWindow(&owner, settings);
-        QPointer<conversion::EncodingSettingsWindow> alive(w);
+        auto* w = new windows::EncodingSettingsWindow(&owner, settings);
+        QPointer<windows::EncodingSettingsWindow> alive(w);
         w->open();
         QTest::mouseClick(w->findChild<QRadioButton*>("Option1"), Qt::LeftButton);
         auto* b = w->findChild<QPushButton*>(button);
@@ -150,7 +150,7 @@ private slots:
         store.write(kApp, kSection, "Codieren", "5");
         EncodingSettings settings(store, kApp);
         QWidget owner;
-        auto* w = new conversion::EncodingSettingsWindow(&owner, settings);
+        auto* w = new windows::EncodingSettingsWindow(&owner, settings);
         w->open();
         QVERIFY(QTest::qWaitForWindowActive(w));
         auto focused = [] {
@@ -212,7 +212,7 @@ private slots:
         platform::MemorySettingsStore store;
         EncodingSettings settings(store, kApp);
         QWidget owner;
-        auto* w = new conversion::EncodingSettingsWindow(&owner, settings);
+        auto* w = new windows::EncodingSettingsWindow(&owner, settings);
         w->open(); // no key at all
         QVERIFY(QTest::qWaitForWindowActive(w));
         auto* ok = w->findChild<QPushButton*>("Command1");
@@ -236,7 +236,7 @@ private slots:
     {
         platform::MemorySettingsStore store;
         EncodingSettings settings(store, kApp);
-        conversion::EncodingSettingsWindow w(nullptr, settings);
+        windows::EncodingSettingsWindow w(nullptr, settings);
         QCOMPARE(w.size(), QSize(198, 263));
         QCOMPARE(w.findChild<QWidget*>("Frame5")->geometry(), QRect(14, 10, 171, 139));
         QCOMPARE(w.findChild<QWidget*>("Option5")->geometry(), QRect(8, 110, 69, 15));

@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     tf::platform::RecordingShell shell;
     tf::platform::ScriptedMessageBoxes boxes;
-    tf::shell::HelpLinks(shell, boxes).showHelp();
+    tf::engine::HelpLinks(shell, boxes).showHelp();
     QTextStream out(stdout);
     for (const QString& file : shell.files)
         out << file << '\n';

@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace tf;
+using namespace tf::engine;
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <cmath>
 
 using namespace tf;
+using namespace tf::engine;
 
 namespace {
 

@@ -22,7 +22,7 @@ template <class ClockType> struct ScriptedServicesWith
     platform::RecordingShell shell;
     platform::MemoryMachineLookup machine;
     platform::ScriptedProgramLauncher launcher;
-    EngineServices services{messages, dialog, settings, clock, shell, machine, launcher};
+    engine::EngineServices services{messages, dialog, settings, clock, shell, machine, launcher};
 };
 
 // On the real clock.

@@ -99,7 +99,7 @@ private slots:
     void systemInfoCloses()
     {
         QFETCH(Way, way);
-        QPointer<sysinfo::SystemInfoWindow> window = new sysinfo::SystemInfoWindow(owner_);
+        QPointer<windows::SystemInfoWindow> window = new windows::SystemInfoWindow(owner_);
         window->open();
         QVERIFY(!owner_->isEnabled());
         QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -111,7 +111,7 @@ private slots:
 
     void systemInfoClosesWhenAnotherWindowIsActivated()
     {
-        QPointer<sysinfo::SystemInfoWindow> window = new sysinfo::SystemInfoWindow(owner_);
+        QPointer<windows::SystemInfoWindow> window = new windows::SystemInfoWindow(owner_);
         window->open();
         // The window itself, not its owner: a window counts as active while its owner is.
         QTRY_COMPARE(QApplication::activeWindow(), window.data());
@@ -130,8 +130,8 @@ private slots:
         writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Test CPU\n");
         writeFile(proc.path() + "/meminfo", meminfo(1048576, 262144));
         writeFile(proc.path() + "/os-release", "PRETTY_NAME=\"Test OS 1\"\n");
-        QPointer<sysinfo::SystemInfoWindow> window =
-            new sysinfo::SystemInfoWindow(owner_, {proc.path(), proc.path() + "/os-release"});
+        QPointer<windows::SystemInfoWindow> window =
+            new windows::SystemInfoWindow(owner_, {proc.path(), proc.path() + "/os-release"});
         window->open();
         QTRY_COMPARE(QApplication::activeWindow(), window.data());
 
@@ -171,8 +171,8 @@ private slots:
         writeFile(proc.path() + "/meminfo", meminfo(1048576, 262144));
         const QString name = "Test OS " + QString("Wide Words ").repeated(20) + "End";
         writeFile(proc.path() + "/os-release", "PRETTY_NAME=\"" + name.toUtf8() + "\"\n");
-        QPointer<sysinfo::SystemInfoWindow> window =
-            new sysinfo::SystemInfoWindow(owner_, {proc.path(), proc.path() + "/os-release"});
+        QPointer<windows::SystemInfoWindow> window =
+            new windows::SystemInfoWindow(owner_, {proc.path(), proc.path() + "/os-release"});
         window->open();
         QTRY_COMPARE(QApplication::activeWindow(), window.data());
 
@@ -193,7 +193,7 @@ private slots:
     {
         QFETCH(Way, way);
         platform::ScriptedProgramLauncher launcher;
-        QPointer<sysinfo::AboutWindow> about = newAbout(launcher);
+        QPointer<windows::AboutWindow> about = newAbout(launcher);
         about->open();
         QVERIFY(!owner_->isEnabled());
         QVERIFY(QTest::qWaitForWindowExposed(about));
@@ -207,7 +207,7 @@ private slots:
     void aboutRefusesTheWindowManagersClose()
     {
         platform::ScriptedProgramLauncher launcher;
-        QPointer<sysinfo::AboutWindow> about = newAbout(launcher);
+        QPointer<windows::AboutWindow> about = newAbout(launcher);
         about->open();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         QVERIFY(!(about->windowFlags() & Qt::WindowCloseButtonHint));
@@ -223,7 +223,7 @@ private slots:
     void aboutSystemInfoUnavailable()
     {
         platform::ScriptedProgramLauncher launcher;
-        QPointer<sysinfo::AboutWindow> about = newAbout(launcher);
+        QPointer<windows::AboutWindow> about = newAbout(launcher);
         boxes_.about = about;
         about->open();
         QVERIFY(QTest::qWaitForWindowExposed(about));
@@ -241,7 +241,7 @@ private slots:
         lookup_.set(platform::kSystemToolCommandKey, platform::kSystemToolCommandValue,
                     {platform::MachineValue::Text, "monitor --tab", 0});
         platform::ScriptedProgramLauncher launcher;
-        QPointer<sysinfo::AboutWindow> about = newAbout(launcher);
+        QPointer<windows::AboutWindow> about = newAbout(launcher);
         about->open();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         // Enter presses the button that has the focus.
@@ -260,7 +260,7 @@ private slots:
     {
         platform::ScriptedProgramLauncher launcher;
         for (int opening = 0; opening < 2; ++opening) {
-            QPointer<sysinfo::AboutWindow> about = newAbout(launcher);
+            QPointer<windows::AboutWindow> about = newAbout(launcher);
             about->open();
             auto* version = about->findChild<QLabel*>("lblVersion");
             QVERIFY(version);
@@ -278,11 +278,11 @@ private slots:
     }
 
 private:
-    sysinfo::AboutWindow* newAbout(platform::ProgramLauncher& launcher)
+    windows::AboutWindow* newAbout(platform::ProgramLauncher& launcher)
     {
         boxes_ = {};
         boxes_.owner = owner_;
-        return new sysinfo::AboutWindow(owner_, boxes_, lookup_, launcher);
+        return new windows::AboutWindow(owner_, boxes_, lookup_, launcher);
     }
 
     static void press(QWidget* window, QPushButton* ok, Way way)

@@ -5,6 +5,7 @@
 #include <QTest>
 
 using namespace tf;
+using namespace tf::engine;
 using platform::MsgIcon;
 using Refusal = Engine::Mp3InformationRefusal;
 

@@ -27,6 +27,8 @@
 #include <memory>
 
 using namespace tf;
+using namespace tf::engine;
+using namespace tf::windows;
 using namespace tf::tags;
 using platform::MsgAnswer;
 using platform::MsgIcon;

@@ -12,7 +12,9 @@
 #include <QRadioButton>
 #include <QScreen>
 
-namespace tf::conversion {
+namespace tf::windows {
+
+using conversion::EncodingSettings;
 
 const QString EncodingSettingsWindow::kCaption = QStringLiteral("Encoding settings");
 
@@ -215,4 +217,4 @@ void EncodingSettingsWindow::cancel()
     closeFromProgram();
 }
 
-} // namespace tf::conversion
+} // namespace tf::windows

@@ -7,8 +7,10 @@
 class QRadioButton;
 
 namespace tf::conversion {
-
 class EncodingSettings;
+}
+
+namespace tf::windows {
 
 // The encoding settings window "Encoding settings": bitrate (ten options) and sample rate
 // (half or full) shown from and stored into EncodingSettings. Each window is loaded afresh by
@@ -24,7 +26,7 @@ class EncodingSettingsWindow : public widgets::ChildWindow
 {
     Q_OBJECT
 public:
-    EncodingSettingsWindow(QWidget* owner, EncodingSettings& settings);
+    EncodingSettingsWindow(QWidget* owner, conversion::EncodingSettings& settings);
 
     void ok();     // Click of OK
     void cancel(); // Click of Cancel
@@ -41,10 +43,10 @@ protected:
 private:
     void load();
 
-    EncodingSettings& settings_;
+    conversion::EncodingSettings& settings_;
     std::array<QRadioButton*, 10> bitrates_{};
     QRadioButton* halfRateOption_ = nullptr;
     QRadioButton* fullRateOption_ = nullptr;
 };
 
-} // namespace tf::conversion
+} // namespace tf::windows

@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-namespace tf::shell {
+namespace tf::windows {
 
 ListDropTarget::ListDropTarget(QAbstractItemView* view) : QObject(view)
 {
@@ -53,4 +53,4 @@ bool ListDropTarget::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-} // namespace tf::shell
+} // namespace tf::windows

@@ -6,7 +6,7 @@
 class QAbstractItemView;
 class QMimeData;
 
-namespace tf::shell {
+namespace tf::windows {
 
 // Lets a list view take files dropped from a file manager: a drag that carries local files is
 // accepted, and a drop hands their paths, in the order the drag listed them, to filesDropped().
@@ -26,4 +26,4 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-} // namespace tf::shell
+} // namespace tf::windows

@@ -1,10 +1,10 @@
 #include "windows/main/MainWindow.h"
 
+#include "core/ProgramIdentity.h"
 #include "widgets/ClassicLook.h"
 #include "widgets/FixedWindowSize.h"
 #include "widgets/Label3D.h"
 #include "windows/conversion/EncodingSettingsWindow.h"
-#include "windows/main/AppTexts.h"
 #include "windows/main/ListDropTarget.h"
 #include "windows/main/ToolbarButtons.h"
 #include "windows/main/TrayIcon.h"
@@ -29,7 +29,7 @@
 #include <QScrollBar>
 #include <QTime>
 
-namespace tf {
+namespace tf::windows {
 
 namespace {
 using widgets::arial;
@@ -149,7 +149,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        shell::ToolbarButtons::paintStrip(p);
+        ToolbarButtons::paintStrip(p);
         for (const Line& l : kLines) {
             p.setPen(QPen(l.colour, l.width, Qt::SolidLine, Qt::FlatCap));
             p.drawLine(px(l.x1), px(l.y1), px(l.x2), px(l.y2));
@@ -157,10 +157,10 @@ protected:
     }
 };
 
-MainWindow::MainWindow(Engine& engine, QWidget* parent) : QMainWindow(parent), engine_(engine)
+MainWindow::MainWindow(engine::Engine& engine, QWidget* parent) : QMainWindow(parent), engine_(engine)
 {
     setObjectName(QLatin1String(controlName::kWindow));
-    setWindowTitle(texts::programTitle());
+    setWindowTitle(kProgramTitle);
     setFont(arial(8.25));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -238,7 +238,7 @@ void MainWindow::buildControls()
     positionBar_->setObjectName(QLatin1String(controlName::kPositionBar));
     positionBar_->setAccessibleName(QStringLiteral("Playing position"));
     placeTwips(positionBar_, 60, 4350, 4545, 225);
-    connect(positionBar_, &QScrollBar::valueChanged, &engine_, &Engine::positionBarMoved);
+    connect(positionBar_, &QScrollBar::valueChanged, &engine_, &engine::Engine::positionBarMoved);
 
     progressBar_ = new QProgressBar(surface_);
     progressBar_->setObjectName(QLatin1String(controlName::kProgressBar));
@@ -260,7 +260,7 @@ void MainWindow::buildControls()
     bannerLabel_->setGeometryTwips(3630, 90, 4515, 315);
     bannerLabel_->setForeColor1(widgets::toOleColor(colours::kWhite));
     bannerLabel_->setForeColor2(widgets::toOleColor(colours::kNavy));
-    bannerLabel_->setCaption(texts::bannerText());
+    bannerLabel_->setCaption(kProductName);
     bannerLabel_->setAlignment(widgets::Label3D::TextAlignment::Center);
     bannerLabel_->setFont3D(arial(12, FontWeight::Bold));
     bannerLabel_->setBackColor(widgets::toOleColor(colours::kSilver));
@@ -275,7 +275,7 @@ void MainWindow::buildControls()
     clockLabel_->setFont3D(arial(9, FontWeight::Bold));
     clockLabel_->setBackColor(widgets::toOleColor(colours::kSilver));
 
-    toolbar_ = new shell::ToolbarButtons(surface_);
+    toolbar_ = new ToolbarButtons(surface_);
     for (QWidget* w : {surface_, static_cast<QWidget*>(projectFrame_), static_cast<QWidget*>(listView_),
                        static_cast<QWidget*>(progressBar_), static_cast<QWidget*>(projectHeader_)})
         toolbar_->addResetSource(w);
@@ -283,11 +283,11 @@ void MainWindow::buildControls()
         toolbar_->addResetSource(b);
     for (QWidget* w : {static_cast<QWidget*>(bannerLabel_), static_cast<QWidget*>(clockLabel_),
                        static_cast<QWidget*>(statusLabel_), static_cast<QWidget*>(positionBar_)})
-        shell::ToolbarButtons::addQuietArea(w);
+        ToolbarButtons::addQuietArea(w);
     toolbar_->applyStacking();
 
-    tray_ = new shell::TrayIcon(this, windowIcon());
-    drop_ = new shell::ListDropTarget(listView_);
+    tray_ = new TrayIcon(this, windowIcon());
+    drop_ = new ListDropTarget(listView_);
     listView_->installEventFilter(this);
     listView_->viewport()->installEventFilter(this);
 }
@@ -358,7 +358,6 @@ void MainWindow::wireCommands()
     onAction(MenuAction::ProductsPage, [this] { engine_.openProductsPage(); });
     onAction(MenuAction::About, &MainWindow::showAbout);
 
-    using shell::ToolbarButtons;
     connect(toolbar_, &ToolbarButtons::newProjectRequested, this, [this] { engine_.newProject(); });
     connect(toolbar_, &ToolbarButtons::openProjectRequested, this, [this] { engine_.openProject(); });
     connect(toolbar_, &ToolbarButtons::saveProjectRequested, this, [this] { engine_.saveProject(); });
@@ -369,9 +368,9 @@ void MainWindow::wireCommands()
     connect(toolbar_, &ToolbarButtons::mp3InformationRequested, this, &MainWindow::showMp3Information);
     connect(toolbar_, &ToolbarButtons::helpRequested, this, [this] { engine_.showHelp(); });
 
-    connect(drop_, &shell::ListDropTarget::filesDropped, this,
+    connect(drop_, &ListDropTarget::filesDropped, this,
             [this](const QStringList& paths) { engine_.addDroppedFiles(paths); });
-    connect(tray_, &shell::TrayIcon::exitRequested, this, &MainWindow::endProgram);
+    connect(tray_, &TrayIcon::exitRequested, this, &MainWindow::endProgram);
 }
 
 void MainWindow::mirrorControls()
@@ -425,23 +424,23 @@ void MainWindow::endProgram()
 
 void MainWindow::showMp3Information()
 {
-    tags::showMp3Information(engine_, this, [this] { toolbar_->showMp3InformationRaised(); });
+    windows::showMp3Information(engine_, this, [this] { toolbar_->showMp3InformationRaised(); });
 }
 
 void MainWindow::showEncodingSettings()
 {
-    (new conversion::EncodingSettingsWindow(this, engine_.encodingSettings()))->open();
+    (new EncodingSettingsWindow(this, engine_.encodingSettings()))->open();
 }
 
 void MainWindow::showSystemInfo()
 {
-    (new sysinfo::SystemInfoWindow(this))->open();
+    (new SystemInfoWindow(this))->open();
 }
 
 void MainWindow::showAbout()
 {
-    (new sysinfo::AboutWindow(this, engine_.services().messages, engine_.services().machine,
-                              engine_.services().launcher))
+    (new AboutWindow(this, engine_.services().messages, engine_.services().machine,
+                     engine_.services().launcher))
         ->open();
 }
 
@@ -472,4 +471,4 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-} // namespace tf
+} // namespace tf::windows

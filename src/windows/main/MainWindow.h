@@ -20,13 +20,11 @@ class QScrollBar;
 namespace tf::widgets {
 class Label3D;
 }
-namespace tf::shell {
+namespace tf::windows {
+
 class ListDropTarget;
 class ToolbarButtons;
 class TrayIcon;
-} // namespace tf::shell
-
-namespace tf {
 
 // The main window: the project list, the six command buttons, the toolbar, the status band
 // (status text, position bar or progress bar, clock) and the menus. It presents an engine it
@@ -35,12 +33,12 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(Engine& engine, QWidget* parent = nullptr);
+    explicit MainWindow(engine::Engine& engine, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Engine& engine() const { return engine_; }
-    shell::ToolbarButtons* toolbar() const { return toolbar_; }
-    shell::TrayIcon* tray() const { return tray_; }
+    engine::Engine& engine() const { return engine_; }
+    ToolbarButtons* toolbar() const { return toolbar_; }
+    TrayIcon* tray() const { return tray_; }
 
     // Controls by their roles, for the commands and the tests.
     QListView* listView() const { return listView_; }
@@ -77,7 +75,7 @@ private:
     void mirrorControls();
     void tickClock();
 
-    Engine& engine_;
+    engine::Engine& engine_;
 
     QWidget* surface_ = nullptr;
     QListWidget* projectFrame_ = nullptr;
@@ -90,10 +88,10 @@ private:
     QLabel* statusLabel_ = nullptr;
     widgets::Label3D* bannerLabel_ = nullptr;
     widgets::Label3D* clockLabel_ = nullptr;
-    shell::ToolbarButtons* toolbar_ = nullptr;
-    shell::TrayIcon* tray_ = nullptr;
-    shell::ListDropTarget* drop_ = nullptr;
+    ToolbarButtons* toolbar_ = nullptr;
+    TrayIcon* tray_ = nullptr;
+    ListDropTarget* drop_ = nullptr;
     QTimer clockTimer_;
 };
 
-} // namespace tf
+} // namespace tf::windows

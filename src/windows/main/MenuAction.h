@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace tf {
+namespace tf::windows {
 
 // The entries of the main window's menus, in their order in the menus.
 enum class MenuAction
@@ -31,4 +31,4 @@ constexpr std::size_t menuActionIndex(MenuAction action)
     return static_cast<std::size_t>(action);
 }
 
-} // namespace tf
+} // namespace tf::windows

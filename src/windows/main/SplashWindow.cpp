@@ -3,21 +3,20 @@
 #include "core/ProgramIdentity.h"
 #include "widgets/ClassicLook.h"
 #include "widgets/FixedWindowSize.h"
-#include "windows/main/AppTexts.h"
 #include "windows/picture/ProgramPicture.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 
-namespace tf {
+namespace tf::windows {
 
 SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Logo"));
     // The splash has no caption: it is named by what it shows (and by what the window system
     // calls it), not by the main window's caption.
-    setAccessibleName(texts::bannerText());
+    setAccessibleName(kProductName);
     setFixedSize(widgets::twips::size(7395, 4485));
     new widgets::FixedWindowSize(this);
     setAutoFillBackground(true);
@@ -54,9 +53,9 @@ void SplashWindow::paintEvent(QPaintEvent*)
 
     p.setFont(widgets::arialPixels(40, widgets::FontWeight::Bold));
     p.setPen(widgets::colours::kWhite);
-    p.drawText(QRect(42, 162, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, texts::bannerText());
+    p.drawText(QRect(42, 162, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, kProductName);
     p.setPen(widgets::colours::kNavy);
-    p.drawText(QRect(40, 160, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, texts::bannerText());
+    p.drawText(QRect(40, 160, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, kProductName);
     p.setFont(widgets::arialPixels(20));
     p.drawText(QRect(40, 212, width() - 60, 30), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Version " TUNEFOLD_VERSION));
@@ -66,4 +65,4 @@ void SplashWindow::paintEvent(QPaintEvent*)
                QStringLiteral("Audio workbench for WAV and MP3 files"));
 }
 
-} // namespace tf
+} // namespace tf::windows

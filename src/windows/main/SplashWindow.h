@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace tf {
+namespace tf::windows {
 
 // The splash window: borderless, white, centred, 493 x 299 pixels, cut to a rounded
 // rectangle (0,0)-(494,300) whose corners are quarters of a 50 x 50 ellipse.
@@ -17,4 +17,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace tf
+} // namespace tf::windows

@@ -1,6 +1,5 @@
 #include "windows/main/ToolbarButtons.h"
 
-#include "engine/ShellTexts.h"
 #include "widgets/AccessiblePictureButton.h"
 #include "widgets/ClassicLook.h"
 #include "windows/main/ToolbarPictures.h"
@@ -12,9 +11,24 @@
 #include <QShortcut>
 #include <QWidget>
 
-namespace tf::shell {
+namespace tf::windows {
 
 namespace {
+
+namespace texts {
+
+// The buttons' tooltips.
+const QString kTipNewProject = QStringLiteral("Create new project");
+const QString kTipOpenProject = QStringLiteral("Open project");
+const QString kTipSaveProject = QStringLiteral("Save project");
+const QString kTipAddFiles = QStringLiteral("Add files");
+const QString kTipRemoveFiles = QStringLiteral("Remove files from project");
+const QString kTipMp3Information = QStringLiteral("MP3 Information");
+const QString kTipHelp = QStringLiteral("Help");
+const QString kTipUndo = QStringLiteral("Rückgängig");
+const QString kTipRedo = QStringLiteral("Wiederherstellen");
+
+} // namespace texts
 
 enum class ReleaseOrder
 {
@@ -320,4 +334,4 @@ bool ToolbarButtons::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-} // namespace tf::shell
+} // namespace tf::windows

@@ -9,7 +9,7 @@ class QLabel;
 class QPainter;
 class QWidget;
 
-namespace tf::shell {
+namespace tf::windows {
 
 // The nine image buttons of the main window. Each is three stacked 24 x 24 picture labels
 // (normal, raised, pressed; objectName "Image1".."Image30") on the given surface widget:
@@ -114,4 +114,4 @@ private:
     int pressed_ = -1; // the button whose release is awaited; its pressed picture has the pointer
 };
 
-} // namespace tf::shell
+} // namespace tf::windows

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace tf::shell {
+namespace tf::windows {
 
 namespace {
 
@@ -160,4 +160,4 @@ QImage ToolbarPictures::image(Icon icon, Look look)
     return img;
 }
 
-} // namespace tf::shell
+} // namespace tf::windows

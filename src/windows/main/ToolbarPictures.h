@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-namespace tf::shell {
+namespace tf::windows {
 
 // The 24 x 24 pictures of the toolbar buttons, drawn at run time on light grey (192, 192, 192).
 // Normal: the icon, no edge. Raised: a white edge along top and left, a grey (128, 128, 128)
@@ -36,4 +36,4 @@ public:
     static QPixmap pixmap(Icon icon, Look look) { return QPixmap::fromImage(image(icon, look)); }
 };
 
-} // namespace tf::shell
+} // namespace tf::windows

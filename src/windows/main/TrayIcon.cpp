@@ -1,6 +1,6 @@
 #include "windows/main/TrayIcon.h"
 
-#include "engine/ShellTexts.h"
+#include "core/ProgramIdentity.h"
 #include "platform/NotificationAreaWatch.h"
 #include "platform/StatusNotifierTray.h"
 #include "platform/WindowStacking.h"
@@ -11,13 +11,24 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace tf::shell {
+namespace tf::windows {
+
+namespace {
+namespace texts {
+
+// The entries of the icon's menu.
+const QString kTrayBack = QStringLiteral("Back to the Tavrel");
+const QString kTrayCancel = QStringLiteral("Cancel");
+const QString kTrayExit = QStringLiteral("Exit");
+
+} // namespace texts
+} // namespace
 
 TrayIcon::TrayIcon(QWidget* mainWindow, const QIcon& icon, Availability availability)
     : QObject(mainWindow), window_(mainWindow), availability_(availability)
 {
     tray_.setIcon(icon.isNull() ? ProgramPicture::icon() : icon);
-    tray_.setToolTip(texts::kProgramTitle);
+    tray_.setToolTip(kProgramTitle);
     if (window_ && platform::nativeWayland())
         window_->installEventFilter(this);
     // Queued: the icon's own mouse handling has returned before a notification is handled, so
@@ -176,4 +187,4 @@ void TrayIcon::restoreMainWindow(bool toFront)
     removeTrayIcon();
 }
 
-} // namespace tf::shell
+} // namespace tf::windows

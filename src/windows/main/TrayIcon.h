@@ -14,7 +14,7 @@ namespace tf::platform {
 class NotificationAreaWatch;
 }
 
-namespace tf::shell {
+namespace tf::windows {
 
 // The main window's icon in the notification area. Minimising the main window hides it behind
 // the icon (tip "Kaltun Tunefold 1.6"); a double-click on the icon brings the window back to the
@@ -102,4 +102,4 @@ private:
     int trayMessage_ = 0;
 };
 
-} // namespace tf::shell
+} // namespace tf::windows

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tf {
+namespace tf::windows {
 
 namespace {
 const QColor kTileTop(40, 40, 176);
@@ -98,4 +98,4 @@ QIcon ProgramPicture::icon()
     return programIcon;
 }
 
-} // namespace tf
+} // namespace tf::windows

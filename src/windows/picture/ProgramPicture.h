@@ -6,7 +6,7 @@
 class QPainter;
 class QRectF;
 
-namespace tf {
+namespace tf::windows {
 
 // The program's picture: a yellow note on a five-line staff, on a rounded navy tile. It is the
 // one source of the window and tray icon, the splash window's and the About window's picture,
@@ -29,4 +29,4 @@ public:
     static QIcon icon();
 };
 
-} // namespace tf
+} // namespace tf::windows

@@ -1,6 +1,6 @@
 #include "windows/sysinfo/AboutWindow.h"
 
-#include "sysinfo/SysInfoTexts.h"
+#include "core/ProgramIdentity.h"
 #include "widgets/ClassicLook.h"
 #include "windows/sysinfo/DialogKeys.h"
 #include "windows/sysinfo/TunefoldLogo.h"
@@ -12,9 +12,23 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace tf::sysinfo {
+namespace tf::windows {
 
 namespace {
+
+namespace texts {
+
+const QString kAboutTitle = QStringLiteral("About " TUNEFOLD_PRODUCT_NAME);
+const QString kVersion = QStringLiteral("Version " TUNEFOLD_VERSION);
+const QString kCopyright = QStringLiteral("Copyright \u00a9 Kaltun. All rights reserved.");
+const QString kDisclaimer = QStringLiteral(
+    "This program is provided as is, without warranty of any kind. You use it at your own risk; "
+    "the maker is not liable for any damage or loss of data that arises from its use. Copying or "
+    "passing on this program without the maker's permission is prohibited.");
+const QString kOk = QStringLiteral("&OK");
+const QString kSystemInfoButton = QStringLiteral("&System Info");
+
+} // namespace texts
 using widgets::arial;
 using widgets::FontWeight;
 namespace colours = widgets::colours;
@@ -55,7 +69,7 @@ AboutWindow::AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const pl
     image->setPixmap(QPixmap::fromImage(tunefoldLogo()));
     image->setGeometry(10, 10, 82, 91);
 
-    makeLabel(this, "lblTitle", texts::kProductName, arial(20.25, FontWeight::Bold), {102, 8});
+    makeLabel(this, "lblTitle", kProductName, arial(20.25, FontWeight::Bold), {102, 8});
     versionLabel_ = makeLabel(this, "lblVersion", texts::kVersion, arial(11.25, FontWeight::Bold), {104, 42});
     makeLabel(this, "Label5", texts::kCopyright, arial(9), {104, 64});
     QLabel* disclaimer = makeLabel(this, "lblDisclaimer", texts::kDisclaimer, arial(8.25), {10, 218});
@@ -73,7 +87,7 @@ AboutWindow::AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const pl
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    connect(&model_.colourCycle(), &VersionColourCycle::colourChanged, this, &AboutWindow::showVersionColour);
+    connect(&model_.colourCycle(), &sysinfo::VersionColourCycle::colourChanged, this, &AboutWindow::showVersionColour);
     model_.colourCycle().start();
 }
 
@@ -113,4 +127,4 @@ void AboutWindow::showVersionColour(quint32 rgb)
     versionLabel_->setPalette(palette);
 }
 
-} // namespace tf::sysinfo
+} // namespace tf::windows

@@ -6,7 +6,7 @@
 class QLabel;
 class QPushButton;
 
-namespace tf::sysinfo {
+namespace tf::windows {
 
 // The About window: logo, name, version (whose colour cycles every 6.2 s, afresh at every
 // opening), two legal notices, "&OK" and "&System Info". Open it with open() (it disables its
@@ -24,7 +24,7 @@ public:
 
     QPushButton* okButton() const { return okButton_; }
     QPushButton* sysInfoButton() const { return systemInfoButton_; }
-    const VersionColourCycle& colourCycle() const { return model_.colourCycle(); }
+    const sysinfo::VersionColourCycle& colourCycle() const { return model_.colourCycle(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -35,10 +35,10 @@ private:
     void systemInfoClicked();
     void showVersionColour(quint32 rgb);
 
-    AboutModel model_;
+    sysinfo::AboutModel model_;
     QLabel* versionLabel_;
     QPushButton* okButton_;
     QPushButton* systemInfoButton_;
 };
 
-} // namespace tf::sysinfo
+} // namespace tf::windows

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-namespace tf::sysinfo {
+namespace tf::windows {
 
 bool pressDialogKey(QKeyEvent* event, const QWidget* window, QPushButton* defaultButton,
                     QPushButton* cancelButton)
@@ -27,4 +27,4 @@ bool pressDialogKey(QKeyEvent* event, const QWidget* window, QPushButton* defaul
     }
 }
 
-} // namespace tf::sysinfo
+} // namespace tf::windows

@@ -4,7 +4,7 @@ class QKeyEvent;
 class QPushButton;
 class QWidget;
 
-namespace tf::sysinfo {
+namespace tf::windows {
 
 // The keys of a window with a default and a cancel button: Esc clicks cancelButton; Enter
 // clicks the push button that has the focus, else defaultButton. Returns true when the key
@@ -12,4 +12,4 @@ namespace tf::sysinfo {
 bool pressDialogKey(QKeyEvent* event, const QWidget* window, QPushButton* defaultButton,
                     QPushButton* cancelButton);
 
-} // namespace tf::sysinfo
+} // namespace tf::windows

@@ -1,6 +1,6 @@
 #include "windows/sysinfo/SystemInfoWindow.h"
 
-#include "sysinfo/SysInfoTexts.h"
+#include "core/ProgramIdentity.h"
 #include "widgets/ClassicLook.h"
 #include "windows/sysinfo/DialogKeys.h"
 
@@ -13,9 +13,24 @@
 
 #include <utility>
 
-namespace tf::sysinfo {
+namespace tf::windows {
 
 namespace {
+
+namespace texts {
+
+const QString kSystemInfoTitle = QStringLiteral(TUNEFOLD_PRODUCT_NAME " - System Info");
+const QString kSystemCaption = QStringLiteral("System:");
+const QString kComputerCaption = QStringLiteral("Computername:");
+const QString kUserCaption = QStringLiteral("Username:");
+const QString kCpuCaption = QStringLiteral("CPU:");
+const QString kCpuCountCaption = QStringLiteral("Numbers of CPU\u00b4s:");
+const QString kWholeRamCaption = QStringLiteral("Whole RAM:");
+const QString kUsedRamCaption = QStringLiteral("Used RAM:");
+const QString kFreeRamCaption = QStringLiteral("Free RAM:");
+const QString kOk = QStringLiteral("&OK");
+
+} // namespace texts
 using widgets::colours::kBlue;
 using widgets::colours::kNavy;
 const QColor kBackground(192, 192, 255);
@@ -53,7 +68,7 @@ void showValue(QLabel* label, const QString& value)
 }
 } // namespace
 
-SystemInfoWindow::SystemInfoWindow(QWidget* owner, SystemFacts::Sources sources, int refreshMs)
+SystemInfoWindow::SystemInfoWindow(QWidget* owner, sysinfo::SystemFacts::Sources sources, int refreshMs)
     : ChildWindow(owner, Qt::FramelessWindowHint | Qt::Tool), model_(std::move(sources))
 {
     setWindowTitle(texts::kSystemInfoTitle);
@@ -144,7 +159,7 @@ void SystemInfoWindow::activate()
     // re-map it for nothing.
     if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         setTopmost();
-    const SystemInfoModel::TextRows rows = model_.textRows();
+    const sysinfo::SystemInfoModel::TextRows rows = model_.textRows();
     showValue(systemLabel_, rows.system);
     showValue(computerNameLabel_, rows.computerName);
     showValue(userNameLabel_, rows.userName);
@@ -170,7 +185,7 @@ void SystemInfoWindow::deactivate()
 
 void SystemInfoWindow::refreshMemory()
 {
-    const SystemInfoModel::MemoryRows rows = model_.memoryRows();
+    const sysinfo::SystemInfoModel::MemoryRows rows = model_.memoryRows();
     setIfChanged(totalMemoryLabel_, rows.total);
     setIfChanged(freeMemoryLabel_, rows.free);
     setIfChanged(usedMemoryLabel_, rows.used);
@@ -183,4 +198,4 @@ void SystemInfoWindow::okClicked()
     closeFromProgram();
 }
 
-} // namespace tf::sysinfo
+} // namespace tf::windows

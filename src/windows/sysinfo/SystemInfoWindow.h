@@ -8,7 +8,7 @@
 class QLabel;
 class QPushButton;
 
-namespace tf::sysinfo {
+namespace tf::windows {
 
 // The system information window: a borderless light-blue window with eight rows of facts
 // about this computer (SystemInfoModel's texts) and an OK button. Open it with open() (it disables its owner and goes
@@ -24,7 +24,7 @@ public:
     // an open window costs next to nothing.
     static constexpr int kRefreshMs = 50;
 
-    explicit SystemInfoWindow(QWidget* owner, SystemFacts::Sources sources = {}, int refreshMs = kRefreshMs);
+    explicit SystemInfoWindow(QWidget* owner, sysinfo::SystemFacts::Sources sources = {}, int refreshMs = kRefreshMs);
 
     QPushButton* okButton() const { return okButton_; }
 
@@ -39,7 +39,7 @@ private:
     void refreshMemory();
     void okClicked();
 
-    SystemInfoModel model_;
+    sysinfo::SystemInfoModel model_;
     QTimer refreshTimer_;
     QLabel* systemLabel_;       // System
     QLabel* computerNameLabel_; // Computer name
@@ -53,4 +53,4 @@ private:
     bool activated_ = false;
 };
 
-} // namespace tf::sysinfo
+} // namespace tf::windows

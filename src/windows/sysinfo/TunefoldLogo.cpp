@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-namespace tf::sysinfo {
+namespace tf::windows {
 
 QImage tunefoldLogo()
 {
@@ -26,4 +26,4 @@ QImage tunefoldLogo()
     return image;
 }
 
-} // namespace tf::sysinfo
+} // namespace tf::windows

@@ -3,9 +3,9 @@
 #include "engine/Engine.h"
 #include "windows/tags/TagEditorWindow.h"
 
-namespace tf::tags {
+namespace tf::windows {
 
-TagEditorWindow* showMp3Information(Engine& engine, QWidget* mainWindow,
+TagEditorWindow* showMp3Information(engine::Engine& engine, QWidget* mainWindow,
                                     const std::function<void()>& resetToolbarButton)
 {
     if (resetToolbarButton)
@@ -18,4 +18,4 @@ TagEditorWindow* showMp3Information(Engine& engine, QWidget* mainWindow,
     return info;
 }
 
-} // namespace tf::tags
+} // namespace tf::windows

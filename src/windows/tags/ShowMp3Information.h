@@ -4,11 +4,11 @@
 
 class QWidget;
 
-namespace tf {
+namespace tf::engine {
 class Engine;
 }
 
-namespace tf::tags {
+namespace tf::windows {
 
 class TagEditorWindow;
 
@@ -20,7 +20,7 @@ class TagEditorWindow;
 // resting look; may be empty). When the engine gives a path it opens the tag editor on it,
 // disables 'mainWindow' while it is open, and returns the window (it deletes itself when
 // closed); nullptr when nothing was opened. 'engine' must outlive the window.
-TagEditorWindow* showMp3Information(Engine& engine, QWidget* mainWindow,
+TagEditorWindow* showMp3Information(engine::Engine& engine, QWidget* mainWindow,
                                     const std::function<void()>& resetToolbarButton);
 
-} // namespace tf::tags
+} // namespace tf::windows

@@ -1,7 +1,7 @@
 #include "windows/tags/TagEditorWindow.h"
 
 #include "platform/MessageBoxes.h"
-#include "tags/TagTexts.h"
+#include "core/ProgramIdentity.h"
 #include "widgets/ClassicLook.h"
 #include "windows/tags/Windows1252Validator.h"
 #include "windows/tags/YearEdit.h"
@@ -17,18 +17,37 @@
 
 #include <algorithm>
 
-namespace tf::tags {
+namespace tf::windows {
 
 namespace {
+
+namespace texts {
+
+const QString kWindowCaption = QStringLiteral(TUNEFOLD_PRODUCT_NAME " - Mpeg Tag Editor v" TUNEFOLD_VERSION);
+const QString kEditorBoxTitle = QStringLiteral(TUNEFOLD_PRODUCT_NAME " - Mpeg Tag Editor");
+const QString kDeleteBoxTitle = QStringLiteral("Delete Mpeg-Tag");
+
+const QString kSaved = QStringLiteral("The Mpeg Tag has been successful saved.");
+const QString kConfirmDelete = QStringLiteral("Do you really want to delete the Mpeg Tag?");
+const QString kSaveFailed = QStringLiteral("The Mpeg Tag could not be saved.");
+const QString kRemoveFailed = QStringLiteral("The Mpeg Tag could not be deleted.");
+
+// Design captions of the controls.
+const QString kRemoveButton = QStringLiteral("Remove Tag");
+const QString kSaveButton = QStringLiteral("Save Tag");
+const QString kFrameCaption = QStringLiteral("Mpeg Info:");
+const QString kArtist = QStringLiteral("Artist:");
+const QString kTitle = QStringLiteral("Title:");
+const QString kAlbum = QStringLiteral("Album:");
+const QString kComment = QStringLiteral("Comment:");
+const QString kGenre = QStringLiteral("Genre:");
+const QString kYear = QStringLiteral("Year:");
+
+} // namespace texts
 
 void place(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(widgets::twips::rect(left, top, width, height));
-}
-
-QString text(const char* s)
-{
-    return QString::fromUtf8(s);
 }
 
 bool allDigits(const QString& s)
@@ -55,7 +74,7 @@ TagEditorWindow::TagEditorWindow(QWidget* mainWindow, const QString& path, platf
       boxes_(boxes)
 {
     setObjectName(QStringLiteral("Info"));
-    setWindowTitle(text(texts::kWindowCaption));
+    setWindowTitle(texts::kWindowCaption);
     // The design's outer size, used as the inner size: the controls reach down to 2910 twips.
     setFixedSize(widgets::twips::size(6855, 2985));
     buildControls();
@@ -74,18 +93,18 @@ void TagEditorWindow::buildControls()
     pathEdit_->setFont(font);
     place(pathEdit_, 90, 120, 4215, 300);
 
-    removeButton_ = new QPushButton(text(texts::kRemoveButton), this);
+    removeButton_ = new QPushButton(texts::kRemoveButton, this);
     removeButton_->setObjectName(QStringLiteral("Command1"));
     place(removeButton_, 4380, 120, 1185, 315);
-    saveButton_ = new QPushButton(text(texts::kSaveButton), this);
+    saveButton_ = new QPushButton(texts::kSaveButton, this);
     saveButton_->setObjectName(QStringLiteral("Command2"));
     place(saveButton_, 5610, 120, 1185, 315);
 
-    tagFrame_ = new QGroupBox(text(texts::kFrameCaption), this);
+    tagFrame_ = new QGroupBox(texts::kFrameCaption, this);
     tagFrame_->setObjectName(QStringLiteral("Frame1"));
     tagFrame_->setFont(font);
     place(tagFrame_, 90, 570, 2265, 2325);
-    const QStringList captions = HeaderFormat::designCaptions();
+    const QStringList captions = tags::HeaderFormat::designCaptions();
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(captions.at(i), tagFrame_);
         label->setObjectName(QStringLiteral("Label%1").arg(15 + i));
@@ -94,8 +113,8 @@ void TagEditorWindow::buildControls()
         headerLabels_[i] = label;
     }
 
-    const auto addLabel = [&](const char* caption, int number, int top, int width) {
-        auto* label = new QLabel(text(caption), this);
+    const auto addLabel = [&](const QString& caption, int number, int top, int width) {
+        auto* label = new QLabel(caption, this);
         label->setObjectName(QStringLiteral("Label%1").arg(number));
         label->setFont(font);
         place(label, 2580, top, width, 285);
@@ -158,7 +177,7 @@ void TagEditorWindow::load(const QString& path)
     pathEdit_->setCursorPosition(0);           // show the start of a long path
     pathEdit_->setToolTip(wholeTextTip(path)); // and the whole of it in the tip
 
-    genreBox_->addItems(TagEditorModel::genreNames());
+    genreBox_->addItems(tags::TagEditorModel::genreNames());
     genreBox_->setCurrentIndex(-1);
 
     model_.read(path);
@@ -178,7 +197,7 @@ void TagEditorWindow::showFile()
 void TagEditorWindow::showTagFields()
 {
     // setText runs each box's change rule, which hands the same value back to the model.
-    const Mp3Info& info = model_.component();
+    const tags::Mp3Info& info = model_.component();
     artistEdit_->setText(info.artist());
     titleEdit_->setText(info.title());
     albumEdit_->setText(info.album());
@@ -200,24 +219,24 @@ void TagEditorWindow::yearChanged(const QString& t)
 void TagEditorWindow::saveTag()
 {
     setNotTopmost();
-    const Result<TagFailure> result = model_.save(genreBox_->currentText());
+    const Result<tags::TagFailure> result = model_.save(genreBox_->currentText());
     if (!result.ok()) {
         reportFailure(texts::kSaveFailed, result);
         setTopmost();
         return;
     }
     showFile();
-    boxes_.show(text(texts::kSaved), text(texts::kEditorBoxTitle), platform::MsgIcon::Information);
+    boxes_.show(texts::kSaved, texts::kEditorBoxTitle, platform::MsgIcon::Information);
     setTopmost();
 }
 
 void TagEditorWindow::removeTag()
 {
     setNotTopmost();
-    const platform::MsgAnswer answer = boxes_.show(text(texts::kConfirmDelete), text(texts::kDeleteBoxTitle),
+    const platform::MsgAnswer answer = boxes_.show(texts::kConfirmDelete, texts::kDeleteBoxTitle,
                                                    platform::MsgIcon::Question, platform::MsgButtons::YesNo);
     if (answer == platform::MsgAnswer::Yes) {
-        const Result<TagFailure> result = model_.remove();
+        const Result<tags::TagFailure> result = model_.remove();
         if (result.ok()) {
             artistEdit_->setText(QString());
             titleEdit_->setText(QString());
@@ -231,10 +250,10 @@ void TagEditorWindow::removeTag()
     setTopmost();
 }
 
-void TagEditorWindow::reportFailure(const char* what, const Result<TagFailure>& result)
+void TagEditorWindow::reportFailure(const QString& what, const Result<tags::TagFailure>& result)
 {
-    boxes_.show(text(what) + QStringLiteral("\n\n") + result.reason(), text(texts::kEditorBoxTitle),
+    boxes_.show(what + QStringLiteral("\n\n") + result.reason(), texts::kEditorBoxTitle,
                 platform::MsgIcon::Critical);
 }
 
-} // namespace tf::tags
+} // namespace tf::windows

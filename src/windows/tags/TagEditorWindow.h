@@ -13,7 +13,7 @@ namespace tf::platform {
 class MessageBoxes;
 }
 
-namespace tf::tags {
+namespace tf::windows {
 
 class YearEdit;
 
@@ -39,7 +39,7 @@ public:
     void saveTag();
     void removeTag();
 
-    const Mp3Info& component() const { return model_.component(); }
+    const tags::Mp3Info& component() const { return model_.component(); }
 
 private:
     void buildControls();
@@ -47,10 +47,10 @@ private:
     void showFile();
     void showTagFields();
     void yearChanged(const QString& text);
-    void reportFailure(const char* what, const Result<TagFailure>& result);
+    void reportFailure(const QString& what, const Result<tags::TagFailure>& result);
 
     platform::MessageBoxes& boxes_;
-    TagEditorModel model_;
+    tags::TagEditorModel model_;
 
     QLineEdit* pathEdit_ = nullptr;
     QPushButton* removeButton_ = nullptr;
@@ -65,4 +65,4 @@ private:
     YearEdit* yearEdit_ = nullptr;
 };
 
-} // namespace tf::tags
+} // namespace tf::windows

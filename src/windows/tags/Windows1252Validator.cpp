@@ -2,11 +2,11 @@
 
 #include "core/Windows1252.h"
 
-namespace tf::tags {
+namespace tf::windows {
 
 QValidator::State Windows1252Validator::validate(QString& input, int&) const
 {
     return Windows1252::canEncode(input) ? Acceptable : Invalid;
 }
 
-} // namespace tf::tags
+} // namespace tf::windows

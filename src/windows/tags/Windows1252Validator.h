@@ -2,7 +2,7 @@
 
 #include <QValidator>
 
-namespace tf::tags {
+namespace tf::windows {
 
 // Accepts text only while every character of it has a Windows-1252 byte, the code page of the
 // ID3v1 text fields. A line edit that uses it refuses a typed character, or a whole pasted or
@@ -16,4 +16,4 @@ public:
     State validate(QString& input, int& pos) const override;
 };
 
-} // namespace tf::tags
+} // namespace tf::windows

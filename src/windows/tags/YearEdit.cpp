@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-namespace tf::tags {
+namespace tf::windows {
 
 YearEdit::YearEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -26,4 +26,4 @@ void YearEdit::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-} // namespace tf::tags
+} // namespace tf::windows

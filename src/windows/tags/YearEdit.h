@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-namespace tf::tags {
+namespace tf::windows {
 
 // The tag editor's year box: at most 4 characters, and a key filter that lets only the digits
 // 0 to 9 through. Every other typed character, Backspace included, is discarded with the
@@ -21,4 +21,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-} // namespace tf::tags
+} // namespace tf::windows
