@@ -4,9 +4,12 @@
 # make bench  run every benchmark and print one table
 # make install  build and install into PREFIX (default /usr/local), below DESTDIR when it is set
 # make package  build the Debian package $(BUILD)/tunefold_<version>_<arch>.deb
+# WERROR=ON turns every compiler warning into an error (CI builds).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+WERROR ?= OFF
+CMAKE_FLAGS += -DTUNEFOLD_WERROR=$(WERROR)
 ifeq ($(SANITIZE),1)
 BUILD := build-sanitize
 CMAKE_FLAGS += -DTUNEFOLD_SANITIZE=ON

@@ -8,6 +8,8 @@
 #   scripts/fuzz.sh                                   every target (make fuzz, CI)
 #   FUZZ_SECONDS=3600 scripts/fuzz.sh fuzz_mp3info    one target, for an hour
 #
+# WERROR=ON (as in CI) makes every compiler warning an error.
+#
 # The inputs a run adds are kept in fuzz-out/<target>/corpus for the next run, findings and the
 # log go to fuzz-out/<target>/; nothing is written into fuzz/.
 set -euo pipefail
@@ -33,7 +35,7 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNEFOLD_FUZZ=ON \
-    "${launcher[@]}" >/dev/null
+    -DTUNEFOLD_WERROR="${WERROR:-OFF}" "${launcher[@]}" >/dev/null
 
 broken=()
 for t in "${targets[@]}"; do

@@ -31,6 +31,7 @@ public:
     void appendMany(const QStringList& texts); // one model notification for all
     void removeAt(int i);                      // later entries move up by one
     void removeRows(const QList<int>& ascendingIndexes);
+    using QAbstractListModel::removeRows; // the model's own, which removes nothing
     void replaceAll(const QStringList& texts); // clears selection and current entry
     void clear();
 

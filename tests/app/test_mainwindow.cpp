@@ -116,10 +116,10 @@ private slots:
     {
         Engine engine(services, platform::silentAudioOutputFactory());
         MainWindow w(engine);
-        const QRect clock = w.clockLabel()->geometry();
-        QCOMPARE(clock.right(), 546); // 8205 twips
-        QCOMPARE(w.width(), 549);     // the window's inner width
-        QVERIFY(w.width() - 1 - clock.right() >= 2);
+        const QRect clockRect = w.clockLabel()->geometry();
+        QCOMPARE(clockRect.right(), 546); // 8205 twips
+        QCOMPARE(w.width(), 549);         // the window's inner width
+        QVERIFY(w.width() - 1 - clockRect.right() >= 2);
     }
 
     void statusBandMirrorsTheModel()
