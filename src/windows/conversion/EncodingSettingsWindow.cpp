@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -56,9 +57,10 @@ void paintSilverNavy(QWidget* w)
 class OptionGroupKeys : public QObject
 {
 public:
-    OptionGroupKeys(const QList<QRadioButton*>& options, QObject* parent) : QObject(parent), options_(options)
+    OptionGroupKeys(const QList<QRadioButton*>& options, QObject* parent) : QObject(parent)
     {
-        for (QRadioButton* option : options_) {
+        for (QRadioButton* option : options) {
+            options_.append(option);
             option->installEventFilter(this);
             connect(option, &QRadioButton::toggled, this, [this](bool on) {
                 if (on)
@@ -71,7 +73,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* option = static_cast<QRadioButton*>(watched);
+        // While the window is destroyed, an option may still get a focus event from within its
+        // base class's destructor, when it is no longer a radio button; it is left alone then.
+        auto* option = qobject_cast<QRadioButton*>(watched);
+        if (!option)
+            return false;
         if (event->type() == QEvent::FocusIn) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !option->isChecked())
@@ -87,11 +93,14 @@ protected:
 private:
     void placeTabStop()
     {
-        for (QRadioButton* option : options_)
-            option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        for (const QPointer<QObject>& watched : options_) {
+            if (auto* option = qobject_cast<QRadioButton*>(watched.data()))
+                option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        }
     }
 
-    QList<QRadioButton*> options_;
+    // Options already destroyed with the window read as null.
+    QList<QPointer<QObject>> options_;
 };
 
 } // namespace
