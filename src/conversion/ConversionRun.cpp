@@ -1,5 +1,6 @@
 #include "conversion/ConversionRun.h"
 
+#include "conversion/ConversionJob.h"
 #include "core/AppState.h"
 #include "core/AtomicOutput.h"
 #include "core/EventWait.h"
@@ -11,6 +12,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+
+#include <algorithm>
 
 namespace tf::conversion {
 
@@ -37,8 +42,30 @@ QString replacedFile(const QString& output)
 
 ConversionRun::ConversionRun(AppState& state, MainControls& controls, ProjectList& list,
                              platform::MessageBoxes& messages, QObject* parent)
-    : QObject(parent), controls_(controls), state_(state), list_(list), messages_(messages)
+    : QObject(parent), controls_(controls), state_(state), list_(list), messages_(messages),
+      filesAtOnce_(filesAtOnceOnThisMachine())
 {
+    displayInterval_.setSingleShot(true);
+    displayInterval_.setInterval(kDisplayIntervalMs);
+    connect(&displayInterval_, &QTimer::timeout, this, &ConversionRun::displayIntervalOver);
+}
+
+ConversionRun::~ConversionRun() = default;
+
+void ConversionRun::setFilesAtOnce(int files)
+{
+    filesAtOnce_ = std::max(files, 1);
+}
+
+int ConversionRun::filesAtOnceOnThisMachine()
+{
+    const int processors = QThread::idealThreadCount();
+    return processors > 2 ? processors - 1 : std::max(processors, 1);
+}
+
+bool ConversionRun::fileInWork() const
+{
+    return shown_ && shown_->working();
 }
 
 void ConversionRun::run()
@@ -58,7 +85,7 @@ void ConversionRun::run()
             break;
         }
     }
-    runEnded();
+    dropJobs();
     entries_.clear();
 
     if (!lastFailure_.isEmpty())
@@ -145,18 +172,183 @@ Result<> ConversionRun::convertFile(const QString& input, const QString& target)
     const std::optional<Result<>> ended = waitForFileEnd();
     if (!ended) {
         // The program is quitting: the output is dropped with the component's work.
-        stopFile();
+        shown_.reset();
         return Result<>::failure(QStringLiteral("the program is closing"));
     }
     if (!*ended)
         return *ended;
-    const Result<> checked = verify(input, output->contentPath());
+    const Result<> checked = verify(*shown_, output->contentPath());
     if (!checked)
         return checked;
     // The name is given in one step, replacing an existing file of that name.
     if (!output->commit())
         return Result<>::failure(QStringLiteral("the output cannot be put in place"));
     return {};
+}
+
+Result<> ConversionRun::prepareJob(const QString& input, std::unique_ptr<AtomicOutput>& output,
+                                   std::unique_ptr<ConversionJob>& job)
+{
+    if (const Result<> opened = openOutput(*output); !opened)
+        return opened;
+    job = newJob(input, std::move(output));
+    ConversionJob* j = job.get();
+    connect(j, &ConversionJob::progress, this, [this, j] { jobProgress(j); });
+    connect(j, &ConversionJob::ended, this, [this, j] { jobEnded(j); });
+    return job->prepare();
+}
+
+Result<> ConversionRun::startFile(const QString& input, std::unique_ptr<AtomicOutput>& output)
+{
+    std::unique_ptr<ConversionJob> job = takeJobAhead();
+    if (!job) {
+        if (const Result<> prepared = prepareJob(input, output, job); !prepared)
+            return prepared;
+    }
+    if (const Result<> read = turnBegins(); !read)
+        return read;
+    if (job->started() && !convertsAsNow(*job)) {
+        // Done ahead otherwise than its turn converts it: done again.
+        if (const Result<> prepared = prepareJob(input, output, job); !prepared)
+            return prepared;
+    }
+    if (!job->started())
+        startJob(*job, true);
+    // What was done ahead otherwise than its turn would do it now is done ahead anew.
+    for (auto it = ahead_.begin(); it != ahead_.end();)
+        it = it->second && !convertsAsNow(*it->second) ? ahead_.erase(it) : std::next(it);
+    output = job->takeOutput();
+    shown_ = std::move(job);
+    showJob();
+    workAhead();
+    return {};
+}
+
+std::unique_ptr<ConversionJob> ConversionRun::takeJobAhead()
+{
+    std::unique_ptr<ConversionJob> job;
+    if (const auto it = ahead_.find(position_); it != ahead_.end())
+        job = std::move(it->second);
+    // Files before this one were skipped at their turn.
+    ahead_.erase(ahead_.begin(), ahead_.upper_bound(position_));
+    // A failure is left to the file's turn, which does it again; so is an input that has
+    // changed since.
+    if (job && ((job->outcome() && !*job->outcome()) || !job->inputUnchanged()))
+        job.reset();
+    return job;
+}
+
+void ConversionRun::workAhead()
+{
+    if (!running_)
+        return;
+    int working = shown_ && shown_->working() ? 1 : 0;
+    int kept = 0;
+    for (const auto& [position, job] : ahead_) {
+        if (job) {
+            ++kept;
+            working += job->outcome() ? 0 : 1;
+        }
+    }
+    if (working >= filesAtOnce_ || kept >= kMostFilesAhead || !mayWorkAhead())
+        return;
+    for (const FileAhead& file : filesAhead(kMostFilesAhead)) {
+        if (working >= filesAtOnce_ || kept >= kMostFilesAhead)
+            break;
+        if (ahead_.count(file.position))
+            continue;
+        auto output = std::make_unique<AtomicOutput>(file.target);
+        std::unique_ptr<ConversionJob> job;
+        if (prepareJob(file.input, output, job)) {
+            startJob(*job, false);
+            ++working;
+            ++kept;
+        } else {
+            job.reset();
+        }
+        // A file that could not start here is left to its turn.
+        ahead_[file.position] = std::move(job);
+    }
+}
+
+void ConversionRun::jobProgress(ConversionJob* job)
+{
+    if (job != shown_.get())
+        return;
+    if (displayInterval_.isActive())
+        progressWaits_ = true;
+    else
+        showProgress(job->count());
+}
+
+void ConversionRun::displayIntervalOver()
+{
+    if (progressWaits_ && shown_)
+        showProgress(shown_->count());
+}
+
+void ConversionRun::jobEnded(ConversionJob* job)
+{
+    if (job == shown_.get())
+        componentEnded(*job->outcome());
+    else
+        workAhead();
+}
+
+void ConversionRun::showJob()
+{
+    const qint32 total = shown_->total();
+    // A total of 0 cannot be divided: the bar shows full, the file counts as all done.
+    controls_.setProgressMax(total > 0 ? total : 1);
+    if (total <= 0)
+        controls_.setProgressValue(1);
+    controls_.setProgressVisible(true);
+    controls_.setStatusTextVisible(true);
+    controls_.setAllButtonsEnabled(false);
+    displayInterval_.stop();
+    progressWaits_ = false;
+    const std::optional<Result<>>& outcome = shown_->outcome();
+    if (total <= 0)
+        controls_.setStatusText(progressText(*shown_, 0));
+    else if (outcome || shown_->count() > 0)
+        showProgress(outcome ? total : shown_->count());
+    if (outcome) {
+        // Done ahead to its end: it ends at once, after its display has been seen.
+        QMetaObject::invokeMethod(
+            this,
+            [this, job = QPointer<ConversionJob>(shown_.get())] {
+                if (job && job == shown_.get())
+                    componentEnded(*job->outcome());
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void ConversionRun::showProgress(qint32 count)
+{
+    const qint32 total = shown_->total();
+    controls_.setStatusText(progressText(*shown_, count));
+    controls_.setProgressValue(total > 0 ? count : 1);
+    progressWaits_ = false;
+    displayInterval_.start();
+}
+
+void ConversionRun::componentEnded(const Result<>& result)
+{
+    // The last progress that waited for its display is seen before the end.
+    if (progressWaits_)
+        showProgress(shown_->count());
+    displayInterval_.stop();
+    controls_.resetAfterComponentEnd();
+    emit fileEnded(result);
+}
+
+void ConversionRun::dropJobs()
+{
+    displayInterval_.stop();
+    progressWaits_ = false;
+    shown_.reset();
+    ahead_.clear();
 }
 
 std::optional<Result<>> ConversionRun::waitForFileEnd()
@@ -175,23 +367,6 @@ Result<> ConversionRun::openOutput(AtomicOutput& output)
     if (!output.open())
         return Result<>::failure(QStringLiteral("the folder cannot be written"));
     return {};
-}
-
-void ConversionRun::showFileProgress(qint32 total)
-{
-    // A total of 0 cannot be divided: the bar shows full, the file counts as all done.
-    controls_.setProgressMax(total > 0 ? total : 1);
-    if (total <= 0)
-        controls_.setProgressValue(1);
-    controls_.setProgressVisible(true);
-    controls_.setStatusTextVisible(true);
-    controls_.setAllButtonsEnabled(false);
-}
-
-void ConversionRun::componentEnded(const Result<>& result)
-{
-    controls_.resetAfterComponentEnd();
-    emit fileEnded(result);
 }
 
 void ConversionRun::restore()

@@ -39,7 +39,6 @@ struct Rig
     MainControls& controls = engine.controls();
     ProjectList& list = engine.projectList();
     codec::Player& player = engine.player();
-    codec::Player& decoder = engine.decoder();
     codec::WaveAudioDevice& device = static_cast<codec::WaveAudioDevice&>(engine.device());
     playback::Transport& transport = engine.transport();
     conversion::EncodingRun& encoding = engine.encodingRun();
@@ -289,7 +288,7 @@ private slots:
         QTimer::singleShot(0, [&] {
             d.list.setCurrentIndex(tuneIndex);
             d.transport.play(); // "&Play" from the menu, while long.mp3 is decoded
-            playedDuringDecode = d.decoder.isBusy() && d.state.playback.mp3Playing();
+            playedDuringDecode = d.decoding.fileInWork() && d.state.playback.mp3Playing();
         });
         d.decoding.run();
         QVERIFY(playedDuringDecode);

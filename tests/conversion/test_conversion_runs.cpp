@@ -1,3 +1,4 @@
+#include "DecoderScript.h"
 #include "EncoderScript.h"
 #include "ScriptedMessageBoxes.h"
 #include "ScriptedPlayer.h"
@@ -28,7 +29,11 @@ namespace {
 struct Rig
 {
     // One file after the other, so that the stand-ins' calls come in the order the rules give.
-    Rig() { encoding.setFilesAtOnce(1); }
+    Rig()
+    {
+        encoding.setFilesAtOnce(1);
+        decoding.setFilesAtOnce(1);
+    }
     int add(const QString& text, bool selected = true)
     {
         list.append(text);
@@ -45,12 +50,12 @@ struct Rig
     test::ScriptedServicesWith<platform::ManualClock> outside;
     // Stand-ins handed to the engine, which owns them.
     fake::ScriptedPlayer& player = *new fake::ScriptedPlayer;
-    fake::ScriptedPlayer& decoder = *new fake::ScriptedPlayer;
+    fake::DecoderScript decoder; // followed by every decoder of the decoding run
     fake::EncoderScript encoder; // followed by every encoder of the encoding run
     fake::ScriptedWaveDevice& device = *new fake::ScriptedWaveDevice;
     Engine engine{outside.services,
                   platform::silentAudioOutputFactory(),
-                  {std::unique_ptr<codec::Player>(&player), std::unique_ptr<codec::Player>(&decoder),
+                  {std::unique_ptr<codec::Player>(&player), decoder.factory(),
                    encoder.factory(), std::unique_ptr<codec::WaveDevice>(&device)}};
     AppState& state = engine.state();
     MainControls& controls = engine.controls();

@@ -1,0 +1,63 @@
+#include "conversion/ConversionJob.h"
+
+#include "core/AtomicOutput.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace tf::conversion {
+
+ConversionJob::ConversionJob(QString input, std::unique_ptr<AtomicOutput> output)
+    : input_(std::move(input)), inputStamp_(stampOf(input_)), output_(std::move(output)),
+      writtenOutput_(output_.get())
+{
+}
+
+ConversionJob::~ConversionJob() = default;
+
+void ConversionJob::start()
+{
+    started_ = true;
+    begin();
+}
+
+std::unique_ptr<AtomicOutput> ConversionJob::takeOutput()
+{
+    return std::move(output_);
+}
+
+bool ConversionJob::inputUnchanged() const
+{
+    return stampOf(input_) == inputStamp_;
+}
+
+void ConversionJob::reportProgress(qint32 count)
+{
+    count_ = count;
+    emit progress(count);
+}
+
+void ConversionJob::reportEnd(const Result<>& result)
+{
+    outcome_ = result;
+    emit ended(result);
+}
+
+bool ConversionJob::Stamp::operator==(const Stamp& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+ConversionJob::Stamp ConversionJob::stampOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+} // namespace tf::conversion
