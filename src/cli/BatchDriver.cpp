@@ -36,11 +36,10 @@ BatchDriver::~BatchDriver() = default;
 
 QString BatchDriver::collision() const
 {
-    QSet<QString> inputs;
-    for (const QString& entry : entries_) {
-        const QFileInfo info(entry);
-        if (info.exists())
-            inputs.insert(info.canonicalFilePath());
+    QSet<QString> inputs; // of the files converted
+    for (int i = 0; i < targets_.size(); ++i) {
+        if (targets_[i].kind() == conversion::ConversionTarget::Kind::Convert)
+            inputs.insert(QFileInfo(entries_[i]).canonicalFilePath());
     }
     QSet<QString> outputs;
     for (int i = 0; i < targets_.size(); ++i) {

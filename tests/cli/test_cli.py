@@ -148,8 +148,9 @@ class BadInput(unittest.TestCase):
     def test_output_equal_to_an_input_is_refused_before_start(self):
         make_wav(self.dir / "x.wav")
         os.symlink(self.dir / "x.wav", self.dir / "y.mp3")
-        r = run("encode", self.dir / "good.wav", self.dir / "y.wav_", self.dir / "x.wav")
-        # y.wav_ gives y.mp3, a link to the input x.wav
+        make_wav(self.dir / "y.wav")
+        r = run("encode", self.dir / "good.wav", self.dir / "y.wav", self.dir / "x.wav")
+        # y.wav gives y.mp3, a link to the input x.wav
         self.assertEqual(r.returncode, 2)
         self.assertIn("refused", r.stderr.decode())
         self.assertEqual(r.stdout, b"")
@@ -215,11 +216,16 @@ class Tags(unittest.TestCase):
         rows = expected_rows()
         files = [TESTDATA / r["file"] for r in rows]
         r = run("info", "--json", *files)
-        self.assertEqual(r.returncode, 0, r.stderr)
+        # Case 3's 128 bytes without a tag follow the audio: no MPEG frame is found, as in the editor.
+        self.assertEqual(r.returncode, 1, r.stderr)
         got = [json.loads(l) for l in r.stdout.decode().splitlines()]
         self.assertEqual(len(got), len(rows))
         for row, info in zip(rows, got):
             with self.subTest(file=row["file"]):
+                if "error" in info:
+                    self.assertNotEqual(row["header"], "TAG")
+                    self.assertIn("holds no MPEG audio", info["error"])
+                    continue
                 self.assertEqual((info["layer"], info["sample_rate"], info["bitrate"]), (3, 32000, 64000))
                 self.assertEqual((info["original"], info["copyright"], info["error_protection"]),
                                  (True, False, False))
@@ -251,7 +257,8 @@ class Tags(unittest.TestCase):
                      "t = m.ID3(sys.argv[1])\n"
                      "print('|'.join(str(t[k]) for k in ('TPE1','TIT2','TALB','TDRC','TRCK','TCON')))")
             got = subprocess.run(["/usr/bin/python3", "-c", probe, str(mp3)], capture_output=True, text=True)
-            self.assertEqual(got.stdout.strip(), "Bj\u00f6rk \u20ac|T\u00eetle|Al|1999|7|Hip-Hop", got.stderr)
+            # mutagen reads ID3v1 texts as ISO-8859-1: the euro sign's byte 0x80 comes back as U+0080.
+            self.assertEqual(got.stdout.strip(), "Bj\u00f6rk \x80|T\u00eetle|Al|1999|7|Hip-Hop", got.stderr)
             listed = subprocess.run(["id3v2", "-l", str(mp3)], capture_output=True).stdout
             self.assertIn(b"Bj\xf6rk \x80", listed)
             self.assertIn(b"1999", listed)
