@@ -89,7 +89,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, entries);
         QTemporaryDir dir;
-        const QString path = dir.filePath("p.m3u");
+        const QString path = dir.filePath("p.klt");
         writeBytes(path, bytes);
         const auto got = ProjectFile::read(path);
         QVERIFY(got.ok());
