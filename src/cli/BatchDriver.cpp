@@ -142,7 +142,8 @@ void BatchDriver::startNext()
             report(QStringLiteral("skipped"), input, target.output(), QStringLiteral("the output exists"));
             continue;
         }
-        std::unique_ptr<FileJob> job = makeJob_(input, target.output());
+        std::unique_ptr<conversion::ConversionJob> job =
+            makeJob_(input, std::make_unique<AtomicOutput>(target.output()));
         if (const Result<> prepared = job->prepare(); !prepared) {
             ++failed_;
             report(QStringLiteral("failed"), input, target.output(), prepared.reason());
@@ -150,9 +151,9 @@ void BatchDriver::startNext()
         }
         knownMs_ += job->lengthMs();
         ++known_;
-        FileJob* j = job.get();
+        conversion::ConversionJob* j = job.get();
         // Queued: the job is destroyed in its end's handler, never inside its own signal.
-        connect(j, &FileJob::ended, this, [this, j](const Result<>& result) { finish(j, result); },
+        connect(j, &conversion::ConversionJob::ended, this, [this, j](const Result<>& result) { finish(j, result); },
                 Qt::QueuedConnection);
         running_[j] = Running{index, std::move(job)};
         j->start();
@@ -163,7 +164,7 @@ void BatchDriver::startNext()
     }
 }
 
-void BatchDriver::finish(FileJob* job, const Result<>& result)
+void BatchDriver::finish(conversion::ConversionJob* job, const Result<>& result)
 {
     const auto it = running_.find(job);
     if (it == running_.end())
@@ -171,12 +172,14 @@ void BatchDriver::finish(FileJob* job, const Result<>& result)
     const int index = it->second.index;
     const QString& input = entries_[index];
     const QString& output = targets_[index].output();
+    // The component has ended: the output is no longer written.
+    const std::unique_ptr<AtomicOutput> written = job->takeOutput();
     Result<> outcome = result;
     if (outcome)
-        outcome = job->verify(job->output().contentPath());
+        outcome = job->verify(written->contentPath());
     if (outcome) {
         // The name is given in one step, replacing an existing file of that name.
-        if (const Result<> named = job->output().commit(); !named)
+        if (const Result<> named = written->commit(); !named)
             outcome = Result<>::failure(QStringLiteral("the output cannot be put in place: ") + named.reason());
     }
     doneMs_ += job->lengthMs();

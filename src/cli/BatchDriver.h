@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/FileJob.h"
+#include "conversion/ConversionJob.h"
 #include "conversion/ConversionTarget.h"
 
 #include <QElapsedTimer>
@@ -12,13 +12,18 @@
 #include <map>
 #include <memory>
 
+namespace tf {
+class AtomicOutput;
+}
+
 namespace tf::cli {
 
 class Console;
 class StopSignals;
 
-// Converts a batch of entries on several processors, each file by a job of its own: the
-// entries the runs skip are reported skipped, an output that would replace one of the batch's
+// Converts a batch of entries on several processors, each file by a job of its own, the
+// kind the window's runs convert with (see conversion::ConversionJob): the entries the runs
+// skip are reported skipped, an output that would replace one of the batch's
 // inputs (or another file's output) refuses the whole batch before anything starts, and each
 // output is checked and named only when complete. A failed file does not end the batch;
 // SIGINT or SIGTERM stops every job, leaving nothing of the unfinished ones.
@@ -26,7 +31,10 @@ class BatchDriver : public QObject
 {
     Q_OBJECT
 public:
-    using JobMaker = std::function<std::unique_ptr<FileJob>(const QString& input, const QString& output)>;
+    // A job for input writing into output (not yet opened), not yet prepared; started with
+    // start().
+    using JobMaker = std::function<std::unique_ptr<conversion::ConversionJob>(const QString& input,
+                                                                              std::unique_ptr<AtomicOutput> output)>;
 
     struct Options
     {
@@ -53,12 +61,12 @@ private:
     struct Running
     {
         int index;
-        std::unique_ptr<FileJob> job;
+        std::unique_ptr<conversion::ConversionJob> job;
     };
     // A line for the outputs that would replace an input or each other; "" when none does.
     QString collision() const;
     void startNext();
-    void finish(FileJob* job, const Result<>& result);
+    void finish(conversion::ConversionJob* job, const Result<>& result);
     void report(const QString& status, const QString& input, const QString& output, const QString& reason);
     void showProgress();
     void stopAll(int signalNumber);
@@ -70,7 +78,7 @@ private:
     QStringList entries_;
     QList<conversion::ConversionTarget> targets_;
     int next_ = 0;
-    std::map<FileJob*, Running> running_;
+    std::map<conversion::ConversionJob*, Running> running_;
     int converted_ = 0;
     int skipped_ = 0;
     int failed_ = 0;

@@ -2,12 +2,16 @@
 
 #include "cli/BatchDriver.h"
 #include "cli/Console.h"
-#include "cli/DecodeFileJob.h"
-#include "cli/EncodeFileJob.h"
 #include "cli/InputCollector.h"
 #include "cli/UsageError.h"
+#include "codec/Mp3Encoder.h"
+#include "codec/Mp3Player.h"
+#include "conversion/DecodingJob.h"
+#include "conversion/EncodingJob.h"
 #include "conversion/EncodingRun.h"
 #include "conversion/EncodingSettings.h"
+#include "core/AtomicOutput.h"
+#include "platform/AudioOutput.h"
 #include "platform/IniSettingsStore.h"
 
 #include <QCommandLineParser>
@@ -175,14 +179,19 @@ int ConvertCommand::run(const QStringList& arguments)
         }
     }
 
+    // The jobs of the window's runs, each with a component of its own.
     BatchDriver::JobMaker makeJob;
     if (encode)
-        makeJob = [settings](const QString& input, const QString& output) -> std::unique_ptr<FileJob> {
-            return std::make_unique<EncodeFileJob>(input, output, settings);
+        makeJob = [settings](const QString& input,
+                             std::unique_ptr<AtomicOutput> output) -> std::unique_ptr<conversion::ConversionJob> {
+            return std::make_unique<conversion::EncodingJob>(std::make_unique<codec::Mp3Encoder>(), input,
+                                                             std::move(output), settings);
         };
     else
-        makeJob = [](const QString& input, const QString& output) -> std::unique_ptr<FileJob> {
-            return std::make_unique<DecodeFileJob>(input, output);
+        makeJob = [](const QString& input,
+                     std::unique_ptr<AtomicOutput> output) -> std::unique_ptr<conversion::ConversionJob> {
+            return std::make_unique<conversion::DecodingJob>(
+                std::make_unique<codec::Mp3Player>(platform::silentAudioOutputFactory()), input, std::move(output));
         };
     BatchDriver driver(console_, stop_, options, makeJob);
     const int code = driver.run(inputs.entries());

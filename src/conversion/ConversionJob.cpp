@@ -16,6 +16,13 @@ ConversionJob::ConversionJob(QString input, std::unique_ptr<AtomicOutput> output
 
 ConversionJob::~ConversionJob() = default;
 
+Result<> ConversionJob::prepare()
+{
+    if (const Result<> opened = writtenOutput_->open(); !opened)
+        return Result<>::failure(QStringLiteral("the folder cannot be written: ") + opened.reason());
+    return prepareComponent();
+}
+
 void ConversionJob::start()
 {
     started_ = true;
@@ -25,6 +32,12 @@ void ConversionJob::start()
 std::unique_ptr<AtomicOutput> ConversionJob::takeOutput()
 {
     return std::move(output_);
+}
+
+double ConversionJob::done() const
+{
+    const qint32 all = total();
+    return all > 0 ? double(count_) / all : 0.0;
 }
 
 bool ConversionJob::inputUnchanged() const

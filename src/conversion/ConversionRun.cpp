@@ -19,27 +19,6 @@
 
 namespace tf::conversion {
 
-namespace {
-
-bool sameFile(const QString& a, const QString& b)
-{
-    if (a == b)
-        return true;
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
-}
-
-// The file that naming output replaces: the entry in its real folder (a link there is replaced,
-// not followed).
-QString replacedFile(const QString& output)
-{
-    const QFileInfo info(output);
-    return info.absoluteDir().canonicalPath() + QLatin1Char('/') + info.fileName();
-}
-
-} // namespace
-
 ConversionRun::ConversionRun(AppState& state, MainControls& controls, ProjectList& list,
                              platform::MessageBoxes& messages, QObject* parent)
     : QObject(parent), controls_(controls), state_(state), list_(list), messages_(messages),
@@ -108,27 +87,15 @@ QList<ConversionRun::Entry> ConversionRun::selectedEntries() const
     return entries;
 }
 
-ConversionRun::Turn ConversionRun::examine(const Entry& entry) const
+ConversionTarget ConversionRun::examine(const Entry& entry) const
 {
-    const auto fail = [](const char* reason) {
-        return Turn{Turn::Kind::Fail, QString(), QString::fromLatin1(reason)};
-    };
     // During a run entries only join the list: the commands that remove or replace entries
     // wait for its end. Should one have gone all the same, the run ends here.
     if (entry.index >= list_.count() || list_.text(entry.index) != entry.text)
-        return fail("the project list changed during the run");
-    if (!list_.isSelected(entry.index) || paths::extension(entry.text).toLower() == skippedExtension() ||
-        !paths::fileExists(entry.text))
-        return Turn{Turn::Kind::Skip, QString(), QString()};
-    const QString& input = entry.text;
-    if (input.size() < 4)
-        return fail("the entry is too short to name an output file");
-    const QString target = input.left(input.size() - 4) + outputExtension();
-    if (sameFile(input, target))
-        return fail("the output would replace the input");
-    if (QFileInfo(target).isDir())
-        return fail("a folder has the output's name");
-    return Turn{Turn::Kind::Convert, target, QString()};
+        return ConversionTarget::failed(QStringLiteral("the project list changed during the run"));
+    if (!list_.isSelected(entry.index))
+        return ConversionTarget::skipped(QStringLiteral("no longer selected"));
+    return ConversionTarget::examine(entry.text, skippedExtension(), outputExtension());
 }
 
 QList<ConversionRun::FileAhead> ConversionRun::filesAhead(int limit) const
@@ -136,28 +103,28 @@ QList<ConversionRun::FileAhead> ConversionRun::filesAhead(int limit) const
     QList<FileAhead> files;
     QStringList replacedBefore; // by the files from the current one on
     for (int p = position_; p < entries_.size() && files.size() < limit; ++p) {
-        const Turn turn = examine(entries_[p]);
-        if (turn.kind == Turn::Kind::Fail)
+        const ConversionTarget target = examine(entries_[p]);
+        if (target.kind() == ConversionTarget::Kind::Fail)
             break;
-        if (turn.kind == Turn::Kind::Skip)
+        if (target.kind() == ConversionTarget::Kind::Skip)
             continue;
         const QString& input = entries_[p].text;
         if (replacedBefore.contains(QFileInfo(input).canonicalFilePath()))
             break;
-        replacedBefore << replacedFile(turn.target);
+        replacedBefore << ConversionTarget::replacedFile(target.output());
         if (p > position_)
-            files.append({p, input, turn.target});
+            files.append({p, input, target.output()});
     }
     return files;
 }
 
 Result<> ConversionRun::convertEntry(const Entry& entry)
 {
-    const Turn turn = examine(entry);
-    if (turn.kind == Turn::Kind::Skip)
+    const ConversionTarget target = examine(entry);
+    if (target.kind() == ConversionTarget::Kind::Skip)
         return {};
-    const Result<> result =
-        turn.kind == Turn::Kind::Fail ? Result<>::failure(turn.reason) : convertFile(entry.text, turn.target);
+    const Result<> result = target.kind() == ConversionTarget::Kind::Fail ? Result<>::failure(target.reason())
+                                                                          : convertFile(entry.text, target.output());
     if (!result)
         return Result<>::failure(entry.text + QStringLiteral(": ") + result.reason());
     return {};
@@ -177,7 +144,7 @@ Result<> ConversionRun::convertFile(const QString& input, const QString& target)
     }
     if (!*ended)
         return *ended;
-    const Result<> checked = verify(*shown_, output->contentPath());
+    const Result<> checked = shown_->verify(output->contentPath());
     if (!checked)
         return checked;
     // The name is given in one step, replacing an existing file of that name.
@@ -189,8 +156,6 @@ Result<> ConversionRun::convertFile(const QString& input, const QString& target)
 Result<> ConversionRun::prepareJob(const QString& input, std::unique_ptr<AtomicOutput>& output,
                                    std::unique_ptr<ConversionJob>& job)
 {
-    if (const Result<> opened = openOutput(*output); !opened)
-        return opened;
     job = newJob(input, std::move(output));
     ConversionJob* j = job.get();
     connect(j, &ConversionJob::progress, this, [this, j] { jobProgress(j); });
@@ -360,13 +325,6 @@ std::optional<Result<>> ConversionRun::waitForFileEnd()
     waitWhile([&ended] { return !ended; }, this, &ConversionRun::fileEnded);
     disconnect(keep);
     return ended;
-}
-
-Result<> ConversionRun::openOutput(AtomicOutput& output)
-{
-    if (!output.open())
-        return Result<>::failure(QStringLiteral("the folder cannot be written"));
-    return {};
 }
 
 void ConversionRun::restore()

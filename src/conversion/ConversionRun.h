@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/ConversionTarget.h"
 #include "core/Result.h"
 
 #include <QList>
@@ -92,27 +93,12 @@ protected:
     virtual void startJob(ConversionJob& job, bool atTurn) = 0;
     // The status text of the shown job at count.
     virtual QString progressText(const ConversionJob& job, qint32 count) const = 0;
-    // Checks the job's complete output, readable at content, against its input.
-    virtual Result<> verify(const ConversionJob& job, const QString& content) = 0;
 
 private:
     struct Entry
     {
         int index;
         QString text;
-    };
-    // What an entry's turn does: skip it, convert it into target, or end the run with reason.
-    struct Turn
-    {
-        enum class Kind
-        {
-            Skip,
-            Convert,
-            Fail,
-        };
-        Kind kind;
-        QString target;
-        QString reason;
     };
     // A file after the one whose turn it is, as its turn would convert it now.
     struct FileAhead
@@ -128,7 +114,9 @@ private:
     // The position in the run of the file whose turn it is.
     int position() const { return position_; }
     QList<Entry> selectedEntries() const;
-    Turn examine(const Entry& entry) const;
+    // What the entry's turn does: skip it (also when it is no longer selected), convert it,
+    // or end the run.
+    ConversionTarget examine(const Entry& entry) const;
     Result<> convertEntry(const Entry& entry);
     Result<> convertFile(const QString& input, const QString& target);
     // Waits, processing window events, for the file's end; nothing when the program quits.
@@ -138,9 +126,7 @@ private:
     // The most files done ahead and kept for their turn.
     static constexpr int kMostFilesAhead = 32;
 
-    // Opens output for writing; fails when its folder cannot be written.
-    static Result<> openOutput(AtomicOutput& output);
-    // Opens output and prepares a job for input on it.
+    // Prepares a job for input on output.
     Result<> prepareJob(const QString& input, std::unique_ptr<AtomicOutput>& output,
                         std::unique_ptr<ConversionJob>& job);
     // Starts the file whose turn it is, with what was done ahead for it where that can stand

@@ -38,6 +38,16 @@ ConversionTarget ConversionTarget::examine(const QString& input, const QString& 
     return {Kind::Convert, output, QString()};
 }
 
+ConversionTarget ConversionTarget::skipped(QString reason)
+{
+    return {Kind::Skip, QString(), std::move(reason)};
+}
+
+ConversionTarget ConversionTarget::failed(QString reason)
+{
+    return {Kind::Fail, QString(), std::move(reason)};
+}
+
 bool ConversionTarget::sameFile(const QString& a, const QString& b)
 {
     if (a == b)

@@ -24,6 +24,10 @@ public:
     static ConversionTarget examine(const QString& input, const QString& skippedExtension,
                                     const QString& outputExtension, const QString& outputFolder = QString());
 
+    // An entry skipped, or one that ends the run, for a reason of the caller's own.
+    static ConversionTarget skipped(QString reason);
+    static ConversionTarget failed(QString reason);
+
     // Both name one file (the same text, or the same file reached by links).
     static bool sameFile(const QString& a, const QString& b);
     // The file that naming output replaces: the entry in its real folder (a link there is

@@ -1,6 +1,7 @@
 #include "conversion/DecodingJob.h"
 
 #include "codec/Player.h"
+#include "conversion/OutputCheck.h"
 #include "core/AtomicOutput.h"
 
 namespace tf::conversion {
@@ -15,16 +16,26 @@ DecodingJob::DecodingJob(std::unique_ptr<codec::Player> decoder, QString input,
 
 DecodingJob::~DecodingJob() = default;
 
-Result<> DecodingJob::prepare()
+Result<> DecodingJob::prepareComponent()
 {
-    if (!decoder_->open(input(), writtenOutput()))
-        return Result<>::failure(QStringLiteral("the player cannot read the input as MPEG audio"));
+    if (const Result<codec::OpenFailure> opened = decoder_->open(input(), writtenOutput()); !opened)
+        return Result<>::failure(opened.reason());
     return {};
 }
 
 qint32 DecodingJob::total() const
 {
     return decoder_->frameCount();
+}
+
+qint64 DecodingJob::lengthMs() const
+{
+    return decoder_->lengthMs();
+}
+
+Result<> DecodingJob::verify(const QString& content) const
+{
+    return OutputCheck::checkWav(content, input());
 }
 
 void DecodingJob::begin()

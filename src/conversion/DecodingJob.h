@@ -19,12 +19,15 @@ public:
     // Stops the decoder and drops the output it still holds: unfinished work leaves nothing.
     ~DecodingJob() override;
 
-    Result<> prepare() override;
     qint32 total() const override;
+    qint64 lengthMs() const override;
+    // The output must be a WAV file with the input's sample count and sample rate.
+    Result<> verify(const QString& content) const override;
     // The decoder, which describes the file from prepare() on.
     const codec::Player& decoder() const { return *decoder_; }
 
 private:
+    Result<> prepareComponent() override;
     void begin() override;
 
     std::unique_ptr<codec::Player> decoder_;

@@ -1,7 +1,6 @@
 #include "conversion/DecodingRun.h"
 
 #include "conversion/DecodingJob.h"
-#include "conversion/OutputCheck.h"
 #include "core/AtomicOutput.h"
 #include "playback/Transport.h"
 
@@ -45,11 +44,6 @@ QString DecodingRun::progressText(const ConversionJob& job, qint32 count) const
 {
     return playback::Transport::secondsText(count, static_cast<const DecodingJob&>(job).decoder()) +
            QStringLiteral(" seconds done");
-}
-
-Result<> DecodingRun::verify(const ConversionJob& job, const QString& content)
-{
-    return OutputCheck::checkWav(content, job.input());
 }
 
 } // namespace tf::conversion

@@ -30,7 +30,6 @@ protected:
     std::unique_ptr<ConversionJob> newJob(const QString& input, std::unique_ptr<AtomicOutput> output) override;
     void startJob(ConversionJob& job, bool atTurn) override;
     QString progressText(const ConversionJob& job, qint32 count) const override;
-    Result<> verify(const ConversionJob& job, const QString& content) override;
 
 private:
     codec::PlayerFactory makeDecoder_;

@@ -1,13 +1,14 @@
 #include "conversion/EncodingJob.h"
 
 #include "codec/Encoder.h"
+#include "conversion/OutputCheck.h"
 #include "core/AtomicOutput.h"
 
 namespace tf::conversion {
 
 EncodingJob::EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input,
-                         std::unique_ptr<AtomicOutput> output)
-    : ConversionJob(std::move(input), std::move(output)), encoder_(std::move(encoder))
+                         std::unique_ptr<AtomicOutput> output, const Settings& settings)
+    : ConversionJob(std::move(input), std::move(output)), encoder_(std::move(encoder)), settings_(settings)
 {
     connect(encoder_.get(), &codec::Encoder::progress, this, &EncodingJob::reportProgress);
     connect(encoder_.get(), &codec::Encoder::ended, this, &EncodingJob::reportEnd);
@@ -15,7 +16,7 @@ EncodingJob::EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input,
 
 EncodingJob::~EncodingJob() = default;
 
-Result<> EncodingJob::prepare()
+Result<> EncodingJob::prepareComponent()
 {
     if (!encoder_->prepare(input(), writtenOutput()))
         return Result<>::failure(QStringLiteral("the encoder cannot read the input as audio"));
@@ -23,6 +24,11 @@ Result<> EncodingJob::prepare()
 }
 
 qint32 EncodingJob::total() const
+{
+    return encoder_->total();
+}
+
+qint64 EncodingJob::lengthMs() const
 {
     return encoder_->total();
 }
@@ -40,6 +46,12 @@ void EncodingJob::begin()
     if (settings_.halfRate)
         encoder_->setHalfRate(*settings_.halfRate);
     encoder_->start();
+}
+
+Result<> EncodingJob::verify(const QString& content) const
+{
+    const int rate = settings_.halfRate ? (*settings_.halfRate ? 22050 : 44100) : 0;
+    return OutputCheck::checkMp3(content, input(), settings_.bitrate.value_or(0), rate);
 }
 
 } // namespace tf::conversion

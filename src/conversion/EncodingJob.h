@@ -11,7 +11,9 @@ class Encoder;
 
 namespace tf::conversion {
 
-// One file of an encoding run, encoded by an encoder of its own with the settings of its start.
+// One file of an encoding run, encoded by an encoder of its own with the settings of its
+// start; its progress counts milliseconds of the input. Its output must have the bitrate and
+// sample rate it was started with.
 class EncodingJob : public ConversionJob
 {
     Q_OBJECT
@@ -29,16 +31,22 @@ public:
         bool operator!=(const Settings& other) const { return !(*this == other); }
     };
 
-    EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input, std::unique_ptr<AtomicOutput> output);
+    // settings: those start() without settings starts with.
+    EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input, std::unique_ptr<AtomicOutput> output,
+                const Settings& settings = {});
     // Stops the encoder and drops the output it still holds: unfinished work leaves nothing.
     ~EncodingJob() override;
 
-    Result<> prepare() override;
     qint32 total() const override;
+    qint64 lengthMs() const override;
+    using ConversionJob::start;
+    // Starts with settings instead of those it was made with.
     void start(const Settings& settings);
+    Result<> verify(const QString& content) const override;
     const Settings& settings() const { return settings_; } // those of the start
 
 private:
+    Result<> prepareComponent() override;
     void begin() override;
 
     std::unique_ptr<codec::Encoder> encoder_;

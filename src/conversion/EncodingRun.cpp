@@ -1,6 +1,5 @@
 #include "conversion/EncodingRun.h"
 
-#include "conversion/OutputCheck.h"
 #include "core/AtomicOutput.h"
 
 #include <cmath>
@@ -41,22 +40,6 @@ QString EncodingRun::percentText(qint32 count, qint32 total)
     return QString::number(static_cast<qint64>(percent)) + QStringLiteral(" % encoded");
 }
 
-Result<> EncodingRun::readStored(EncodingSettings::OnMissing missing, EncodingJob::Settings& settings) const
-{
-    using Kind = EncodingSettings::Stored::Kind;
-    const EncodingSettings::Stored bitrate = settings_.readBitrate(missing);
-    if (bitrate.kind == Kind::NotNumber)
-        return Result<>::failure(QStringLiteral("the stored bitrate is not a number"));
-    if (bitrate.kind == Kind::Row)
-        settings.bitrate = EncodingSettings::bitrateOfRow(bitrate.row);
-    const EncodingSettings::Stored rate = settings_.readSampleRate(missing);
-    if (rate.kind == Kind::NotNumber)
-        return Result<>::failure(QStringLiteral("the stored sample rate is not a number"));
-    if (rate.kind == Kind::Row)
-        settings.halfRate = rate.row == EncodingSettings::kHalfRateRow;
-    return {};
-}
-
 std::unique_ptr<ConversionJob> EncodingRun::newJob(const QString& input, std::unique_ptr<AtomicOutput> output)
 {
     return std::make_unique<EncodingJob>(makeEncoder_(), input, std::move(output));
@@ -64,7 +47,7 @@ std::unique_ptr<ConversionJob> EncodingRun::newJob(const QString& input, std::un
 
 Result<> EncodingRun::turnBegins()
 {
-    return readStored(EncodingSettings::OnMissing::WriteDefault, held_);
+    return settings_.readInto(held_, EncodingSettings::OnMissing::WriteDefault);
 }
 
 bool EncodingRun::convertsAsNow(const ConversionJob& job) const
@@ -76,7 +59,7 @@ bool EncodingRun::mayWorkAhead()
 {
     expected_ = held_;
     // A failure: the next turn ends the run.
-    return readStored(EncodingSettings::OnMissing::Leave, expected_).ok();
+    return settings_.readInto(expected_, EncodingSettings::OnMissing::Leave).ok();
 }
 
 void EncodingRun::startJob(ConversionJob& job, bool atTurn)
@@ -87,13 +70,6 @@ void EncodingRun::startJob(ConversionJob& job, bool atTurn)
 QString EncodingRun::progressText(const ConversionJob& job, qint32 count) const
 {
     return percentText(count, job.total());
-}
-
-Result<> EncodingRun::verify(const ConversionJob& job, const QString& content)
-{
-    const EncodingJob::Settings& used = static_cast<const EncodingJob&>(job).settings();
-    const int rate = used.halfRate ? (*used.halfRate ? 22050 : 44100) : 0;
-    return OutputCheck::checkMp3(content, job.input(), used.bitrate.value_or(0), rate);
 }
 
 } // namespace tf::conversion

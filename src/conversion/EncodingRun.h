@@ -42,12 +42,8 @@ protected:
     bool mayWorkAhead() override;
     void startJob(ConversionJob& job, bool atTurn) override;
     QString progressText(const ConversionJob& job, qint32 count) const override;
-    Result<> verify(const ConversionJob& job, const QString& content) override;
 
 private:
-    // Reads the stored settings into settings: a row sets its value, a missing key or a
-    // number of no row leaves it; a text that is no number fails.
-    Result<> readStored(EncodingSettings::OnMissing missing, EncodingJob::Settings& settings) const;
 
     codec::EncoderFactory makeEncoder_;
     EncodingSettings& settings_;
