@@ -153,9 +153,4 @@ AudioOutputFactory defaultAudioOutputFactory()
     };
 }
 
-AudioOutputFactory silentAudioOutputFactory()
-{
-    return [] { return std::make_unique<SilentAudioOutput>(); };
-}
-
 } // namespace tf::platform

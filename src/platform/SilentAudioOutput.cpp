@@ -88,4 +88,9 @@ void SilentAudioOutput::preload(qint64 frames, qint64 alreadyPlayed)
     clock_.start();
 }
 
+AudioOutputFactory silentAudioOutputFactory()
+{
+    return [] { return std::make_unique<SilentAudioOutput>(); };
+}
+
 } // namespace tf::platform
