@@ -2,6 +2,7 @@
 // against one file after the other and against the mpg123 tool, the display, a failure in the
 // middle, an input rewritten while it waits, the end of the program; and the display of many
 // progress reports at once.
+#include "ComponentWatch.h"
 #include "DecoderScript.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
@@ -27,12 +28,12 @@ using namespace tf::engine;
 
 namespace {
 
-struct Rig
+struct Rig : ComponentWatch<codec::Player>
 {
     explicit Rig(int filesAtOnce)
     {
         decoding.setFilesAtOnce(filesAtOnce);
-        QObject::connect(&controls, &MainControls::changed, [this] { watch(); });
+        QObject::connect(&controls, &MainControls::changed, [this] { look(controls); });
     }
     void add(const QString& path)
     {
@@ -40,31 +41,6 @@ struct Rig
         list.setSelected(list.count() - 1, true);
         list.setCurrentIndex(0);
     }
-    // On every change of the status band and every progress of a decoder: the decoders at
-    // work, and each file's display.
-    void watch()
-    {
-        int alive = 0, busy = 0;
-        for (const QPointer<codec::Player>& decoder : made) {
-            alive += decoder ? 1 : 0;
-            busy += decoder && decoder->isBusy() ? 1 : 0;
-        }
-        mostAlive = std::max(mostAlive, alive);
-        mostBusy = std::max(mostBusy, busy);
-        const bool shown = controls.progressVisible();
-        if (shown && !wasShown)
-            displays.append(QStringList());
-        if (shown && !controls.statusText().isEmpty() &&
-            (displays.last().isEmpty() || displays.last().last() != controls.statusText()))
-            displays.last().append(controls.statusText());
-        wasShown = shown;
-    }
-
-    QList<QPointer<codec::Player>> made; // every decoder the run made
-    int mostAlive = 0;                   // decoders at once, at work or holding a file for its turn
-    int mostBusy = 0;                    // decoders at work at once
-    QList<QStringList> displays;         // per file shown: the texts of the status line
-    bool wasShown = false;
 
     test::ScriptedServices outside;
     Engine engine{outside.services,
@@ -73,7 +49,7 @@ struct Rig
                    [this] {
                        auto decoder = std::make_unique<codec::Mp3Player>();
                        made.append(decoder.get());
-                       QObject::connect(decoder.get(), &codec::Player::progress, [this] { watch(); });
+                       QObject::connect(decoder.get(), &codec::Player::progress, [this] { look(controls); });
                        return decoder;
                    },
                    {},

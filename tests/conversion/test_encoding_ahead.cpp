@@ -1,5 +1,6 @@
 // The encoding run with files encoded ahead of their turn on the real encoder: the outputs,
 // the display, the settings of each turn, a failure in the middle and the end of the program.
+#include "ComponentWatch.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
@@ -22,12 +23,12 @@ using namespace tf::engine;
 
 namespace {
 
-struct Rig
+struct Rig : ComponentWatch<codec::Encoder>
 {
     explicit Rig(int filesAtOnce)
     {
         encoding.setFilesAtOnce(filesAtOnce);
-        QObject::connect(&controls, &MainControls::changed, [this] { watch(); });
+        QObject::connect(&controls, &MainControls::changed, [this] { look(controls); });
     }
     void add(const QString& path)
     {
@@ -42,32 +43,6 @@ struct Rig
         if (!rate.isEmpty())
             store.write(app, "Options", "Codieren2", rate);
     }
-    // On every change of the status band and every progress of an encoder: the encoders at
-    // work (an encoder works from its start until its end has been delivered), and each file's
-    // display.
-    void watch()
-    {
-        int alive = 0, busy = 0;
-        for (const QPointer<codec::Encoder>& encoder : made) {
-            alive += encoder ? 1 : 0;
-            busy += encoder && encoder->isBusy() ? 1 : 0;
-        }
-        mostAlive = std::max(mostAlive, alive);
-        mostBusy = std::max(mostBusy, busy);
-        const bool shown = controls.progressVisible();
-        if (shown && !wasShown)
-            displays.append(QStringList());
-        if (shown && !controls.statusText().isEmpty() &&
-            (displays.last().isEmpty() || displays.last().last() != controls.statusText()))
-            displays.last().append(controls.statusText());
-        wasShown = shown;
-    }
-
-    QList<QPointer<codec::Encoder>> made; // every encoder the run made
-    int mostAlive = 0;                    // encoders at once, at work or holding a file for its turn
-    int mostBusy = 0;                     // encoders at work at once
-    QList<QStringList> displays;          // per file shown: the texts of the status line
-    bool wasShown = false;
 
     test::ScriptedServices outside;
     Engine engine{outside.services,
@@ -76,7 +51,7 @@ struct Rig
                    [this] {
                        auto encoder = std::make_unique<codec::Mp3Encoder>();
                        made.append(encoder.get());
-                       QObject::connect(encoder.get(), &codec::Encoder::progress, [this] { watch(); });
+                       QObject::connect(encoder.get(), &codec::Encoder::progress, [this] { look(controls); });
                        return encoder;
                    },
                    nullptr}};
