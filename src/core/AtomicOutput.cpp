@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace tf {
@@ -115,13 +116,21 @@ Result<> AtomicOutput::commit()
         if (named.isEmpty())
             return fail(systemError(EEXIST));
     }
+    // The file the name held so far, kept open through the rename: the file system frees its
+    // blocks when the last reference goes, and that is then the release below, on a thread of
+    // its own, rather than the rename on the caller's (freeing a large file takes milliseconds).
+    const int replaced = ::open(QFile::encodeName(target_).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     // One step: the target's name holds the old file or the new one, never a part.
     if (std::rename(QFile::encodeName(named).constData(), QFile::encodeName(target_).constData()) != 0) {
         const int error = errno;
         ::unlink(QFile::encodeName(named).constData());
         hiddenName_.clear();
+        if (replaced >= 0)
+            ::close(replaced);
         return fail(systemError(error));
     }
+    if (replaced >= 0)
+        std::thread([replaced] { ::close(replaced); }).detach();
     hiddenName_.clear();
     file_.close();
     ::close(fd_);
