@@ -1,9 +1,7 @@
 // The runs and the transport with the real player, encoder and wave-audio device.
-#include "ScriptedServices.h"
+#include "EngineRig.h"
 #include "TestAudio.h"
 
-#include "codec/WaveAudioDevice.h"
-#include "engine/Engine.h"
 #include "platform/QtAudioOutput.h"
 
 #include <QDir>
@@ -24,30 +22,7 @@ using namespace tf::engine;
 
 namespace {
 
-struct Rig
-{
-    int add(const QString& text, bool selected = true)
-    {
-        list.append(text);
-        list.setSelected(list.count() - 1, selected);
-        list.setCurrentIndex(list.count() - 1);
-        return list.count() - 1;
-    }
-    test::ScriptedServices outside;
-    Engine engine{outside.services, platform::defaultAudioOutputFactory()};
-    AppState& state = engine.state();
-    MainControls& controls = engine.controls();
-    ProjectList& list = engine.projectList();
-    codec::Player& player = engine.player();
-    codec::Player& decoder = engine.decoder();
-    codec::WaveAudioDevice& device = static_cast<codec::WaveAudioDevice&>(engine.device());
-    playback::Transport& transport = engine.transport();
-    conversion::EncodingRun& encoding = engine.encodingRun();
-    conversion::DecodingRun& decoding = engine.decodingRun();
-    platform::MemorySettingsStore& store = outside.settings;
-    platform::ScriptedMessageBoxes& messages = outside.messages;
-    const QString app = conversion::EncodingSettings::applicationName(); // the settings' section owner
-};
+using Rig = test::AudibleEngineRig;
 
 QString probe(const QString& path, const QString& entry)
 {
@@ -111,8 +86,7 @@ private slots:
         QFETCH(int, outputRate);
         QTemporaryDir dir;
         Rig r;
-        r.store.write(r.app, "Options", "Codieren", bitrateRow);
-        r.store.write(r.app, "Options", "Codieren2", rateRow);
+        r.storeSettings(bitrateRow, rateRow);
         const QString wav = dir.filePath("tone one.wav");
         QVERIFY(test::writeSineWav(wav, inputRate, channels, 1.5, 440.0));
         r.add(wav);

@@ -1,12 +1,7 @@
-#include "EncoderScript.h"
+#include "EngineRig.h"
 #include "ScriptedMessageBoxes.h"
-#include "ScriptedPlayer.h"
-#include "ScriptedServices.h"
-#include "ScriptedWaveDevice.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
-
-#include "engine/Engine.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,44 +20,7 @@ using conversion::EncodingRun;
 
 namespace {
 
-struct Rig
-{
-    // One file after the other, so that the stand-ins' calls come in the order the rules give.
-    Rig() { encoding.setFilesAtOnce(1); }
-    int add(const QString& text, bool selected = true)
-    {
-        list.append(text);
-        const int i = list.count() - 1;
-        list.setSelected(i, selected);
-        list.setCurrentIndex(i);
-        return i;
-    }
-    void storeSettings(const QString& bitrate, const QString& rate)
-    {
-        store.write(app, "Options", "Codieren", bitrate);
-        store.write(app, "Options", "Codieren2", rate);
-    }
-    test::ScriptedServicesWith<platform::ManualClock> outside;
-    // Stand-ins handed to the engine, which owns them.
-    fake::ScriptedPlayer& player = *new fake::ScriptedPlayer;
-    fake::ScriptedPlayer& decoder = *new fake::ScriptedPlayer;
-    fake::EncoderScript encoder; // followed by every encoder of the encoding run
-    fake::ScriptedWaveDevice& device = *new fake::ScriptedWaveDevice;
-    Engine engine{outside.services,
-                  platform::silentAudioOutputFactory(),
-                  {std::unique_ptr<codec::Player>(&player), std::unique_ptr<codec::Player>(&decoder),
-                   encoder.factory(), std::unique_ptr<codec::WaveDevice>(&device)}};
-    AppState& state = engine.state();
-    MainControls& controls = engine.controls();
-    ProjectList& list = engine.projectList();
-    playback::Transport& transport = engine.transport();
-    EncodingRun& encoding = engine.encodingRun();
-    DecodingRun& decoding = engine.decodingRun();
-    platform::ManualClock& clock = outside.clock;
-    platform::MemorySettingsStore& store = outside.settings;
-    platform::ScriptedMessageBoxes& messages = outside.messages;
-    const QString app = conversion::EncodingSettings::applicationName(); // the settings' section owner
-};
+using Rig = test::StandInEngineRig;
 
 bool makeMp3(const QString& path, double seconds = 1.0)
 {
@@ -186,8 +144,8 @@ private slots:
         calls.replaceInStrings(QRegularExpression("^prepare .*"), "prepare");
         QCOMPARE(calls,
                  QStringList({"prepare", "start", "prepare", "bitrate 128000", "halfrate 0", "start"}));
-        QCOMPARE(r.store.read(r.app, "Options", "Codieren"), QStringLiteral("9"));
-        QCOMPARE(r.store.read(r.app, "Options", "Codieren2"), QStringLiteral("2"));
+        QCOMPARE(test::storedEncoding(r.store, r.app, test::kBitrateKey), QStringLiteral("9"));
+        QCOMPARE(test::storedEncoding(r.store, r.app, test::kSampleRateKey), QStringLiteral("2"));
     }
 
     void refusalAndRunningDuringWavPlayback()
@@ -310,9 +268,9 @@ private slots:
         if (fault == "corrupt")
             r.encoder.corruptOutput = true;
         if (fault == "setting")
-            r.store.write(r.app, "Options", "Codieren", "fast");
+            r.store.write(r.app, test::kEncodingSection, test::kBitrateKey, "fast");
         if (fault == "setting2")
-            r.store.write(r.app, "Options", "Codieren2", "high");
+            r.store.write(r.app, test::kEncodingSection, test::kSampleRateKey, "high");
         if (fault == "readonly") {
             if (geteuid() == 0)
                 QSKIP("the superuser writes into read-only folders");
