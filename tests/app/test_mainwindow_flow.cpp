@@ -1,5 +1,6 @@
 // The main window end to end: files added through the dialog, encoded, decoded, played and
 // refused by the tag editor while playing, with the real components.
+#include "EncodingSettingsKeys.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 #include "windows/main/MainWindow.h"
@@ -57,7 +58,7 @@ private slots:
         QVERIFY(w.listView()->isEnabled());
         for (Command command : kAllCommands)
             QVERIFY(w.button(command)->isEnabled());
-        QCOMPARE(settings.read(conversion::EncodingSettings::applicationName(), "Options", "Codieren"),
+        QCOMPARE(test::storedEncoding(settings, conversion::EncodingSettings::applicationName(), test::kBitrateKey),
                  QString("9"));
 
         // Decode the MP3 files (into their own folder, so the WAV inputs stay as they are).

@@ -32,12 +32,6 @@ namespace {
 
 const QByteArray kPrecious("an existing file of the output's name\n");
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // A small tmpfs mounted for one test, unmounted when it goes.
 class Tmpfs
 {
@@ -65,7 +59,7 @@ public:
         const qint64 free = qint64(s.f_bavail) * qint64(s.f_frsize);
         if (free <= leave)
             return true;
-        return writeBytes(dir_ + "/filler", QByteArray(free - leave, 'f'));
+        return tf::test::writeFile(dir_ + "/filler", QByteArray(free - leave, 'f'));
     }
 
 private:
@@ -169,7 +163,7 @@ private slots:
             QSKIP("running as root and no tmpfs can be mounted here: a read-only folder cannot be made");
         const QString input = dir.filePath(encode ? "song one.wav" : "song one.mp3");
         QVERIFY(QFile::copy(encode ? wavFixture : mp3Fixture, input));
-        QVERIFY(writeBytes(dir.filePath(encode ? "song one.mp3" : "song one.wav"), kPrecious));
+        QVERIFY(tf::test::writeFile(dir.filePath(encode ? "song one.mp3" : "song one.wav"), kPrecious));
         if (asRoot)
             QVERIFY(fs.remountReadOnly());
         else
@@ -195,7 +189,7 @@ private slots:
                   "tested");
         const QString input = dir.filePath(encode ? "song.wav" : "song.mp3");
         QVERIFY(QFile::copy(encode ? wavFixture : mp3Fixture, input));
-        QVERIFY(writeBytes(dir.filePath(encode ? "song.mp3" : "song.wav"), kPrecious));
+        QVERIFY(tf::test::writeFile(dir.filePath(encode ? "song.mp3" : "song.wav"), kPrecious));
         QVERIFY(fs.fill(16 * 1024)); // far less than either output needs
         runAndExpectFailure(input, encode);
     }
@@ -218,10 +212,10 @@ private slots:
         const QString tagged = dir.filePath("tagged.mp3");
         // A whole number of pages, so that appending a tag needs a new block even on tmpfs.
         const QByteArray mp3 = test::fileContents(mp3Fixture);
-        QVERIFY(writeBytes(untagged, mp3.left(mp3.size() / 4096 * 4096)));
+        QVERIFY(tf::test::writeFile(untagged, mp3.left(mp3.size() / 4096 * 4096)));
         QByteArray tag("TAG", 3);
         tag += QByteArray("Old title").leftJustified(125, '\0');
-        QVERIFY(writeBytes(tagged, test::fileContents(untagged) + tag));
+        QVERIFY(tf::test::writeFile(tagged, test::fileContents(untagged) + tag));
         const QByteArray untaggedBefore = test::fileContents(untagged);
         const QByteArray taggedBefore = test::fileContents(tagged);
         QVERIFY(readOnly ? fs.remountReadOnly() : fs.fill(0));
@@ -271,7 +265,7 @@ private slots:
             QSKIP("a 1 MB tmpfs cannot be mounted here (needs root and mount rights): project saves not "
                   "tested");
         const QString project = dir.filePath("old project.m3u");
-        QVERIFY(writeBytes(project, kPrecious));
+        QVERIFY(tf::test::writeFile(project, kPrecious));
         QVERIFY(readOnly ? fs.remountReadOnly() : fs.fill(4096));
 
         Engine engine(services, platform::silentAudioOutputFactory());
@@ -311,7 +305,7 @@ private slots:
         } else {
             QVERIFY(QFile::rename(longWav, input));
         }
-        QVERIFY(writeBytes(dir.filePath(encode ? "gone.mp3" : "gone.wav"), kPrecious));
+        QVERIFY(tf::test::writeFile(dir.filePath(encode ? "gone.mp3" : "gone.wav"), kPrecious));
         runAndExpectFailure(input, encode, [input](MainWindow&) { QVERIFY(QFile::remove(input)); });
     }
 };

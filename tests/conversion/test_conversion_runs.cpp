@@ -32,13 +32,6 @@ bool makeMp3(const QString& path, double seconds = 1.0)
     return rc == 0;
 }
 
-void writeText(const QString& path, const QByteArray& text)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
 QStringList leftovers(const QTemporaryDir& dir)
 {
     return QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden);
@@ -88,7 +81,7 @@ private slots:
                       d = dir.filePath("d.txt"), e = dir.filePath("e.wav");
         QVERIFY(test::writeSineWav(a, 44100, 2, 1.0));
         QVERIFY(makeMp3(b));
-        writeText(d, "not audio");
+        QVERIFY(test::writeFile(d, "not audio"));
         QVERIFY(test::writeSineWav(e, 44100, 1, 0.5));
         for (const QString& p : {a, b, c, d, e})
             r.add(p);
@@ -262,7 +255,7 @@ private slots:
         else if (fault == "folder")
             QVERIFY(QDir(dir.path()).mkdir("a.mp3"));
         else
-            writeText(out, "precious");
+            QVERIFY(test::writeFile(out, "precious"));
         if (fault == "fail")
             r.encoder.failOnStart = true;
         if (fault == "corrupt")
@@ -297,7 +290,7 @@ private slots:
         QTemporaryDir dir;
         const QString cwd = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        writeText(dir.filePath("a.w"), "RIFF");
+        QVERIFY(test::writeFile(dir.filePath("a.w"), "RIFF"));
         Rig r;
         r.add(QStringLiteral("a.w"));
         r.encoding.run();
@@ -394,7 +387,7 @@ private slots:
         Rig r;
         const QString a = dir.filePath("a.mp3"), out = dir.filePath("a.wav");
         QVERIFY(makeMp3(a, 1.0));
-        writeText(out, "precious");
+        QVERIFY(test::writeFile(out, "precious"));
         r.add(a);
         r.decoder.manualStarts = 1;
         r.decoder.corruptOutput = true;
@@ -419,7 +412,7 @@ private slots:
 
         // Not MPEG audio: the player cannot open it.
         r.messages.clear();
-        writeText(dir.filePath("t.txt"), "hello");
+        QVERIFY(test::writeFile(dir.filePath("t.txt"), "hello"));
         r.list.clear();
         r.add(dir.filePath("t.txt"));
         r.decoding.run();

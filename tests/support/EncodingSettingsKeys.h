@@ -12,6 +12,9 @@ inline const QString kEncodingSection = QStringLiteral("Options");
 inline const QString kBitrateKey = QStringLiteral("Codieren");
 inline const QString kSampleRateKey = QStringLiteral("Codieren2");
 
+// The application name the settings' own tests store under.
+inline const QString kSettingsOwner = QStringLiteral("Tunefold");
+
 // The value stored under key in the encoding settings' section of app.
 inline QString storedEncoding(const platform::MemorySettingsStore& store, const QString& app, const QString& key)
 {

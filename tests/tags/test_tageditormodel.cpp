@@ -2,6 +2,7 @@
 #include "tags/TagEditorModel.h"
 
 #include "Mp3Fixture.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ class TestTagEditorModel : public QObject
     {
         const QString p = dir_.filePath(name);
         QFile::remove(p);
-        if (!test::writeAll(p, tag ? audio_ + tag->render() : audio_))
+        if (!test::writeFile(p, tag ? audio_ + tag->render() : audio_))
             return {};
         return p;
     }
@@ -41,7 +42,7 @@ private slots:
         QVERIFY(dir_.isValid());
         const QString fixture = dir_.filePath(QStringLiteral("fixture.mp3"));
         QVERIFY(test::writeSineMp3(fixture, 1.0, 128, 44100));
-        audio_ = test::readAll(fixture);
+        audio_ = test::fileContents(fixture);
     }
 
     void genreNamesAreSortedWithoutCase()
@@ -90,7 +91,7 @@ private slots:
         if (picked)
             model.pickGenre();
         QVERIFY(model.save(shown).ok());
-        QCOMPARE(Id3v1Tag::parse(test::readAll(p).right(128))->genre, written);
+        QCOMPARE(Id3v1Tag::parse(test::fileContents(p).right(128))->genre, written);
     }
 
     // A save reads the file again: the genre kept is read back, and a pick counts until the
@@ -103,12 +104,12 @@ private slots:
         QVERIFY(model.save(QStringLiteral("Alternative")).ok());
         QCOMPARE(model.component().genre(), qint16(255));
         QVERIFY(model.save(QStringLiteral("Alternative")).ok());
-        QCOMPARE(Id3v1Tag::parse(test::readAll(p).right(128))->genre, 255);
+        QCOMPARE(Id3v1Tag::parse(test::fileContents(p).right(128))->genre, 255);
         model.pickGenre();
         QVERIFY(model.save(QStringLiteral("Humour")).ok());
         QCOMPARE(model.genreName(), QStringLiteral("Humour"));
         QVERIFY(model.save(QStringLiteral("Humour")).ok());
-        QCOMPARE(Id3v1Tag::parse(test::readAll(p).right(128))->genre, 100);
+        QCOMPARE(Id3v1Tag::parse(test::fileContents(p).right(128))->genre, 100);
     }
 
     // Empty texts go out as one space; on a failed save the texts are held as they were.
@@ -119,7 +120,7 @@ private slots:
         model.read(p);
         model.setTitle(QStringLiteral("Only the title"));
         QVERIFY(model.save(QString()).ok());
-        const QByteArray trailer = test::readAll(p).right(128);
+        const QByteArray trailer = test::fileContents(p).right(128);
         for (int at : {33, 63, 97})
             QCOMPARE(trailer.mid(at, 30), QByteArray(" ").leftJustified(30, '\0'));
         QCOMPARE(trailer.mid(3, 30), QByteArray("Only the title").leftJustified(30, '\0'));
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(model.headerLabels(c)->at(1), QStringLiteral("Frequency: 44.1 Khz"));
 
         const QString junk = dir_.filePath(QStringLiteral("junk.mp3"));
-        QVERIFY(test::writeAll(junk, QByteArray(300, 'x') + tagWithGenre(1).render()));
+        QVERIFY(test::writeFile(junk, QByteArray(300, 'x') + tagWithGenre(1).render()));
         model.read(junk);
         QCOMPARE(model.path(), junk);
         QVERIFY(!model.headerLabels(c));

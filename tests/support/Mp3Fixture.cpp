@@ -1,7 +1,7 @@
 #include "Mp3Fixture.h"
 
-#include <QFile>
-#include <QProcess>
+#include "TestFiles.h"
+
 
 #include <lame/lame.h>
 
@@ -40,40 +40,7 @@ bool writeSineMp3(const QString& path, double seconds, int bitrateKbps, int samp
     lame_close(lame);
     if (m < 0)
         return false;
-    return writeAll(path, QByteArray(reinterpret_cast<const char*>(out.data()), n + m));
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
-}
-
-QByteArray runTool(const QString& program, const QStringList& args, QString* error)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted(10000)) {
-        if (error)
-            *error = program + QStringLiteral(" could not be started");
-        return {};
-    }
-    p.waitForFinished(60000);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        if (error)
-            *error = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
-        return {};
-    }
-    QByteArray out = p.readAllStandardOutput();
-    if (out.isNull())
-        out = QByteArray("");
-    return out;
+    return writeFile(path, QByteArray(reinterpret_cast<const char*>(out.data()), n + m));
 }
 
 } // namespace tf::test
