@@ -35,14 +35,15 @@ struct Rig : Seen, test::EngineRig
 {
     explicit Rig(int filesAtOnce)
         : test::EngineRig(platform::silentAudioOutputFactory(),
-                    {nullptr, nullptr,
-                     [this] {
-                         auto encoder = std::make_unique<codec::Mp3Encoder>();
-                         made.append(encoder.get());
-                         QObject::connect(encoder.get(), &codec::Encoder::progress, [this] { watch(); });
-                         return encoder;
-                     },
-                     nullptr})
+                          {nullptr, nullptr,
+                           [this] {
+                               auto encoder = std::make_unique<codec::Mp3Encoder>();
+                               made.append(encoder.get());
+                               QObject::connect(encoder.get(), &codec::Encoder::progress,
+                                                [this] { watch(); });
+                               return encoder;
+                           },
+                           nullptr})
     {
         encoding.setFilesAtOnce(filesAtOnce);
         QObject::connect(&controls, &MainControls::changed, [this] { watch(); });

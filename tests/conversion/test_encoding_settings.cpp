@@ -6,11 +6,7 @@
 using namespace tf;
 using conversion::EncodingSettings;
 
-using test::kBitrateKey;
-using test::kEncodingSection;
-using test::kSampleRateKey;
-using test::kSettingsOwner;
-using test::storedEncoding;
+using namespace tf::test; // the stored settings' section, keys and owner
 
 // The stored settings of the encoding run and their tables.
 class TestEncodingSettings : public QObject

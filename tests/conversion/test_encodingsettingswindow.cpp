@@ -11,11 +11,7 @@
 using namespace tf;
 using conversion::EncodingSettings;
 
-using test::kBitrateKey;
-using test::kEncodingSection;
-using test::kSampleRateKey;
-using test::kSettingsOwner;
-using test::storedEncoding;
+using namespace tf::test; // the stored settings' section, keys and owner
 
 // The encoding settings window: what it shows of the stored settings, what it writes back, its
 // keys and its look.
@@ -89,8 +85,9 @@ private slots:
         w->open();
         QVERIFY(w->findChild<QRadioButton*>(shownBitrate)->isChecked());
         QVERIFY(w->findChild<QRadioButton*>(shownRate)->isChecked());
-        QCOMPARE(storedEncoding(store, kSettingsOwner, kBitrateKey), bitrate); // reading changes nothing stored
-        w->ok();                                      // writes both keys every time
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kBitrateKey),
+                 bitrate); // reading changes nothing stored
+        w->ok();           // writes both keys every time
         QCOMPARE(storedEncoding(store, kSettingsOwner, kBitrateKey), shownBitrate.mid(6));
         QCOMPARE(storedEncoding(store, kSettingsOwner, kSampleRateKey),
                  shownRate == "Option15" ? QStringLiteral("1") : QStringLiteral("2"));

@@ -16,7 +16,8 @@ inline const QString kSampleRateKey = QStringLiteral("Codieren2");
 inline const QString kSettingsOwner = QStringLiteral("Tunefold");
 
 // The value stored under key in the encoding settings' section of app.
-inline QString storedEncoding(const platform::MemorySettingsStore& store, const QString& app, const QString& key)
+inline QString storedEncoding(const platform::MemorySettingsStore& store, const QString& app,
+                              const QString& key)
 {
     return store.read(app, kEncodingSection, key);
 }

@@ -33,7 +33,10 @@ template <class ClockType> struct EngineRigWith
         return i;
     }
     // Stores the encoding settings' rows; an empty one is left unwritten.
-    void storeSettings(const QString& bitrate, const QString& rate) { storeEncoding(store, app, bitrate, rate); }
+    void storeSettings(const QString& bitrate, const QString& rate)
+    {
+        storeEncoding(store, app, bitrate, rate);
+    }
 
     ScriptedServicesWith<ClockType> outside;
     engine::Engine engine;

@@ -2,7 +2,6 @@
 
 #include "TestFiles.h"
 
-
 #include <lame/lame.h>
 
 #include <cmath>

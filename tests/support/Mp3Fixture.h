@@ -9,5 +9,4 @@ namespace tf::test {
 // else (no tags, no Info frame). Returns false when encoding or writing failed.
 bool writeSineMp3(const QString& path, double seconds = 1.0, int bitrateKbps = 128, int sampleRate = 44100);
 
-
 } // namespace tf::test

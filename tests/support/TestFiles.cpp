@@ -32,7 +32,8 @@ bool writeExecutable(const QString& path, const QByteArray& bytes)
 
 QByteArray meminfo(quint64 totalKb, quint64 freeKb, quint64 availableKb)
 {
-    return "MemTotal:       " + QByteArray::number(totalKb) + " kB\nMemFree:        " + QByteArray::number(freeKb) +
+    return "MemTotal:       " + QByteArray::number(totalKb) +
+           " kB\nMemFree:        " + QByteArray::number(freeKb) +
            " kB\nMemAvailable:   " + QByteArray::number(availableKb) + " kB\nBuffers:          1000 kB\n";
 }
 

@@ -1,6 +1,6 @@
-#include "TestFiles.h"
 #include "MemoryMachineLookup.h"
 #include "ScriptedProgramLauncher.h"
+#include "TestFiles.h"
 #include "platform/MessageBoxes.h"
 #include "sysinfo/MemoryText.h"
 #include "windows/sysinfo/AboutWindow.h"

@@ -110,8 +110,8 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(tf::test::writeFile(dir.path() + "/cpuinfo",
-                  "processor\t: 0\nvendor_id\t: Test\nmodel name\t: Test CPU @ 3.00GHz\n\n"
-                  "processor\t: 1\nmodel name\t: Other CPU\n"));
+                                    "processor\t: 0\nvendor_id\t: Test\nmodel name\t: Test CPU @ 3.00GHz\n\n"
+                                    "processor\t: 1\nmodel name\t: Other CPU\n"));
         QVERIFY(tf::test::writeFile(
             dir.path() + "/os-release",
             "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 \\\"bookworm\\\"\"\nID=debian\n"));

@@ -1,6 +1,6 @@
-#include "TestFiles.h"
 #include "MemoryMachineLookup.h"
 #include "ScriptedProgramLauncher.h"
+#include "TestFiles.h"
 #include "platform/ExecLine.h"
 #include "platform/IniMachineLookup.h"
 #include "sysinfo/SystemInfoTool.h"
@@ -188,18 +188,18 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(test::writeFile(dir.path() + "/machine.ini", "; machine-wide values\n"
-                                               "[SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n"
-                                               "PATH = monitor --tab \"a, b\"\n"
-                                               "[software\\microsoft\\shared tools location]\n"
-                                               "MSINFO=dword:0000002a\n"
-                                               "Binary=hex:01,02\n"
-                                               "Expand=hex(2):41,00\n"
-                                               "Marked=sz:dword:1\n"
-                                               "Quoted=\"/opt/my tool/prog\" \"--x y\"\n"
-                                               "BadDword=dword:xyz\n"
-                                               "no equals sign\n"
-                                               "[broken section\n"
-                                               "Orphan=1\n"));
+                                                             "[SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n"
+                                                             "PATH = monitor --tab \"a, b\"\n"
+                                                             "[software\\microsoft\\shared tools location]\n"
+                                                             "MSINFO=dword:0000002a\n"
+                                                             "Binary=hex:01,02\n"
+                                                             "Expand=hex(2):41,00\n"
+                                                             "Marked=sz:dword:1\n"
+                                                             "Quoted=\"/opt/my tool/prog\" \"--x y\"\n"
+                                                             "BadDword=dword:xyz\n"
+                                                             "no equals sign\n"
+                                                             "[broken section\n"
+                                                             "Orphan=1\n"));
         const platform::IniMachineLookup lookup(dir.path() + "/machine.ini", dir.path());
         const auto command = lookup.read(platform::kSystemToolCommandKey, platform::kSystemToolCommandValue);
         QVERIFY(command);
@@ -239,7 +239,8 @@ private slots:
                  QStringList{bin1 + "/gnome-system-monitor"});
 
         // The file's own value wins over the built-in one.
-        QVERIFY(test::writeFile(dir.path() + "/machine.ini", "[SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\nPATH=mine\n"));
+        QVERIFY(test::writeFile(dir.path() + "/machine.ini",
+                                "[SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\nPATH=mine\n"));
         const platform::IniMachineLookup fromFile(dir.path() + "/machine.ini", path);
         QCOMPARE(fromFile.read(platform::kSystemToolCommandKey, "PATH")->text, "mine");
 

@@ -1,9 +1,9 @@
 #include "tags/Mp3Info.h"
 
 #include "Mp3Fixture.h"
+#include "TestAudio.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
-#include "TestAudio.h"
 #include "TsvTable.h"
 
 #include <QCryptographicHash>
@@ -104,10 +104,10 @@ QHash<QString, QString> ffprobeTags(const QString& path, QString* error)
 {
     const QByteArray out =
         toolOutput(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                 QStringLiteral("format_tags"), QStringLiteral("-of"),
-                 QStringLiteral("default=noprint_wrappers=1"), path},
-                error);
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                    QStringLiteral("format_tags"), QStringLiteral("-of"),
+                    QStringLiteral("default=noprint_wrappers=1"), path},
+                   error);
     QHash<QString, QString> tags;
     if (out.isNull())
         return tags;
@@ -249,8 +249,8 @@ private slots:
         const QString truncated = dir_.filePath(QStringLiteral("truncated.mp3"));
         QVERIFY(writeFile(truncated, fileContents(fixture_).left(3)));
         const QString hugeId3 = dir_.filePath(QStringLiteral("huge id3 'tag'.mp3"));
-        QVERIFY(writeFile(hugeId3,
-                         QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + fileContents(fixture_).left(2000)));
+        QVERIFY(writeFile(hugeId3, QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) +
+                                       fileContents(fixture_).left(2000)));
 
         const QString missing = dir_.filePath(QStringLiteral("missing.mp3"));
         const QString unreadable = dir_.filePath(QStringLiteral("unreadable.mp3"));

@@ -65,12 +65,15 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("written");
         QTest::newRow("no entry kept") << 255 << "Alternative" << false << false << "Alternative" << 255;
-        QTest::newRow("no entry, Alternative picked") << 125 << "Alternative" << false << true << "Alternative" << 20;
-        QTest::newRow("no entry, another picked") << 255 << "Alternative" << false << true << "Phychedelic" << 67;
+        QTest::newRow("no entry, Alternative picked")
+            << 125 << "Alternative" << false << true << "Alternative" << 20;
+        QTest::newRow("no entry, another picked")
+            << 255 << "Alternative" << false << true << "Phychedelic" << 67;
         QTest::newRow("entry as shown") << 100 << "Humour" << false << false << "Humour" << 100;
         QTest::newRow("entry, another picked") << 100 << "Humour" << false << true << "Acid" << 34;
         QTest::newRow("no tag, nothing shown") << -1 << "" << false << false << "" << 20;
-        QTest::newRow("no entry, tag removed") << 125 << "Alternative" << true << false << "Alternative" << 20;
+        QTest::newRow("no entry, tag removed")
+            << 125 << "Alternative" << true << false << "Alternative" << 20;
     }
     void genreWritten()
     {
@@ -80,7 +83,8 @@ private slots:
         QFETCH(bool, picked);
         QFETCH(QString, shown);
         QFETCH(int, written);
-        const QString p = inFile < 0 ? copy(QStringLiteral("genre.mp3")) : copy("genre.mp3", tagWithGenre(inFile));
+        const QString p =
+            inFile < 0 ? copy(QStringLiteral("genre.mp3")) : copy("genre.mp3", tagWithGenre(inFile));
         TagEditorModel model;
         model.read(p);
         QCOMPARE(model.hasTag(), inFile >= 0);

@@ -2,6 +2,7 @@
 // (play, encode, decode, tag editor, open project) is given a corpus of broken, unusual and
 // oddly named files, made here. Each ends in its own outcome (the run's message, or silence),
 // never a crash or a hang; the input stays byte-identical and the window goes back to idle.
+#include "OpenedTagEditor.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
@@ -10,7 +11,6 @@
 #include "conversion/EncodingRun.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/ToolbarButtons.h"
-#include "windows/tags/TagEditorWindow.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -35,6 +35,7 @@
 using namespace tf;
 using namespace tf::engine;
 using namespace tf::windows;
+using test::openedInfo;
 
 namespace {
 
@@ -97,15 +98,6 @@ QList<QByteArray> entriesByBytes(const QString& dir)
         ::closedir(d);
     }
     return names;
-}
-
-// The tag editor window on screen (a closed one may wait for its deletion).
-windows::TagEditorWindow* openedInfo()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* info = qobject_cast<windows::TagEditorWindow*>(top); info && info->isVisible())
-            return info;
-    return nullptr;
 }
 
 } // namespace
@@ -231,7 +223,8 @@ private slots:
         QVERIFY(wav.indexOf("data") > 0);
         QVERIFY(tf::test::writeFile(corpus("datalong.wav"), patchedWav(wav, false, 0x7FFFFFF0u)));
         QVERIFY(tf::test::writeFile(corpus("datamax.wav"), patchedWav(wav, false, 0xFFFFFFFFu)));
-        QVERIFY(tf::test::writeFile(corpus("datashort.wav"), patchedWav(wav, false, quint32(wav.size() / 4))));
+        QVERIFY(
+            tf::test::writeFile(corpus("datashort.wav"), patchedWav(wav, false, quint32(wav.size() / 4))));
         QVERIFY(tf::test::writeFile(corpus("riffwrong.wav"), patchedWav(wav, true, 17)));
         QVERIFY(tf::test::writeFile(corpus("riffzero.wav"), patchedWav(wav, true, 0)));
         QVERIFY(tf::test::writeFile(corpus("oddsize.wav"), wav.left(wav.size() - 33) + '\0'));
@@ -264,7 +257,8 @@ private slots:
         QVERIFY(tf::test::writeFile(corpus("random.mp3"), randomBytes(65536, 2)));
         QVERIFY(tf::test::writeFile(corpus("cutframe.mp3"), mp3.left(mp3.size() / 2 + 111)));
         // An ID3v2 header whose size field (syncsafe, 256 MB) runs far past the end of the file.
-        QVERIFY(tf::test::writeFile(corpus("hugeid3.mp3"), QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + mp3));
+        QVERIFY(tf::test::writeFile(corpus("hugeid3.mp3"),
+                                    QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + mp3));
         QByteArray id3v1("TAG", 3);
         id3v1 +=
             QByteArray("Title", 5).leftJustified(30, '\0') + QByteArray(30 + 30 + 4 + 30, '\0') + char(7);
@@ -275,8 +269,8 @@ private slots:
         QVERIFY(tf::test::writeFile(corpus("junktail.mp3"), mp3 + randomBytes(4096, 4)));
         QVERIFY(tf::test::writeFile(corpus("junkmiddle.mp3"), mp3 + QByteArray(4096, '\0') + mp3));
         // A valid ID3v2 tag of 1000 bytes of padding in front of the audio.
-        QVERIFY(tf::test::writeFile(corpus("id3v2.mp3"),
-                           QByteArray("ID3\x03\x00\x00\x00\x00\x07\x68", 10) + QByteArray(1000, '\0') + mp3));
+        QVERIFY(tf::test::writeFile(corpus("id3v2.mp3"), QByteArray("ID3\x03\x00\x00\x00\x00\x07\x68", 10) +
+                                                             QByteArray(1000, '\0') + mp3));
         // Two streams joined: the format changes in the middle (44.1 kHz stereo, then 8 kHz mono).
         QVERIFY(tf::test::writeFile(corpus("mixed.mp3"), mp3 + test::fileContents(corpus("mpeg25.mp3"))));
         const QString shared = test::sharedTestData();

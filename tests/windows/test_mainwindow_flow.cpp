@@ -58,7 +58,8 @@ private slots:
         QVERIFY(w.listView()->isEnabled());
         for (Command command : kAllCommands)
             QVERIFY(w.button(command)->isEnabled());
-        QCOMPARE(test::storedEncoding(settings, conversion::EncodingSettings::applicationName(), test::kBitrateKey),
+        QCOMPARE(test::storedEncoding(settings, conversion::EncodingSettings::applicationName(),
+                                      test::kBitrateKey),
                  QString("9"));
 
         // Decode the MP3 files (into their own folder, so the WAV inputs stay as they are).

@@ -1,6 +1,7 @@
 // Outputs that cannot be written: a read-only folder, a full file system, an input removed
 // while it is converted. The run shows its message, leaves no partial output, and an existing
 // file of the output's name survives unchanged.
+#include "OpenedTagEditor.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
@@ -10,7 +11,6 @@
 #include "core/MainControls.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/ToolbarButtons.h"
-#include "windows/tags/TagEditorWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +27,7 @@
 using namespace tf;
 using namespace tf::engine;
 using namespace tf::windows;
+using test::openedInfo;
 
 namespace {
 
@@ -66,15 +67,6 @@ private:
     QString dir_;
     bool mounted_ = false;
 };
-
-// The tag editor window on screen (a closed one may wait for its deletion).
-windows::TagEditorWindow* openedInfo()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* info = qobject_cast<windows::TagEditorWindow*>(top); info && info->isVisible())
-            return info;
-    return nullptr;
-}
 
 } // namespace
 
