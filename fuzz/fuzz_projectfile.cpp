@@ -110,7 +110,7 @@ void checkWriteThenRead(const QString& path, const QStringList& entries)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzFile input(".m3u");
+    static FuzzFile input(".klt");
     static FuzzFile saved(".klt");
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 

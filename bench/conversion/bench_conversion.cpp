@@ -1,7 +1,7 @@
 // The encoding and decoding runs against their components alone, on ten 30-second files:
 // wall time, the UI thread's CPU time during the run, and the largest gap between two
-// progress updates that reach the status band. Then the encoding run with files encoded ahead
-// on every processor against the same run one file after the other, on eight 60-second files.
+// progress updates that reach the status band. Then each run with files converted ahead on
+// every processor against the same run one file after the other, on eight 60-second files.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 
@@ -62,6 +62,7 @@ struct RunFigures
     double uiCpuMs = 0;
     qint64 largestGapMs = 0;
     int failures = 0;
+    int updates = 0; // progress displays
 };
 
 struct Rig
@@ -89,6 +90,7 @@ template <typename StartRun> RunFigures measureRun(Rig& r, const QStringList& in
         r.list.setSelected(i, true);
     r.list.setCurrentIndex(0);
 
+    RunFigures f;
     // Gaps between progress updates, counted only while a file is being worked on.
     QElapsedTimer sinceUpdate;
     qint64 largestGap = 0;
@@ -104,12 +106,12 @@ template <typename StartRun> RunFigures measureRun(Rig& r, const QStringList& in
             return;
         if (sinceUpdate.isValid())
             largestGap = std::max(largestGap, sinceUpdate.elapsed());
+        ++f.updates;
         sinceUpdate.start();
         lastValue = r.controls.progressValue();
         lastCaption = r.controls.statusText();
     });
 
-    RunFigures f;
     QElapsedTimer wall;
     const double cpu0 = threadCpuMs();
     wall.start();
@@ -149,6 +151,7 @@ int main(int argc, char** argv)
 
     Rig r;
     r.encoding.setFilesAtOnce(1); // the run's own cost, against the encoder alone
+    r.decoding.setFilesAtOnce(1); // and against the player alone
     r.store.write(r.app, QStringLiteral("Options"), QStringLiteral("Codieren"), QStringLiteral("9"));
     r.store.write(r.app, QStringLiteral("Options"), QStringLiteral("Codieren2"), QStringLiteral("2"));
 
@@ -221,14 +224,14 @@ int main(int argc, char** argv)
     print("decoding run, 10 x 30 s MP3 (mean)", decRun.wallMs, "player alone", decAlone,
           "<= 1.05 x player alone");
     std::printf("BENCH decoding run / player alone | %.3f | | <= 1.05\n", decRun.wallMs / decAlone);
-    std::printf("BENCH UI thread CPU during encoding run | %.2f %% of one core | | < 5 %%\n",
+    std::printf("BENCH UI thread CPU during encoding run | %.2f %% of one core | | < 3 %%\n",
                 encCpuShare * 100);
-    std::printf("BENCH UI thread CPU during decoding run | %.2f %% of one core | | < 5 %%\n",
+    std::printf("BENCH UI thread CPU during decoding run | %.2f %% of one core | | < 3 %%\n",
                 decCpuShare * 100);
     std::printf("BENCH UI thread CPU, player alone | %.2f %% of one core | | (the player's own share)\n",
                 decAloneCpu * 100);
     std::printf(
-        "BENCH UI thread CPU of the decoding run beyond the player's | %.2f %% of one core | | < 5 %%\n",
+        "BENCH UI thread CPU of the decoding run beyond the player's | %.2f %% of one core | | < 3 %%\n",
         std::max(0.0, decCpuShare - decAloneCpu) * 100);
     std::printf("BENCH largest gap between progress updates, encoding | %lld ms | | <= 100 ms\n",
                 static_cast<long long>(encGap));
@@ -259,7 +262,7 @@ int main(int argc, char** argv)
         batch << path;
     }
     const int filesAtOnce = conversion::EncodingRun::filesAtOnceOnThisMachine();
-    double oneByOneMs = 0, aheadMs = 0, aheadCpuShare = 0;
+    double oneByOneMs = 0, aheadMs = 0, aheadCpuShare = 0, oneByOneCpuShare = 0;
     qint64 aheadGap = 0;
     auto batchRun = [&](int atOnce) {
         r.encoding.setFilesAtOnce(atOnce);
@@ -267,6 +270,7 @@ int main(int argc, char** argv)
         failures += f.failures;
         if (atOnce == 1) {
             oneByOneMs += f.wallMs;
+            oneByOneCpuShare = std::max(oneByOneCpuShare, f.uiCpuMs / f.wallMs);
         } else {
             aheadMs += f.wallMs;
             aheadCpuShare = std::max(aheadCpuShare, f.uiCpuMs / f.wallMs);
@@ -285,12 +289,61 @@ int main(int argc, char** argv)
                 oneByOneMs / (2 * kRounds));
     std::printf("BENCH encoding run on %d processors / one file after the other | %.3f | | <= 0.6\n",
                 QThread::idealThreadCount(), aheadMs / oneByOneMs);
+    std::printf("BENCH UI thread CPU during the encoding run one file after the other | %.2f %% of one core | "
+                "| < 3 %%\n",
+                oneByOneCpuShare * 100);
     std::printf(
-        "BENCH UI thread CPU during the encoding run on %d processors | %.2f %% of one core | | < 5 %%\n",
+        "BENCH UI thread CPU during the encoding run on %d processors | %.2f %% of one core | | < 3 %%\n",
         QThread::idealThreadCount(), aheadCpuShare * 100);
     std::printf(
         "BENCH largest gap between progress updates, encoding on %d processors | %lld ms | | < 100 ms\n",
         QThread::idealThreadCount(), static_cast<long long>(aheadGap));
+
+    // The decoding run over the MP3 files the batch made, the same way.
+    QStringList batchMp3s;
+    for (const QString& w : batch)
+        batchMp3s << w.left(w.size() - 4) + QStringLiteral(".mp3");
+    double decOneByOneMs = 0, decAheadMs = 0, decAheadCpuShare = 0, decOneByOneCpuShare = 0;
+    qint64 decAheadGap = 0;
+    double decAheadUpdates = 0;
+    auto decodingBatchRun = [&](int atOnce) {
+        r.decoding.setFilesAtOnce(atOnce);
+        const RunFigures f = measureRun(r, batchMp3s, [&] { r.decoding.run(); });
+        failures += f.failures;
+        if (atOnce == 1) {
+            decOneByOneMs += f.wallMs;
+            decOneByOneCpuShare = std::max(decOneByOneCpuShare, f.uiCpuMs / f.wallMs);
+        } else {
+            decAheadMs += f.wallMs;
+            decAheadCpuShare = std::max(decAheadCpuShare, f.uiCpuMs / f.wallMs);
+            decAheadGap = std::max(decAheadGap, f.largestGapMs);
+            decAheadUpdates = std::max(decAheadUpdates, f.updates * 1000.0 / f.wallMs);
+        }
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        decodingBatchRun(1);
+        decodingBatchRun(filesAtOnce);
+        decodingBatchRun(filesAtOnce);
+        decodingBatchRun(1);
+    }
+    std::printf("BENCH decoding run, 8 x 60 s MP3 at 128 kbit/s, %d processors, %d files at once (mean) | "
+                "%.1f ms | one after the other=%.1f ms | <= 0.6 x one after the other on 2 processors\n",
+                QThread::idealThreadCount(), filesAtOnce, decAheadMs / (2 * kRounds),
+                decOneByOneMs / (2 * kRounds));
+    std::printf("BENCH decoding run on %d processors / one file after the other | %.3f | | <= 0.6\n",
+                QThread::idealThreadCount(), decAheadMs / decOneByOneMs);
+    std::printf(
+        "BENCH UI thread CPU during the decoding run on %d processors | %.2f %% of one core | | < 3 %%\n",
+        QThread::idealThreadCount(), decAheadCpuShare * 100);
+    std::printf("BENCH UI thread CPU during the decoding run one file after the other | %.2f %% of one core | "
+                "| < 3 %%\n",
+                decOneByOneCpuShare * 100);
+    std::printf(
+        "BENCH largest gap between progress updates, decoding on %d processors | %lld ms | | < 100 ms\n",
+        QThread::idealThreadCount(), static_cast<long long>(decAheadGap));
+    std::printf("BENCH progress displays during the decoding run on %d processors | %.1f per second | "
+                "| <= 40 per second\n",
+                QThread::idealThreadCount(), decAheadUpdates);
 
     if (failures)
         std::printf("runs ended in the error message %d times\n", failures);

@@ -1,7 +1,9 @@
+#include "app/CommandLine.h"
 #include "app/StartUp.h"
 #include "core/ProgramIdentity.h"
 #include "platform/Clock.h"
 #include "platform/DesktopShell.h"
+#include "platform/DisplayProbe.h"
 #include "platform/IniMachineLookup.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/PlatformChoice.h"
@@ -15,9 +17,33 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    // Decided before the application object exists: these answers need no display.
+    const tf::app::CommandLine line = tf::app::CommandLine::parse(argc, argv);
+    switch (line.action()) {
+    case tf::app::CommandLine::Action::Help:
+        std::fputs(tf::app::CommandLine::helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case tf::app::CommandLine::Action::Version:
+        std::fputs(tf::app::CommandLine::versionText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case tf::app::CommandLine::Action::Unknown:
+        std::fprintf(stderr, "%s\n", line.problem().toLocal8Bit().constData());
+        return 2;
+    case tf::app::CommandLine::Action::Run:
+        break;
+    }
     tf::platform::choosePlatform();
+    const QString platforms =
+        line.platform().isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : line.platform();
+    if (!tf::platform::DisplayProbe::anyReachable(platforms, line.display())) {
+        std::fputs("tunefold: no display found (X11 or Wayland); tunefold-cli does the batch work without one\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(tf::kProductName);
     QApplication::setApplicationVersion(QStringLiteral(TUNEFOLD_VERSION));

@@ -15,8 +15,12 @@
 #include <mpg123.h>
 #include <sndfile.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -249,6 +253,12 @@ struct Mp3Player::Impl
         if (ok && !file.flush()) {
             ok = false;
             *error = texts::kCannotWrite.arg(out.target(), file.errorString());
+        }
+        // The data goes to the disk here, on the worker, so that naming the file (which waits
+        // for the disk) costs the thread that names it next to nothing.
+        if (ok && ::fsync(file.handle()) != 0) {
+            ok = false;
+            *error = texts::kCannotWrite.arg(out.target(), QString::fromLocal8Bit(std::strerror(errno)));
         }
         return ok;
     }

@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace tf {
 class AtomicOutput;
 }
@@ -48,5 +51,8 @@ signals:
     void progress(qint32 frame); // the frame heard (or decoded), never above frameCount()
     void ended(const tf::Result<>& result);
 };
+
+// Makes a new player, for a decoding run's decoders.
+using PlayerFactory = std::function<std::unique_ptr<Player>()>;
 
 } // namespace tf::codec

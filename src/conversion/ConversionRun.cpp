@@ -1,5 +1,6 @@
 #include "conversion/ConversionRun.h"
 
+#include "conversion/ConversionJob.h"
 #include "core/AppState.h"
 #include "core/AtomicOutput.h"
 #include "core/EventWait.h"
@@ -11,34 +12,39 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+
+#include <algorithm>
 
 namespace tf::conversion {
 
-namespace {
-
-bool sameFile(const QString& a, const QString& b)
-{
-    if (a == b)
-        return true;
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
-}
-
-// The file that naming output replaces: the entry in its real folder (a link there is replaced,
-// not followed).
-QString replacedFile(const QString& output)
-{
-    const QFileInfo info(output);
-    return info.absoluteDir().canonicalPath() + QLatin1Char('/') + info.fileName();
-}
-
-} // namespace
-
 ConversionRun::ConversionRun(AppState& state, MainControls& controls, ProjectList& list,
                              platform::MessageBoxes& messages, QObject* parent)
-    : QObject(parent), controls_(controls), state_(state), list_(list), messages_(messages)
+    : QObject(parent), controls_(controls), state_(state), list_(list), messages_(messages),
+      filesAtOnce_(filesAtOnceOnThisMachine())
 {
+    displayInterval_.setSingleShot(true);
+    displayInterval_.setInterval(kDisplayIntervalMs);
+    connect(&displayInterval_, &QTimer::timeout, this, &ConversionRun::displayIntervalOver);
+}
+
+ConversionRun::~ConversionRun() = default;
+
+void ConversionRun::setFilesAtOnce(int files)
+{
+    filesAtOnce_ = std::max(files, 1);
+}
+
+int ConversionRun::filesAtOnceOnThisMachine()
+{
+    const int processors = QThread::idealThreadCount();
+    return processors > 2 ? processors - 1 : std::max(processors, 1);
+}
+
+bool ConversionRun::fileInWork() const
+{
+    return shown_ && shown_->working();
 }
 
 void ConversionRun::run()
@@ -58,7 +64,7 @@ void ConversionRun::run()
             break;
         }
     }
-    runEnded();
+    dropJobs();
     entries_.clear();
 
     if (!lastFailure_.isEmpty())
@@ -81,27 +87,15 @@ QList<ConversionRun::Entry> ConversionRun::selectedEntries() const
     return entries;
 }
 
-ConversionRun::Turn ConversionRun::examine(const Entry& entry) const
+ConversionTarget ConversionRun::examine(const Entry& entry) const
 {
-    const auto fail = [](const char* reason) {
-        return Turn{Turn::Kind::Fail, QString(), QString::fromLatin1(reason)};
-    };
     // During a run entries only join the list: the commands that remove or replace entries
     // wait for its end. Should one have gone all the same, the run ends here.
     if (entry.index >= list_.count() || list_.text(entry.index) != entry.text)
-        return fail("the project list changed during the run");
-    if (!list_.isSelected(entry.index) || paths::extension(entry.text).toLower() == skippedExtension() ||
-        !paths::fileExists(entry.text))
-        return Turn{Turn::Kind::Skip, QString(), QString()};
-    const QString& input = entry.text;
-    if (input.size() < 4)
-        return fail("the entry is too short to name an output file");
-    const QString target = input.left(input.size() - 4) + outputExtension();
-    if (sameFile(input, target))
-        return fail("the output would replace the input");
-    if (QFileInfo(target).isDir())
-        return fail("a folder has the output's name");
-    return Turn{Turn::Kind::Convert, target, QString()};
+        return ConversionTarget::failed(QStringLiteral("the project list changed during the run"));
+    if (!list_.isSelected(entry.index))
+        return ConversionTarget::skipped(QStringLiteral("no longer selected"));
+    return ConversionTarget::examine(entry.text, skippedExtension(), outputExtension());
 }
 
 QList<ConversionRun::FileAhead> ConversionRun::filesAhead(int limit) const
@@ -109,28 +103,28 @@ QList<ConversionRun::FileAhead> ConversionRun::filesAhead(int limit) const
     QList<FileAhead> files;
     QStringList replacedBefore; // by the files from the current one on
     for (int p = position_; p < entries_.size() && files.size() < limit; ++p) {
-        const Turn turn = examine(entries_[p]);
-        if (turn.kind == Turn::Kind::Fail)
+        const ConversionTarget target = examine(entries_[p]);
+        if (target.kind() == ConversionTarget::Kind::Fail)
             break;
-        if (turn.kind == Turn::Kind::Skip)
+        if (target.kind() == ConversionTarget::Kind::Skip)
             continue;
         const QString& input = entries_[p].text;
         if (replacedBefore.contains(QFileInfo(input).canonicalFilePath()))
             break;
-        replacedBefore << replacedFile(turn.target);
+        replacedBefore << ConversionTarget::replacedFile(target.output());
         if (p > position_)
-            files.append({p, input, turn.target});
+            files.append({p, input, target.output()});
     }
     return files;
 }
 
 Result<> ConversionRun::convertEntry(const Entry& entry)
 {
-    const Turn turn = examine(entry);
-    if (turn.kind == Turn::Kind::Skip)
+    const ConversionTarget target = examine(entry);
+    if (target.kind() == ConversionTarget::Kind::Skip)
         return {};
-    const Result<> result =
-        turn.kind == Turn::Kind::Fail ? Result<>::failure(turn.reason) : convertFile(entry.text, turn.target);
+    const Result<> result = target.kind() == ConversionTarget::Kind::Fail ? Result<>::failure(target.reason())
+                                                                          : convertFile(entry.text, target.output());
     if (!result)
         return Result<>::failure(entry.text + QStringLiteral(": ") + result.reason());
     return {};
@@ -145,18 +139,181 @@ Result<> ConversionRun::convertFile(const QString& input, const QString& target)
     const std::optional<Result<>> ended = waitForFileEnd();
     if (!ended) {
         // The program is quitting: the output is dropped with the component's work.
-        stopFile();
+        shown_.reset();
         return Result<>::failure(QStringLiteral("the program is closing"));
     }
     if (!*ended)
         return *ended;
-    const Result<> checked = verify(input, output->contentPath());
+    const Result<> checked = shown_->verify(output->contentPath());
     if (!checked)
         return checked;
     // The name is given in one step, replacing an existing file of that name.
     if (!output->commit())
         return Result<>::failure(QStringLiteral("the output cannot be put in place"));
     return {};
+}
+
+Result<> ConversionRun::prepareJob(const QString& input, std::unique_ptr<AtomicOutput>& output,
+                                   std::unique_ptr<ConversionJob>& job)
+{
+    job = newJob(input, std::move(output));
+    ConversionJob* j = job.get();
+    connect(j, &ConversionJob::progress, this, [this, j] { jobProgress(j); });
+    connect(j, &ConversionJob::ended, this, [this, j] { jobEnded(j); });
+    return job->prepare();
+}
+
+Result<> ConversionRun::startFile(const QString& input, std::unique_ptr<AtomicOutput>& output)
+{
+    std::unique_ptr<ConversionJob> job = takeJobAhead();
+    if (!job) {
+        if (const Result<> prepared = prepareJob(input, output, job); !prepared)
+            return prepared;
+    }
+    if (const Result<> read = turnBegins(); !read)
+        return read;
+    if (job->started() && !convertsAsNow(*job)) {
+        // Done ahead otherwise than its turn converts it: done again.
+        if (const Result<> prepared = prepareJob(input, output, job); !prepared)
+            return prepared;
+    }
+    if (!job->started())
+        startJob(*job, true);
+    // What was done ahead otherwise than its turn would do it now is done ahead anew.
+    for (auto it = ahead_.begin(); it != ahead_.end();)
+        it = it->second && !convertsAsNow(*it->second) ? ahead_.erase(it) : std::next(it);
+    output = job->takeOutput();
+    shown_ = std::move(job);
+    showJob();
+    workAhead();
+    return {};
+}
+
+std::unique_ptr<ConversionJob> ConversionRun::takeJobAhead()
+{
+    std::unique_ptr<ConversionJob> job;
+    if (const auto it = ahead_.find(position_); it != ahead_.end())
+        job = std::move(it->second);
+    // Files before this one were skipped at their turn.
+    ahead_.erase(ahead_.begin(), ahead_.upper_bound(position_));
+    // A failure is left to the file's turn, which does it again; so is an input that has
+    // changed since.
+    if (job && ((job->outcome() && !*job->outcome()) || !job->inputUnchanged()))
+        job.reset();
+    return job;
+}
+
+void ConversionRun::workAhead()
+{
+    if (!running_)
+        return;
+    int working = shown_ && shown_->working() ? 1 : 0;
+    int kept = 0;
+    for (const auto& [position, job] : ahead_) {
+        if (job) {
+            ++kept;
+            working += job->outcome() ? 0 : 1;
+        }
+    }
+    if (working >= filesAtOnce_ || kept >= kMostFilesAhead || !mayWorkAhead())
+        return;
+    for (const FileAhead& file : filesAhead(kMostFilesAhead)) {
+        if (working >= filesAtOnce_ || kept >= kMostFilesAhead)
+            break;
+        if (ahead_.count(file.position))
+            continue;
+        auto output = std::make_unique<AtomicOutput>(file.target);
+        std::unique_ptr<ConversionJob> job;
+        if (prepareJob(file.input, output, job)) {
+            startJob(*job, false);
+            ++working;
+            ++kept;
+        } else {
+            job.reset();
+        }
+        // A file that could not start here is left to its turn.
+        ahead_[file.position] = std::move(job);
+    }
+}
+
+void ConversionRun::jobProgress(ConversionJob* job)
+{
+    if (job != shown_.get())
+        return;
+    if (displayInterval_.isActive())
+        progressWaits_ = true;
+    else
+        showProgress(job->count());
+}
+
+void ConversionRun::displayIntervalOver()
+{
+    if (progressWaits_ && shown_)
+        showProgress(shown_->count());
+}
+
+void ConversionRun::jobEnded(ConversionJob* job)
+{
+    if (job == shown_.get())
+        componentEnded(*job->outcome());
+    else
+        workAhead();
+}
+
+void ConversionRun::showJob()
+{
+    const qint32 total = shown_->total();
+    // A total of 0 cannot be divided: the bar shows full, the file counts as all done.
+    controls_.setProgressMax(total > 0 ? total : 1);
+    if (total <= 0)
+        controls_.setProgressValue(1);
+    controls_.setProgressVisible(true);
+    controls_.setStatusTextVisible(true);
+    controls_.setAllButtonsEnabled(false);
+    displayInterval_.stop();
+    progressWaits_ = false;
+    const std::optional<Result<>>& outcome = shown_->outcome();
+    if (total <= 0)
+        controls_.setStatusText(progressText(*shown_, 0));
+    else if (outcome || shown_->count() > 0)
+        showProgress(outcome ? total : shown_->count());
+    if (outcome) {
+        // Done ahead to its end: it ends at once, after its display has been seen.
+        QMetaObject::invokeMethod(
+            this,
+            [this, job = QPointer<ConversionJob>(shown_.get())] {
+                if (job && job == shown_.get())
+                    componentEnded(*job->outcome());
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void ConversionRun::showProgress(qint32 count)
+{
+    const qint32 total = shown_->total();
+    controls_.setStatusText(progressText(*shown_, count));
+    controls_.setProgressValue(total > 0 ? count : 1);
+    progressWaits_ = false;
+    displayInterval_.start();
+}
+
+void ConversionRun::componentEnded(const Result<>& result)
+{
+    // The last progress that waited for its display is seen before the end.
+    if (progressWaits_)
+        showProgress(shown_->count());
+    displayInterval_.stop();
+    controls_.resetAfterComponentEnd();
+    emit fileEnded(result);
+}
+
+void ConversionRun::dropJobs()
+{
+    displayInterval_.stop();
+    progressWaits_ = false;
+    shown_.reset();
+    ahead_.clear();
 }
 
 std::optional<Result<>> ConversionRun::waitForFileEnd()
@@ -168,30 +325,6 @@ std::optional<Result<>> ConversionRun::waitForFileEnd()
     waitWhile([&ended] { return !ended; }, this, &ConversionRun::fileEnded);
     disconnect(keep);
     return ended;
-}
-
-Result<> ConversionRun::openOutput(AtomicOutput& output)
-{
-    if (!output.open())
-        return Result<>::failure(QStringLiteral("the folder cannot be written"));
-    return {};
-}
-
-void ConversionRun::showFileProgress(qint32 total)
-{
-    // A total of 0 cannot be divided: the bar shows full, the file counts as all done.
-    controls_.setProgressMax(total > 0 ? total : 1);
-    if (total <= 0)
-        controls_.setProgressValue(1);
-    controls_.setProgressVisible(true);
-    controls_.setStatusTextVisible(true);
-    controls_.setAllButtonsEnabled(false);
-}
-
-void ConversionRun::componentEnded(const Result<>& result)
-{
-    controls_.resetAfterComponentEnd();
-    emit fileEnded(result);
 }
 
 void ConversionRun::restore()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "conversion/ConversionTarget.h"
 #include "core/Result.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -21,6 +24,8 @@ class MessageBoxes;
 
 namespace tf::conversion {
 
+class ConversionJob;
+
 // The frame that the encoding and the decoding run share: the refusal while an MP3 file
 // plays, the walk over the entries selected at the start with the skips by selection,
 // extension and existence at each file's turn, the disabling and restoring of the list and
@@ -29,10 +34,22 @@ namespace tf::conversion {
 // Each file is written by the run's component into an unnamed file in the target folder,
 // checked, and only then named; a failure drops it, so no partial output is ever left and an
 // existing file of that name survives.
+//
+// The files are shown one after the other, but while one is shown the files after it are
+// already converted on the other processors, each by a component of its own (a job), into an
+// output that is named only when its turn has come and it has been checked. A job done ahead
+// stands for its file's turn only while its input is the same file (device, inode, size and
+// modification time) and the run would convert it alike now; one that failed is done again to
+// fail at its turn. Whatever was done ahead of a failure or of the program's end is dropped
+// without a trace, so the outputs are those of one file after the other.
+//
+// The progress of the shown file reaches the status band at most once a display frame.
 class ConversionRun : public QObject
 {
     Q_OBJECT
 public:
+    ~ConversionRun() override;
+
     // Runs over the selected entries; returns when the run is over. Does nothing while an MP3
     // file plays, when there is no current entry, or while this run is already running (a
     // second start from the menu during a run).
@@ -40,6 +57,17 @@ public:
     bool isRunning() const { return running_; }
     // Why the last run ended in its error message ("" when it did not).
     QString lastFailure() const { return lastFailure_; }
+    // The shown file's component is at work.
+    bool fileInWork() const;
+
+    // How many files are converted at once, the shown one included; 1 converts one after the
+    // other.
+    int filesAtOnce() const { return filesAtOnce_; }
+    void setFilesAtOnce(int files);
+    // One per processor this program may run on, one of them left to the window beyond two.
+    static int filesAtOnceOnThisMachine();
+    // The least time between two progress displays of the shown file.
+    static constexpr int kDisplayIntervalMs = 25;
 
 signals:
     // The end of the file being converted, once per file, with its outcome.
@@ -52,18 +80,26 @@ protected:
     virtual QString skippedExtension() const = 0; // small letters, without the dot
     virtual QString outputExtension() const = 0;  // with the dot
     virtual QString failureMessage() const = 0;
-    // Starts the run's component on input, writing into output (for the target, to be opened
-    // with openOutput()), and shows the progress display (showFileProgress). A run that wrote
-    // the file ahead of its turn hands in that output instead. The component's end event comes
-    // to componentEnded(). A failure: nothing was started.
-    virtual Result<> startFile(const QString& input, std::unique_ptr<AtomicOutput>& output) = 0;
-    // Stops the component (the program is quitting).
-    virtual void stopFile() = 0;
-    // Checks the complete output, readable at content, against input.
-    virtual Result<> verify(const QString& input, const QString& content) = 0;
-    // The run is over: whatever it did ahead of a file's turn is dropped here.
-    virtual void runEnded() {}
+    // A job of the run's component for input, writing into output (opened), not yet prepared.
+    virtual std::unique_ptr<ConversionJob> newJob(const QString& input, std::unique_ptr<AtomicOutput> output) = 0;
+    // The turn of a file begins, its job prepared or done ahead: reads what the turn converts
+    // with. A failure ends the run.
+    virtual Result<> turnBegins() { return {}; }
+    // Whether a job started ahead converts its file as its turn would now.
+    virtual bool convertsAsNow(const ConversionJob&) const { return true; }
+    // Whether files may be started ahead now; false leaves them to their turns.
+    virtual bool mayWorkAhead() { return true; }
+    // Starts a prepared job at its turn (atTurn) or ahead of it.
+    virtual void startJob(ConversionJob& job, bool atTurn) = 0;
+    // The status text of the shown job at count.
+    virtual QString progressText(const ConversionJob& job, qint32 count) const = 0;
 
+private:
+    struct Entry
+    {
+        int index;
+        QString text;
+    };
     // A file after the one whose turn it is, as its turn would convert it now.
     struct FileAhead
     {
@@ -77,45 +113,43 @@ protected:
     QList<FileAhead> filesAhead(int limit) const;
     // The position in the run of the file whose turn it is.
     int position() const { return position_; }
-
-    // Opens output for writing; fails when its folder cannot be written.
-    static Result<> openOutput(AtomicOutput& output);
-    // The progress display of one file: bar maximum (a total of 0 shows a full bar), visible
-    // bar and status text, the command buttons disabled from Add to Decode.
-    void showFileProgress(qint32 total);
-    // The component's end event: the display hidden and reset, Play to Decode enabled,
-    // the file's end reported.
-    void componentEnded(const tf::Result<>& result);
-
-    MainControls& controls_;
-
-private:
-    struct Entry
-    {
-        int index;
-        QString text;
-    };
-    // What an entry's turn does: skip it, convert it into target, or end the run with reason.
-    struct Turn
-    {
-        enum class Kind
-        {
-            Skip,
-            Convert,
-            Fail,
-        };
-        Kind kind;
-        QString target;
-        QString reason;
-    };
     QList<Entry> selectedEntries() const;
-    Turn examine(const Entry& entry) const;
+    // What the entry's turn does: skip it (also when it is no longer selected), convert it,
+    // or end the run.
+    ConversionTarget examine(const Entry& entry) const;
     Result<> convertEntry(const Entry& entry);
     Result<> convertFile(const QString& input, const QString& target);
     // Waits, processing window events, for the file's end; nothing when the program quits.
     std::optional<Result<>> waitForFileEnd();
     void restore();
 
+    // The most files done ahead and kept for their turn.
+    static constexpr int kMostFilesAhead = 32;
+
+    // Prepares a job for input on output.
+    Result<> prepareJob(const QString& input, std::unique_ptr<AtomicOutput>& output,
+                        std::unique_ptr<ConversionJob>& job);
+    // Starts the file whose turn it is, with what was done ahead for it where that can stand
+    // for it; output comes back as the job's output. A failure: nothing was started.
+    Result<> startFile(const QString& input, std::unique_ptr<AtomicOutput>& output);
+    // The job done ahead for the file whose turn it is, if it can stand for converting it now.
+    std::unique_ptr<ConversionJob> takeJobAhead();
+    // Starts files after the shown one on the processors left.
+    void workAhead();
+    void jobProgress(ConversionJob* job);
+    void jobEnded(ConversionJob* job);
+    // Shows the file whose turn it is from the progress made so far.
+    void showJob();
+    // The shown file's progress at count, now, and no later display before the interval is over.
+    void showProgress(qint32 count);
+    void displayIntervalOver();
+    // The shown job's end: its last progress shown, the display hidden and reset, Play to
+    // Decode enabled, the file's end reported.
+    void componentEnded(const tf::Result<>& result);
+    // The shown job and everything done ahead are dropped.
+    void dropJobs();
+
+    MainControls& controls_;
     AppState& state_;
     ProjectList& list_;
     platform::MessageBoxes& messages_;
@@ -123,6 +157,11 @@ private:
     QList<Entry> entries_; // selected at the start of the run
     int position_ = 0;
     QString lastFailure_;
+    int filesAtOnce_;
+    std::unique_ptr<ConversionJob> shown_;
+    std::map<int, std::unique_ptr<ConversionJob>> ahead_; // by position; empty where it could not start
+    QTimer displayInterval_;     // runs from a progress display until the next may come
+    bool progressWaits_ = false; // progress came during the interval
 };
 
 } // namespace tf::conversion

@@ -1,9 +1,7 @@
 #include "conversion/DecodingRun.h"
 
-#include "codec/Player.h"
-#include "conversion/OutputCheck.h"
+#include "conversion/DecodingJob.h"
 #include "core/AtomicOutput.h"
-#include "core/MainControls.h"
 #include "playback/Transport.h"
 
 namespace tf::conversion {
@@ -11,12 +9,10 @@ namespace tf::conversion {
 const QString DecodingRun::kFailureMessage =
     QStringLiteral("An error occurred. The decoding process has been stopped.");
 
-DecodingRun::DecodingRun(AppState& state, MainControls& controls, ProjectList& list, codec::Player& decoder,
-                         platform::MessageBoxes& messages, QObject* parent)
-    : ConversionRun(state, controls, list, messages, parent), decoder_(decoder)
+DecodingRun::DecodingRun(AppState& state, MainControls& controls, ProjectList& list,
+                         codec::PlayerFactory makeDecoder, platform::MessageBoxes& messages, QObject* parent)
+    : ConversionRun(state, controls, list, messages, parent), makeDecoder_(std::move(makeDecoder))
 {
-    connect(&decoder_, &codec::Player::progress, this, &DecodingRun::decoderProgress);
-    connect(&decoder_, &codec::Player::ended, this, &DecodingRun::componentEnded);
 }
 
 QString DecodingRun::skippedExtension() const
@@ -34,32 +30,20 @@ QString DecodingRun::failureMessage() const
     return kFailureMessage;
 }
 
-Result<> DecodingRun::startFile(const QString& input, std::unique_ptr<AtomicOutput>& output)
+std::unique_ptr<ConversionJob> DecodingRun::newJob(const QString& input, std::unique_ptr<AtomicOutput> output)
 {
-    if (const Result<> opened = openOutput(*output); !opened)
-        return opened;
-    if (!decoder_.open(input, output.get()))
-        return Result<>::failure(QStringLiteral("the player cannot read the input as MPEG audio"));
-    decoder_.start();
-    showFileProgress(decoder_.frameCount());
-    return {};
+    return std::make_unique<DecodingJob>(makeDecoder_(), input, std::move(output));
 }
 
-void DecodingRun::stopFile()
+void DecodingRun::startJob(ConversionJob& job, bool)
 {
-    decoder_.stop();
+    job.start();
 }
 
-void DecodingRun::decoderProgress(qint32 frame)
+QString DecodingRun::progressText(const ConversionJob& job, qint32 count) const
 {
-    controls_.setStatusText(playback::Transport::secondsText(frame, decoder_) +
-                            QStringLiteral(" seconds done"));
-    controls_.setProgressValue(frame);
-}
-
-Result<> DecodingRun::verify(const QString& input, const QString& content)
-{
-    return OutputCheck::checkWav(content, input);
+    return playback::Transport::secondsText(count, static_cast<const DecodingJob&>(job).decoder()) +
+           QStringLiteral(" seconds done");
 }
 
 } // namespace tf::conversion

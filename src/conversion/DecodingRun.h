@@ -1,10 +1,7 @@
 #pragma once
 
+#include "codec/Player.h"
 #include "conversion/ConversionRun.h"
-
-namespace tf::codec {
-class Player;
-}
 
 namespace tf::conversion {
 
@@ -13,14 +10,15 @@ namespace tf::conversion {
 // plus ".wav". The progress reads "E / T seconds done" on the progress bar. Any failure ends
 // the run with "An error occurred. The decoding process has been stopped.".
 //
-// The run decodes with a decoder of its own, not with the player the transport plays on: a
-// playback started meanwhile (Play from the menu) plays alongside, ends no file of the run
-// and does not hold the run up. The playback's flags stay the transport's.
+// Each file is decoded by a decoder of its own, the files after the shown one ahead of their
+// turn (see ConversionRun); none of them is the player the transport plays on: a playback
+// started meanwhile (Play from the menu) plays alongside, ends no file of the run and does not
+// hold the run up. The playback's flags stay the transport's.
 class DecodingRun : public ConversionRun
 {
     Q_OBJECT
 public:
-    DecodingRun(AppState& state, MainControls& controls, ProjectList& list, codec::Player& decoder,
+    DecodingRun(AppState& state, MainControls& controls, ProjectList& list, codec::PlayerFactory makeDecoder,
                 platform::MessageBoxes& messages, QObject* parent = nullptr);
 
     static const QString kFailureMessage;
@@ -29,14 +27,12 @@ protected:
     QString skippedExtension() const override;
     QString outputExtension() const override;
     QString failureMessage() const override;
-    Result<> startFile(const QString& input, std::unique_ptr<AtomicOutput>& output) override;
-    void stopFile() override;
-    Result<> verify(const QString& input, const QString& content) override;
+    std::unique_ptr<ConversionJob> newJob(const QString& input, std::unique_ptr<AtomicOutput> output) override;
+    void startJob(ConversionJob& job, bool atTurn) override;
+    QString progressText(const ConversionJob& job, qint32 count) const override;
 
 private:
-    void decoderProgress(qint32 frame);
-
-    codec::Player& decoder_;
+    codec::PlayerFactory makeDecoder_;
 };
 
 } // namespace tf::conversion

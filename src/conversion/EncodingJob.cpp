@@ -1,56 +1,26 @@
 #include "conversion/EncodingJob.h"
 
 #include "codec/Encoder.h"
+#include "conversion/OutputCheck.h"
 #include "core/AtomicOutput.h"
-
-#include <QFile>
-
-#include <sys/stat.h>
 
 namespace tf::conversion {
 
 EncodingJob::EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input,
-                         std::unique_ptr<AtomicOutput> output)
-    : input_(std::move(input)), inputStamp_(stampOf(input_)), output_(std::move(output)),
-      writtenOutput_(output_.get()), encoder_(std::move(encoder))
+                         std::unique_ptr<AtomicOutput> output, const Settings& settings)
+    : ConversionJob(std::move(input), std::move(output)), encoder_(std::move(encoder)), settings_(settings)
 {
-    connect(encoder_.get(), &codec::Encoder::progress, this, [this](qint32 count) {
-        count_ = count;
-        emit progress(count);
-    });
-    connect(encoder_.get(), &codec::Encoder::ended, this, [this](const Result<>& result) {
-        outcome_ = result;
-        emit ended(result);
-    });
+    connect(encoder_.get(), &codec::Encoder::progress, this, &EncodingJob::reportProgress);
+    connect(encoder_.get(), &codec::Encoder::ended, this, &EncodingJob::reportEnd);
 }
 
-EncodingJob::~EncodingJob()
-{
-    // The encoder goes first: it may still be writing into the output.
-    encoder_.reset();
-}
+EncodingJob::~EncodingJob() = default;
 
-Result<> EncodingJob::prepare()
+Result<> EncodingJob::prepareComponent()
 {
-    if (!encoder_->prepare(input_, writtenOutput_))
+    if (!encoder_->prepare(input(), writtenOutput()))
         return Result<>::failure(QStringLiteral("the encoder cannot read the input as audio"));
     return {};
-}
-
-void EncodingJob::start(const Settings& settings)
-{
-    started_ = true;
-    settings_ = settings;
-    if (settings.bitrate)
-        encoder_->setBitrate(*settings.bitrate);
-    if (settings.halfRate)
-        encoder_->setHalfRate(*settings.halfRate);
-    encoder_->start();
-}
-
-std::unique_ptr<AtomicOutput> EncodingJob::takeOutput()
-{
-    return std::move(output_);
 }
 
 qint32 EncodingJob::total() const
@@ -58,25 +28,30 @@ qint32 EncodingJob::total() const
     return encoder_->total();
 }
 
-bool EncodingJob::inputUnchanged() const
+qint64 EncodingJob::lengthMs() const
 {
-    return stampOf(input_) == inputStamp_;
+    return encoder_->total();
 }
 
-bool EncodingJob::Stamp::operator==(const Stamp& other) const
+void EncodingJob::start(const Settings& settings)
 {
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    settings_ = settings;
+    ConversionJob::start();
 }
 
-EncodingJob::Stamp EncodingJob::stampOf(const QString& path)
+void EncodingJob::begin()
 {
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    if (settings_.bitrate)
+        encoder_->setBitrate(*settings_.bitrate);
+    if (settings_.halfRate)
+        encoder_->setHalfRate(*settings_.halfRate);
+    encoder_->start();
+}
+
+Result<> EncodingJob::verify(const QString& content) const
+{
+    const int rate = settings_.halfRate ? (*settings_.halfRate ? 22050 : 44100) : 0;
+    return OutputCheck::checkMp3(content, input(), settings_.bitrate.value_or(0), rate);
 }
 
 } // namespace tf::conversion

@@ -1,29 +1,20 @@
 #pragma once
 
-#include "core/Result.h"
+#include "conversion/ConversionJob.h"
 
-#include <QObject>
-#include <QString>
-
-#include <sys/types.h>
-
-#include <ctime>
 #include <memory>
 #include <optional>
 
-namespace tf {
-class AtomicOutput;
-}
 namespace tf::codec {
 class Encoder;
 }
 
 namespace tf::conversion {
 
-// One file of an encoding run, encoded by an encoder of its own into an unnamed output: when
-// its turn has come, or ahead of its turn while an earlier file is shown. It keeps the
-// progress and the outcome of the encoder for the moment its turn comes.
-class EncodingJob : public QObject
+// One file of an encoding run, encoded by an encoder of its own with the settings of its
+// start; its progress counts milliseconds of the input. Its output must have the bitrate and
+// sample rate it was started with.
+class EncodingJob : public ConversionJob
 {
     Q_OBJECT
 public:
@@ -40,50 +31,26 @@ public:
         bool operator!=(const Settings& other) const { return !(*this == other); }
     };
 
-    EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input, std::unique_ptr<AtomicOutput> output);
+    // settings: those start() without settings starts with.
+    EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input, std::unique_ptr<AtomicOutput> output,
+                const Settings& settings = {});
     // Stops the encoder and drops the output it still holds: unfinished work leaves nothing.
     ~EncodingJob() override;
 
-    Result<> prepare();
+    qint32 total() const override;
+    qint64 lengthMs() const override;
+    using ConversionJob::start;
+    // Starts with settings instead of those it was made with.
     void start(const Settings& settings);
-    // The output, for the caller to check and name once the job has ended. The encoder goes on
-    // writing into it until then: the caller keeps it until ended() or the job's end.
-    std::unique_ptr<AtomicOutput> takeOutput();
-
-    const QString& input() const { return input_; }
-    bool started() const { return started_; }
+    Result<> verify(const QString& content) const override;
     const Settings& settings() const { return settings_; } // those of the start
-    qint32 total() const;
-    qint32 count() const { return count_; }
-    // The encoder's outcome, once it has ended.
-    const std::optional<Result<>>& outcome() const { return outcome_; }
-    // The input is still the file that was encoded: same file, size and modification time.
-    bool inputUnchanged() const;
-
-signals:
-    void progress(qint32 count);
-    void ended(const tf::Result<>& result);
 
 private:
-    struct Stamp
-    {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = -1;
-        timespec modified{};
-        bool operator==(const Stamp& other) const;
-    };
-    static Stamp stampOf(const QString& path);
+    Result<> prepareComponent() override;
+    void begin() override;
 
-    QString input_;
-    Stamp inputStamp_;
-    std::unique_ptr<AtomicOutput> output_; // until taken; declared before the encoder that writes it
-    AtomicOutput* writtenOutput_;
     std::unique_ptr<codec::Encoder> encoder_;
-    bool started_ = false;
     Settings settings_;
-    qint32 count_ = 0;
-    std::optional<Result<>> outcome_;
 };
 
 } // namespace tf::conversion

@@ -17,8 +17,8 @@ Engine::Components withRealComponents(Engine::Components given, const platform::
 {
     if (!given.player)
         given.player = std::make_unique<codec::Mp3Player>(outputs);
-    if (!given.decoder)
-        given.decoder = std::make_unique<codec::Mp3Player>();
+    if (!given.decoders)
+        given.decoders = [] { return std::make_unique<codec::Mp3Player>(); };
     if (!given.encoders)
         given.encoders = [] { return std::make_unique<codec::Mp3Encoder>(); };
     if (!given.device)
@@ -37,7 +37,7 @@ Engine::Engine(EngineServices services, platform::AudioOutputFactory outputs, Co
       transport_(state_, controls_, list_, *components_.player, *components_.device, services.clock),
       encodingSettings_(services.settings, conversion::EncodingSettings::applicationName()),
       encodingRun_(state_, controls_, list_, components_.encoders, encodingSettings_, services.messages),
-      decodingRun_(state_, controls_, list_, *components_.decoder, services.messages)
+      decodingRun_(state_, controls_, list_, components_.decoders, services.messages)
 {
 }
 

@@ -34,13 +34,14 @@ class Engine : public QObject
     Q_OBJECT
 public:
     // The components the engine works with. Each one left empty is the real one: an MP3 player
-    // and a wave-audio device playing through the engine's audio outputs, a second MP3 player
-    // for the decoding run (so that a playback and a decode never share one), the MP3 encoder
-    // (one for each file the encoding run encodes at once). Tests hand in stand-ins here.
+    // and a wave-audio device playing through the engine's audio outputs, MP3 players for the
+    // decoding run (one for each file it decodes at once, none of them the one a playback plays
+    // on), the MP3 encoder (one for each file the encoding run encodes at once). Tests hand in
+    // stand-ins here.
     struct Components
     {
         std::unique_ptr<codec::Player> player;
-        std::unique_ptr<codec::Player> decoder;
+        codec::PlayerFactory decoders;
         codec::EncoderFactory encoders;
         std::unique_ptr<codec::WaveDevice> device;
     };
@@ -89,7 +90,6 @@ public:
     MainControls& controls() { return controls_; }
     ProjectList& projectList() { return list_; }
     codec::Player& player() { return *components_.player; }
-    codec::Player& decoder() { return *components_.decoder; }
     codec::WaveDevice& device() { return *components_.device; }
     playback::Transport& transport() { return transport_; }
     conversion::EncodingSettings& encodingSettings() { return encodingSettings_; }

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -111,6 +113,24 @@ QByteArray ProjectFile::encode(const QStringList& entries)
     return out;
 }
 
+QStringList ProjectFile::playlistEntries(const QStringList& lines, const QString& folder)
+{
+    QStringList entries;
+    entries.reserve(lines.size());
+    const QDir base(folder);
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.isEmpty() || QDir::isAbsolutePath(line))
+            entries.append(line);
+        else if (line.startsWith(QLatin1String("file://")))
+            entries.append(QUrl(line).toLocalFile());
+        else
+            entries.append(QDir::cleanPath(base.absoluteFilePath(line)));
+    }
+    return entries;
+}
+
 ProjectFileContents ProjectFile::read(const QString& path)
 {
     QFile file(path);
@@ -135,6 +155,8 @@ ProjectFileContents ProjectFile::read(const QString& path)
     QStringList lines = parse(bytes);
     if (lines.size() > kMaxEntries)
         return readFailure(Code::TooLarge, path, texts::kTooManyLines);
+    if (QFileInfo(path).suffix().compare(texts::kPlaylistExtension, Qt::CaseInsensitive) == 0)
+        lines = playlistEntries(lines, QFileInfo(path).absolutePath());
     return ProjectFileContents::success(std::move(lines));
 }
 

@@ -30,6 +30,11 @@ using ProjectFileContents = Result<ProjectFileFailure, QStringList>;
 // UTF-8 (a leading byte order mark is dropped) unless they are not valid UTF-8, in which case
 // they are taken as Windows-1252. On an error no entries are returned (an empty value).
 //
+// A file whose extension is .m3u (any letter case) is a playlist, perhaps from another player:
+// its lines that begin with '#' (#EXTM3U, #EXTINF:...) are left out, a file:// address becomes
+// its local path, and a relative path is taken from the playlist's folder. Empty lines and
+// absolute paths stay as they are, so a list the program saved reads back the same.
+//
 // write() writes every entry as UTF-8 followed by CR LF (an empty list gives 0 bytes; a first
 // entry that starts with U+FEFF is preceded by a byte order mark, as read() drops one) into a
 // temporary file in the target folder and renames it into place only when complete, so an
@@ -50,6 +55,8 @@ public:
     // The parsing and encoding steps, for callers that already hold the bytes.
     static QStringList parse(const QByteArray& bytes);
     static QByteArray encode(const QStringList& entries);
+    // The entries of a playlist's lines (see above), relative paths taken from folder.
+    static QStringList playlistEntries(const QStringList& lines, const QString& folder);
 
 private:
     template <typename Decode> static QStringList splitDecoded(QByteArrayView data, Decode decode);

@@ -77,6 +77,7 @@ public:
     qint16 genre() const { return static_cast<qint16>(tag_.genre); }
     void setGenre(qint16 number); // 0..255; anything else is stored as 255 (no genre)
     int track() const { return tag_.track; }
+    void setTrack(int track) { tag_.track = track; } // 1..255, 0 for none
 
     // Writes the held values as the file's ID3v1 tag, replacing an existing one. An ID3v1.1
     // track number read from the file is kept when the comment leaves room for it; a year

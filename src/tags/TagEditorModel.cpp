@@ -15,7 +15,9 @@ void TagEditorModel::read(const QString& path)
 void TagEditorModel::reread(HeaderFormat::Variant variant)
 {
     mp3Info_.reset();
-    headerRead_ = mp3Info_.open(path_).ok();
+    const Result<Mp3OpenFailure> opened = mp3Info_.open(path_);
+    headerRead_ = opened.ok();
+    readFailure_ = opened.reason();
     variant_ = variant;
     if (mp3Info_.hasTag()) {
         genreRead_ = mp3Info_.genre();

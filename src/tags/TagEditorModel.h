@@ -21,6 +21,8 @@ public:
     void read(const QString& path);
 
     const QString& path() const { return path_; }
+    // Why the last read found no MPEG audio header ("" when it found one).
+    const QString& readFailure() const { return readFailure_; }
 
     // The six header label texts of the last read; nothing when the file's header could not
     // be read (the labels then keep what they show). After a save they are in the after-save
@@ -37,6 +39,7 @@ public:
     void setAlbum(const QString& text) { mp3Info_.setAlbum(text); }
     void setComment(const QString& text) { mp3Info_.setComment(text); }
     void setYear(qint16 year) { mp3Info_.setYear(year); }
+    void setTrack(int track) { mp3Info_.setTrack(track); }
 
     // The genre list: the table's names in alphabetical order, letter case not counting.
     static QStringList genreNames();
@@ -63,6 +66,7 @@ private:
     QString path_;
     Mp3Info mp3Info_;
     bool headerRead_ = false;
+    QString readFailure_;
     HeaderFormat::Variant variant_ = HeaderFormat::Variant::Load;
     // The genre number read from the file, and whether the user picked a genre since.
     std::optional<qint16> genreRead_;

@@ -3,7 +3,7 @@
 //
 //     conversion_run_helper encode|decode <input>...
 //
-// The encoding run encodes three files at once. Prints "progress" once the shown file has made
+// Each run converts three files at once. Prints "progress" once the shown file has made
 // progress, and at the end "done" or "failed: <reason>".
 
 #include "MemorySettingsStore.h"
@@ -37,11 +37,12 @@ int main(int argc, char** argv)
     platform::ScriptedMessageBoxes messages;
     platform::MemorySettingsStore store;
     conversion::EncodingSettings settings{store, QStringLiteral("Tunefold")};
-    codec::Mp3Player decoder;
     conversion::EncodingRun encoding{
         state, controls, list, [] { return std::make_unique<codec::Mp3Encoder>(); }, settings, messages};
     encoding.setFilesAtOnce(3);
-    conversion::DecodingRun decoding{state, controls, list, decoder, messages};
+    conversion::DecodingRun decoding{
+        state, controls, list, [] { return std::make_unique<codec::Mp3Player>(); }, messages};
+    decoding.setFilesAtOnce(3);
     for (int i = 2; i < args.size(); ++i) {
         list.append(args[i]);
         list.setSelected(list.count() - 1, true);

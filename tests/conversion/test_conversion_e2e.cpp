@@ -263,7 +263,7 @@ private slots:
         QTimer::singleShot(0, [&] {
             d.list.setCurrentIndex(tuneIndex);
             d.transport.play(); // "&Play" from the menu, while long.mp3 is decoded
-            playedDuringDecode = d.decoder.isBusy() && d.state.playback.mp3Playing();
+            playedDuringDecode = d.decoding.fileInWork() && d.state.playback.mp3Playing();
         });
         d.decoding.run();
         QVERIFY(playedDuringDecode);

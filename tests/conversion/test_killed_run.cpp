@@ -11,7 +11,7 @@
 
 // A run whose process is killed (SIGKILL) while files are converted leaves the target folder
 // as it was: no partial output, no temporary file, and an existing file of an output's name
-// intact. The encoding run encodes three files at once, two of them ahead of their turn.
+// intact. Each run converts three files at once, two of them ahead of their turn.
 class TestKilledRun : public QObject
 {
     Q_OBJECT
@@ -27,6 +27,8 @@ private slots:
             << "encode" << QStringList{"1.wav", "2.wav", "3.wav"} << QStringList{"1.mp3", "2.mp3", "3.mp3"};
         QTest::newRow("decoding") << "decode" << QStringList{"long 'tone'.mp3"}
                                   << QStringList{"long 'tone'.wav"};
+        QTest::newRow("decoding three at once")
+            << "decode" << QStringList{"1.mp3", "2.mp3", "3.mp3"} << QStringList{"1.wav", "2.wav", "3.wav"};
     }
     void killedRunLeavesTheFolderAsItWas()
     {

@@ -26,11 +26,15 @@ root=$destdir/usr
 # Exactly these files, nothing else (no tests, no benchmarks, no build tools).
 expected=(
     bin/tunefold
+    bin/tunefold-cli
+    share/bash-completion/completions/tunefold
+    share/bash-completion/completions/tunefold-cli
     share/applications/$app.desktop
     share/doc/tunefold/changelog.gz
     share/doc/tunefold/copyright
     share/icons/hicolor/scalable/apps/$app.svg
     share/man/man1/tunefold.1.gz
+    share/man/man1/tunefold-cli.1.gz
     share/metainfo/$app.metainfo.xml
     share/tunefold/Tunefold.html
 )
@@ -47,7 +51,19 @@ fi
 desktop-file-validate "$root/share/applications/$app.desktop" || fail "desktop-file-validate"
 grep -qx "Icon=$app" "$root/share/applications/$app.desktop" || fail "desktop entry names another icon"
 appstreamcli validate --no-net "$root/share/metainfo/$app.metainfo.xml" >&2 || fail "appstreamcli validate"
-gzip -t "$root/share/man/man1/tunefold.1.gz" || fail "manual page is no valid gzip file"
+for page in tunefold tunefold-cli; do
+    gzip -t "$root/share/man/man1/$page.1.gz" || fail "manual page $page(1) is no valid gzip file"
+    command -v man >/dev/null || continue
+    warnings=$(zcat "$root/share/man/man1/$page.1.gz" | LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l - 2>&1 >/dev/null)
+    [[ -z "$warnings" ]] || fail "manual page $page(1): $warnings"
+done
+for command in tunefold tunefold-cli; do
+    bash -c "source '$root/share/bash-completion/completions/$command' && complete -p $command" >/dev/null ||
+        fail "the bash completion does not complete $command"
+done
+# The batch tool answers without any display.
+version=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/tunefold-cli" --version)
+[[ "$version" == "Kaltun Tunefold 1.6" ]] || fail "the installed tunefold-cli --version gave: $version"
 
 # Each PNG: its header's width and height (big-endian, bytes 16 to 23) are the folder's size.
 for n in "${sizes[@]}"; do

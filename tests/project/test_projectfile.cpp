@@ -79,7 +79,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, entries);
         QTemporaryDir dir;
-        const QString path = dir.filePath("p.m3u");
+        const QString path = dir.filePath("p.klt");
         QVERIFY(tf::test::writeFile(path, bytes));
         const auto got = ProjectFile::read(path);
         QVERIFY(got.ok());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DecoderScript.h"
 #include "EncoderScript.h"
 #include "EncodingSettingsKeys.h"
 #include "ScriptedPlayer.h"
@@ -59,24 +60,25 @@ using EngineRig = EngineRigWith<platform::SteadyClock>;
 struct StandIns
 {
     fake::ScriptedPlayer& player = *new fake::ScriptedPlayer;
-    fake::ScriptedPlayer& decoder = *new fake::ScriptedPlayer;
+    fake::DecoderScript decoder; // followed by every decoder of the decoding run
     fake::EncoderScript encoder; // followed by every encoder of the encoding run
     fake::ScriptedWaveDevice& device = *new fake::ScriptedWaveDevice;
 
     engine::Engine::Components components()
     {
-        return {std::unique_ptr<codec::Player>(&player), std::unique_ptr<codec::Player>(&decoder),
+        return {std::unique_ptr<codec::Player>(&player), decoder.factory(),
                 encoder.factory(), std::unique_ptr<codec::WaveDevice>(&device)};
     }
 };
 
 // The engine with stand-in components, on a clock the test moves, playing silently. It encodes
-// one file after the other, so that the stand-ins' calls come in the order the rules give.
+// and decodes one file after the other, so that the stand-ins' calls come in the order the rules give.
 struct StandInEngineRig : StandIns, EngineRigWith<platform::ManualClock>
 {
     StandInEngineRig() : EngineRigWith(platform::silentAudioOutputFactory(), components())
     {
         encoding.setFilesAtOnce(1);
+        decoding.setFilesAtOnce(1);
     }
 };
 
@@ -86,7 +88,6 @@ struct AudibleEngineRig : EngineRig
     AudibleEngineRig() : EngineRig(platform::defaultAudioOutputFactory()) {}
 
     codec::Player& player = engine.player();
-    codec::Player& decoder = engine.decoder();
     codec::WaveAudioDevice& device = static_cast<codec::WaveAudioDevice&>(engine.device());
 };
 

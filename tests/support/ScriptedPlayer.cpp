@@ -13,8 +13,8 @@ namespace tf::fake {
 
 Result<codec::OpenFailure> ScriptedPlayer::open(const QString& input, AtomicOutput* output)
 {
-    calls << QStringLiteral("open ") + input + QLatin1Char('|') + (output ? output->target() : QString());
-    opened_ = {input, output, false, stated.frames, stated.msPerFrame, stated.lengthMs};
+    script_.calls << QStringLiteral("open ") + input + QLatin1Char('|') + (output ? output->target() : QString());
+    opened_ = {input, output, false, script_.stated.frames, script_.stated.msPerFrame, script_.stated.lengthMs};
     mpg123_init();
     int err = 0;
     mpg123_handle* h = mpg123_new(nullptr, &err);
@@ -38,14 +38,14 @@ Result<codec::OpenFailure> ScriptedPlayer::open(const QString& input, AtomicOutp
 
 void ScriptedPlayer::start()
 {
-    calls << QStringLiteral("start");
+    script_.calls << QStringLiteral("start");
     busy_ = true;
     if (!opened_.mpeg) {
         finish(false);
         return;
     }
-    if (manualStarts > 0) {
-        --manualStarts;
+    if (script_.manualStarts > 0) {
+        --script_.manualStarts;
         return;
     }
     if (opened_.output) // playbacks wait for stop() or finish()
@@ -54,12 +54,12 @@ void ScriptedPlayer::start()
 
 void ScriptedPlayer::togglePause()
 {
-    calls << QStringLiteral("pause");
+    script_.calls << QStringLiteral("pause");
 }
 
 void ScriptedPlayer::stop()
 {
-    calls << QStringLiteral("stop");
+    script_.calls << QStringLiteral("stop");
     if (!busy_)
         return;
     busy_ = false;
@@ -79,7 +79,7 @@ void ScriptedPlayer::finish(bool ok)
         return;
     busy_ = false;
     if (ok && opened_.output) {
-        if (corruptOutput)
+        if (script_.corruptOutput)
             ok = opened_.output->device().write("RIFF....WAVEjunk") > 0 && opened_.output->device().flush();
         else
             ok = test::runToolInto(

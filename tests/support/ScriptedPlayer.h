@@ -6,15 +6,10 @@
 
 namespace tf::fake {
 
-// A player driven step by step by the test. Where it decodes into a file it runs the real
-// command-line decoder (mpg123), so what a run checks is real audio. Events are queued, as
-// the real ones are.
-class ScriptedPlayer : public codec::Player
+// What stand-in players do: the log of their calls in the order made, and the steps a test
+// sets. A player follows its own, or one that several players share (DecoderScript).
+struct PlayerScript
 {
-    Q_OBJECT
-public:
-    using Player::Player;
-
     QStringList calls;          // "open <in>|<out>", "start", "pause", "stop"
     int manualStarts = 0;       // this many next starts wait for finish()/stop() (decodes included)
     bool corruptOutput = false; // a decode writes a broken WAV file and reports success
@@ -25,6 +20,19 @@ public:
         float msPerFrame = 26.122f;
         qint32 lengthMs = 0;
     } stated;
+};
+
+// A player driven step by step by the test. Where it decodes into a file it runs the real
+// command-line decoder (mpg123), so what a run checks is real audio. Events are queued, as
+// the real ones are.
+class ScriptedPlayer : public codec::Player, public PlayerScript
+{
+    Q_OBJECT
+public:
+    // Follows its own script, the one it is.
+    explicit ScriptedPlayer(QObject* parent = nullptr) : Player(parent), script_(*this) {}
+    // Follows script, which outlives it.
+    explicit ScriptedPlayer(PlayerScript& script) : script_(script) {}
 
     // Reports progress at frame.
     void sendProgress(qint32 frame);
@@ -42,6 +50,7 @@ public:
     bool isBusy() const override { return busy_; }
 
 private:
+    PlayerScript& script_;
     struct Opened
     {
         QString input;

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBoxes.h"
 #include "core/ProgramIdentity.h"
+#include "tags/TagFieldRules.h"
 #include "widgets/ClassicLook.h"
 #include "windows/tags/Windows1252Validator.h"
 #include "windows/tags/YearEdit.h"
@@ -15,7 +16,6 @@
 #include <QScreen>
 #include <QTextDocument>
 
-#include <algorithm>
 
 namespace tf::windows {
 
@@ -48,13 +48,6 @@ const QString kYear = QStringLiteral("Year:");
 void place(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(widgets::twips::rect(left, top, width, height));
-}
-
-bool allDigits(const QString& s)
-{
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
 }
 
 // A tip that shows 'text' as it stands: text that Qt would take for markup (a file named
@@ -209,11 +202,12 @@ void TagEditorWindow::showTagFields()
 void TagEditorWindow::yearChanged(const QString& t)
 {
     // Empty, or text that is no number (pasted), becomes "0"; setting it runs this rule again.
-    if (!allDigits(t)) {
+    const std::optional<qint16> year = tags::TagFieldRules::yearOfText(t);
+    if (!year) {
         yearEdit_->setText(QStringLiteral("0"));
         return;
     }
-    model_.setYear(static_cast<qint16>(t.toInt()));
+    model_.setYear(*year);
 }
 
 void TagEditorWindow::saveTag()

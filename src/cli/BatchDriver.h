@@ -1,0 +1,94 @@
+#pragma once
+
+#include "conversion/ConversionJob.h"
+#include "conversion/ConversionTarget.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace tf {
+class AtomicOutput;
+}
+
+namespace tf::cli {
+
+class Console;
+class StopSignals;
+
+// Converts a batch of entries on several processors, each file by a job of its own, the
+// kind the window's runs convert with (see conversion::ConversionJob): the entries the runs
+// skip are reported skipped, an output that would replace one of the batch's
+// inputs (or another file's output) refuses the whole batch before anything starts, and each
+// output is checked and named only when complete. A failed file does not end the batch;
+// SIGINT or SIGTERM stops every job, leaving nothing of the unfinished ones.
+class BatchDriver : public QObject
+{
+    Q_OBJECT
+public:
+    // A job for input writing into output (not yet opened), not yet prepared; started with
+    // start().
+    using JobMaker = std::function<std::unique_ptr<conversion::ConversionJob>(const QString& input,
+                                                                              std::unique_ptr<AtomicOutput> output)>;
+
+    struct Options
+    {
+        QString skippedExtension; // small letters, without the dot
+        QString outputExtension;  // with the dot
+        QString outputFolder;     // "" beside the inputs
+        QString doneWord;         // "encoded", "decoded"
+        int jobs = 1;
+        bool noClobber = false;
+    };
+
+    BatchDriver(Console& console, StopSignals& stop, Options options, JobMaker makeJob);
+    ~BatchDriver() override;
+
+    // Converts entries; returns the exit code: 0 all done, 1 a file failed or was missing,
+    // 2 refused before the start, 128 + the signal when stopped.
+    int run(const QStringList& entries);
+
+signals:
+    // The batch has ended or was stopped.
+    void over();
+
+private:
+    struct Running
+    {
+        int index;
+        std::unique_ptr<conversion::ConversionJob> job;
+    };
+    // A line for the outputs that would replace an input or each other; "" when none does.
+    QString collision() const;
+    void startNext();
+    void finish(conversion::ConversionJob* job, const Result<>& result);
+    void report(const QString& status, const QString& input, const QString& output, const QString& reason);
+    void showProgress();
+    void stopAll(int signalNumber);
+
+    Console& console_;
+    StopSignals& stop_;
+    Options options_;
+    JobMaker makeJob_;
+    QStringList entries_;
+    QList<conversion::ConversionTarget> targets_;
+    int next_ = 0;
+    std::map<conversion::ConversionJob*, Running> running_;
+    int converted_ = 0;
+    int skipped_ = 0;
+    int failed_ = 0;
+    int missing_ = 0;
+    qint64 doneMs_ = 0;  // audio length of the files ended
+    qint64 knownMs_ = 0; // audio length of the files prepared
+    int known_ = 0;
+    QElapsedTimer clock_;
+    QTimer bar_;
+    bool over_ = false;
+};
+
+} // namespace tf::cli

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStringList>
+
+namespace tf::cli {
+
+class Console;
+class StopSignals;
+
+// "encode" (WAV to MP3) and "decode" (MP3 to WAV) over files, folders, project files and
+// standard input; see helpText().
+class ConvertCommand
+{
+public:
+    enum class Direction
+    {
+        Encode,
+        Decode,
+    };
+
+    ConvertCommand(Direction direction, Console& console, StopSignals& stop);
+    // arguments: the command's own, without the program and the command's name. Returns the
+    // exit code.
+    int run(const QStringList& arguments);
+    QString helpText() const;
+
+private:
+    QString name() const;
+
+    Direction direction_;
+    Console& console_;
+    StopSignals& stop_;
+};
+
+} // namespace tf::cli

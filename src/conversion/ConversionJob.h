@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <QObject>
+#include <QString>
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <memory>
+#include <optional>
+
+namespace tf {
+class AtomicOutput;
+}
+
+namespace tf::conversion {
+
+// One file of a conversion run, converted by a component of its own into an unnamed output:
+// when its turn has come, or ahead of its turn while an earlier file is shown. It keeps the
+// progress and the outcome of the component for the moment its turn comes, and knows whether
+// its input is still the file it converts.
+//
+// The window's runs and tunefold-cli convert with the same jobs: a job opens its output,
+// converts, and checks the complete output against its input by the same rules for both.
+//
+// A kind of job adds the component: it prepares it on input() into writtenOutput(), starts
+// it in begin(), hands its progress and its end to reportProgress() and reportEnd(), and
+// checks what it wrote in verify(). The component must be gone before the output: a job's
+// kind holds it in a member of its own, which goes before the output that the job holds here.
+class ConversionJob : public QObject
+{
+    Q_OBJECT
+public:
+    ConversionJob(QString input, std::unique_ptr<AtomicOutput> output);
+    ~ConversionJob() override;
+
+    // Opens the output and makes the component ready to convert input(); a failure: the
+    // output's folder cannot be written or the component cannot read the input.
+    Result<> prepare();
+    // The largest progress count, valid from prepare() on.
+    virtual qint32 total() const = 0;
+    // The input's audio length in milliseconds, valid from prepare() on.
+    virtual qint64 lengthMs() const = 0;
+    // Starts the prepared component.
+    void start();
+    // Checks the complete output, readable at content, against the input as this job
+    // converted it.
+    virtual Result<> verify(const QString& content) const = 0;
+
+    // The output, for the caller to check and name once the job has ended. The component goes
+    // on writing into it until then: the caller keeps it until ended() or the job's end.
+    std::unique_ptr<AtomicOutput> takeOutput();
+
+    const QString& input() const { return input_; }
+    bool started() const { return started_; }
+    qint32 count() const { return count_; }
+    // The share of the work done, 0..1; 0 while the total is unknown.
+    double done() const;
+    // The component's outcome, once it has ended.
+    const std::optional<Result<>>& outcome() const { return outcome_; }
+    // At work: started, and not yet ended.
+    bool working() const { return started_ && !outcome_; }
+    // The input is still the file that was converted: same device, inode, size and
+    // modification time.
+    bool inputUnchanged() const;
+
+signals:
+    void progress(qint32 count);
+    void ended(const tf::Result<>& result);
+
+protected:
+    // Makes the component ready to convert input() into writtenOutput() (open); a failure:
+    // it cannot read the input.
+    virtual Result<> prepareComponent() = 0;
+    virtual void begin() = 0;
+    AtomicOutput* writtenOutput() const { return writtenOutput_; }
+    void reportProgress(qint32 count);
+    void reportEnd(const Result<>& result);
+
+private:
+    struct Stamp
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        timespec modified{};
+        bool operator==(const Stamp& other) const;
+    };
+    static Stamp stampOf(const QString& path);
+
+    QString input_;
+    Stamp inputStamp_;
+    std::unique_ptr<AtomicOutput> output_; // until taken
+    AtomicOutput* writtenOutput_;
+    bool started_ = false;
+    qint32 count_ = 0;
+    std::optional<Result<>> outcome_;
+};
+
+} // namespace tf::conversion

@@ -1,0 +1,66 @@
+#include "conversion/ConversionTarget.h"
+
+#include "core/FilePaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tf::conversion {
+
+ConversionTarget::ConversionTarget(Kind kind, QString output, QString reason)
+    : kind_(kind), output_(std::move(output)), reason_(std::move(reason))
+{
+}
+
+ConversionTarget ConversionTarget::examine(const QString& input, const QString& skippedExtension,
+                                           const QString& outputExtension, const QString& outputFolder)
+{
+    if (paths::extension(input).toLower() == skippedExtension)
+        return {Kind::Skip, QString(), QStringLiteral("a .%1 file is not converted here").arg(skippedExtension)};
+    if (!paths::fileExists(input)) {
+        const QFileInfo info(input);
+        const char* why = info.isDir() ? "a folder, not a file"
+                          : info.exists() && paths::fileName(input).startsWith(QLatin1Char('.'))
+                              ? "a hidden file"
+                              : info.exists() ? "not a regular file" : "no such file";
+        return {Kind::Skip, QString(), QString::fromLatin1(why)};
+    }
+    if (input.size() < 4)
+        return {Kind::Fail, QString(), QStringLiteral("the entry is too short to name an output file")};
+    const QString stem = input.left(input.size() - 4);
+    const QString output = outputFolder.isEmpty()
+                               ? stem + outputExtension
+                               : QDir(outputFolder).filePath(paths::fileName(stem) + outputExtension);
+    if (sameFile(input, output))
+        return {Kind::Fail, QString(), QStringLiteral("the output would replace the input")};
+    if (QFileInfo(output).isDir())
+        return {Kind::Fail, QString(), QStringLiteral("a folder has the output's name")};
+    return {Kind::Convert, output, QString()};
+}
+
+ConversionTarget ConversionTarget::skipped(QString reason)
+{
+    return {Kind::Skip, QString(), std::move(reason)};
+}
+
+ConversionTarget ConversionTarget::failed(QString reason)
+{
+    return {Kind::Fail, QString(), std::move(reason)};
+}
+
+bool ConversionTarget::sameFile(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+QString ConversionTarget::replacedFile(const QString& output)
+{
+    const QFileInfo info(output);
+    return info.absoluteDir().canonicalPath() + QLatin1Char('/') + info.fileName();
+}
+
+} // namespace tf::conversion

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+namespace tf::conversion {
+
+// What a conversion does with one entry, by the rules the runs apply at each file's turn: an
+// entry of the type the run skips (its extension, any letter case) or one that names no
+// existing file is skipped; any other is converted into its text without the last four
+// characters plus the output extension, unless that output would replace the input or is a
+// folder, or the entry is too short to name one.
+class ConversionTarget
+{
+public:
+    enum class Kind
+    {
+        Skip,
+        Convert,
+        Fail,
+    };
+
+    // outputFolder "" puts the output beside the input; otherwise into that folder under the
+    // same file name.
+    static ConversionTarget examine(const QString& input, const QString& skippedExtension,
+                                    const QString& outputExtension, const QString& outputFolder = QString());
+
+    // An entry skipped, or one that ends the run, for a reason of the caller's own.
+    static ConversionTarget skipped(QString reason);
+    static ConversionTarget failed(QString reason);
+
+    // Both name one file (the same text, or the same file reached by links).
+    static bool sameFile(const QString& a, const QString& b);
+    // The file that naming output replaces: the entry in its real folder (a link there is
+    // replaced, not followed).
+    static QString replacedFile(const QString& output);
+
+    Kind kind() const { return kind_; }
+    const QString& output() const { return output_; } // for Convert
+    const QString& reason() const { return reason_; } // why it is skipped or fails
+
+private:
+    ConversionTarget(Kind kind, QString output, QString reason);
+
+    Kind kind_;
+    QString output_;
+    QString reason_;
+};
+
+} // namespace tf::conversion

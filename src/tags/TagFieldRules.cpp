@@ -1,0 +1,61 @@
+#include "tags/TagFieldRules.h"
+
+#include "core/Windows1252.h"
+#include "tags/GenreTable.h"
+
+#include <algorithm>
+
+namespace tf::tags {
+
+namespace {
+
+bool digitsOnly(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+} // namespace
+
+QString TagFieldRules::textProblem(const QString& text, int length)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (Windows1252::byteFor(text.at(i).unicode()) < 0 || text.at(i).isSurrogate()) {
+            const char32_t code = QStringView(text).mid(i).toUcs4().value(0);
+            return QStringLiteral("the character U+%1 has no Windows-1252 byte")
+                .arg(QString::number(qulonglong(code), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        }
+    }
+    if (text.size() > length)
+        return QStringLiteral("%1 characters, the field holds %2").arg(text.size()).arg(length);
+    return QString();
+}
+
+std::optional<qint16> TagFieldRules::yearOfText(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 4 || !digitsOnly(text))
+        return std::nullopt;
+    return static_cast<qint16>(text.toInt());
+}
+
+std::optional<qint16> TagFieldRules::genreOf(const QString& nameOrNumber)
+{
+    if (!nameOrNumber.isEmpty() && nameOrNumber.size() <= 3 && digitsOnly(nameOrNumber)) {
+        const int number = nameOrNumber.toInt();
+        if (GenreTable::hasEntry(number))
+            return static_cast<qint16>(number);
+        return std::nullopt;
+    }
+    const QStringList names = GenreTable::fillGenreList();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i) == nameOrNumber)
+            return static_cast<qint16>(i);
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(nameOrNumber, Qt::CaseInsensitive) == 0)
+            return static_cast<qint16>(i);
+    }
+    return std::nullopt;
+}
+
+} // namespace tf::tags
