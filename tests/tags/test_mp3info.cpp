@@ -173,7 +173,7 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         fixture_ = dir_.filePath(QStringLiteral("fixture.mp3"));
-        QVERIFY(writeSineMp3(fixture_));
+        QVERIFY(writeSineMp3(fixture_, {}, Mp3Encoding().cbr(128).withoutInfoFrame()));
     }
 
     void headerOfGeneratedFile()

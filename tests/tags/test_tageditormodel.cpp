@@ -41,7 +41,7 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         const QString fixture = dir_.filePath(QStringLiteral("fixture.mp3"));
-        QVERIFY(test::writeSineMp3(fixture, 1.0, 128, 44100));
+        QVERIFY(test::writeSineMp3(fixture, {}, test::Mp3Encoding().cbr(128).withoutInfoFrame()));
         audio_ = test::fileContents(fixture);
     }
 

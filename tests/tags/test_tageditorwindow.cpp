@@ -88,7 +88,7 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         fixture_ = dir_.filePath(QStringLiteral("fixture.mp3"));
-        QVERIFY(test::writeSineMp3(fixture_, 1.0, 128, 44100));
+        QVERIFY(test::writeSineMp3(fixture_, {}, test::Mp3Encoding().cbr(128).withoutInfoFrame()));
         main_ = std::make_unique<QWidget>();
         main_->show();
     }
