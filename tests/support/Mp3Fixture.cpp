@@ -49,7 +49,8 @@ QByteArray encode(int channels, int sampleRate, const Mp3Encoding& e, const PcmS
     QByteArray mp3;
     bool ok = lame_init_params(lame) >= 0;
     std::vector<short> pcm(static_cast<size_t>(kChunkFrames * channels));
-    std::vector<unsigned char> out(static_cast<size_t>(1.25 * kChunkFrames + 7200));
+    // Room for what one chunk gives, resampled up to 48 kHz from as low as 8 kHz.
+    std::vector<unsigned char> out(static_cast<size_t>(6 * 1.25 * kChunkFrames + 7200));
     while (ok) {
         const long frames = read(pcm);
         if (frames < 0)
@@ -73,10 +74,11 @@ QByteArray encode(int channels, int sampleRate, const Mp3Encoding& e, const PcmS
     }
     if (ok && e.infoFrame) {
         // The stream starts with a placeholder for the frame count; the encoder fills it in
-        // only now that it knows the count.
+        // only now that it knows the count. It leaves the frame out (0) where a frame of the
+        // bitrate is too small to hold it, as at 32 kbit/s and 22.05 kHz.
         const size_t n = lame_get_lametag_frame(lame, out.data(), out.size());
-        ok = n > 0 && static_cast<qsizetype>(n) <= mp3.size();
-        if (ok)
+        ok = static_cast<qsizetype>(n) <= mp3.size();
+        if (ok && n > 0)
             mp3.replace(0, static_cast<qsizetype>(n),
                         QByteArray(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(n)));
     }
