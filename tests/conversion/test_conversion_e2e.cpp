@@ -1,5 +1,6 @@
 // The runs and the transport with the real player, encoder and wave-audio device.
 #include "EngineRig.h"
+#include "Mp3Fixture.h"
 #include "TestAudio.h"
 
 #include "platform/QtAudioOutput.h"
@@ -112,21 +113,19 @@ private slots:
     }
 
     // One decoding run over MP3 files of every MPEG version (1, 2, 2.5), mono and joint
-    // stereo, made by the lame tool: each WAV file holds the mpg123 tool's PCM, sample for sample.
+    // stereo, made by libmp3lame: each WAV file holds the mpg123 tool's PCM, sample for sample.
     void decodingRunGivesTheToolsPcmForEveryMpegVersion()
     {
+        using Mode = test::Mp3Encoding::Mode;
         QTemporaryDir dir;
-        const QString tone = dir.filePath("tone.wav");
-        QVERIFY(test::writeSineWav(tone, 44100, 2, 1.0, 440.0));
         Rig d;
         QStringList names;
-        for (const char* rate : {"48", "22.05", "16", "11.025", "8"}) {
-            for (const char* mode : {"m", "j"}) {
-                const QString name =
-                    QStringLiteral("%1 kHz %2").arg(QLatin1String(rate), QLatin1String(mode));
-                QCOMPARE(QProcess::execute("lame", {"--quiet", "--resample", rate, "-m", mode, tone,
-                                                    dir.filePath(name + ".mp3")}),
-                         0);
+        for (const auto& [rate, hz] :
+             {std::pair{"48", 48000}, {"22.05", 22050}, {"16", 16000}, {"11.025", 11025}, {"8", 8000}}) {
+            for (const auto& [mode, letter] : {std::pair{Mode::Mono, "m"}, {Mode::JointStereo, "j"}}) {
+                const QString name = QStringLiteral("%1 kHz %2").arg(QLatin1String(rate), QLatin1String(letter));
+                QVERIFY(test::writeSineMp3(dir.filePath(name + ".mp3"), test::Tone{1.0, 44100, 2},
+                                           test::Mp3Encoding().resampledTo(hz).in(mode)));
                 d.add(dir.filePath(name + ".mp3"));
                 names << name;
             }

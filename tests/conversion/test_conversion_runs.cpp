@@ -1,4 +1,5 @@
 #include "EngineRig.h"
+#include "Mp3Fixture.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
@@ -6,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,14 +22,10 @@ namespace {
 
 using Rig = test::StandInEngineRig;
 
+// A stereo tone at 128 kbit/s.
 bool makeMp3(const QString& path, double seconds = 1.0)
 {
-    const QString wav = path + QStringLiteral(".src.wav");
-    if (!test::writeSineWav(wav, 44100, 2, seconds))
-        return false;
-    const int rc = QProcess::execute(QStringLiteral("lame"), {"--quiet", "-b", "128", wav, path});
-    QFile::remove(wav);
-    return rc == 0;
+    return test::writeSineMp3(path, test::Tone{seconds, 44100, 2}, test::Mp3Encoding().cbr(128));
 }
 
 QStringList leftovers(const QTemporaryDir& dir)
