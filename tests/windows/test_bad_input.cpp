@@ -2,11 +2,11 @@
 // (play, encode, decode, tag editor, open project) is given a corpus of broken, unusual and
 // oddly named files, made here. Each ends in its own outcome (the run's message, or silence),
 // never a crash or a hang; the input stays byte-identical and the window goes back to idle.
+#include "Mp3Fixture.h"
 #include "OpenedTagEditor.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
-#include "ToolRun.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
 #include "windows/main/MainWindow.h"
@@ -232,18 +232,14 @@ private slots:
         QVERIFY(tf::test::writeFile(corpus("empty.wav"), QByteArray()));
         QVERIFY(tf::test::writeFile(corpus("random.wav"), randomBytes(65536, 1)));
 
-        // MP3: made by the lame tool, then broken.
-        QVERIFY2(
-            tf::test::toolSucceeds("lame", {"--quiet", "-b", "128", corpus("good.wav"), corpus("good.mp3")}),
-            "the lame tool is needed to make the MP3 fixtures");
+        // MP3: made by libmp3lame, then broken.
+        QVERIFY(test::writeMp3FromSound(corpus("good.wav"), corpus("good.mp3"), test::Mp3Encoding().cbr(128)));
         QVERIFY(writeSineWav(corpus("low.wav"), 8000, 1, 1.0, 440));
         // 8 kHz output is MPEG-2.5.
-        QVERIFY(tf::test::toolSucceeds(
-            "lame", {"--quiet", "-b", "16", "--resample", "8", corpus("low.wav"), corpus("mpeg25.mp3")}));
+        QVERIFY(test::writeMp3FromSound(corpus("low.wav"), corpus("mpeg25.mp3"), test::Mp3Encoding().cbr(16)));
         QCOMPARE(quint8(test::fileContents(corpus("mpeg25.mp3")).at(1)) & 0x18, 0x00);
         // 22.05 kHz joint stereo is MPEG-2; broken the ways MPEG-1 is below.
-        QVERIFY(tf::test::toolSucceeds(
-            "lame", {"--quiet", "--resample", "22.05", corpus("good.wav"), corpus("mpeg2.mp3")}));
+        QVERIFY(test::writeMp3FromSound(corpus("good.wav"), corpus("mpeg2.mp3"), test::Mp3Encoding().resampledTo(22050)));
         QCOMPARE(quint8(test::fileContents(corpus("mpeg2.mp3")).at(1)) & 0x18, 0x10);
         const QByteArray mpeg2 = test::fileContents(corpus("mpeg2.mp3"));
         const QByteArray mpeg25 = test::fileContents(corpus("mpeg25.mp3"));

@@ -1,6 +1,7 @@
 // Outputs that cannot be written: a read-only folder, a full file system, an input removed
 // while it is converted. The run shows its message, leaves no partial output, and an existing
 // file of the output's name survives unchanged.
+#include "Mp3Fixture.h"
 #include "OpenedTagEditor.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
@@ -135,8 +136,7 @@ private slots:
         wavFixture = fixtures.filePath("fixture.wav");
         mp3Fixture = fixtures.filePath("fixture.mp3");
         QVERIFY(test::writeSineWav(wavFixture, 44100, 2, 3.0, 440));
-        QVERIFY2(tf::test::toolSucceeds("lame", {"--quiet", "-b", "128", wavFixture, mp3Fixture}),
-                 "the lame tool is needed to make the MP3 fixture");
+        QVERIFY(test::writeMp3FromSound(wavFixture, mp3Fixture, test::Mp3Encoding().cbr(128)));
     }
 
     void readOnlyFolder_data()
@@ -292,7 +292,7 @@ private slots:
         const QString longWav = dir.filePath("long.wav");
         QVERIFY(test::writeSineWav(longWav, 44100, 2, encode ? 30.0 : 120.0, 440));
         if (!encode) {
-            QVERIFY(tf::test::toolSucceeds("lame", {"--quiet", "-b", "128", longWav, input}));
+            QVERIFY(test::writeMp3FromSound(longWav, input, test::Mp3Encoding().cbr(128)));
             QVERIFY(QFile::remove(longWav));
         } else {
             QVERIFY(QFile::rename(longWav, input));
