@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace tf::test {
@@ -58,10 +59,10 @@ QByteArray encode(int channels, int sampleRate, const Mp3Encoding& e, const PcmS
         if (frames <= 0)
             break;
         const int n = channels == 2
-                          ? lame_encode_buffer_interleaved(lame, pcm.data(), static_cast<int>(frames), out.data(),
-                                                           static_cast<int>(out.size()))
-                          : lame_encode_buffer(lame, pcm.data(), pcm.data(), static_cast<int>(frames), out.data(),
-                                               static_cast<int>(out.size()));
+                          ? lame_encode_buffer_interleaved(lame, pcm.data(), static_cast<int>(frames),
+                                                           out.data(), static_cast<int>(out.size()))
+                          : lame_encode_buffer(lame, pcm.data(), pcm.data(), static_cast<int>(frames),
+                                               out.data(), static_cast<int>(out.size()));
         ok = n >= 0;
         if (ok)
             mp3.append(reinterpret_cast<const char*>(out.data()), n);
@@ -96,8 +97,8 @@ QByteArray sineMp3(const Tone& tone, const Mp3Encoding& encoding)
         const long frames = std::min(total - done, static_cast<long>(pcm.size()) / tone.channels);
         for (long i = 0; i < frames; ++i) {
             // The values libsndfile stores for writeSineWav()'s floats.
-            const float v =
-                0.5f * static_cast<float>(std::sin(2.0 * M_PI * tone.frequency * (done + i) / tone.sampleRate));
+            const float v = 0.5f * static_cast<float>(
+                                       std::sin(2.0 * M_PI * tone.frequency * (done + i) / tone.sampleRate));
             const auto s = static_cast<short>(std::lrintf(v * 32767.0f));
             for (int c = 0; c < tone.channels; ++c)
                 pcm[static_cast<size_t>(i * tone.channels + c)] = s;
@@ -120,7 +121,8 @@ QByteArray mp3FromSound(const QString& soundPath, const Mp3Encoding& encoding)
     if (!f)
         return {};
     const QByteArray mp3 = encode(info.channels, info.samplerate, encoding, [&](std::vector<short>& pcm) {
-        return static_cast<long>(sf_readf_short(f, pcm.data(), static_cast<sf_count_t>(pcm.size()) / info.channels));
+        return static_cast<long>(
+            sf_readf_short(f, pcm.data(), static_cast<sf_count_t>(pcm.size()) / info.channels));
     });
     sf_close(f);
     return mp3;
@@ -130,6 +132,26 @@ bool writeMp3FromSound(const QString& soundPath, const QString& mp3Path, const M
 {
     const QByteArray mp3 = mp3FromSound(soundPath, encoding);
     return !mp3.isNull() && writeFile(mp3Path, mp3);
+}
+
+QByteArray mpegFrame(const QByteArray& header, int length)
+{
+    return header + QByteArray(length - header.size(), '\0');
+}
+
+QByteArray noise(int size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray bytes(size, '\0');
+    for (char& c : bytes)
+        c = char(random() & 0xFF);
+    return bytes;
+}
+
+QByteArray id3v2Header(int bodySize)
+{
+    return QByteArray("ID3\x03\x00\x00", 6) + char((bodySize >> 21) & 0x7F) + char((bodySize >> 14) & 0x7F) +
+           char((bodySize >> 7) & 0x7F) + char(bodySize & 0x7F);
 }
 
 } // namespace tf::test

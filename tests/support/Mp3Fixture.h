@@ -20,7 +20,12 @@ struct Tone
 // (128 kbit/s for 44.1 kHz stereo), joint stereo for two channels, and an Info frame first.
 struct Mp3Encoding
 {
-    enum class Mode { Auto, Mono, JointStereo };
+    enum class Mode
+    {
+        Auto,
+        Mono,
+        JointStereo
+    };
 
     int bitrateKbps = 0;       // CBR at this bitrate; 0: the encoder picks it
     int vbrQuality = -1;       // 0 (best) to 9: VBR at this quality instead of CBR
@@ -73,5 +78,22 @@ QByteArray mp3FromSound(const QString& soundPath, const Mp3Encoding& encoding = 
 
 // mp3FromSound() written as the whole content of mp3Path.
 bool writeMp3FromSound(const QString& soundPath, const QString& mp3Path, const Mp3Encoding& encoding = {});
+
+// Hand-built MPEG audio, for files that are broken or only look like MPEG audio.
+
+// The header of an MPEG-1 Layer III frame: 44.1 kHz, 128 kbit/s, joint stereo. Such a frame
+// is kFrameBytes128k long.
+inline const QByteArray kHeader128k("\xFF\xFB\x90\x64", 4);
+constexpr int kFrameBytes128k = 417;
+
+// A frame of 'length' bytes: the header, then zeros.
+QByteArray mpegFrame(const QByteArray& header, int length);
+
+// Bytes from a seeded generator, the same for the same seed: data in which frame headers
+// stand only by chance.
+QByteArray noise(int size, unsigned seed);
+
+// The header of an ID3v2.3 tag whose body (frames and padding) is bodySize bytes long.
+QByteArray id3v2Header(int bodySize);
 
 } // namespace tf::test

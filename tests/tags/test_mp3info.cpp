@@ -131,11 +131,7 @@ QByteArray id3v2Tag(const QByteArray& title, int padding)
     frame.append(char(0)).append(char(0)).append(char(frameSize >> 8)).append(char(frameSize & 0xFF));
     frame.append(char(0)).append(char(0)).append(char(0)).append(title);
     frame.append(QByteArray(padding, '\0'));
-    const int size = frame.size();
-    QByteArray head("ID3\x03\x00\x00", 6);
-    head.append(char((size >> 21) & 0x7F)).append(char((size >> 14) & 0x7F));
-    head.append(char((size >> 7) & 0x7F)).append(char(size & 0x7F));
-    return head + frame;
+    return id3v2Header(int(frame.size())) + frame;
 }
 
 // Makes 'path' unwritable even for the superuser where the file system allows it.
