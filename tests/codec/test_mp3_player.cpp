@@ -169,13 +169,21 @@ private slots:
         QTest::newRow("lame, 44.1 kHz VBR") << vbr_;
         const QString wav = dir_.filePath(QStringLiteral("tone.wav"));
         using Mode = Mp3Encoding::Mode;
-        for (const auto& [rate, hz] : {std::pair{"48", 48000}, {"32", 32000}, {"24", 24000}, {"22.05", 22050},
-                                       {"16", 16000}, {"12", 12000}, {"11.025", 11025}, {"8", 8000}}) {
-            for (const auto& [mode, modeName] : {std::pair{Mode::Mono, "mono"}, {Mode::JointStereo, "joint stereo"}}) {
+        for (const auto& [rate, hz] : {std::pair{"48", 48000},
+                                       {"32", 32000},
+                                       {"24", 24000},
+                                       {"22.05", 22050},
+                                       {"16", 16000},
+                                       {"12", 12000},
+                                       {"11.025", 11025},
+                                       {"8", 8000}}) {
+            for (const auto& [mode, modeName] :
+                 {std::pair{Mode::Mono, "mono"}, {Mode::JointStereo, "joint stereo"}}) {
                 const QString name =
                     QStringLiteral("lame %1 kHz %2").arg(QLatin1String(rate), QLatin1String(modeName));
                 const QString mp3 = dir_.filePath(name + QStringLiteral(".mp3"));
-                if (!QFile::exists(mp3) && !writeMp3FromSound(wav, mp3, Mp3Encoding().resampledTo(hz).in(mode)))
+                if (!QFile::exists(mp3) &&
+                    !writeMp3FromSound(wav, mp3, Mp3Encoding().resampledTo(hz).in(mode)))
                     QFAIL("libmp3lame could not make a fixture");
                 QTest::newRow(qPrintable(name)) << mp3;
             }

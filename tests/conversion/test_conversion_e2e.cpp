@@ -123,7 +123,8 @@ private slots:
         for (const auto& [rate, hz] :
              {std::pair{"48", 48000}, {"22.05", 22050}, {"16", 16000}, {"11.025", 11025}, {"8", 8000}}) {
             for (const auto& [mode, letter] : {std::pair{Mode::Mono, "m"}, {Mode::JointStereo, "j"}}) {
-                const QString name = QStringLiteral("%1 kHz %2").arg(QLatin1String(rate), QLatin1String(letter));
+                const QString name =
+                    QStringLiteral("%1 kHz %2").arg(QLatin1String(rate), QLatin1String(letter));
                 QVERIFY(test::writeSineMp3(dir.filePath(name + ".mp3"), test::Tone{1.0, 44100, 2},
                                            test::Mp3Encoding().resampledTo(hz).in(mode)));
                 d.add(dir.filePath(name + ".mp3"));

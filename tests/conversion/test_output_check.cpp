@@ -45,7 +45,8 @@ private slots:
         QVERIFY(tf::test::writeSineWav(wav_, 44100, 2, 2.0));
         QVERIFY(tf::test::writeSineWav(wavLonger_, 44100, 2, 2.2));
         QVERIFY(tf::test::writeMp3FromSound(wav_, mp3_, tf::test::Mp3Encoding().cbr(128)));
-        QVERIFY(tf::test::writeMp3FromSound(wav_, mp3NoTag_, tf::test::Mp3Encoding().cbr(128).withoutInfoFrame()));
+        QVERIFY(tf::test::writeMp3FromSound(wav_, mp3NoTag_,
+                                            tf::test::Mp3Encoding().cbr(128).withoutInfoFrame()));
     }
 
     void checkMp3_data()

@@ -233,13 +233,16 @@ private slots:
         QVERIFY(tf::test::writeFile(corpus("random.wav"), randomBytes(65536, 1)));
 
         // MP3: made by libmp3lame, then broken.
-        QVERIFY(test::writeMp3FromSound(corpus("good.wav"), corpus("good.mp3"), test::Mp3Encoding().cbr(128)));
+        QVERIFY(
+            test::writeMp3FromSound(corpus("good.wav"), corpus("good.mp3"), test::Mp3Encoding().cbr(128)));
         QVERIFY(writeSineWav(corpus("low.wav"), 8000, 1, 1.0, 440));
         // 8 kHz output is MPEG-2.5.
-        QVERIFY(test::writeMp3FromSound(corpus("low.wav"), corpus("mpeg25.mp3"), test::Mp3Encoding().cbr(16)));
+        QVERIFY(
+            test::writeMp3FromSound(corpus("low.wav"), corpus("mpeg25.mp3"), test::Mp3Encoding().cbr(16)));
         QCOMPARE(quint8(test::fileContents(corpus("mpeg25.mp3")).at(1)) & 0x18, 0x00);
         // 22.05 kHz joint stereo is MPEG-2; broken the ways MPEG-1 is below.
-        QVERIFY(test::writeMp3FromSound(corpus("good.wav"), corpus("mpeg2.mp3"), test::Mp3Encoding().resampledTo(22050)));
+        QVERIFY(test::writeMp3FromSound(corpus("good.wav"), corpus("mpeg2.mp3"),
+                                        test::Mp3Encoding().resampledTo(22050)));
         QCOMPARE(quint8(test::fileContents(corpus("mpeg2.mp3")).at(1)) & 0x18, 0x10);
         const QByteArray mpeg2 = test::fileContents(corpus("mpeg2.mp3"));
         const QByteArray mpeg25 = test::fileContents(corpus("mpeg25.mp3"));

@@ -93,7 +93,8 @@ private slots:
         QStringList mp3s;
         for (const auto& [name, seconds] : {std::pair{"one", 6.0}, {"two", 1.0}, {"tune", 30.0}}) {
             mp3s << dir.filePath(QString::fromLatin1(name) + ".mp3");
-            QVERIFY(test::writeSineMp3(mp3s.last(), test::Tone{seconds, 44100, 2}, test::Mp3Encoding().cbr(128)));
+            QVERIFY(
+                test::writeSineMp3(mp3s.last(), test::Tone{seconds, 44100, 2}, test::Mp3Encoding().cbr(128)));
         }
         messages.clear();
         Engine engine(services, platform::silentAudioOutputFactory());
