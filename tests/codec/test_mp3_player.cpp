@@ -1,4 +1,5 @@
 #include "CodecTestSupport.h"
+#include "Mp3Fixture.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
 
@@ -9,7 +10,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +42,7 @@ class TestMp3Player : public QObject
 
     QTemporaryDir dir_;
     QString cbr_; // 3 s, 440 Hz, 128 kbit/s, 44.1 kHz stereo, by our encoder
-    QString vbr_; // 3 s by the lame tool, VBR
+    QString vbr_; // 3 s by libmp3lame, VBR
 
 private slots:
     void initTestCase()
@@ -52,9 +52,7 @@ private slots:
         cbr_ = dir_.filePath(QStringLiteral("cbr tone.mp3"));
         QVERIFY(encodeFile(wav, cbr_, 128000, false).isEmpty());
         vbr_ = dir_.filePath(QStringLiteral("vbr tone.mp3"));
-        QCOMPARE(runTool(QStringLiteral("lame"),
-                         {QStringLiteral("--quiet"), QStringLiteral("-V"), QStringLiteral("2"), wav, vbr_}),
-                 0);
+        QVERIFY(writeMp3FromSound(wav, vbr_, Mp3Encoding().vbr(2)));
     }
 
     void measuresCbrAndVbrFiles()
@@ -170,17 +168,23 @@ private slots:
         QTest::newRow("ours, 44.1 kHz CBR") << cbr_;
         QTest::newRow("lame, 44.1 kHz VBR") << vbr_;
         const QString wav = dir_.filePath(QStringLiteral("tone.wav"));
-        for (const char* rate : {"48", "32", "24", "22.05", "16", "12", "11.025", "8"}) {
-            for (const char* mode : {"m", "j"}) {
+        using Mode = Mp3Encoding::Mode;
+        for (const auto& [rate, hz] : {std::pair{"48", 48000},
+                                       {"32", 32000},
+                                       {"24", 24000},
+                                       {"22.05", 22050},
+                                       {"16", 16000},
+                                       {"12", 12000},
+                                       {"11.025", 11025},
+                                       {"8", 8000}}) {
+            for (const auto& [mode, modeName] :
+                 {std::pair{Mode::Mono, "mono"}, {Mode::JointStereo, "joint stereo"}}) {
                 const QString name =
-                    QStringLiteral("lame %1 kHz %2")
-                        .arg(QLatin1String(rate), QLatin1String(*mode == 'm' ? "mono" : "joint stereo"));
+                    QStringLiteral("lame %1 kHz %2").arg(QLatin1String(rate), QLatin1String(modeName));
                 const QString mp3 = dir_.filePath(name + QStringLiteral(".mp3"));
                 if (!QFile::exists(mp3) &&
-                    runTool(QStringLiteral("lame"),
-                            {QStringLiteral("--quiet"), QStringLiteral("--resample"), QLatin1String(rate),
-                             QStringLiteral("-m"), QLatin1String(mode), wav, mp3}) != 0)
-                    QFAIL("lame could not make a fixture");
+                    !writeMp3FromSound(wav, mp3, Mp3Encoding().resampledTo(hz).in(mode)))
+                    QFAIL("libmp3lame could not make a fixture");
                 QTest::newRow(qPrintable(name)) << mp3;
             }
         }

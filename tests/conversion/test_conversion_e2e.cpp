@@ -1,9 +1,8 @@
 // The runs and the transport with the real player, encoder and wave-audio device.
-#include "ScriptedServices.h"
+#include "EngineRig.h"
+#include "Mp3Fixture.h"
 #include "TestAudio.h"
 
-#include "codec/WaveAudioDevice.h"
-#include "engine/Engine.h"
 #include "platform/QtAudioOutput.h"
 
 #include <QDir>
@@ -24,29 +23,7 @@ using namespace tf::engine;
 
 namespace {
 
-struct Rig
-{
-    int add(const QString& text, bool selected = true)
-    {
-        list.append(text);
-        list.setSelected(list.count() - 1, selected);
-        list.setCurrentIndex(list.count() - 1);
-        return list.count() - 1;
-    }
-    test::ScriptedServices outside;
-    Engine engine{outside.services, platform::defaultAudioOutputFactory()};
-    AppState& state = engine.state();
-    MainControls& controls = engine.controls();
-    ProjectList& list = engine.projectList();
-    codec::Player& player = engine.player();
-    codec::WaveAudioDevice& device = static_cast<codec::WaveAudioDevice&>(engine.device());
-    playback::Transport& transport = engine.transport();
-    conversion::EncodingRun& encoding = engine.encodingRun();
-    conversion::DecodingRun& decoding = engine.decodingRun();
-    platform::MemorySettingsStore& store = outside.settings;
-    platform::ScriptedMessageBoxes& messages = outside.messages;
-    const QString app = conversion::EncodingSettings::applicationName(); // the settings' section owner
-};
+using Rig = test::AudibleEngineRig;
 
 QString probe(const QString& path, const QString& entry)
 {
@@ -110,8 +87,7 @@ private slots:
         QFETCH(int, outputRate);
         QTemporaryDir dir;
         Rig r;
-        r.store.write(r.app, "Options", "Codieren", bitrateRow);
-        r.store.write(r.app, "Options", "Codieren2", rateRow);
+        r.storeSettings(bitrateRow, rateRow);
         const QString wav = dir.filePath("tone one.wav");
         QVERIFY(test::writeSineWav(wav, inputRate, channels, 1.5, 440.0));
         r.add(wav);
@@ -137,21 +113,20 @@ private slots:
     }
 
     // One decoding run over MP3 files of every MPEG version (1, 2, 2.5), mono and joint
-    // stereo, made by the lame tool: each WAV file holds the mpg123 tool's PCM, sample for sample.
+    // stereo, made by libmp3lame: each WAV file holds the mpg123 tool's PCM, sample for sample.
     void decodingRunGivesTheToolsPcmForEveryMpegVersion()
     {
+        using Mode = test::Mp3Encoding::Mode;
         QTemporaryDir dir;
-        const QString tone = dir.filePath("tone.wav");
-        QVERIFY(test::writeSineWav(tone, 44100, 2, 1.0, 440.0));
         Rig d;
         QStringList names;
-        for (const char* rate : {"48", "22.05", "16", "11.025", "8"}) {
-            for (const char* mode : {"m", "j"}) {
+        for (const auto& [rate, hz] :
+             {std::pair{"48", 48000}, {"22.05", 22050}, {"16", 16000}, {"11.025", 11025}, {"8", 8000}}) {
+            for (const auto& [mode, letter] : {std::pair{Mode::Mono, "m"}, {Mode::JointStereo, "j"}}) {
                 const QString name =
-                    QStringLiteral("%1 kHz %2").arg(QLatin1String(rate), QLatin1String(mode));
-                QCOMPARE(QProcess::execute("lame", {"--quiet", "--resample", rate, "-m", mode, tone,
-                                                    dir.filePath(name + ".mp3")}),
-                         0);
+                    QStringLiteral("%1 kHz %2").arg(QLatin1String(rate), QLatin1String(letter));
+                QVERIFY(test::writeSineMp3(dir.filePath(name + ".mp3"), test::Tone{1.0, 44100, 2},
+                                           test::Mp3Encoding().resampledTo(hz).in(mode)));
                 d.add(dir.filePath(name + ".mp3"));
                 names << name;
             }

@@ -1,18 +1,12 @@
-#include "DecoderScript.h"
-#include "EncoderScript.h"
+#include "EngineRig.h"
+#include "Mp3Fixture.h"
 #include "ScriptedMessageBoxes.h"
-#include "ScriptedPlayer.h"
-#include "ScriptedServices.h"
-#include "ScriptedWaveDevice.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
-
-#include "engine/Engine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,64 +20,12 @@ using conversion::EncodingRun;
 
 namespace {
 
-struct Rig
-{
-    // One file after the other, so that the stand-ins' calls come in the order the rules give.
-    Rig()
-    {
-        encoding.setFilesAtOnce(1);
-        decoding.setFilesAtOnce(1);
-    }
-    int add(const QString& text, bool selected = true)
-    {
-        list.append(text);
-        const int i = list.count() - 1;
-        list.setSelected(i, selected);
-        list.setCurrentIndex(i);
-        return i;
-    }
-    void storeSettings(const QString& bitrate, const QString& rate)
-    {
-        store.write(app, "Options", "Codieren", bitrate);
-        store.write(app, "Options", "Codieren2", rate);
-    }
-    test::ScriptedServicesWith<platform::ManualClock> outside;
-    // Stand-ins handed to the engine, which owns them.
-    fake::ScriptedPlayer& player = *new fake::ScriptedPlayer;
-    fake::DecoderScript decoder; // followed by every decoder of the decoding run
-    fake::EncoderScript encoder; // followed by every encoder of the encoding run
-    fake::ScriptedWaveDevice& device = *new fake::ScriptedWaveDevice;
-    Engine engine{outside.services,
-                  platform::silentAudioOutputFactory(),
-                  {std::unique_ptr<codec::Player>(&player), decoder.factory(),
-                   encoder.factory(), std::unique_ptr<codec::WaveDevice>(&device)}};
-    AppState& state = engine.state();
-    MainControls& controls = engine.controls();
-    ProjectList& list = engine.projectList();
-    playback::Transport& transport = engine.transport();
-    EncodingRun& encoding = engine.encodingRun();
-    DecodingRun& decoding = engine.decodingRun();
-    platform::ManualClock& clock = outside.clock;
-    platform::MemorySettingsStore& store = outside.settings;
-    platform::ScriptedMessageBoxes& messages = outside.messages;
-    const QString app = conversion::EncodingSettings::applicationName(); // the settings' section owner
-};
+using Rig = test::StandInEngineRig;
 
+// A stereo tone at 128 kbit/s.
 bool makeMp3(const QString& path, double seconds = 1.0)
 {
-    const QString wav = path + QStringLiteral(".src.wav");
-    if (!test::writeSineWav(wav, 44100, 2, seconds))
-        return false;
-    const int rc = QProcess::execute(QStringLiteral("lame"), {"--quiet", "-b", "128", wav, path});
-    QFile::remove(wav);
-    return rc == 0;
-}
-
-void writeText(const QString& path, const QByteArray& text)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
+    return test::writeSineMp3(path, test::Tone{seconds, 44100, 2}, test::Mp3Encoding().cbr(128));
 }
 
 QStringList leftovers(const QTemporaryDir& dir)
@@ -135,7 +77,7 @@ private slots:
                       d = dir.filePath("d.txt"), e = dir.filePath("e.wav");
         QVERIFY(test::writeSineWav(a, 44100, 2, 1.0));
         QVERIFY(makeMp3(b));
-        writeText(d, "not audio");
+        QVERIFY(test::writeFile(d, "not audio"));
         QVERIFY(test::writeSineWav(e, 44100, 1, 0.5));
         for (const QString& p : {a, b, c, d, e})
             r.add(p);
@@ -191,8 +133,8 @@ private slots:
         calls.replaceInStrings(QRegularExpression("^prepare .*"), "prepare");
         QCOMPARE(calls,
                  QStringList({"prepare", "start", "prepare", "bitrate 128000", "halfrate 0", "start"}));
-        QCOMPARE(r.store.read(r.app, "Options", "Codieren"), QStringLiteral("9"));
-        QCOMPARE(r.store.read(r.app, "Options", "Codieren2"), QStringLiteral("2"));
+        QCOMPARE(test::storedEncoding(r.store, r.app, test::kBitrateKey), QStringLiteral("9"));
+        QCOMPARE(test::storedEncoding(r.store, r.app, test::kSampleRateKey), QStringLiteral("2"));
     }
 
     void refusalAndRunningDuringWavPlayback()
@@ -309,15 +251,15 @@ private slots:
         else if (fault == "folder")
             QVERIFY(QDir(dir.path()).mkdir("a.mp3"));
         else
-            writeText(out, "precious");
+            QVERIFY(test::writeFile(out, "precious"));
         if (fault == "fail")
             r.encoder.failOnStart = true;
         if (fault == "corrupt")
             r.encoder.corruptOutput = true;
         if (fault == "setting")
-            r.store.write(r.app, "Options", "Codieren", "fast");
+            r.store.write(r.app, test::kEncodingSection, test::kBitrateKey, "fast");
         if (fault == "setting2")
-            r.store.write(r.app, "Options", "Codieren2", "high");
+            r.store.write(r.app, test::kEncodingSection, test::kSampleRateKey, "high");
         if (fault == "readonly") {
             if (geteuid() == 0)
                 QSKIP("the superuser writes into read-only folders");
@@ -344,7 +286,7 @@ private slots:
         QTemporaryDir dir;
         const QString cwd = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        writeText(dir.filePath("a.w"), "RIFF");
+        QVERIFY(test::writeFile(dir.filePath("a.w"), "RIFF"));
         Rig r;
         r.add(QStringLiteral("a.w"));
         r.encoding.run();
@@ -441,7 +383,7 @@ private slots:
         Rig r;
         const QString a = dir.filePath("a.mp3"), out = dir.filePath("a.wav");
         QVERIFY(makeMp3(a, 1.0));
-        writeText(out, "precious");
+        QVERIFY(test::writeFile(out, "precious"));
         r.add(a);
         r.decoder.manualStarts = 1;
         r.decoder.corruptOutput = true;
@@ -466,7 +408,7 @@ private slots:
 
         // Not MPEG audio: the player cannot open it.
         r.messages.clear();
-        writeText(dir.filePath("t.txt"), "hello");
+        QVERIFY(test::writeFile(dir.filePath("t.txt"), "hello"));
         r.list.clear();
         r.add(dir.filePath("t.txt"));
         r.decoding.run();

@@ -3,8 +3,8 @@
 // middle, an input rewritten while it waits, the end of the program; and the display of many
 // progress reports at once.
 #include "ComponentWatch.h"
-#include "DecoderScript.h"
-#include "ScriptedServices.h"
+#include "EngineRig.h"
+#include "Mp3Fixture.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
@@ -28,44 +28,32 @@ using namespace tf::engine;
 
 namespace {
 
-struct Rig : ComponentWatch<codec::Player>
+// The watch is a base of its own before the engine: it outlives the engine, whose end may still report.
+struct Rig : ComponentWatch<codec::Player>, test::EngineRig
 {
     explicit Rig(int filesAtOnce)
+        : test::EngineRig(platform::silentAudioOutputFactory(),
+                          {nullptr,
+                           [this] {
+                               auto decoder = std::make_unique<codec::Mp3Player>();
+                               made.append(decoder.get());
+                               QObject::connect(decoder.get(), &codec::Player::progress,
+                                                [this] { look(controls); });
+                               return decoder;
+                           },
+                           {},
+                           nullptr})
     {
         decoding.setFilesAtOnce(filesAtOnce);
         QObject::connect(&controls, &MainControls::changed, [this] { look(controls); });
     }
-    void add(const QString& path)
-    {
-        list.append(path);
-        list.setSelected(list.count() - 1, true);
-        list.setCurrentIndex(0);
-    }
-
-    test::ScriptedServices outside;
-    Engine engine{outside.services,
-                  platform::silentAudioOutputFactory(),
-                  {nullptr,
-                   [this] {
-                       auto decoder = std::make_unique<codec::Mp3Player>();
-                       made.append(decoder.get());
-                       QObject::connect(decoder.get(), &codec::Player::progress, [this] { look(controls); });
-                       return decoder;
-                   },
-                   {},
-                   nullptr}};
-    MainControls& controls = engine.controls();
-    ProjectList& list = engine.projectList();
-    conversion::DecodingRun& decoding = engine.decodingRun();
-    platform::ScriptedMessageBoxes& messages = outside.messages;
 };
 
-bool makeMp3(const QString& path, double seconds, double frequency = 440.0, const QStringList& options = {})
+// A stereo tone at 44.1 kHz encoded as the encoder's command line would, with its Info frame.
+bool makeMp3(const QString& path, double seconds, double frequency = 440.0,
+             const test::Mp3Encoding& encoding = {})
 {
-    QTemporaryDir scratch;
-    const QString wav = scratch.filePath(QStringLiteral("source.wav"));
-    return test::writeSineWav(wav, 44100, 2, seconds, frequency) &&
-           test::toolSucceeds(QStringLiteral("lame"), QStringList{"--quiet"} + options + QStringList{wav, path});
+    return test::writeSineMp3(path, {seconds, 44100, 2, frequency}, encoding);
 }
 
 // The format (channels, rate, bits) and the sample data of a WAV file, from its "fmt " and
@@ -105,8 +93,8 @@ private slots:
         QTemporaryDir source;
         QStringList names{"1 long.mp3", "2 lame 22k mono.mp3", "3 lame 8k.mp3", "4 short.mp3"};
         QVERIFY(makeMp3(source.filePath(names[0]), 20.0, 330.0));
-        QVERIFY(makeMp3(source.filePath(names[1]), 1.5, 550.0, {"--resample", "22.05", "-m", "m"}));
-        QVERIFY(makeMp3(source.filePath(names[2]), 1.0, 220.0, {"--resample", "8"}));
+        QVERIFY(makeMp3(source.filePath(names[1]), 1.5, 550.0, test::Mp3Encoding().resampledTo(22050).in(test::Mp3Encoding::Mode::Mono)));
+        QVERIFY(makeMp3(source.filePath(names[2]), 1.0, 220.0, test::Mp3Encoding().resampledTo(8000)));
         QVERIFY(makeMp3(source.filePath(names[3]), 0.3, 660.0));
         // Real files of every MPEG version, where the shared test files are at hand.
         const QString shared = test::sharedTestData();
@@ -188,7 +176,7 @@ private slots:
         Rig r(2);
         QVERIFY(makeMp3(dir.filePath("1.mp3"), 10.0));
         QVERIFY(makeMp3(dir.filePath("2.mp3"), 0.5, 440.0));
-        QVERIFY(makeMp3(alone.filePath("2.mp3"), 1.5, 880.0, {"-m", "m"}));
+        QVERIFY(makeMp3(alone.filePath("2.mp3"), 1.5, 880.0, test::Mp3Encoding().in(test::Mp3Encoding::Mode::Mono)));
         r.add(dir.filePath("1.mp3"));
         r.add(dir.filePath("2.mp3"));
         bool rewritten = false;
@@ -217,16 +205,11 @@ private slots:
     void progressReportsAtOnceShowTheLastOne()
     {
         QTemporaryDir dir;
-        fake::DecoderScript script;
-        test::ScriptedServices outside;
-        Engine engine{outside.services, platform::silentAudioOutputFactory(), {nullptr, script.factory(), {}, nullptr}};
-        engine.decodingRun().setFilesAtOnce(1);
+        test::StandInEngineRig r; // its decoders follow r.decoder, one file after the other
         QVERIFY(makeMp3(dir.filePath("a.mp3"), 3.0));
-        engine.projectList().append(dir.filePath("a.mp3"));
-        engine.projectList().setSelected(0, true);
-        engine.projectList().setCurrentIndex(0);
-        script.manualStarts = 1;
-        MainControls& controls = engine.controls();
+        r.add(dir.filePath("a.mp3"));
+        r.decoder.manualStarts = 1;
+        MainControls& controls = r.controls;
         QStringList captions;
         QObject::connect(&controls, &MainControls::changed, [&] {
             if (controls.progressVisible() && !controls.statusText().isEmpty() &&
@@ -235,11 +218,11 @@ private slots:
         });
         QTimer::singleShot(0, [&] {
             for (qint32 frame = 1; frame <= 100; ++frame)
-                script.sendProgress(frame);
-            QTimer::singleShot(0, [&] { script.finish(true); });
+                r.decoder.sendProgress(frame);
+            QTimer::singleShot(0, [&] { r.decoder.finish(true); });
         });
-        engine.decodingRun().run();
-        QVERIFY2(outside.messages.shown().isEmpty(), qPrintable(engine.decodingRun().lastFailure()));
+        r.decoding.run();
+        QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.decoding.lastFailure()));
         QVERIFY2(!captions.isEmpty() && captions.size() <= 2, qPrintable(captions.join(", ")));
         QCOMPARE(captions.last(), QStringLiteral("2 / 3 seconds done")); // frame 100 of 26.1 ms
     }

@@ -1,13 +1,12 @@
 // The encoding run with files encoded ahead of their turn on the real encoder: the outputs,
 // the display, the settings of each turn, a failure in the middle and the end of the program.
 #include "ComponentWatch.h"
-#include "ScriptedServices.h"
+#include "EngineRig.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
 
 #include "codec/Mp3Encoder.h"
-#include "engine/Engine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,44 +22,24 @@ using namespace tf::engine;
 
 namespace {
 
-struct Rig : ComponentWatch<codec::Encoder>
+// The watch is a base of its own before the engine: it outlives the engine, whose end may still report.
+struct Rig : ComponentWatch<codec::Encoder>, test::EngineRig
 {
     explicit Rig(int filesAtOnce)
+        : test::EngineRig(platform::silentAudioOutputFactory(),
+                          {nullptr, nullptr,
+                           [this] {
+                               auto encoder = std::make_unique<codec::Mp3Encoder>();
+                               made.append(encoder.get());
+                               QObject::connect(encoder.get(), &codec::Encoder::progress,
+                                                [this] { look(controls); });
+                               return encoder;
+                           },
+                           nullptr})
     {
         encoding.setFilesAtOnce(filesAtOnce);
         QObject::connect(&controls, &MainControls::changed, [this] { look(controls); });
     }
-    void add(const QString& path)
-    {
-        list.append(path);
-        list.setSelected(list.count() - 1, true);
-        list.setCurrentIndex(0);
-    }
-    void storeSettings(const QString& bitrate, const QString& rate)
-    {
-        if (!bitrate.isEmpty())
-            store.write(app, "Options", "Codieren", bitrate);
-        if (!rate.isEmpty())
-            store.write(app, "Options", "Codieren2", rate);
-    }
-
-    test::ScriptedServices outside;
-    Engine engine{outside.services,
-                  platform::silentAudioOutputFactory(),
-                  {nullptr, nullptr,
-                   [this] {
-                       auto encoder = std::make_unique<codec::Mp3Encoder>();
-                       made.append(encoder.get());
-                       QObject::connect(encoder.get(), &codec::Encoder::progress, [this] { look(controls); });
-                       return encoder;
-                   },
-                   nullptr}};
-    MainControls& controls = engine.controls();
-    ProjectList& list = engine.projectList();
-    conversion::EncodingRun& encoding = engine.encodingRun();
-    platform::MemorySettingsStore& store = outside.settings;
-    platform::ScriptedMessageBoxes& messages = outside.messages;
-    const QString app = conversion::EncodingSettings::applicationName();
 };
 
 QString bitrateOf(const QString& mp3)
@@ -145,8 +124,8 @@ private slots:
         }
         QCOMPARE(sequential.mostBusy, 1);
         QCOMPARE(parallel.mostBusy, std::min(files, 3));
-        QCOMPARE(parallel.store.read(parallel.app, "Options", "Codieren"),
-                 sequential.store.read(sequential.app, "Options", "Codieren"));
+        QCOMPARE(test::storedEncoding(parallel.store, parallel.app, test::kBitrateKey),
+                 test::storedEncoding(sequential.store, sequential.app, test::kBitrateKey));
 
         // One display per file, in the order of the list, each ending at 100 %. The files
         // after the long first one were done ahead: their display starts where they are.
@@ -170,7 +149,7 @@ private slots:
             if (!changed && r.displays.size() == 1 && !r.controls.statusText().isEmpty()) {
                 changed = true;
                 QVERIFY(r.mostAlive >= 2);
-                r.store.write(r.app, "Options", "Codieren", "5");
+                r.store.write(r.app, test::kEncodingSection, test::kBitrateKey, "5");
             }
         });
         r.encoding.run();

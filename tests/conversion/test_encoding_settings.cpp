@@ -1,4 +1,4 @@
-#include "MemorySettingsStore.h"
+#include "EncodingSettingsKeys.h"
 #include "conversion/EncodingSettings.h"
 
 #include <QTest>
@@ -6,15 +6,7 @@
 using namespace tf;
 using conversion::EncodingSettings;
 
-namespace {
-const QString kApp = QStringLiteral("Tunefold");
-const QString kSection = QStringLiteral("Options");
-
-QString stored(const platform::MemorySettingsStore& s, const char* key)
-{
-    return s.read(kApp, kSection, QString::fromLatin1(key));
-}
-} // namespace
+using namespace tf::test; // the stored settings' section, keys and owner
 
 // The stored settings of the encoding run and their tables.
 class TestEncodingSettings : public QObject
@@ -49,13 +41,13 @@ private slots:
         QFETCH(QString, storedAfter);
         platform::MemorySettingsStore store;
         if (!bitrateText.isEmpty())
-            store.write(kApp, kSection, "Codieren", bitrateText);
-        EncodingSettings settings(store, kApp);
+            store.write(kSettingsOwner, kEncodingSection, kBitrateKey, bitrateText);
+        EncodingSettings settings(store, kSettingsOwner);
         const EncodingSettings::Stored s = settings.readBitrate();
         QCOMPARE(int(s.kind), bitrateKind);
         QCOMPARE(s.row, bitrateRow);
-        QCOMPARE(stored(store, "Codieren"), storedAfter);
-        QVERIFY(!store.contains(kApp, kSection, "Codieren2"));
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kBitrateKey), storedAfter);
+        QVERIFY(!store.contains(kSettingsOwner, kEncodingSection, kSampleRateKey));
     }
 
     void tables()

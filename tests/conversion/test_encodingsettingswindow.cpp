@@ -1,4 +1,4 @@
-#include "MemorySettingsStore.h"
+#include "EncodingSettingsKeys.h"
 #include "conversion/EncodingSettings.h"
 #include "windows/conversion/EncodingSettingsWindow.h"
 
@@ -11,15 +11,7 @@
 using namespace tf;
 using conversion::EncodingSettings;
 
-namespace {
-const QString kApp = QStringLiteral("Tunefold");
-const QString kSection = QStringLiteral("Options");
-
-QString stored(const platform::MemorySettingsStore& s, const char* key)
-{
-    return s.read(kApp, kSection, QString::fromLatin1(key));
-}
-} // namespace
+using namespace tf::test; // the stored settings' section, keys and owner
 
 // The encoding settings window: what it shows of the stored settings, what it writes back, its
 // keys and its look.
@@ -30,13 +22,13 @@ private slots:
     void windowWithEmptyStoreWritesDefaultsThatCancelKeeps()
     {
         platform::MemorySettingsStore store;
-        EncodingSettings settings(store, kApp);
+        EncodingSettings settings(store, kSettingsOwner);
         QWidget owner;
         owner.show();
         auto* w = new windows::EncodingSettingsWindow(&owner, settings);
         w->open();
-        QCOMPARE(stored(store, "Codieren"), QStringLiteral("9"));
-        QCOMPARE(stored(store, "Codieren2"), QStringLiteral("2"));
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kBitrateKey), QStringLiteral("9"));
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kSampleRateKey), QStringLiteral("2"));
         QCOMPARE(w->selectedBitrateRow(), 9);
         QCOMPARE(w->selectedSampleRateRow(), 2);
         QVERIFY(!owner.isEnabled());
@@ -51,8 +43,8 @@ private slots:
         w->cancel();
         QVERIFY(owner.isEnabled());
         QTRY_VERIFY(alive.isNull());
-        QCOMPARE(stored(store, "Codieren"), QStringLiteral("9"));
-        QCOMPARE(stored(store, "Codieren2"), QStringLiteral("2"));
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kBitrateKey), QStringLiteral("9"));
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kSampleRateKey), QStringLiteral("2"));
     }
 
     void windowShowsStoredValues_data()
@@ -85,25 +77,26 @@ private slots:
         QFETCH(QString, shownBitrate);
         QFETCH(QString, shownRate);
         platform::MemorySettingsStore store;
-        store.write(kApp, kSection, "Codieren", bitrate);
-        store.write(kApp, kSection, "Codieren2", rate);
-        EncodingSettings settings(store, kApp);
+        store.write(kSettingsOwner, kEncodingSection, kBitrateKey, bitrate);
+        store.write(kSettingsOwner, kEncodingSection, kSampleRateKey, rate);
+        EncodingSettings settings(store, kSettingsOwner);
         QWidget owner;
         auto* w = new windows::EncodingSettingsWindow(&owner, settings);
         w->open();
         QVERIFY(w->findChild<QRadioButton*>(shownBitrate)->isChecked());
         QVERIFY(w->findChild<QRadioButton*>(shownRate)->isChecked());
-        QCOMPARE(stored(store, "Codieren"), bitrate); // reading changes nothing stored
-        w->ok();                                      // writes both keys every time
-        QCOMPARE(stored(store, "Codieren"), shownBitrate.mid(6));
-        QCOMPARE(stored(store, "Codieren2"),
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kBitrateKey),
+                 bitrate); // reading changes nothing stored
+        w->ok();           // writes both keys every time
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kBitrateKey), shownBitrate.mid(6));
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kSampleRateKey),
                  shownRate == "Option15" ? QStringLiteral("1") : QStringLiteral("2"));
     }
 
     void okWritesTheUsersChoice()
     {
         platform::MemorySettingsStore store;
-        EncodingSettings settings(store, kApp);
+        EncodingSettings settings(store, kSettingsOwner);
         QWidget owner;
         auto* w = new windows::EncodingSettingsWindow(&owner, settings);
         w->open();
@@ -111,8 +104,8 @@ private slots:
         QTest::mouseClick(w->findChild<QRadioButton*>("Option15"), Qt::LeftButton);
         QCOMPARE(w->selectedBitrateRow(), 10); // one bitrate only
         QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-        QCOMPARE(stored(store, "Codieren"), QStringLiteral("10"));
-        QCOMPARE(stored(store, "Codieren2"), QStringLiteral("1"));
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kBitrateKey), QStringLiteral("10"));
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kSampleRateKey), QStringLiteral("1"));
         QVERIFY(owner.isEnabled());
     }
 
@@ -130,7 +123,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, storedBitrate);
         platform::MemorySettingsStore store;
-        EncodingSettings settings(store, kApp);
+        EncodingSettings settings(store, kSettingsOwner);
         QWidget owner;
         auto* w = new windows::EncodingSettingsWindow(&owner, settings);
         QPointer<windows::EncodingSettingsWindow> alive(w);
@@ -139,7 +132,7 @@ private slots:
         auto* b = w->findChild<QPushButton*>(button);
         b->setFocus();
         QTest::keyClick(b, Qt::Key_Return);
-        QCOMPARE(stored(store, "Codieren"), storedBitrate);
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kBitrateKey), storedBitrate);
         QVERIFY(owner.isEnabled());
         QTRY_VERIFY(alive.isNull()); // the window is gone
     }
@@ -147,8 +140,8 @@ private slots:
     void keysMoveTheSelectionWithTheFocus()
     {
         platform::MemorySettingsStore store;
-        store.write(kApp, kSection, "Codieren", "5");
-        EncodingSettings settings(store, kApp);
+        store.write(kSettingsOwner, kEncodingSection, kBitrateKey, "5");
+        EncodingSettings settings(store, kSettingsOwner);
         QWidget owner;
         auto* w = new windows::EncodingSettingsWindow(&owner, settings);
         w->open();
@@ -203,14 +196,14 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focused(), QString("Command1"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(stored(store, "Codieren"), QStringLiteral("8"));
-        QCOMPARE(stored(store, "Codieren2"), QStringLiteral("1"));
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kBitrateKey), QStringLiteral("8"));
+        QCOMPARE(storedEncoding(store, kSettingsOwner, kSampleRateKey), QStringLiteral("1"));
     }
 
     void focusIsDrawnAlsoAfterTheMouse()
     {
         platform::MemorySettingsStore store;
-        EncodingSettings settings(store, kApp);
+        EncodingSettings settings(store, kSettingsOwner);
         QWidget owner;
         auto* w = new windows::EncodingSettingsWindow(&owner, settings);
         w->open(); // no key at all
@@ -235,7 +228,7 @@ private slots:
     void controlsAtTheirPlaces()
     {
         platform::MemorySettingsStore store;
-        EncodingSettings settings(store, kApp);
+        EncodingSettings settings(store, kSettingsOwner);
         windows::EncodingSettingsWindow w(nullptr, settings);
         QCOMPARE(w.size(), QSize(198, 263));
         QCOMPARE(w.findChild<QWidget*>("Frame5")->geometry(), QRect(14, 10, 171, 139));

@@ -1,3 +1,4 @@
+#include "Mp3Fixture.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
 
@@ -43,11 +44,8 @@ private slots:
             if (mode == QLatin1String("encode")) {
                 QVERIFY(tf::test::writeSineWav(paths.last(), 44100, 2, 120.0));
             } else {
-                QTemporaryDir scratch;
-                const QString wav = scratch.filePath(QStringLiteral("source.wav"));
-                QVERIFY(tf::test::writeSineWav(wav, 44100, 2, 300.0));
-                QCOMPARE(QProcess::execute(QStringLiteral("lame"), {"--quiet", "-q", "9", wav, paths.last()}),
-                         0);
+                QVERIFY(tf::test::writeSineMp3(paths.last(), tf::test::Tone{300.0, 44100, 2},
+                                               tf::test::Mp3Encoding().fastest()));
             }
         }
         for (const QString& output : outputs) {

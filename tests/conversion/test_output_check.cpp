@@ -1,3 +1,4 @@
+#include "Mp3Fixture.h"
 #include "TestAudio.h"
 
 #include "codec/Mp3Player.h"
@@ -43,8 +44,9 @@ private slots:
         mp3NoTag_ = dir_.filePath("notag.mp3");
         QVERIFY(tf::test::writeSineWav(wav_, 44100, 2, 2.0));
         QVERIFY(tf::test::writeSineWav(wavLonger_, 44100, 2, 2.2));
-        QVERIFY(tool("lame", {"--quiet", "-b", "128", wav_, mp3_}));
-        QVERIFY(tool("lame", {"--quiet", "-t", "-b", "128", wav_, mp3NoTag_}));
+        QVERIFY(tf::test::writeMp3FromSound(wav_, mp3_, tf::test::Mp3Encoding().cbr(128)));
+        QVERIFY(tf::test::writeMp3FromSound(wav_, mp3NoTag_,
+                                            tf::test::Mp3Encoding().cbr(128).withoutInfoFrame()));
     }
 
     void checkMp3_data()

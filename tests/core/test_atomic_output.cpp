@@ -13,12 +13,6 @@ using tf::AtomicOutput;
 
 namespace {
 
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 } // namespace
 
 class TestAtomicOutput : public QObject
@@ -57,16 +51,16 @@ private slots:
         QVERIFY(out.device().seek(0));
         QCOMPARE(out.device().write("N"), 1);
         // Readable whole before it has a name; the folder is as it was.
-        QCOMPARE(contents(out.contentPath()), QByteArray("New content"));
+        QCOMPARE(tf::test::contentsOrMark(out.contentPath()), QByteArray("New content"));
         QCOMPARE(tf::test::everythingIn(dir.path()), listedBefore);
         if (before == "file")
-            QCOMPARE(contents(target), QByteArray("old"));
+            QCOMPARE(tf::test::contentsOrMark(target), QByteArray("old"));
 
         QVERIFY(out.commit());
-        QCOMPARE(contents(target), QByteArray("New content"));
+        QCOMPARE(tf::test::contentsOrMark(target), QByteArray("New content"));
         QVERIFY(!QFileInfo(target).isSymLink()); // the name is replaced, not what a link points at
         if (before == "link")
-            QCOMPARE(contents(other), QByteArray("elsewhere"));
+            QCOMPARE(tf::test::contentsOrMark(other), QByteArray("elsewhere"));
         QStringList expected = listedBefore;
         if (before == "none")
             expected = QStringList{QFileInfo(target).fileName()};
@@ -95,7 +89,7 @@ private slots:
         out.abandon();
         QVERIFY(!out.commit());
         QCOMPARE(tf::test::everythingIn(dir.path()), QStringList{"a.mp3"});
-        QCOMPARE(contents(target), QByteArray("precious"));
+        QCOMPARE(tf::test::contentsOrMark(target), QByteArray("precious"));
     }
 
     void failuresAreReported()

@@ -1,39 +1,11 @@
-#include "ScriptedPlayer.h"
-#include "ScriptedServices.h"
-#include "ScriptedWaveDevice.h"
-
-#include "engine/Engine.h"
+#include "EngineRig.h"
 
 #include <QTest>
 
 using namespace tf;
 using namespace tf::engine;
 
-namespace {
-
-struct Rig
-{
-    void addCurrent(const QString& text)
-    {
-        list.append(text);
-        list.setCurrentIndex(list.count() - 1);
-    }
-    test::ScriptedServicesWith<platform::ManualClock> outside;
-    // Stand-ins handed to the engine, which owns them.
-    fake::ScriptedPlayer& player = *new fake::ScriptedPlayer;
-    fake::ScriptedWaveDevice& device = *new fake::ScriptedWaveDevice;
-    Engine engine{outside.services,
-                  platform::silentAudioOutputFactory(),
-                  {std::unique_ptr<codec::Player>(&player), nullptr, nullptr,
-                   std::unique_ptr<codec::WaveDevice>(&device)}};
-    AppState& state = engine.state();
-    MainControls& controls = engine.controls();
-    ProjectList& list = engine.projectList();
-    platform::ManualClock& clock = outside.clock;
-    playback::Transport& transport = engine.transport();
-};
-
-} // namespace
+using Rig = test::StandInEngineRig;
 
 class TestTransport : public QObject
 {
@@ -55,7 +27,7 @@ private slots:
     {
         Rig r;
         r.player.stated.frames = 100000; // more than a 16-bit position bar could hold
-        r.addCurrent(QStringLiteral("/music/SONG.WAV"));
+        r.add(QStringLiteral("/music/SONG.WAV"), false);
         r.transport.play();
         QCOMPARE(r.player.calls, QStringList({"stop", "open /music/SONG.WAV|", "start"}));
         QVERIFY(r.device.calls.isEmpty());
@@ -75,7 +47,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         r.transport.setLocale(QLocale());
         const QString path = QStringLiteral("/music/it's \"my\" song.wav");
-        r.addCurrent(path);
+        r.add(path, false);
         r.transport.play();
         QLocale::setDefault(QLocale::c());
 
@@ -112,7 +84,7 @@ private slots:
         Rig r;
         r.device.length = 2000000; // no thousands separator either
         r.transport.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        r.addCurrent(QStringLiteral("/music/a.wav"));
+        r.add(QStringLiteral("/music/a.wav"), false);
         r.transport.play();
         QCOMPARE(r.controls.statusText(), QStringLiteral("0 / 2000 Sekunden"));
         QCOMPARE(r.controls.positionMax(), 2000);
@@ -121,7 +93,7 @@ private slots:
     void wavPauseAndResumeKeepTheCount()
     {
         Rig r;
-        r.addCurrent(QStringLiteral("/music/a.wav"));
+        r.add(QStringLiteral("/music/a.wav"), false);
         r.transport.play();
         r.clock.advance(5000);
         r.transport.waveTick();
@@ -148,7 +120,7 @@ private slots:
     {
         Rig r;
         r.device.length = 6100;
-        r.addCurrent(QStringLiteral("/music/a.wav"));
+        r.add(QStringLiteral("/music/a.wav"), false);
         r.transport.play();
         r.clock.advance(5000);
         r.transport.waveTick();
@@ -176,7 +148,7 @@ private slots:
     {
         Rig r;
         r.device.length = 2000;
-        r.addCurrent(QStringLiteral("/music/a.wav"));
+        r.add(QStringLiteral("/music/a.wav"), false);
         r.transport.play();
         r.clock.advance(2000);
         r.transport.waveTick(); // exactly the length: still playing
@@ -203,7 +175,7 @@ private slots:
         Rig r;
         r.device.opens = false;
         const QString path = QStringLiteral("/nowhere/gone.wav");
-        r.addCurrent(path);
+        r.add(path, false);
         r.transport.play();
         QCOMPARE(r.device.calls, QStringList({"close", "open " + path, "play", "length"}));
         QCOMPARE(r.state.playback.playing, Playing::WavOnWaveDevice);
@@ -220,7 +192,7 @@ private slots:
     void stopOfPausedMp3ResumesFirst()
     {
         Rig r;
-        r.addCurrent(QStringLiteral("/music/a.mp3"));
+        r.add(QStringLiteral("/music/a.mp3"), false);
         r.transport.play();
         r.transport.pause();
         QVERIFY(r.state.playback.paused);
@@ -239,9 +211,9 @@ private slots:
     void playWaitsForThePreviousMp3ToEnd()
     {
         Rig r;
-        r.addCurrent(QStringLiteral("/music/a.mp3"));
+        r.add(QStringLiteral("/music/a.mp3"), false);
         r.transport.play();
-        r.addCurrent(QStringLiteral("/music/b.mp3"));
+        r.add(QStringLiteral("/music/b.mp3"), false);
         r.transport.play(); // returns only after a.mp3's end event
         QCOMPARE(r.player.calls,
                  QStringList({"stop", "open /music/a.mp3|", "start", "stop", "open /music/b.mp3|", "start"}));

@@ -1,11 +1,9 @@
 // WAV playback end to end: the transport, the wave-audio device and the real audio output,
 // with what reaches the null sink recorded from its monitor.
 #include "CodecTestSupport.h"
-#include "ScriptedServices.h"
+#include "EngineRig.h"
 #include "TestAudio.h"
 
-#include "codec/WaveAudioDevice.h"
-#include "engine/Engine.h"
 #include "platform/QtAudioOutput.h"
 
 #include <QElapsedTimer>
@@ -87,22 +85,13 @@ Heard measure(const std::vector<float>& recording, double floor)
     return heard;
 }
 
-struct Rig
+// Plays path through the rig's engine, its texts in the C locale.
+void play(test::AudibleEngineRig& r, const QString& path)
 {
-    test::ScriptedServices outside;
-    Engine engine{outside.services, platform::defaultAudioOutputFactory()};
-    codec::WaveAudioDevice& device = static_cast<codec::WaveAudioDevice&>(engine.device());
-    MainControls& controls = engine.controls();
-    playback::Transport& transport = engine.transport();
-
-    void play(const QString& path)
-    {
-        engine.projectList().append(path);
-        engine.projectList().setCurrentIndex(engine.projectList().count() - 1);
-        transport.setLocale(QLocale::c());
-        engine.play();
-    }
-};
+    r.add(path, false);
+    r.transport.setLocale(QLocale::c());
+    r.engine.play();
+}
 
 } // namespace
 
@@ -160,10 +149,10 @@ private slots:
         test::SinkRecorder recorder;
         QVERIFY(recorder.start());
         QTest::qWait(300);
-        Rig r;
+        test::AudibleEngineRig r;
         QElapsedTimer shown;
         shown.start();
-        r.play(path);
+        play(r, path);
         QVERIFY(r.device.isPlaying());
         QCOMPARE(r.controls.statusText(), QStringLiteral("0 / 1.5 Sekunden"));
         QCOMPARE(r.controls.positionMax(), 1);
@@ -214,14 +203,14 @@ private slots:
 
         test::SinkRecorder recorder;
         QVERIFY(recorder.start());
-        Rig r;
+        test::AudibleEngineRig r;
         for (const QByteArray& bytes : damaged) {
             const QString path = dir.filePath(QStringLiteral("damaged.wav"));
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(bytes);
             f.close();
-            r.play(path);
+            play(r, path);
             QVERIFY(!r.device.isOpen());
             QCOMPARE(r.engine.state().playback.playing, Playing::WavOnWaveDevice);
             QVERIFY(!r.transport.waveTimerActive());

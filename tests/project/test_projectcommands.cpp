@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 
@@ -38,19 +39,6 @@ struct Fixture
         list.setCurrentIndex(current);
     }
 };
-
-void touch(const QString& path, const QByteArray& bytes = {})
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -197,7 +185,7 @@ private slots:
     {
         QTemporaryDir dir;
         for (const char* n : {"one.WAV", "two.mp3", "notes.txt", "three.mp3"})
-            touch(dir.filePath(n));
+            QVERIFY(test::writeFile(dir.filePath(n)));
         QVERIFY(QDir(dir.path()).mkdir("folder.mp3"));
         Fixture f;
         f.add({dir.filePath("three.mp3")});
@@ -290,7 +278,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString project = dir.filePath("p.m3u");
-        touch(project, "/a.mp3\r\n/b.mp3\r\n/a.mp3.wav\r\n");
+        QVERIFY(test::writeFile(project, "/a.mp3\r\n/b.mp3\r\n/a.mp3.wav\r\n"));
         Fixture f;
         f.add({"/a.mp3"});
         f.fileDialog.queueAnswer({project});
@@ -325,8 +313,8 @@ private slots:
     void openAcceptsProjectNamesOnly()
     {
         QTemporaryDir dir;
-        touch(dir.filePath("Project.KLT"), "/x.mp3\n#comment\n/y.wav");
-        touch(dir.filePath("list.txt"), "/z.mp3\r\n");
+        QVERIFY(test::writeFile(dir.filePath("Project.KLT"), "/x.mp3\n#comment\n/y.wav"));
+        QVERIFY(test::writeFile(dir.filePath("list.txt"), "/z.mp3\r\n"));
         Fixture f;
         f.add({"/keep.mp3"});
         for (const QString& name :
@@ -372,7 +360,7 @@ private slots:
         const QString path = dir.filePath("p.klt");
         f.fileDialog.queueAnswer({path});
         f.commands.saveProject();
-        QCOMPARE(contents(path), QByteArray("/a.mp3\r\n/Music/Hello, World.wav\r\n"));
+        QCOMPARE(test::contentsOrMark(path), QByteArray("/a.mp3\r\n/Music/Hello, World.wav\r\n"));
         QVERIFY(f.boxes.shown().isEmpty());
 
         f.list.clear();
@@ -383,19 +371,19 @@ private slots:
         QCOMPARE(f.boxes.shown()[0].text,
                  QString("The file ''%1'' does already exist. Should Kaltun overwrite it ?").arg(path));
         QCOMPARE(f.boxes.shown()[0].title, QString("File does already exist"));
-        QCOMPARE(contents(path), QByteArray("/a.mp3\r\n/Music/Hello, World.wav\r\n"));
+        QCOMPARE(test::contentsOrMark(path), QByteArray("/a.mp3\r\n/Music/Hello, World.wav\r\n"));
 
         f.boxes.queueAnswer(MsgAnswer::Yes);
         f.fileDialog.queueAnswer({path});
         f.commands.saveProject(); // Yes: the empty list gives 0 bytes
-        QCOMPARE(contents(path), QByteArray());
+        QCOMPARE(test::contentsOrMark(path), QByteArray());
 
         const QString hidden = dir.filePath(".hidden.m3u"); // hidden files are asked about too
-        touch(hidden, "old\r\n");
+        QVERIFY(test::writeFile(hidden, "old\r\n"));
         f.boxes.queueAnswer(MsgAnswer::No);
         f.fileDialog.queueAnswer({hidden});
         f.commands.saveProject();
-        QCOMPARE(contents(hidden), QByteArray("old\r\n"));
+        QCOMPARE(test::contentsOrMark(hidden), QByteArray("old\r\n"));
     }
 
     void failedSaveSaysSo()

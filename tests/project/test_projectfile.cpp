@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "project/ProjectFile.h"
 
 #include <QDir>
@@ -12,17 +13,6 @@ using tf::project::ProjectFile;
 using Code = tf::project::ProjectFileFailure;
 
 namespace {
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 } // namespace
 
 class TestProjectFile : public QObject
@@ -53,7 +43,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("p.klt");
         QVERIFY(ProjectFile::write(path, entries).ok());
-        QCOMPARE(readBytes(path), bytes);
+        QCOMPARE(tf::test::contentsOrMark(path), bytes);
         const auto back = ProjectFile::read(path);
         QVERIFY(back.ok());
         QCOMPARE(back.value(), entries);
@@ -90,7 +80,7 @@ private slots:
         QFETCH(QStringList, entries);
         QTemporaryDir dir;
         const QString path = dir.filePath("p.klt");
-        writeBytes(path, bytes);
+        QVERIFY(tf::test::writeFile(path, bytes));
         const auto got = ProjectFile::read(path);
         QVERIFY(got.ok());
         QCOMPARE(got.value(), entries);
@@ -101,7 +91,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("long.klt");
         const QByteArray longLine(3 * 1024 * 1024, 'x');
-        writeBytes(path, longLine + "\r\nshort");
+        QVERIFY(tf::test::writeFile(path, longLine + "\r\nshort"));
         auto got = ProjectFile::read(path);
         QVERIFY(got.ok());
         QCOMPARE(got.value().size(), 2);
@@ -110,7 +100,7 @@ private slots:
         QByteArray binary;
         for (int i = 0; i < 4096; ++i)
             binary.append(char((i * 7919) & 0xff));
-        writeBytes(path, binary);
+        QVERIFY(tf::test::writeFile(path, binary));
         got = ProjectFile::read(path);
         QVERIFY(got.ok());
         QVERIFY(!got.value().isEmpty());
@@ -145,13 +135,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("keep.klt");
-        writeBytes(path, "old\r\n");
+        QVERIFY(tf::test::writeFile(path, "old\r\n"));
 
         // An entry with a line break would come back as two entries: nothing is written.
         auto error = ProjectFile::write(path, {"new", "bad\nname.mp3"});
         QCOMPARE(error.code(), Code::EntryHasLineBreak);
         QVERIFY(error.reason().contains("keep.klt"));
-        QCOMPARE(readBytes(path), QByteArray("old\r\n"));
+        QCOMPARE(tf::test::contentsOrMark(path), QByteArray("old\r\n"));
 
         error = ProjectFile::write(dir.filePath("no/such/folder/x.klt"), {"a"});
         QCOMPARE(error.code(), Code::WriteFailed);
@@ -159,7 +149,7 @@ private slots:
 
         // A successful write replaces the file whole and leaves no temporary file behind.
         QVERIFY(ProjectFile::write(path, {"new"}).ok());
-        QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+        QCOMPARE(tf::test::contentsOrMark(path), QByteArray("new\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.klt"});
     }
 
@@ -170,14 +160,14 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("real"));
         const QString real = dir.filePath("real/list.klt");
         const QString link = dir.filePath("link.klt");
-        writeBytes(real, "old\r\n");
+        QVERIFY(tf::test::writeFile(real, "old\r\n"));
         const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
         QVERIFY(QFile::setPermissions(real, permissions));
         QVERIFY(QFile::link(real, link));
 
         QVERIFY(ProjectFile::write(link, {"new"}).ok());
         QVERIFY(QFileInfo(link).isSymLink()); // the link stays a link
-        QCOMPARE(readBytes(real), QByteArray("new\r\n"));
+        QCOMPARE(tf::test::contentsOrMark(real), QByteArray("new\r\n"));
         QCOMPARE(QFile::permissions(real) & 0x7077, permissions); // owner, group, others
         QCOMPARE(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"list.klt"});
 
@@ -189,7 +179,7 @@ private slots:
             QSKIP("a read-only file can be written by root");
         QVERIFY(QFile::setPermissions(real, QFile::ReadOwner));
         QCOMPARE(ProjectFile::write(link, {"newer"}).code(), Code::WriteFailed);
-        QCOMPARE(readBytes(real), QByteArray("new\r\n"));
+        QCOMPARE(tf::test::contentsOrMark(real), QByteArray("new\r\n"));
     }
 };
 

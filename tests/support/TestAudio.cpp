@@ -1,4 +1,5 @@
 #include "TestAudio.h"
+#include "Mp3Fixture.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
 
@@ -8,7 +9,6 @@
 #include <sndfile.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace tf::test {
@@ -111,16 +111,11 @@ std::vector<MisnamedFile> writeMisnamedMp3Files(const QString& dir, QString* err
         return {};
     }
 
-    // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz: a frame of 417 bytes.
-    const QByteArray header("\xFF\xFB\x90\x64", 4);
-    const QByteArray frame = header + QByteArray(417 - 4, '\0');
-    std::mt19937 random(24);
-    QByteArray noise(64 * 1024, '\0');
-    for (char& c : noise)
-        c = char(random() & 0xFF);
-    noise.replace(3000, 4, header);
-    noise.replace(3000 + 417, 4, header);
-    const QString chance = write(QStringLiteral("random with a chance frame pair.mp3"), noise);
+    const QByteArray frame = mpegFrame(kHeader128k, kFrameBytes128k);
+    QByteArray chancePair = noise(64 * 1024, 24);
+    chancePair.replace(3000, kHeader128k.size(), kHeader128k);
+    chancePair.replace(3000 + kFrameBytes128k, kHeader128k.size(), kHeader128k);
+    const QString chance = write(QStringLiteral("random with a chance frame pair.mp3"), chancePair);
     const QString loneFrame = write(QStringLiteral("lone frame then aac.mp3"), frame + fileContents(adts));
     if (chance.isEmpty() || loneFrame.isEmpty())
         return {};

@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include "ToolRun.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -9,6 +11,46 @@ QByteArray fileContents(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray contentsOrMark(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+bool writeExecutable(const QString& path, const QByteArray& bytes)
+{
+    return writeFile(path, bytes) && QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+}
+
+QByteArray meminfo(quint64 totalKb, quint64 freeKb, quint64 availableKb)
+{
+    return "MemTotal:       " + QByteArray::number(totalKb) +
+           " kB\nMemFree:        " + QByteArray::number(freeKb) +
+           " kB\nMemAvailable:   " + QByteArray::number(availableKb) + " kB\nBuffers:          1000 kB\n";
+}
+
+bool makeReadOnly(const QString& path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadWrite))
+        return true;
+    probe.close();
+    return !toolOutput(QStringLiteral("chattr"), {QStringLiteral("+i"), path}).isNull();
+}
+
+void undoReadOnly(const QString& path)
+{
+    toolOutput(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QStringList filesIn(const QString& dir)

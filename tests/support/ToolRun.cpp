@@ -20,6 +20,27 @@ int runTool(const QString& program, const QStringList& args, QByteArray* out)
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+QByteArray toolOutput(const QString& program, const QStringList& args, QString* error)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) {
+        if (error)
+            *error = program + QStringLiteral(" could not be started");
+        return {};
+    }
+    p.waitForFinished(60000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (error)
+            *error = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return {};
+    }
+    QByteArray out = p.readAllStandardOutput();
+    if (out.isNull())
+        out = QByteArray("");
+    return out;
+}
+
 bool runToolInto(const QString& program, QStringList args, AtomicOutput& output)
 {
     QTemporaryDir scratch;

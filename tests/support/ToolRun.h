@@ -20,6 +20,10 @@ inline bool toolSucceeds(const QString& program, const QStringList& args)
     return runTool(program, args) == 0;
 }
 
+// Runs a tool; its standard output, or a null array when it could not be started or failed,
+// with the reason (its standard error) in *error.
+QByteArray toolOutput(const QString& program, const QStringList& args, QString* error = nullptr);
+
 // Runs a tool whose argument "{out}" names a scratch file, then copies what it wrote into
 // output. False when the tool fails or the copy cannot be written.
 bool runToolInto(const QString& program, QStringList args, AtomicOutput& output);

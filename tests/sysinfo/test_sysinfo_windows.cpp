@@ -1,5 +1,6 @@
 #include "MemoryMachineLookup.h"
 #include "ScriptedProgramLauncher.h"
+#include "TestFiles.h"
 #include "platform/MessageBoxes.h"
 #include "sysinfo/MemoryText.h"
 #include "windows/sysinfo/AboutWindow.h"
@@ -16,19 +17,6 @@
 using namespace tf;
 
 namespace {
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
-
-QByteArray meminfo(quint64 totalKb, quint64 availableKb)
-{
-    return "MemTotal: " + QByteArray::number(totalKb) +
-           " kB\nMemFree: 1 kB\nMemAvailable: " + QByteArray::number(availableKb) + " kB\n";
-}
-
 QString labelText(QWidget* window, const char* name)
 {
     auto* label = window->findChild<QLabel*>(QLatin1String(name));
@@ -127,9 +115,9 @@ private slots:
     void systemInfoRows()
     {
         QTemporaryDir proc;
-        writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Test CPU\n");
-        writeFile(proc.path() + "/meminfo", meminfo(1048576, 262144));
-        writeFile(proc.path() + "/os-release", "PRETTY_NAME=\"Test OS 1\"\n");
+        QVERIFY(test::writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Test CPU\n"));
+        QVERIFY(test::writeFile(proc.path() + "/meminfo", test::meminfo(1048576, 1, 262144)));
+        QVERIFY(test::writeFile(proc.path() + "/os-release", "PRETTY_NAME=\"Test OS 1\"\n"));
         QPointer<windows::SystemInfoWindow> window =
             new windows::SystemInfoWindow(owner_, {proc.path(), proc.path() + "/os-release"});
         window->open();
@@ -148,15 +136,15 @@ private slots:
         QCOMPARE(labelText(window, "Label5"), QString::fromUtf8("Numbers of CPU\u00b4s:"));
 
         // The memory rows follow the figures; the text rows keep what activation read.
-        writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Changed CPU\n");
-        writeFile(proc.path() + "/meminfo", meminfo(1048576, 524288));
+        QVERIFY(test::writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Changed CPU\n"));
+        QVERIFY(test::writeFile(proc.path() + "/meminfo", test::meminfo(1048576, 1, 524288)));
         QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "Label14"), sysinfo::memoryBytesText(536870912, locale),
                                   500);
         QCOMPARE(labelText(window, "Label15"), sysinfo::memoryBytesText(536870912, locale));
         QCOMPARE(labelText(window, "Label11"), "Test CPU");
 
         // Figures that cannot be read show as unavailable, and the window carries on.
-        writeFile(proc.path() + "/meminfo", "garbage\n");
+        QVERIFY(test::writeFile(proc.path() + "/meminfo", "garbage\n"));
         QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "Label13"), "unavailable", 500);
         window->okButton()->click();
         QTRY_VERIFY(window.isNull());
@@ -167,10 +155,10 @@ private slots:
     void longSystemValueIsCutAtACharacter()
     {
         QTemporaryDir proc;
-        writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Test CPU\n");
-        writeFile(proc.path() + "/meminfo", meminfo(1048576, 262144));
+        QVERIFY(test::writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Test CPU\n"));
+        QVERIFY(test::writeFile(proc.path() + "/meminfo", test::meminfo(1048576, 1, 262144)));
         const QString name = "Test OS " + QString("Wide Words ").repeated(20) + "End";
-        writeFile(proc.path() + "/os-release", "PRETTY_NAME=\"" + name.toUtf8() + "\"\n");
+        QVERIFY(test::writeFile(proc.path() + "/os-release", "PRETTY_NAME=\"" + name.toUtf8() + "\"\n"));
         QPointer<windows::SystemInfoWindow> window =
             new windows::SystemInfoWindow(owner_, {proc.path(), proc.path() + "/os-release"});
         window->open();

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "sysinfo/MemoryText.h"
 #include "sysinfo/SystemFacts.h"
 
@@ -8,22 +9,6 @@
 #include <unistd.h>
 
 using namespace tf::sysinfo;
-
-namespace {
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
-
-QByteArray meminfo(quint64 totalKb, quint64 freeKb, quint64 availableKb)
-{
-    return "MemTotal:       " + QByteArray::number(totalKb) +
-           " kB\nMemFree:        " + QByteArray::number(freeKb) +
-           " kB\nMemAvailable:   " + QByteArray::number(availableKb) + " kB\nBuffers:          1000 kB\n";
-}
-} // namespace
 
 class TestSystemFacts : public QObject
 {
@@ -64,7 +49,7 @@ private slots:
     void memoryFromMeminfo()
     {
         QTemporaryDir dir;
-        writeFile(dir.path() + "/meminfo", meminfo(2097152, 100000, 1048576));
+        QVERIFY(tf::test::writeFile(dir.path() + "/meminfo", tf::test::meminfo(2097152, 100000, 1048576)));
         SystemFacts icy({dir.path(), dir.path() + "/os-release"});
         auto memory = icy.memory();
         QVERIFY(memory);
@@ -73,7 +58,7 @@ private slots:
         QCOMPARE(memory->used, quint64(1073741824));
 
         // The file is kept open between reads; a new content must still be seen.
-        writeFile(dir.path() + "/meminfo", meminfo(2097152, 100000, 524288));
+        QVERIFY(tf::test::writeFile(dir.path() + "/meminfo", tf::test::meminfo(2097152, 100000, 524288)));
         memory = icy.memory();
         QVERIFY(memory);
         QCOMPARE(memory->free, quint64(536870912));
@@ -102,7 +87,7 @@ private slots:
         QFETCH(bool, readable);
         QFETCH(quint64, free);
         QTemporaryDir dir;
-        writeFile(dir.path() + "/meminfo", content);
+        QVERIFY(tf::test::writeFile(dir.path() + "/meminfo", content));
         SystemFacts icy({dir.path(), dir.path() + "/os-release"});
         const auto memory = icy.memory();
         QCOMPARE(bool(memory), readable);
@@ -124,12 +109,12 @@ private slots:
     void textFacts()
     {
         QTemporaryDir dir;
-        writeFile(dir.path() + "/cpuinfo",
-                  "processor\t: 0\nvendor_id\t: Test\nmodel name\t: Test CPU @ 3.00GHz\n\n"
-                  "processor\t: 1\nmodel name\t: Other CPU\n");
-        writeFile(
+        QVERIFY(tf::test::writeFile(dir.path() + "/cpuinfo",
+                                    "processor\t: 0\nvendor_id\t: Test\nmodel name\t: Test CPU @ 3.00GHz\n\n"
+                                    "processor\t: 1\nmodel name\t: Other CPU\n"));
+        QVERIFY(tf::test::writeFile(
             dir.path() + "/os-release",
-            "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 \\\"bookworm\\\"\"\nID=debian\n");
+            "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 \\\"bookworm\\\"\"\nID=debian\n"));
         SystemFacts icy({dir.path(), dir.path() + "/os-release"});
         QCOMPARE(icy.processor(), "Test CPU @ 3.00GHz");
         QVERIFY2(icy.operatingSystem().startsWith("Debian GNU/Linux 12 \"bookworm\", Linux "),

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "sysinfo/MemoryText.h"
 #include "sysinfo/SystemInfoModel.h"
 
@@ -8,21 +9,6 @@
 using namespace tf;
 using sysinfo::SystemInfoModel;
 
-namespace {
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
-
-QByteArray meminfo(quint64 totalKb, quint64 availableKb)
-{
-    return "MemTotal: " + QByteArray::number(totalKb) +
-           " kB\nMemFree: 1 kB\nMemAvailable: " + QByteArray::number(availableKb) + " kB\n";
-}
-} // namespace
-
 // The texts of the system information window's rows.
 class TestSystemInfoModel : public QObject
 {
@@ -31,9 +17,9 @@ private slots:
     void rows()
     {
         QTemporaryDir proc;
-        writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Test CPU\n");
-        writeFile(proc.path() + "/meminfo", meminfo(1048576, 262144));
-        writeFile(proc.path() + "/os-release", "PRETTY_NAME=\"Test OS 1\"\n");
+        QVERIFY(test::writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Test CPU\n"));
+        QVERIFY(test::writeFile(proc.path() + "/meminfo", test::meminfo(1048576, 1, 262144)));
+        QVERIFY(test::writeFile(proc.path() + "/os-release", "PRETTY_NAME=\"Test OS 1\"\n"));
         const SystemInfoModel model({proc.path(), proc.path() + "/os-release"});
 
         const SystemInfoModel::TextRows text = model.textRows();
@@ -51,8 +37,8 @@ private slots:
         QCOMPARE(memory.total, "1,073,741,824 bytes (1,024 MB)");
 
         // Every call reads afresh.
-        writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Changed CPU\n");
-        writeFile(proc.path() + "/meminfo", meminfo(1048576, 524288));
+        QVERIFY(test::writeFile(proc.path() + "/cpuinfo", "processor\t: 0\nmodel name\t: Changed CPU\n"));
+        QVERIFY(test::writeFile(proc.path() + "/meminfo", test::meminfo(1048576, 1, 524288)));
         QCOMPARE(model.textRows().cpu, "Changed CPU");
         memory = model.memoryRows(locale);
         QCOMPARE(memory.free, sysinfo::memoryBytesText(536870912, locale));
@@ -71,7 +57,7 @@ private slots:
     {
         QFETCH(QByteArray, meminfo);
         QTemporaryDir proc;
-        writeFile(proc.path() + "/meminfo", meminfo);
+        QVERIFY(test::writeFile(proc.path() + "/meminfo", meminfo));
         const SystemInfoModel model({proc.path(), proc.path() + "/os-release"});
         const SystemInfoModel::MemoryRows memory = model.memoryRows();
         QCOMPARE(memory.total, "unavailable");

@@ -1,5 +1,6 @@
 #include "MemoryMachineLookup.h"
 #include "ScriptedProgramLauncher.h"
+#include "TestFiles.h"
 #include "platform/ExecLine.h"
 #include "platform/IniMachineLookup.h"
 #include "sysinfo/SystemInfoTool.h"
@@ -15,16 +16,6 @@ using platform::MachineValue;
 
 namespace {
 const QString kUnavailable = "System Information Is Unavailable At This Time";
-
-void writeFile(const QString& path, const QByteArray& content, bool executable = false)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-    f.close();
-    if (executable)
-        f.setPermissions(f.permissions() | QFile::ExeOwner);
-}
 
 using Values = QList<QPair<QString, MachineValue>>; // where ("command" or "folder") and value
 
@@ -119,8 +110,8 @@ private slots:
         const QString dir = base.path() + "/sys \"info\"";
         QVERIFY(QDir().mkpath(dir));
         if (toolInFolder)
-            writeFile(dir + "/MSINFO32.EXE", "#!/bin/sh\n", true);
-        writeFile(dir + "/other.exe", "");
+            QVERIFY(test::writeExecutable(dir + "/MSINFO32.EXE", "#!/bin/sh\n"));
+        QVERIFY(test::writeFile(dir + "/other.exe", ""));
         program.replace("@DIR@", dir);
 
         platform::MemoryMachineLookup lookup;
@@ -196,19 +187,19 @@ private slots:
     void iniFileValues()
     {
         QTemporaryDir dir;
-        writeFile(dir.path() + "/machine.ini", "; machine-wide values\n"
-                                               "[SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n"
-                                               "PATH = monitor --tab \"a, b\"\n"
-                                               "[software\\microsoft\\shared tools location]\n"
-                                               "MSINFO=dword:0000002a\n"
-                                               "Binary=hex:01,02\n"
-                                               "Expand=hex(2):41,00\n"
-                                               "Marked=sz:dword:1\n"
-                                               "Quoted=\"/opt/my tool/prog\" \"--x y\"\n"
-                                               "BadDword=dword:xyz\n"
-                                               "no equals sign\n"
-                                               "[broken section\n"
-                                               "Orphan=1\n");
+        QVERIFY(test::writeFile(dir.path() + "/machine.ini", "; machine-wide values\n"
+                                                             "[SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n"
+                                                             "PATH = monitor --tab \"a, b\"\n"
+                                                             "[software\\microsoft\\shared tools location]\n"
+                                                             "MSINFO=dword:0000002a\n"
+                                                             "Binary=hex:01,02\n"
+                                                             "Expand=hex(2):41,00\n"
+                                                             "Marked=sz:dword:1\n"
+                                                             "Quoted=\"/opt/my tool/prog\" \"--x y\"\n"
+                                                             "BadDword=dword:xyz\n"
+                                                             "no equals sign\n"
+                                                             "[broken section\n"
+                                                             "Orphan=1\n"));
         const platform::IniMachineLookup lookup(dir.path() + "/machine.ini", dir.path());
         const auto command = lookup.read(platform::kSystemToolCommandKey, platform::kSystemToolCommandValue);
         QVERIFY(command);
@@ -231,9 +222,9 @@ private slots:
         QTemporaryDir dir;
         const QString bin1 = dir.path() + "/bin one", bin2 = dir.path() + "/bin2";
         QVERIFY(QDir().mkpath(bin1) && QDir().mkpath(bin2));
-        writeFile(bin1 + "/gnome-system-monitor", "#!/bin/sh\n", true);
-        writeFile(bin2 + "/hardinfo", "#!/bin/sh\n", true);
-        writeFile(bin1 + "/kinfocenter", "not executable\n");
+        QVERIFY(test::writeExecutable(bin1 + "/gnome-system-monitor", "#!/bin/sh\n"));
+        QVERIFY(test::writeExecutable(bin2 + "/hardinfo", "#!/bin/sh\n"));
+        QVERIFY(test::writeFile(bin1 + "/kinfocenter", "not executable\n"));
         const QString path = bin1 + ":" + bin2;
 
         // Earlier candidates win over earlier folders; the path is quoted for the split.
@@ -248,7 +239,8 @@ private slots:
                  QStringList{bin1 + "/gnome-system-monitor"});
 
         // The file's own value wins over the built-in one.
-        writeFile(dir.path() + "/machine.ini", "[SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\nPATH=mine\n");
+        QVERIFY(test::writeFile(dir.path() + "/machine.ini",
+                                "[SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\nPATH=mine\n"));
         const platform::IniMachineLookup fromFile(dir.path() + "/machine.ini", path);
         QCOMPARE(fromFile.read(platform::kSystemToolCommandKey, "PATH")->text, "mine");
 
@@ -262,7 +254,7 @@ private slots:
             QSKIP("Running as root: file permissions do not keep the file from being read");
         QTemporaryDir dir;
         const QString ini = dir.path() + "/machine.ini";
-        writeFile(ini, "[SOFTWARE\\Microsoft\\Shared Tools Location]\nMSINFO=/opt\n");
+        QVERIFY(test::writeFile(ini, "[SOFTWARE\\Microsoft\\Shared Tools Location]\nMSINFO=/opt\n"));
         QFile::setPermissions(ini, QFileDevice::Permissions{});
         const platform::IniMachineLookup lookup(ini, QString());
         QVERIFY(!lookup.read(platform::kSystemToolFolderKey, "MSINFO"));

@@ -54,7 +54,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString p = dir.filePath(QStringLiteral("a.mp3"));
-        QVERIFY(tf::test::writeSineMp3(p, 1.0, 128, 44100));
+        QVERIFY(tf::test::writeSineMp3(p, {}, tf::test::Mp3Encoding().cbr(128).withoutInfoFrame()));
         Mp3Info info;
         QVERIFY(info.open(p).ok());
         const QLocale en(QStringLiteral("en_US"));

@@ -2,6 +2,8 @@
 
 #include "Mp3Fixture.h"
 #include "TestAudio.h"
+#include "TestFiles.h"
+#include "ToolRun.h"
 #include "TsvTable.h"
 
 #include <QCryptographicHash>
@@ -63,7 +65,7 @@ ReadBack readWithMutagen(const QString& path, QString* error)
 {
     ReadBack r;
     const QByteArray out =
-        runTool(kPython, {QStringLiteral("-c"), QString::fromUtf8(kMutagenScript), path}, error);
+        toolOutput(kPython, {QStringLiteral("-c"), QString::fromUtf8(kMutagenScript), path}, error);
     if (out.isNull())
         return r;
     const auto kv = keyValues(QString::fromUtf8(out));
@@ -80,7 +82,7 @@ ReadBack readWithMutagen(const QString& path, QString* error)
 ReadBack readWithId3v2Tool(const QString& path, QString* error)
 {
     ReadBack r;
-    const QByteArray out = runTool(QStringLiteral("id3v2"), {QStringLiteral("-l"), path}, error);
+    const QByteArray out = toolOutput(QStringLiteral("id3v2"), {QStringLiteral("-l"), path}, error);
     if (out.isNull())
         return r;
     const QString text = QString::fromLatin1(out);
@@ -101,11 +103,11 @@ ReadBack readWithId3v2Tool(const QString& path, QString* error)
 QHash<QString, QString> ffprobeTags(const QString& path, QString* error)
 {
     const QByteArray out =
-        runTool(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                 QStringLiteral("format_tags"), QStringLiteral("-of"),
-                 QStringLiteral("default=noprint_wrappers=1"), path},
-                error);
+        toolOutput(QStringLiteral("ffprobe"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                    QStringLiteral("format_tags"), QStringLiteral("-of"),
+                    QStringLiteral("default=noprint_wrappers=1"), path},
+                   error);
     QHash<QString, QString> tags;
     if (out.isNull())
         return tags;
@@ -129,31 +131,10 @@ QByteArray id3v2Tag(const QByteArray& title, int padding)
     frame.append(char(0)).append(char(0)).append(char(frameSize >> 8)).append(char(frameSize & 0xFF));
     frame.append(char(0)).append(char(0)).append(char(0)).append(title);
     frame.append(QByteArray(padding, '\0'));
-    const int size = frame.size();
-    QByteArray head("ID3\x03\x00\x00", 6);
-    head.append(char((size >> 21) & 0x7F)).append(char((size >> 14) & 0x7F));
-    head.append(char((size >> 7) & 0x7F)).append(char(size & 0x7F));
-    return head + frame;
+    return id3v2Header(int(frame.size())) + frame;
 }
 
 // Makes 'path' unwritable even for the superuser where the file system allows it.
-bool makeReadOnly(const QString& path)
-{
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadWrite))
-        return true;
-    probe.close();
-    QString error;
-    return !runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), path}, &error).isNull();
-}
-
-void undoReadOnly(const QString& path)
-{
-    runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 } // namespace
 
 class TestMp3Info : public QObject
@@ -188,7 +169,7 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         fixture_ = dir_.filePath(QStringLiteral("fixture.mp3"));
-        QVERIFY(writeSineMp3(fixture_));
+        QVERIFY(writeSineMp3(fixture_, {}, Mp3Encoding().cbr(128).withoutInfoFrame()));
     }
 
     void headerOfGeneratedFile()
@@ -258,14 +239,14 @@ private slots:
     void openFailures()
     {
         const QString empty = dir_.filePath(QStringLiteral("empty.mp3"));
-        QVERIFY(writeAll(empty, QByteArray()));
+        QVERIFY(writeFile(empty, QByteArray()));
         const QString zeros = dir_.filePath(QStringLiteral("zeros.mp3"));
-        QVERIFY(writeAll(zeros, QByteArray(5000, '\0')));
+        QVERIFY(writeFile(zeros, QByteArray(5000, '\0')));
         const QString truncated = dir_.filePath(QStringLiteral("truncated.mp3"));
-        QVERIFY(writeAll(truncated, readAll(fixture_).left(3)));
+        QVERIFY(writeFile(truncated, fileContents(fixture_).left(3)));
         const QString hugeId3 = dir_.filePath(QStringLiteral("huge id3 'tag'.mp3"));
-        QVERIFY(writeAll(hugeId3,
-                         QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + readAll(fixture_).left(2000)));
+        QVERIFY(writeFile(hugeId3, QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) +
+                                       fileContents(fixture_).left(2000)));
 
         const QString missing = dir_.filePath(QStringLiteral("missing.mp3"));
         const QString unreadable = dir_.filePath(QStringLiteral("unreadable.mp3"));
@@ -310,14 +291,14 @@ private slots:
     void saveWithoutTagAppendsTrailerOnly()
     {
         const QString p = copyOf(QStringLiteral("no tag \"quoted\" name.mp3"));
-        const QByteArray before = readAll(p);
+        const QByteArray before = fileContents(p);
         Mp3Info info;
         QVERIFY(info.open(p).ok());
         fillTag(info);
         const auto r = info.write();
         QVERIFY2(r.ok(), qPrintable(r.reason()));
 
-        const QByteArray after = readAll(p);
+        const QByteArray after = fileContents(p);
         QCOMPARE(after.size(), before.size() + 128);
         QCOMPARE(sha1(after.left(before.size())), sha1(before));
         QCOMPARE(after.mid(before.size(), 3), QByteArray("TAG"));
@@ -396,7 +377,7 @@ private slots:
         // Year 0 is an empty field: no reader sees a year.
         info.setYear(0);
         QVERIFY(info.write().ok());
-        QCOMPARE(readAll(p).right(128).mid(93, 4), QByteArray(4, '\0'));
+        QCOMPARE(fileContents(p).right(128).mid(93, 4), QByteArray(4, '\0'));
         error.clear();
         const ReadBack noYear = readWithMutagen(p, &error);
         if (error.isEmpty())
@@ -423,33 +404,33 @@ private slots:
     void removeCutsTrailerOnly()
     {
         const QString p = copyOf(QStringLiteral("remove.mp3"));
-        const QByteArray audio = readAll(p);
+        const QByteArray audio = fileContents(p);
         Mp3Info info;
         QVERIFY(info.open(p).ok());
         fillTag(info);
         QVERIFY(info.write().ok());
         QVERIFY(info.remove().ok());
-        QCOMPARE(readAll(p), audio);
+        QCOMPARE(fileContents(p), audio);
         QVERIFY(!info.hasTag());
         // Nothing to remove is no failure, and changes nothing.
         QVERIFY(info.remove().ok());
-        QCOMPARE(readAll(p), audio);
+        QCOMPARE(fileContents(p), audio);
     }
 
     void otherTagsAndAudioStayAsTheyAre()
     {
         const QString p = dir_.filePath(QStringLiteral("with-id3v2.mp3"));
         const QByteArray head = id3v2Tag("ID3v2 title", 300);
-        const QByteArray body = head + readAll(fixture_);
-        QVERIFY(writeAll(p, body));
+        const QByteArray body = head + fileContents(fixture_);
+        QVERIFY(writeFile(p, body));
         Mp3Info info;
         QVERIFY(info.open(p).ok());
         QCOMPARE(info.header()->offset, qint64(head.size()));
         fillTag(info);
         QVERIFY(info.write().ok());
-        QCOMPARE(sha1(readAll(p).left(body.size())), sha1(body));
+        QCOMPARE(sha1(fileContents(p).left(body.size())), sha1(body));
         QVERIFY(info.remove().ok());
-        QCOMPARE(readAll(p), body);
+        QCOMPARE(fileContents(p), body);
 
         // An APEv2 tag before the ID3v1 tag stays where it is.
         const QString data = sharedTestData();
@@ -459,16 +440,16 @@ private slots:
         QFile::remove(ape);
         QVERIFY(QFile::copy(data + QStringLiteral("/mpeg/taglib/ape-id3v1.mp3"), ape));
         QFile::setPermissions(ape, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QByteArray original = readAll(ape);
+        const QByteArray original = fileContents(ape);
         QVERIFY(info.open(ape).ok());
         QVERIFY(info.hasTag());
         info.setArtist(QStringLiteral("New artist"));
         QVERIFY(info.write().ok());
-        const QByteArray written = readAll(ape);
+        const QByteArray written = fileContents(ape);
         QCOMPARE(written.size(), original.size());
         QCOMPARE(sha1(written.left(original.size() - 128)), sha1(original.left(original.size() - 128)));
         QVERIFY(info.remove().ok());
-        QCOMPARE(readAll(ape), original.left(original.size() - 128));
+        QCOMPARE(fileContents(ape), original.left(original.size() - 128));
         // With the ID3v1 tag gone the file ends in the APEv2 footer, which is no ID3v1 tag.
         QVERIFY(info.open(ape).ok());
         QVERIFY(!info.hasTag());
@@ -483,7 +464,7 @@ private slots:
         t.track = 9;
         t.genre = 147;
         t.rawYear = QByteArray("19?7");
-        QVERIFY(writeAll(p, readAll(p) + t.render()));
+        QVERIFY(writeFile(p, fileContents(p) + t.render()));
 
         Mp3Info info;
         QVERIFY(info.open(p).ok());
@@ -495,7 +476,7 @@ private slots:
         QVERIFY(info.open(p).ok());
         QCOMPARE(info.track(), 9);
         QCOMPARE(info.genre(), qint16(147));
-        QCOMPARE(readAll(p).right(128).mid(93, 4), QByteArray("19?7"));
+        QCOMPARE(fileContents(p).right(128).mid(93, 4), QByteArray("19?7"));
 
         // A changed year is written as a number; a comment of 30 characters leaves no room.
         info.setYear(2001);
@@ -534,7 +515,7 @@ private slots:
         QVERIFY(info.open(ro).ok());
         fillTag(info);
         QVERIFY(info.write().ok());
-        const QByteArray before = readAll(ro);
+        const QByteArray before = fileContents(ro);
         if (!makeReadOnly(ro)) {
             undoReadOnly(ro);
             QSKIP("This user can write to read-only files and chattr is not available; "
@@ -543,7 +524,7 @@ private slots:
         info.setTitle(QStringLiteral("changed"));
         r = info.write();
         const auto removed = info.remove();
-        const QByteArray after = readAll(ro);
+        const QByteArray after = fileContents(ro);
         undoReadOnly(ro);
         QCOMPARE(r.code(), TagFailure::CannotOpen);
         QVERIFY(!r.reason().isEmpty());

@@ -2,6 +2,7 @@
 #include "tags/TagEditorModel.h"
 
 #include "Mp3Fixture.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ class TestTagEditorModel : public QObject
     {
         const QString p = dir_.filePath(name);
         QFile::remove(p);
-        if (!test::writeAll(p, tag ? audio_ + tag->render() : audio_))
+        if (!test::writeFile(p, tag ? audio_ + tag->render() : audio_))
             return {};
         return p;
     }
@@ -40,8 +41,8 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         const QString fixture = dir_.filePath(QStringLiteral("fixture.mp3"));
-        QVERIFY(test::writeSineMp3(fixture, 1.0, 128, 44100));
-        audio_ = test::readAll(fixture);
+        QVERIFY(test::writeSineMp3(fixture, {}, test::Mp3Encoding().cbr(128).withoutInfoFrame()));
+        audio_ = test::fileContents(fixture);
     }
 
     void genreNamesAreSortedWithoutCase()
@@ -64,12 +65,15 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("written");
         QTest::newRow("no entry kept") << 255 << "Alternative" << false << false << "Alternative" << 255;
-        QTest::newRow("no entry, Alternative picked") << 125 << "Alternative" << false << true << "Alternative" << 20;
-        QTest::newRow("no entry, another picked") << 255 << "Alternative" << false << true << "Phychedelic" << 67;
+        QTest::newRow("no entry, Alternative picked")
+            << 125 << "Alternative" << false << true << "Alternative" << 20;
+        QTest::newRow("no entry, another picked")
+            << 255 << "Alternative" << false << true << "Phychedelic" << 67;
         QTest::newRow("entry as shown") << 100 << "Humour" << false << false << "Humour" << 100;
         QTest::newRow("entry, another picked") << 100 << "Humour" << false << true << "Acid" << 34;
         QTest::newRow("no tag, nothing shown") << -1 << "" << false << false << "" << 20;
-        QTest::newRow("no entry, tag removed") << 125 << "Alternative" << true << false << "Alternative" << 20;
+        QTest::newRow("no entry, tag removed")
+            << 125 << "Alternative" << true << false << "Alternative" << 20;
     }
     void genreWritten()
     {
@@ -79,7 +83,8 @@ private slots:
         QFETCH(bool, picked);
         QFETCH(QString, shown);
         QFETCH(int, written);
-        const QString p = inFile < 0 ? copy(QStringLiteral("genre.mp3")) : copy("genre.mp3", tagWithGenre(inFile));
+        const QString p =
+            inFile < 0 ? copy(QStringLiteral("genre.mp3")) : copy("genre.mp3", tagWithGenre(inFile));
         TagEditorModel model;
         model.read(p);
         QCOMPARE(model.hasTag(), inFile >= 0);
@@ -90,7 +95,7 @@ private slots:
         if (picked)
             model.pickGenre();
         QVERIFY(model.save(shown).ok());
-        QCOMPARE(Id3v1Tag::parse(test::readAll(p).right(128))->genre, written);
+        QCOMPARE(Id3v1Tag::parse(test::fileContents(p).right(128))->genre, written);
     }
 
     // A save reads the file again: the genre kept is read back, and a pick counts until the
@@ -103,12 +108,12 @@ private slots:
         QVERIFY(model.save(QStringLiteral("Alternative")).ok());
         QCOMPARE(model.component().genre(), qint16(255));
         QVERIFY(model.save(QStringLiteral("Alternative")).ok());
-        QCOMPARE(Id3v1Tag::parse(test::readAll(p).right(128))->genre, 255);
+        QCOMPARE(Id3v1Tag::parse(test::fileContents(p).right(128))->genre, 255);
         model.pickGenre();
         QVERIFY(model.save(QStringLiteral("Humour")).ok());
         QCOMPARE(model.genreName(), QStringLiteral("Humour"));
         QVERIFY(model.save(QStringLiteral("Humour")).ok());
-        QCOMPARE(Id3v1Tag::parse(test::readAll(p).right(128))->genre, 100);
+        QCOMPARE(Id3v1Tag::parse(test::fileContents(p).right(128))->genre, 100);
     }
 
     // Empty texts go out as one space; on a failed save the texts are held as they were.
@@ -119,7 +124,7 @@ private slots:
         model.read(p);
         model.setTitle(QStringLiteral("Only the title"));
         QVERIFY(model.save(QString()).ok());
-        const QByteArray trailer = test::readAll(p).right(128);
+        const QByteArray trailer = test::fileContents(p).right(128);
         for (int at : {33, 63, 97})
             QCOMPARE(trailer.mid(at, 30), QByteArray(" ").leftJustified(30, '\0'));
         QCOMPARE(trailer.mid(3, 30), QByteArray("Only the title").leftJustified(30, '\0'));
@@ -152,7 +157,7 @@ private slots:
         QCOMPARE(model.headerLabels(c)->at(1), QStringLiteral("Frequency: 44.1 Khz"));
 
         const QString junk = dir_.filePath(QStringLiteral("junk.mp3"));
-        QVERIFY(test::writeAll(junk, QByteArray(300, 'x') + tagWithGenre(1).render()));
+        QVERIFY(test::writeFile(junk, QByteArray(300, 'x') + tagWithGenre(1).render()));
         model.read(junk);
         QCOMPARE(model.path(), junk);
         QVERIFY(!model.headerLabels(c));

@@ -6,6 +6,7 @@
 #include "windows/tags/TagEditorWindow.h"
 
 #include "Mp3Fixture.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,22 +39,6 @@ namespace {
 const QString kSaved = QStringLiteral("The Mpeg Tag has been successful saved.");
 const QString kEditorTitle = QStringLiteral("Kaltun Tunefold - Mpeg Tag Editor");
 
-bool makeReadOnly(const QString& path)
-{
-    QFile::setPermissions(path, QFileDevice::ReadOwner);
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadWrite))
-        return true;
-    probe.close();
-    return !test::runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), path}).isNull();
-}
-
-void undoReadOnly(const QString& path)
-{
-    test::runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 } // namespace
 
 class TestTagEditorWindow : public QObject
@@ -75,8 +60,8 @@ class TestTagEditorWindow : public QObject
     {
         const QString p = dir_.filePath(name);
         QFile::remove(p);
-        const QByteArray audio = test::readAll(fixture_);
-        if (!test::writeAll(p, tag ? audio + tag->render() : audio))
+        const QByteArray audio = test::fileContents(fixture_);
+        if (!test::writeFile(p, tag ? audio + tag->render() : audio))
             return {};
         return p;
     }
@@ -103,7 +88,7 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         fixture_ = dir_.filePath(QStringLiteral("fixture.mp3"));
-        QVERIFY(test::writeSineMp3(fixture_, 1.0, 128, 44100));
+        QVERIFY(test::writeSineMp3(fixture_, {}, test::Mp3Encoding().cbr(128).withoutInfoFrame()));
         main_ = std::make_unique<QWidget>();
         main_->show();
     }
@@ -232,7 +217,7 @@ private slots:
         const QString p = dir_.filePath(QStringLiteral("junk.mp3"));
         Id3v1Tag tag;
         tag.title = QStringLiteral("Only a tag");
-        QVERIFY(test::writeAll(p, QByteArray(300, 'x') + tag.render()));
+        QVERIFY(test::writeFile(p, QByteArray(300, 'x') + tag.render()));
         QVERIFY(show(p));
         QCOMPARE(labelOf(15), QStringLiteral("Layer:"));
         QCOMPARE(labelOf(20), QStringLiteral("Bitrate:"));
@@ -242,11 +227,11 @@ private slots:
     void saveOnFileWithoutTag()
     {
         const QString p = copy(QStringLiteral("save me.mp3"));
-        const QByteArray audio = test::readAll(p);
+        const QByteArray audio = test::fileContents(p);
         QVERIFY(show(p));
         QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
 
-        const QByteArray after = test::readAll(p);
+        const QByteArray after = test::fileContents(p);
         QCOMPARE(after.left(audio.size()), audio);
         const QByteArray trailer = after.mid(audio.size());
         QCOMPARE(trailer.size(), 128);
@@ -325,7 +310,7 @@ private slots:
         tag.year = 2003;
         tag.genre = 100;
         const QString p = copy(QStringLiteral("remove.mp3"), tag);
-        const QByteArray original = test::readAll(p);
+        const QByteArray original = test::fileContents(p);
         QVERIFY(show(p));
         QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("Humour"));
 
@@ -336,13 +321,13 @@ private slots:
         QCOMPARE(boxes_.shown().at(0).title, QStringLiteral("Delete Mpeg-Tag"));
         QCOMPARE(boxes_.shown().at(0).icon, MsgIcon::Question);
         QCOMPARE(boxes_.shown().at(0).buttons, platform::MsgButtons::YesNo);
-        QCOMPARE(test::readAll(p), original);
+        QCOMPARE(test::fileContents(p), original);
         QCOMPARE(textOf("Text9"), QStringLiteral("Artist"));
 
         const QString layer = labelOf(15);
         boxes_.queueAnswer(MsgAnswer::Yes);
         QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
-        QCOMPARE(test::readAll(p), original.left(original.size() - 128));
+        QCOMPARE(test::fileContents(p), original.left(original.size() - 128));
         for (const char* box : {"Text9", "Text10", "Text11", "Text12"})
             QCOMPARE(textOf(box), QString());
         QCOMPARE(textOf("Text14"), QStringLiteral("0"));
@@ -352,11 +337,11 @@ private slots:
 
         // A save after it writes blanks, year 0 and the genre still chosen.
         QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
-        const auto written = Id3v1Tag::parse(test::readAll(p).right(128));
+        const auto written = Id3v1Tag::parse(test::fileContents(p).right(128));
         QVERIFY(written);
         QCOMPARE(written->artist, QString());
-        QCOMPARE(test::readAll(p).right(128).mid(3, 1), QByteArray(" "));
-        QCOMPARE(test::readAll(p).right(128).mid(93, 4), QByteArray(4, '\0'));
+        QCOMPARE(test::fileContents(p).right(128).mid(3, 1), QByteArray(" "));
+        QCOMPARE(test::fileContents(p).right(128).mid(93, 4), QByteArray(4, '\0'));
         QCOMPARE(written->genre, 100);
     }
 
@@ -376,7 +361,7 @@ private slots:
         boxes_.queueAnswer(MsgAnswer::Yes);
         QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
-        const QByteArray trailer = test::readAll(p).right(128);
+        const QByteArray trailer = test::fileContents(p).right(128);
         QCOMPARE(trailer.mid(97, 30), QByteArray(" ").leftJustified(30, '\0'));
         QCOMPARE(static_cast<uchar>(trailer.at(127)), uchar(20));
         QCOMPARE(Id3v1Tag::parse(trailer)->track, 0);
@@ -391,7 +376,7 @@ private slots:
         const QByteArray title("\x80 \x93hi\x94\x85");
         trailer.replace(3, title.size(), title);
         const QString p = copy(QStringLiteral("cp1252.mp3"));
-        QVERIFY(test::writeAll(p, test::readAll(p) + trailer));
+        QVERIFY(test::writeFile(p, test::fileContents(p) + trailer));
         QVERIFY(show(p));
         QCOMPARE(textOf("Text10"), QStringLiteral("\u20AC \u201Chi\u201D\u2026"));
 
@@ -417,7 +402,7 @@ private slots:
 
         QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
         QCOMPARE(boxes_.shown().last().text, kSaved);
-        const QByteArray saved = test::readAll(p).right(128);
+        const QByteArray saved = test::fileContents(p).right(128);
         QCOMPARE(saved.mid(33, 30), QByteArray("\x80\x97 \x93ok\x94").leftJustified(30, '\0'));
         QCOMPARE(saved.mid(3, 30), trailer.mid(3, 30));
         QCOMPARE(textOf("Text9"), QStringLiteral("\u20AC\u2014 \u201Cok\u201D"));
@@ -433,18 +418,18 @@ private slots:
         auto* combo = control<QComboBox>("Combo1");
         QCOMPARE(combo->currentText(), QStringLiteral("Alternative"));
         QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
-        QCOMPARE(Id3v1Tag::parse(test::readAll(p).right(128))->genre, 255);
+        QCOMPARE(Id3v1Tag::parse(test::fileContents(p).right(128))->genre, 255);
 
         // Picking a genre, even "Alternative", stores its number.
         combo->setCurrentIndex(combo->findText(QStringLiteral("Alternative")));
         emit combo->activated(combo->currentIndex());
         QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
-        QCOMPARE(Id3v1Tag::parse(test::readAll(p).right(128))->genre, 20);
+        QCOMPARE(Id3v1Tag::parse(test::fileContents(p).right(128))->genre, 20);
 
         combo->setCurrentIndex(combo->findText(QStringLiteral("Phychedelic")));
         emit combo->activated(combo->currentIndex());
         QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
-        QCOMPARE(Id3v1Tag::parse(test::readAll(p).right(128))->genre, 67);
+        QCOMPARE(Id3v1Tag::parse(test::fileContents(p).right(128))->genre, 67);
         QCOMPARE(combo->currentText(), QStringLiteral("Phychedelic"));
     }
 
@@ -455,17 +440,17 @@ private slots:
         const QString p = copy(QStringLiteral("read-only.mp3"), tag);
         QVERIFY(show(p));
         control<QLineEdit>("Text10")->setText(QStringLiteral("Edited"));
-        const QByteArray before = test::readAll(p);
-        if (!makeReadOnly(p)) {
-            undoReadOnly(p);
+        const QByteArray before = test::fileContents(p);
+        if (!test::makeReadOnly(p)) {
+            test::undoReadOnly(p);
             QSKIP("This user can write to read-only files and chattr is not available; "
                   "the read-only case is not checked.");
         }
         QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
         boxes_.queueAnswer(MsgAnswer::Yes);
         QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
-        const QByteArray after = test::readAll(p);
-        undoReadOnly(p);
+        const QByteArray after = test::fileContents(p);
+        test::undoReadOnly(p);
 
         QCOMPARE(after, before);
         QCOMPARE(boxes_.shown().size(), 3);

@@ -6,8 +6,8 @@
 
 namespace tf::fake {
 
-// An encoder that follows a test's script step by step. It encodes with the real
-// command-line encoder (lame), so what a run checks is real audio. Events are queued, as the
+// An encoder that follows a test's script step by step. It encodes with libmp3lame, as the
+// test MP3 maker does, so what a run checks is real audio. Events are queued, as the
 // real ones are.
 class ScriptedEncoder : public codec::Encoder
 {

@@ -1,6 +1,6 @@
 #include "ScriptedEncoder.h"
 
-#include "ToolRun.h"
+#include "Mp3Fixture.h"
 
 #include "core/AtomicOutput.h"
 
@@ -69,14 +69,11 @@ void ScriptedEncoder::finish(bool ok)
     } else if (ok && script_.corruptOutput) {
         ok = output_->device().write("not an mp3 at all") > 0 && output_->device().flush();
     } else if (ok) {
-        ok = test::runToolInto(QStringLiteral("lame"),
-                               {QStringLiteral("--quiet"), QStringLiteral("-b"),
-                                QString::number(bitrate_ / 1000), QStringLiteral("--resample"),
-                                half_ ? QStringLiteral("22.05") : QStringLiteral("44.1"), input_,
-                                QStringLiteral("{out}")},
-                               *output_);
+        const QByteArray mp3 = test::mp3FromSound(
+            input_, test::Mp3Encoding().cbr(bitrate_ / 1000).resampledTo(half_ ? 22050 : 44100));
+        ok = !mp3.isNull() && output_->device().write(mp3) == mp3.size() && output_->device().flush();
         if (!ok)
-            error = QStringLiteral("lame failed");
+            error = QStringLiteral("encoding failed");
     }
     const Result<> result = ok ? Result<>() : Result<>::failure(error);
     QMetaObject::invokeMethod(

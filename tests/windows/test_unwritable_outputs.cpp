@@ -1,6 +1,8 @@
 // Outputs that cannot be written: a read-only folder, a full file system, an input removed
 // while it is converted. The run shows its message, leaves no partial output, and an existing
 // file of the output's name survives unchanged.
+#include "Mp3Fixture.h"
+#include "OpenedTagEditor.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
@@ -10,7 +12,6 @@
 #include "core/MainControls.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/ToolbarButtons.h"
-#include "windows/tags/TagEditorWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,16 +28,11 @@
 using namespace tf;
 using namespace tf::engine;
 using namespace tf::windows;
+using test::openedInfo;
 
 namespace {
 
 const QByteArray kPrecious("an existing file of the output's name\n");
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // A small tmpfs mounted for one test, unmounted when it goes.
 class Tmpfs
@@ -65,22 +61,13 @@ public:
         const qint64 free = qint64(s.f_bavail) * qint64(s.f_frsize);
         if (free <= leave)
             return true;
-        return writeBytes(dir_ + "/filler", QByteArray(free - leave, 'f'));
+        return tf::test::writeFile(dir_ + "/filler", QByteArray(free - leave, 'f'));
     }
 
 private:
     QString dir_;
     bool mounted_ = false;
 };
-
-// The tag editor window on screen (a closed one may wait for its deletion).
-windows::TagEditorWindow* openedInfo()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* info = qobject_cast<windows::TagEditorWindow*>(top); info && info->isVisible())
-            return info;
-    return nullptr;
-}
 
 } // namespace
 
@@ -149,8 +136,7 @@ private slots:
         wavFixture = fixtures.filePath("fixture.wav");
         mp3Fixture = fixtures.filePath("fixture.mp3");
         QVERIFY(test::writeSineWav(wavFixture, 44100, 2, 3.0, 440));
-        QVERIFY2(tf::test::toolSucceeds("lame", {"--quiet", "-b", "128", wavFixture, mp3Fixture}),
-                 "the lame tool is needed to make the MP3 fixture");
+        QVERIFY(test::writeMp3FromSound(wavFixture, mp3Fixture, test::Mp3Encoding().cbr(128)));
     }
 
     void readOnlyFolder_data()
@@ -169,7 +155,7 @@ private slots:
             QSKIP("running as root and no tmpfs can be mounted here: a read-only folder cannot be made");
         const QString input = dir.filePath(encode ? "song one.wav" : "song one.mp3");
         QVERIFY(QFile::copy(encode ? wavFixture : mp3Fixture, input));
-        QVERIFY(writeBytes(dir.filePath(encode ? "song one.mp3" : "song one.wav"), kPrecious));
+        QVERIFY(tf::test::writeFile(dir.filePath(encode ? "song one.mp3" : "song one.wav"), kPrecious));
         if (asRoot)
             QVERIFY(fs.remountReadOnly());
         else
@@ -195,7 +181,7 @@ private slots:
                   "tested");
         const QString input = dir.filePath(encode ? "song.wav" : "song.mp3");
         QVERIFY(QFile::copy(encode ? wavFixture : mp3Fixture, input));
-        QVERIFY(writeBytes(dir.filePath(encode ? "song.mp3" : "song.wav"), kPrecious));
+        QVERIFY(tf::test::writeFile(dir.filePath(encode ? "song.mp3" : "song.wav"), kPrecious));
         QVERIFY(fs.fill(16 * 1024)); // far less than either output needs
         runAndExpectFailure(input, encode);
     }
@@ -218,10 +204,10 @@ private slots:
         const QString tagged = dir.filePath("tagged.mp3");
         // A whole number of pages, so that appending a tag needs a new block even on tmpfs.
         const QByteArray mp3 = test::fileContents(mp3Fixture);
-        QVERIFY(writeBytes(untagged, mp3.left(mp3.size() / 4096 * 4096)));
+        QVERIFY(tf::test::writeFile(untagged, mp3.left(mp3.size() / 4096 * 4096)));
         QByteArray tag("TAG", 3);
         tag += QByteArray("Old title").leftJustified(125, '\0');
-        QVERIFY(writeBytes(tagged, test::fileContents(untagged) + tag));
+        QVERIFY(tf::test::writeFile(tagged, test::fileContents(untagged) + tag));
         const QByteArray untaggedBefore = test::fileContents(untagged);
         const QByteArray taggedBefore = test::fileContents(tagged);
         QVERIFY(readOnly ? fs.remountReadOnly() : fs.fill(0));
@@ -271,7 +257,7 @@ private slots:
             QSKIP("a 1 MB tmpfs cannot be mounted here (needs root and mount rights): project saves not "
                   "tested");
         const QString project = dir.filePath("old project.m3u");
-        QVERIFY(writeBytes(project, kPrecious));
+        QVERIFY(tf::test::writeFile(project, kPrecious));
         QVERIFY(readOnly ? fs.remountReadOnly() : fs.fill(4096));
 
         Engine engine(services, platform::silentAudioOutputFactory());
@@ -306,12 +292,12 @@ private slots:
         const QString longWav = dir.filePath("long.wav");
         QVERIFY(test::writeSineWav(longWav, 44100, 2, encode ? 30.0 : 120.0, 440));
         if (!encode) {
-            QVERIFY(tf::test::toolSucceeds("lame", {"--quiet", "-b", "128", longWav, input}));
+            QVERIFY(test::writeMp3FromSound(longWav, input, test::Mp3Encoding().cbr(128)));
             QVERIFY(QFile::remove(longWav));
         } else {
             QVERIFY(QFile::rename(longWav, input));
         }
-        QVERIFY(writeBytes(dir.filePath(encode ? "gone.mp3" : "gone.wav"), kPrecious));
+        QVERIFY(tf::test::writeFile(dir.filePath(encode ? "gone.mp3" : "gone.wav"), kPrecious));
         runAndExpectFailure(input, encode, [input](MainWindow&) { QVERIFY(QFile::remove(input)); });
     }
 };

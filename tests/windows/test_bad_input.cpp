@@ -2,15 +2,15 @@
 // (play, encode, decode, tag editor, open project) is given a corpus of broken, unusual and
 // oddly named files, made here. Each ends in its own outcome (the run's message, or silence),
 // never a crash or a hang; the input stays byte-identical and the window goes back to idle.
+#include "Mp3Fixture.h"
+#include "OpenedTagEditor.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
-#include "ToolRun.h"
 #include "conversion/DecodingRun.h"
 #include "conversion/EncodingRun.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/ToolbarButtons.h"
-#include "windows/tags/TagEditorWindow.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -35,6 +35,7 @@
 using namespace tf;
 using namespace tf::engine;
 using namespace tf::windows;
+using test::openedInfo;
 
 namespace {
 
@@ -44,12 +45,6 @@ enum class Run
     Converted, // no message; the output stands next to the input
     Refused,   // the run's message; no output, no temporary file
 };
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QByteArray randomBytes(int size, quint32 seed)
 {
@@ -103,15 +98,6 @@ QList<QByteArray> entriesByBytes(const QString& dir)
         ::closedir(d);
     }
     return names;
-}
-
-// The tag editor window on screen (a closed one may wait for its deletion).
-windows::TagEditorWindow* openedInfo()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* info = qobject_cast<windows::TagEditorWindow*>(top); info && info->isVisible())
-            return info;
-    return nullptr;
 }
 
 } // namespace
@@ -232,59 +218,60 @@ private slots:
         QVERIFY(writeSineWav(corpus("384k.wav"), 384000, 2, 0.5, 440));
         QByteArray noChannels = test::fileContents(corpus("mono.wav"));
         noChannels[22] = 0; // the format chunk's channel count
-        QVERIFY(writeBytes(corpus("nochannels.wav"), noChannels));
+        QVERIFY(tf::test::writeFile(corpus("nochannels.wav"), noChannels));
         const QByteArray wav = test::fileContents(corpus("mono.wav"));
         QVERIFY(wav.indexOf("data") > 0);
-        QVERIFY(writeBytes(corpus("datalong.wav"), patchedWav(wav, false, 0x7FFFFFF0u)));
-        QVERIFY(writeBytes(corpus("datamax.wav"), patchedWav(wav, false, 0xFFFFFFFFu)));
-        QVERIFY(writeBytes(corpus("datashort.wav"), patchedWav(wav, false, quint32(wav.size() / 4))));
-        QVERIFY(writeBytes(corpus("riffwrong.wav"), patchedWav(wav, true, 17)));
-        QVERIFY(writeBytes(corpus("riffzero.wav"), patchedWav(wav, true, 0)));
-        QVERIFY(writeBytes(corpus("oddsize.wav"), wav.left(wav.size() - 33) + '\0'));
-        QVERIFY(writeBytes(corpus("cuthead.wav"), wav.left(30)));
-        QVERIFY(writeBytes(corpus("empty.wav"), QByteArray()));
-        QVERIFY(writeBytes(corpus("random.wav"), randomBytes(65536, 1)));
+        QVERIFY(tf::test::writeFile(corpus("datalong.wav"), patchedWav(wav, false, 0x7FFFFFF0u)));
+        QVERIFY(tf::test::writeFile(corpus("datamax.wav"), patchedWav(wav, false, 0xFFFFFFFFu)));
+        QVERIFY(
+            tf::test::writeFile(corpus("datashort.wav"), patchedWav(wav, false, quint32(wav.size() / 4))));
+        QVERIFY(tf::test::writeFile(corpus("riffwrong.wav"), patchedWav(wav, true, 17)));
+        QVERIFY(tf::test::writeFile(corpus("riffzero.wav"), patchedWav(wav, true, 0)));
+        QVERIFY(tf::test::writeFile(corpus("oddsize.wav"), wav.left(wav.size() - 33) + '\0'));
+        QVERIFY(tf::test::writeFile(corpus("cuthead.wav"), wav.left(30)));
+        QVERIFY(tf::test::writeFile(corpus("empty.wav"), QByteArray()));
+        QVERIFY(tf::test::writeFile(corpus("random.wav"), randomBytes(65536, 1)));
 
-        // MP3: made by the lame tool, then broken.
-        QVERIFY2(
-            tf::test::toolSucceeds("lame", {"--quiet", "-b", "128", corpus("good.wav"), corpus("good.mp3")}),
-            "the lame tool is needed to make the MP3 fixtures");
+        // MP3: made by libmp3lame, then broken.
+        QVERIFY(
+            test::writeMp3FromSound(corpus("good.wav"), corpus("good.mp3"), test::Mp3Encoding().cbr(128)));
         QVERIFY(writeSineWav(corpus("low.wav"), 8000, 1, 1.0, 440));
         // 8 kHz output is MPEG-2.5.
-        QVERIFY(tf::test::toolSucceeds(
-            "lame", {"--quiet", "-b", "16", "--resample", "8", corpus("low.wav"), corpus("mpeg25.mp3")}));
+        QVERIFY(
+            test::writeMp3FromSound(corpus("low.wav"), corpus("mpeg25.mp3"), test::Mp3Encoding().cbr(16)));
         QCOMPARE(quint8(test::fileContents(corpus("mpeg25.mp3")).at(1)) & 0x18, 0x00);
         // 22.05 kHz joint stereo is MPEG-2; broken the ways MPEG-1 is below.
-        QVERIFY(tf::test::toolSucceeds(
-            "lame", {"--quiet", "--resample", "22.05", corpus("good.wav"), corpus("mpeg2.mp3")}));
+        QVERIFY(test::writeMp3FromSound(corpus("good.wav"), corpus("mpeg2.mp3"),
+                                        test::Mp3Encoding().resampledTo(22050)));
         QCOMPARE(quint8(test::fileContents(corpus("mpeg2.mp3")).at(1)) & 0x18, 0x10);
         const QByteArray mpeg2 = test::fileContents(corpus("mpeg2.mp3"));
         const QByteArray mpeg25 = test::fileContents(corpus("mpeg25.mp3"));
-        QVERIFY(writeBytes(corpus("mpeg2cutframe.mp3"), mpeg2.left(mpeg2.size() / 2 + 111)));
-        QVERIFY(writeBytes(corpus("mpeg2junk.mp3"), QByteArray(700, '\x21') + mpeg2));
-        QVERIFY(writeBytes(corpus("mpeg25junktail.mp3"), mpeg25 + randomBytes(4096, 5)));
-        QVERIFY(writeBytes(corpus("mpeg25cutframe.mp3"), mpeg25.left(mpeg25.size() / 2 + 7)));
+        QVERIFY(tf::test::writeFile(corpus("mpeg2cutframe.mp3"), mpeg2.left(mpeg2.size() / 2 + 111)));
+        QVERIFY(tf::test::writeFile(corpus("mpeg2junk.mp3"), QByteArray(700, '\x21') + mpeg2));
+        QVERIFY(tf::test::writeFile(corpus("mpeg25junktail.mp3"), mpeg25 + randomBytes(4096, 5)));
+        QVERIFY(tf::test::writeFile(corpus("mpeg25cutframe.mp3"), mpeg25.left(mpeg25.size() / 2 + 7)));
         const QByteArray mp3 = test::fileContents(corpus("good.mp3"));
         QVERIFY(mp3.size() > 10000);
-        QVERIFY(writeBytes(corpus("empty.mp3"), QByteArray()));
-        QVERIFY(writeBytes(corpus("random.mp3"), randomBytes(65536, 2)));
-        QVERIFY(writeBytes(corpus("cutframe.mp3"), mp3.left(mp3.size() / 2 + 111)));
+        QVERIFY(tf::test::writeFile(corpus("empty.mp3"), QByteArray()));
+        QVERIFY(tf::test::writeFile(corpus("random.mp3"), randomBytes(65536, 2)));
+        QVERIFY(tf::test::writeFile(corpus("cutframe.mp3"), mp3.left(mp3.size() / 2 + 111)));
         // An ID3v2 header whose size field (syncsafe, 256 MB) runs far past the end of the file.
-        QVERIFY(writeBytes(corpus("hugeid3.mp3"), QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + mp3));
+        QVERIFY(tf::test::writeFile(corpus("hugeid3.mp3"),
+                                    QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + mp3));
         QByteArray id3v1("TAG", 3);
         id3v1 +=
             QByteArray("Title", 5).leftJustified(30, '\0') + QByteArray(30 + 30 + 4 + 30, '\0') + char(7);
         QCOMPARE(id3v1.size(), 128);
-        QVERIFY(writeBytes(corpus("onlyid3v1.mp3"), id3v1));
-        QVERIFY(writeBytes(corpus("junk.mp3"), QByteArray(700, '\x21') + mp3));
-        QVERIFY(writeBytes(corpus("zerotail.mp3"), mp3 + QByteArray(4096, '\0')));
-        QVERIFY(writeBytes(corpus("junktail.mp3"), mp3 + randomBytes(4096, 4)));
-        QVERIFY(writeBytes(corpus("junkmiddle.mp3"), mp3 + QByteArray(4096, '\0') + mp3));
+        QVERIFY(tf::test::writeFile(corpus("onlyid3v1.mp3"), id3v1));
+        QVERIFY(tf::test::writeFile(corpus("junk.mp3"), QByteArray(700, '\x21') + mp3));
+        QVERIFY(tf::test::writeFile(corpus("zerotail.mp3"), mp3 + QByteArray(4096, '\0')));
+        QVERIFY(tf::test::writeFile(corpus("junktail.mp3"), mp3 + randomBytes(4096, 4)));
+        QVERIFY(tf::test::writeFile(corpus("junkmiddle.mp3"), mp3 + QByteArray(4096, '\0') + mp3));
         // A valid ID3v2 tag of 1000 bytes of padding in front of the audio.
-        QVERIFY(writeBytes(corpus("id3v2.mp3"),
-                           QByteArray("ID3\x03\x00\x00\x00\x00\x07\x68", 10) + QByteArray(1000, '\0') + mp3));
+        QVERIFY(tf::test::writeFile(corpus("id3v2.mp3"), QByteArray("ID3\x03\x00\x00\x00\x00\x07\x68", 10) +
+                                                             QByteArray(1000, '\0') + mp3));
         // Two streams joined: the format changes in the middle (44.1 kHz stereo, then 8 kHz mono).
-        QVERIFY(writeBytes(corpus("mixed.mp3"), mp3 + test::fileContents(corpus("mpeg25.mp3"))));
+        QVERIFY(tf::test::writeFile(corpus("mixed.mp3"), mp3 + test::fileContents(corpus("mpeg25.mp3"))));
         const QString shared = test::sharedTestData();
         if (!shared.isEmpty())
             QFile::copy(shared + "/mpeg/minimp3/l3-he_free.bit", corpus("free.mp3"));
@@ -754,7 +741,7 @@ private slots:
         QFETCH(QStringList, entries);
         QTemporaryDir dir;
         const QString path = dir.filePath("bad project.klt");
-        QVERIFY(writeBytes(path, bytes));
+        QVERIFY(tf::test::writeFile(path, bytes));
         Engine engine(services, platform::silentAudioOutputFactory());
         MainWindow w(engine);
         w.show();

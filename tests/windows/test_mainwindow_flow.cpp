@@ -1,5 +1,7 @@
 // The main window end to end: files added through the dialog, encoded, decoded, played and
 // refused by the tag editor while playing, with the real components.
+#include "EncodingSettingsKeys.h"
+#include "Mp3Fixture.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 #include "windows/main/MainWindow.h"
@@ -12,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,7 +58,8 @@ private slots:
         QVERIFY(w.listView()->isEnabled());
         for (Command command : kAllCommands)
             QVERIFY(w.button(command)->isEnabled());
-        QCOMPARE(settings.read(conversion::EncodingSettings::applicationName(), "Options", "Codieren"),
+        QCOMPARE(test::storedEncoding(settings, conversion::EncodingSettings::applicationName(),
+                                      test::kBitrateKey),
                  QString("9"));
 
         // Decode the MP3 files (into their own folder, so the WAV inputs stay as they are).
@@ -90,11 +92,9 @@ private slots:
         QTemporaryDir dir;
         QStringList mp3s;
         for (const auto& [name, seconds] : {std::pair{"one", 6.0}, {"two", 1.0}, {"tune", 30.0}}) {
-            const QString wav = dir.filePath(QString::fromLatin1(name) + ".wav");
             mp3s << dir.filePath(QString::fromLatin1(name) + ".mp3");
-            QVERIFY(test::writeSineWav(wav, 44100, 2, seconds, 440));
-            QCOMPARE(QProcess::execute("lame", {"--quiet", "-b", "128", wav, mp3s.last()}), 0);
-            QVERIFY(QFile::remove(wav));
+            QVERIFY(
+                test::writeSineMp3(mp3s.last(), test::Tone{seconds, 44100, 2}, test::Mp3Encoding().cbr(128)));
         }
         messages.clear();
         Engine engine(services, platform::silentAudioOutputFactory());
