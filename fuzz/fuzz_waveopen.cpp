@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static QCoreApplication app(argc, argv);
     static FuzzFile file(".wav");
     tf::codec::WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
-    const tf::Result<> opened = device.open(file.write(data, size));
+    const tf::core::Result<> opened = device.open(file.write(data, size));
     FUZZ_CHECK(opened.ok() == device.isOpen());
     FUZZ_CHECK(opened.ok() == device.lengthMs().has_value());
     FUZZ_CHECK(!device.lengthMs() || *device.lengthMs() >= 0);

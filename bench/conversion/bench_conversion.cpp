@@ -34,7 +34,7 @@ constexpr double kBatchSeconds = 60.0;
 // A wave device that opens nothing.
 struct NoDevice : codec::WaveDevice
 {
-    Result<> open(const QString&) override { return Result<>::failure(QStringLiteral("no device")); }
+    core::Result<> open(const QString&) override { return core::Result<>::failure(QStringLiteral("no device")); }
     void play() override {}
     void pause() override {}
     void stop() override {}
@@ -71,8 +71,8 @@ struct Rig
     Engine engine{outside.services,
                   platform::silentAudioOutputFactory(),
                   {nullptr, nullptr, {}, std::make_unique<NoDevice>()}};
-    MainControls& controls = engine.controls();
-    ProjectList& list = engine.projectList();
+    core::MainControls& controls = engine.controls();
+    project::ProjectList& list = engine.projectList();
     // The components alone, for the figures the runs are compared with.
     codec::Mp3Player player;
     codec::Mp3Encoder encoder;
@@ -97,7 +97,7 @@ template <typename StartRun> RunFigures measureRun(Rig& r, const QStringList& in
     int lastValue = -1;
     QString lastCaption;
     bool shown = false; // a file's progress is on display
-    auto conn = QObject::connect(&r.controls, &MainControls::changed, [&] {
+    auto conn = QObject::connect(&r.controls, &core::MainControls::changed, [&] {
         if (!r.controls.progressVisible()) {
             sinceUpdate.invalidate();
             shown = false;

@@ -132,7 +132,7 @@ template <typename Component> double waitForEnd(Component& c, bool* ok, qint64* 
     QEventLoop loop;
     QElapsedTimer t;
     t.start();
-    QObject::connect(&c, &Component::ended, &loop, [&](const tf::Result<>& result) {
+    QObject::connect(&c, &Component::ended, &loop, [&](const tf::core::Result<>& result) {
         *ok = result.ok();
         if (!result)
             out << "error: " << result.reason() << Qt::endl;

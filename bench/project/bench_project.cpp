@@ -21,8 +21,8 @@ namespace {
 
 struct Fixture
 {
-    ProjectList list;
-    AppState state;
+    project::ProjectList list;
+    core::AppState state;
     platform::ScriptedFileDialog fileDialog;
     CommonDialog dialog{fileDialog};
     platform::ScriptedMessageBoxes boxes;
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
 
         QElapsedTimer p;
         p.start();
-        ProjectList peerList;
+        project::ProjectList peerList;
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             QTextStream in(&file);

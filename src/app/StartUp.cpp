@@ -39,15 +39,15 @@ std::unique_ptr<windows::MainWindow> StartUp::run()
         return nullptr;
     }
     if (!instance_.tryAcquire()) {
-        services_.messages.showAboveAll(kAlreadyRunning, kProgramTitle,
+        services_.messages.showAboveAll(kAlreadyRunning, core::kProgramTitle,
                                         platform::MsgIcon::Information);
         return nullptr;
     }
     platform::setTopmost(&logo);
-    waitSeconds(1e-7);
+    core::waitSeconds(1e-7);
     logo.show();
     logo.activateWindow();
-    waitSeconds(splashSeconds_);
+    core::waitSeconds(splashSeconds_);
     engine_ = std::make_unique<engine::Engine>(services_, outputs_);
     auto main = std::make_unique<windows::MainWindow>(*engine_);
     main->show();

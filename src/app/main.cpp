@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(tf::kProductName);
+    QApplication::setApplicationName(tf::core::kProductName);
     QApplication::setApplicationVersion(QStringLiteral(TUNEFOLD_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName(QStringLiteral(TUNEFOLD_DESKTOP_ENTRY));

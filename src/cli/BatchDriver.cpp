@@ -143,8 +143,8 @@ void BatchDriver::startNext()
             continue;
         }
         std::unique_ptr<conversion::ConversionJob> job =
-            makeJob_(input, std::make_unique<AtomicOutput>(target.output()));
-        if (const Result<> prepared = job->prepare(); !prepared) {
+            makeJob_(input, std::make_unique<core::AtomicOutput>(target.output()));
+        if (const core::Result<> prepared = job->prepare(); !prepared) {
             ++failed_;
             report(QStringLiteral("failed"), input, target.output(), prepared.reason());
             continue;
@@ -153,7 +153,7 @@ void BatchDriver::startNext()
         ++known_;
         conversion::ConversionJob* j = job.get();
         // Queued: the job is destroyed in its end's handler, never inside its own signal.
-        connect(j, &conversion::ConversionJob::ended, this, [this, j](const Result<>& result) { finish(j, result); },
+        connect(j, &conversion::ConversionJob::ended, this, [this, j](const core::Result<>& result) { finish(j, result); },
                 Qt::QueuedConnection);
         running_[j] = Running{index, std::move(job)};
         j->start();
@@ -164,7 +164,7 @@ void BatchDriver::startNext()
     }
 }
 
-void BatchDriver::finish(conversion::ConversionJob* job, const Result<>& result)
+void BatchDriver::finish(conversion::ConversionJob* job, const core::Result<>& result)
 {
     const auto it = running_.find(job);
     if (it == running_.end())
@@ -173,14 +173,14 @@ void BatchDriver::finish(conversion::ConversionJob* job, const Result<>& result)
     const QString& input = entries_[index];
     const QString& output = targets_[index].output();
     // The component has ended: the output is no longer written.
-    const std::unique_ptr<AtomicOutput> written = job->takeOutput();
-    Result<> outcome = result;
+    const std::unique_ptr<core::AtomicOutput> written = job->takeOutput();
+    core::Result<> outcome = result;
     if (outcome)
         outcome = job->verify(written->contentPath());
     if (outcome) {
         // The name is given in one step, replacing an existing file of that name.
-        if (const Result<> named = written->commit(); !named)
-            outcome = Result<>::failure(QStringLiteral("the output cannot be put in place: ") + named.reason());
+        if (const core::Result<> named = written->commit(); !named)
+            outcome = core::Result<>::failure(QStringLiteral("the output cannot be put in place: ") + named.reason());
     }
     doneMs_ += job->lengthMs();
     running_.erase(it); // drops what was not named
@@ -220,7 +220,7 @@ void BatchDriver::showProgress()
     qint64 runningDoneMs = 0;
     for (const auto& [job, running] : running_) {
         runningDoneMs += qint64(job->done() * double(job->lengthMs()));
-        current += QStringLiteral("  %1 %2%").arg(paths::fileName(Console::shown(entries_[running.index])).left(24))
+        current += QStringLiteral("  %1 %2%").arg(core::paths::fileName(Console::shown(entries_[running.index])).left(24))
                        .arg(int(job->done() * 100));
     }
     QString eta;

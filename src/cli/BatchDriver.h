@@ -13,7 +13,9 @@
 #include <memory>
 
 namespace tf {
+namespace core {
 class AtomicOutput;
+}
 }
 
 namespace tf::cli {
@@ -34,7 +36,7 @@ public:
     // A job for input writing into output (not yet opened), not yet prepared; started with
     // start().
     using JobMaker = std::function<std::unique_ptr<conversion::ConversionJob>(const QString& input,
-                                                                              std::unique_ptr<AtomicOutput> output)>;
+                                                                              std::unique_ptr<core::AtomicOutput> output)>;
 
     struct Options
     {
@@ -66,7 +68,7 @@ private:
     // A line for the outputs that would replace an input or each other; "" when none does.
     QString collision() const;
     void startNext();
-    void finish(conversion::ConversionJob* job, const Result<>& result);
+    void finish(conversion::ConversionJob* job, const core::Result<>& result);
     void report(const QString& status, const QString& input, const QString& output, const QString& reason);
     void showProgress();
     void stopAll(int signalNumber);

@@ -135,7 +135,7 @@ int ConvertCommand::run(const QStringList& arguments)
         platform::IniSettingsStore store;
         conversion::EncodingSettings stored(store, kSettingsName);
         conversion::EncodingJob::Settings fromStore;
-        if (const Result<> read = stored.readInto(fromStore, conversion::EncodingSettings::OnMissing::Leave);
+        if (const core::Result<> read = stored.readInto(fromStore, conversion::EncodingSettings::OnMissing::Leave);
             !read && (!settings.bitrate || !settings.halfRate)) {
             console_.error(QStringLiteral("tunefold-cli %1: %2").arg(name(), read.reason()));
             return 1;
@@ -173,7 +173,7 @@ int ConvertCommand::run(const QStringList& arguments)
                           parser.isSet(nullOption));
     bool inputFailed = false;
     for (const QString& argument : parser.positionalArguments()) {
-        if (const Result<> added = inputs.add(argument); !added) {
+        if (const core::Result<> added = inputs.add(argument); !added) {
             console_.error(QStringLiteral("tunefold-cli %1: %2: %3").arg(name(), Console::shown(argument), added.reason()));
             inputFailed = true;
         }
@@ -183,13 +183,13 @@ int ConvertCommand::run(const QStringList& arguments)
     BatchDriver::JobMaker makeJob;
     if (encode)
         makeJob = [settings](const QString& input,
-                             std::unique_ptr<AtomicOutput> output) -> std::unique_ptr<conversion::ConversionJob> {
+                             std::unique_ptr<core::AtomicOutput> output) -> std::unique_ptr<conversion::ConversionJob> {
             return std::make_unique<conversion::EncodingJob>(std::make_unique<codec::Mp3Encoder>(), input,
                                                              std::move(output), settings);
         };
     else
         makeJob = [](const QString& input,
-                     std::unique_ptr<AtomicOutput> output) -> std::unique_ptr<conversion::ConversionJob> {
+                     std::unique_ptr<core::AtomicOutput> output) -> std::unique_ptr<conversion::ConversionJob> {
             return std::make_unique<conversion::DecodingJob>(
                 std::make_unique<codec::Mp3Player>(platform::silentAudioOutputFactory()), input, std::move(output));
         };

@@ -23,7 +23,7 @@ bool InputCollector::isProjectFile(const QString& argument)
     return suffix == project::texts::kProjectExtension || suffix == project::texts::kPlaylistExtension;
 }
 
-Result<> InputCollector::add(const QString& argument)
+core::Result<> InputCollector::add(const QString& argument)
 {
     if (argument == QLatin1String("-"))
         return addStandardInput();
@@ -35,7 +35,7 @@ Result<> InputCollector::add(const QString& argument)
     if (isProjectFile(argument) && info.exists()) {
         project::ProjectFileContents contents = project::ProjectFile::read(argument);
         if (!contents)
-            return Result<>::failure(QString(contents.reason()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            return core::Result<>::failure(QString(contents.reason()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         entries_ += std::move(contents).value();
         return {};
     }
@@ -56,17 +56,17 @@ void InputCollector::addFolder(const QString& folder)
     entries_ += found;
 }
 
-Result<> InputCollector::addStandardInput()
+core::Result<> InputCollector::addStandardInput()
 {
     if (stdinRead_)
-        return Result<>::failure(QStringLiteral("standard input is named more than once"));
+        return core::Result<>::failure(QStringLiteral("standard input is named more than once"));
     stdinRead_ = true;
     QFile in;
     if (!in.open(in_, QIODevice::ReadOnly))
-        return Result<>::failure(QStringLiteral("standard input cannot be read: ") + in.errorString());
+        return core::Result<>::failure(QStringLiteral("standard input cannot be read: ") + in.errorString());
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        return Result<>::failure(QStringLiteral("standard input cannot be read: ") + in.errorString());
+        return core::Result<>::failure(QStringLiteral("standard input cannot be read: ") + in.errorString());
     const char separator = nulSeparated_ ? '\0' : '\n';
     QList<QByteArray> lines = bytes.split(separator);
     for (QByteArray& line : lines) {

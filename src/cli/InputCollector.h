@@ -20,7 +20,7 @@ public:
 
     // Adds the entries of one argument; a failure (a project or standard input that cannot be
     // read) says why and adds nothing.
-    Result<> add(const QString& argument);
+    core::Result<> add(const QString& argument);
     const QStringList& entries() const { return entries_; }
 
     // Whether argument names a project file by its extension.
@@ -28,7 +28,7 @@ public:
 
 private:
     void addFolder(const QString& folder);
-    Result<> addStandardInput();
+    core::Result<> addStandardInput();
 
     QString folderExtension_;
     bool recursive_;

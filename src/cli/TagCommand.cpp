@@ -131,7 +131,7 @@ int TagCommand::run(const QStringList& arguments)
         console_.error(QStringLiteral("tunefold-cli tag: ") + Console::shown(model.readFailure()));
         return 1;
     }
-    Result<tags::TagFailure> written;
+    core::Result<tags::TagFailure> written;
     if (remove) {
         written = model.remove();
     } else {

@@ -9,8 +9,10 @@
 #include <memory>
 
 namespace tf {
+namespace core {
 class AtomicOutput;
 }
+} // namespace tf
 
 namespace tf::codec {
 
@@ -32,7 +34,7 @@ public:
 
     // Prepares the pair without starting. The MP3 data is written to output, which the
     // caller opened and names (or abandons) after ended().
-    virtual Result<PrepareFailure> prepare(const QString& input, AtomicOutput* output) = 0;
+    virtual core::Result<PrepareFailure> prepare(const QString& input, core::AtomicOutput* output) = 0;
     virtual void setBitrate(qint32 bitsPerSecond) = 0; // applies to the next start
     virtual void setHalfRate(bool half) = 0;           // true: 22050 Hz output, false: 44100 Hz
     virtual void start() = 0;
@@ -42,7 +44,7 @@ public:
 
 signals:
     void progress(qint32 count);
-    void ended(const tf::Result<>& result);
+    void ended(const tf::core::Result<>& result);
 };
 
 // Makes a new encoder, as it is before any setting.

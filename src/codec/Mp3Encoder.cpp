@@ -47,8 +47,8 @@ struct Mp3Encoder::Impl
 {
     Mp3Encoder* q = nullptr;
     QString input;
-    AtomicOutput* output = nullptr;
-    std::unique_ptr<AtomicOutput> owned; // the target of prepare() with a file name, named here
+    core::AtomicOutput* output = nullptr;
+    std::unique_ptr<core::AtomicOutput> owned; // the target of prepare() with a file name, named here
     QString prepareError = texts::kNothingPrepared;
     bool prepared = false;
     qint32 bitrate = 128000;
@@ -70,7 +70,7 @@ struct Mp3Encoder::Impl
             q,
             [q = q, ok, error] {
                 q->d->busy = false;
-                emit q->ended(ok ? Result<>() : Result<>::failure(error));
+                emit q->ended(ok ? core::Result<>() : core::Result<>::failure(error));
             },
             Qt::QueuedConnection);
     }
@@ -86,7 +86,7 @@ struct Mp3Encoder::Impl
     {
         QString error;
         const bool ok = run(kbps, half, &error);
-        if (const Result<> named = owned ? owned->finish(ok) : Result<>(); !named) {
+        if (const core::Result<> named = owned ? owned->finish(ok) : core::Result<>(); !named) {
             postEnded(false, texts::kCannotWrite.arg(owned->target(), named.reason()));
             return;
         }
@@ -124,7 +124,7 @@ struct Mp3Encoder::Impl
 
         QFileDevice& file = output->device();
         if (!file.isOpen()) {
-            const Result<> opened = output->open();
+            const core::Result<> opened = output->open();
             if (!opened) {
                 *error = texts::kCannotWrite.arg(output->target(), opened.reason());
                 return false;
@@ -253,20 +253,20 @@ Mp3Encoder::~Mp3Encoder()
     delete d;
 }
 
-Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, const QString& output)
+core::Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, const QString& output)
 {
     if (d->busy)
-        return Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::kBusy);
-    auto owned = std::make_unique<AtomicOutput>(output);
-    const Result<PrepareFailure> prepared = prepare(input, owned.get());
+        return core::Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::kBusy);
+    auto owned = std::make_unique<core::AtomicOutput>(output);
+    const core::Result<PrepareFailure> prepared = prepare(input, owned.get());
     d->owned = std::move(owned);
     return prepared;
 }
 
-Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, AtomicOutput* output)
+core::Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, core::AtomicOutput* output)
 {
     if (d->busy)
-        return Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::kBusy);
+        return core::Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::kBusy);
     d->stopWork();
     d->prepared = false;
     d->owned.reset();
@@ -276,7 +276,7 @@ Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, AtomicOutput* o
 
     const auto fail = [this](PrepareFailure code, const QString& reason) {
         d->prepareError = reason;
-        return Result<PrepareFailure>::failure(code, reason);
+        return core::Result<PrepareFailure>::failure(code, reason);
     };
     if (!output)
         return fail(PrepareFailure::NotAudio, texts::kNothingPrepared);

@@ -22,9 +22,9 @@ public:
 
     // Accepts input of one or two channels. After a failure start() still ends, queued,
     // with the same failure.
-    Result<PrepareFailure> prepare(const QString& input, AtomicOutput* output) override;
+    core::Result<PrepareFailure> prepare(const QString& input, core::AtomicOutput* output) override;
     // The same with a file name, named when complete.
-    Result<PrepareFailure> prepare(const QString& input, const QString& output);
+    core::Result<PrepareFailure> prepare(const QString& input, const QString& output);
     void setBitrate(qint32 bitsPerSecond) override; // 32000 .. 160000
     void setHalfRate(bool half) override;
     void start() override;

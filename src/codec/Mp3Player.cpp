@@ -71,9 +71,9 @@ void allowEveryRate(mpg123_handle* mh)
         mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
 }
 
-Result<OpenFailure> notMpegAudio(const QString& reason)
+core::Result<OpenFailure> notMpegAudio(const QString& reason)
 {
-    return Result<OpenFailure>::failure(OpenFailure::NotMpegAudio, reason);
+    return core::Result<OpenFailure>::failure(OpenFailure::NotMpegAudio, reason);
 }
 
 } // namespace
@@ -82,9 +82,9 @@ struct Mp3Player::Impl
 {
     Mp3Player* q = nullptr;
     platform::AudioOutputFactory outputs;
-    HandlePtr mh;                        // the work's handle; never seeks
-    AtomicOutput* output = nullptr;      // the decode's target; nullptr plays
-    std::unique_ptr<AtomicOutput> owned; // the target of open() with a file name, named here
+    HandlePtr mh;                              // the work's handle; never seeks
+    core::AtomicOutput* output = nullptr;      // the decode's target; nullptr plays
+    std::unique_ptr<core::AtomicOutput> owned; // the target of open() with a file name, named here
     QString openError = texts::kNothingOpened;
     long rate = 44100;
     int channels = 2;
@@ -117,7 +117,7 @@ struct Mp3Player::Impl
             [q = q, ok, error] {
                 q->d->busy = false;
                 q->d->paused = false;
-                emit q->ended(ok ? Result<>() : Result<>::failure(error));
+                emit q->ended(ok ? core::Result<>() : core::Result<>::failure(error));
             },
             Qt::QueuedConnection);
     }
@@ -188,7 +188,7 @@ struct Mp3Player::Impl
     {
         QString error;
         const bool ok = decodeInto(*output, &error);
-        if (const Result<> named = owned ? owned->finish(ok) : Result<>(); !named) {
+        if (const core::Result<> named = owned ? owned->finish(ok) : core::Result<>(); !named) {
             postEnded(false, texts::kCannotWrite.arg(owned->target(), named.reason()));
             return;
         }
@@ -197,11 +197,11 @@ struct Mp3Player::Impl
         postEnded(ok, error);
     }
 
-    bool decodeInto(AtomicOutput& out, QString* error)
+    bool decodeInto(core::AtomicOutput& out, QString* error)
     {
         QFileDevice& file = out.device();
         if (!file.isOpen()) {
-            const Result<> opened = out.open();
+            const core::Result<> opened = out.open();
             if (!opened) {
                 *error = texts::kCannotWrite.arg(out.target(), opened.reason());
                 return false;
@@ -295,20 +295,20 @@ Mp3Player::~Mp3Player()
     delete d;
 }
 
-Result<OpenFailure> Mp3Player::open(const QString& input, const QString& output)
+core::Result<OpenFailure> Mp3Player::open(const QString& input, const QString& output)
 {
     if (d->busy)
-        return Result<OpenFailure>::failure(OpenFailure::Busy, texts::kBusy);
-    auto owned = output.isEmpty() ? nullptr : std::make_unique<AtomicOutput>(output);
-    const Result<OpenFailure> opened = open(input, owned.get());
+        return core::Result<OpenFailure>::failure(OpenFailure::Busy, texts::kBusy);
+    auto owned = output.isEmpty() ? nullptr : std::make_unique<core::AtomicOutput>(output);
+    const core::Result<OpenFailure> opened = open(input, owned.get());
     d->owned = std::move(owned);
     return opened;
 }
 
-Result<OpenFailure> Mp3Player::open(const QString& input, AtomicOutput* output)
+core::Result<OpenFailure> Mp3Player::open(const QString& input, core::AtomicOutput* output)
 {
     if (d->busy)
-        return Result<OpenFailure>::failure(OpenFailure::Busy, texts::kBusy);
+        return core::Result<OpenFailure>::failure(OpenFailure::Busy, texts::kBusy);
     d->stopWork();
     d->mh.reset();
     d->owned.reset();

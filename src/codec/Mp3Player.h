@@ -31,10 +31,10 @@ public:
 
     // Refuses a file that is not MPEG audio (findFirstMpegFrame), so nothing of it is ever
     // decoded or played; scans the whole stream of any other to count its frames.
-    Result<OpenFailure> open(const QString& input, AtomicOutput* output) override;
+    core::Result<OpenFailure> open(const QString& input, core::AtomicOutput* output) override;
     // The same with a file name: output "" plays to the audio output; otherwise decodes into
     // that WAV file, named when complete.
-    Result<OpenFailure> open(const QString& input, const QString& output);
+    core::Result<OpenFailure> open(const QString& input, const QString& output);
     void start() override;
     qint32 frameCount() const override;
     float msPerFrame() const override;

@@ -66,7 +66,8 @@ void PcmPlayback::run(int sampleRate, int channels, const Source& source, const 
 {
     std::unique_ptr<platform::AudioOutput> out = factory_();
     QString error;
-    const Result<> opened = out ? out->open(sampleRate, channels) : Result<>::failure(texts::kNoAudioOutput);
+    const core::Result<> opened =
+        out ? out->open(sampleRate, channels) : core::Result<>::failure(texts::kNoAudioOutput);
     if (!opened) {
         if (finished)
             finished(Outcome::failure(opened.reason()));

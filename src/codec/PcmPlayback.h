@@ -33,7 +33,7 @@ public:
         Stopped,   // stop() or a new start()
     };
     // Success with how it ended, or a failure saying why (no output, a read error, a stall).
-    using Outcome = Result<Failure, End>;
+    using Outcome = core::Result<core::Failure, End>;
     // Called once when playback is over; may be empty.
     using Finished = std::function<void(const Outcome& outcome)>;
 

@@ -9,8 +9,10 @@
 #include <memory>
 
 namespace tf {
+namespace core {
 class AtomicOutput;
 }
+} // namespace tf
 
 namespace tf::codec {
 
@@ -37,7 +39,7 @@ public:
     // Prepares input. output nullptr plays to the audio output; otherwise the WAV data is
     // written to output, which the caller opened and names (or abandons) after ended().
     // frameCount(), msPerFrame() and lengthMs() describe the file from here on.
-    virtual Result<OpenFailure> open(const QString& input, AtomicOutput* output) = 0;
+    virtual core::Result<OpenFailure> open(const QString& input, core::AtomicOutput* output) = 0;
     virtual void start() = 0;              // begins the work of open() and returns at once
     virtual qint32 frameCount() const = 0; // exact number of MPEG frames
     virtual float msPerFrame() const = 0;
@@ -49,7 +51,7 @@ public:
 
 signals:
     void progress(qint32 frame); // the frame heard (or decoded), never above frameCount()
-    void ended(const tf::Result<>& result);
+    void ended(const tf::core::Result<>& result);
 };
 
 // Makes a new player, for a decoding run's decoders.

@@ -79,20 +79,20 @@ struct WaveAudioDevice::Impl
             {}, {});
     }
 
-    Result<> open(const QString& path)
+    core::Result<> open(const QString& path)
     {
         close();
         if (path.contains(QChar(0)) || !QFileInfo(path).isFile())
-            return Result<>::failure(texts::kNotAFile.arg(path));
+            return core::Result<>::failure(texts::kNotAFile.arg(path));
         SF_INFO fileInfo{};
         SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &fileInfo);
         if (!file)
-            return Result<>::failure(texts::kNotWaveAudio.arg(path));
+            return core::Result<>::failure(texts::kNotWaveAudio.arg(path));
         const int major = fileInfo.format & SF_FORMAT_TYPEMASK;
         if ((major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64) ||
             fileInfo.channels < 1 || fileInfo.samplerate < 1 || fileInfo.frames < 0) {
             sf_close(file);
-            return Result<>::failure(texts::kNotWaveAudio.arg(path));
+            return core::Result<>::failure(texts::kNotWaveAudio.arg(path));
         }
         std::vector<int> channelMap(size_t(fileInfo.channels));
         if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, channelMap.data(),
@@ -112,7 +112,7 @@ WaveAudioDevice::WaveAudioDevice(platform::AudioOutputFactory outputs)
 
 WaveAudioDevice::~WaveAudioDevice() = default;
 
-Result<> WaveAudioDevice::open(const QString& path)
+core::Result<> WaveAudioDevice::open(const QString& path)
 {
     return d->open(path);
 }

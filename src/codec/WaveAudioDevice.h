@@ -20,7 +20,7 @@ public:
     WaveAudioDevice(const WaveAudioDevice&) = delete;
     WaveAudioDevice& operator=(const WaveAudioDevice&) = delete;
 
-    Result<> open(const QString& path) override;
+    core::Result<> open(const QString& path) override;
     void play() override;
     void pause() override;
     void stop() override;

@@ -19,7 +19,7 @@ public:
 
     // Closes what is open, then opens the WAV file at path at its start. A failure (no such
     // file, or no WAV audio the device can play) leaves nothing open and says why.
-    virtual Result<> open(const QString& path) = 0;
+    virtual core::Result<> open(const QString& path) = 0;
     // Plays from the current position (resumes after pause()); returns at once. The file stays
     // open when it has played to its end.
     virtual void play() = 0;

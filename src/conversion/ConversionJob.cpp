@@ -8,7 +8,7 @@
 
 namespace tf::conversion {
 
-ConversionJob::ConversionJob(QString input, std::unique_ptr<AtomicOutput> output)
+ConversionJob::ConversionJob(QString input, std::unique_ptr<core::AtomicOutput> output)
     : input_(std::move(input)), inputStamp_(stampOf(input_)), output_(std::move(output)),
       writtenOutput_(output_.get())
 {
@@ -16,10 +16,10 @@ ConversionJob::ConversionJob(QString input, std::unique_ptr<AtomicOutput> output
 
 ConversionJob::~ConversionJob() = default;
 
-Result<> ConversionJob::prepare()
+core::Result<> ConversionJob::prepare()
 {
-    if (const Result<> opened = writtenOutput_->open(); !opened)
-        return Result<>::failure(QStringLiteral("the folder cannot be written: ") + opened.reason());
+    if (const core::Result<> opened = writtenOutput_->open(); !opened)
+        return core::Result<>::failure(QStringLiteral("the folder cannot be written: ") + opened.reason());
     return prepareComponent();
 }
 
@@ -29,7 +29,7 @@ void ConversionJob::start()
     begin();
 }
 
-std::unique_ptr<AtomicOutput> ConversionJob::takeOutput()
+std::unique_ptr<core::AtomicOutput> ConversionJob::takeOutput()
 {
     return std::move(output_);
 }
@@ -51,7 +51,7 @@ void ConversionJob::reportProgress(qint32 count)
     emit progress(count);
 }
 
-void ConversionJob::reportEnd(const Result<>& result)
+void ConversionJob::reportEnd(const core::Result<>& result)
 {
     outcome_ = result;
     emit ended(result);

@@ -12,8 +12,10 @@
 #include <optional>
 
 namespace tf {
+namespace core {
 class AtomicOutput;
 }
+} // namespace tf
 
 namespace tf::conversion {
 
@@ -33,12 +35,12 @@ class ConversionJob : public QObject
 {
     Q_OBJECT
 public:
-    ConversionJob(QString input, std::unique_ptr<AtomicOutput> output);
+    ConversionJob(QString input, std::unique_ptr<core::AtomicOutput> output);
     ~ConversionJob() override;
 
     // Opens the output and makes the component ready to convert input(); a failure: the
     // output's folder cannot be written or the component cannot read the input.
-    Result<> prepare();
+    core::Result<> prepare();
     // The largest progress count, valid from prepare() on.
     virtual qint32 total() const = 0;
     // The input's audio length in milliseconds, valid from prepare() on.
@@ -47,11 +49,11 @@ public:
     void start();
     // Checks the complete output, readable at content, against the input as this job
     // converted it.
-    virtual Result<> verify(const QString& content) const = 0;
+    virtual core::Result<> verify(const QString& content) const = 0;
 
     // The output, for the caller to check and name once the job has ended. The component goes
     // on writing into it until then: the caller keeps it until ended() or the job's end.
-    std::unique_ptr<AtomicOutput> takeOutput();
+    std::unique_ptr<core::AtomicOutput> takeOutput();
 
     const QString& input() const { return input_; }
     bool started() const { return started_; }
@@ -59,7 +61,7 @@ public:
     // The share of the work done, 0..1; 0 while the total is unknown.
     double done() const;
     // The component's outcome, once it has ended.
-    const std::optional<Result<>>& outcome() const { return outcome_; }
+    const std::optional<core::Result<>>& outcome() const { return outcome_; }
     // At work: started, and not yet ended.
     bool working() const { return started_ && !outcome_; }
     // The input is still the file that was converted: same device, inode, size and
@@ -68,16 +70,16 @@ public:
 
 signals:
     void progress(qint32 count);
-    void ended(const tf::Result<>& result);
+    void ended(const tf::core::Result<>& result);
 
 protected:
     // Makes the component ready to convert input() into writtenOutput() (open); a failure:
     // it cannot read the input.
-    virtual Result<> prepareComponent() = 0;
+    virtual core::Result<> prepareComponent() = 0;
     virtual void begin() = 0;
-    AtomicOutput* writtenOutput() const { return writtenOutput_; }
+    core::AtomicOutput* writtenOutput() const { return writtenOutput_; }
     void reportProgress(qint32 count);
-    void reportEnd(const Result<>& result);
+    void reportEnd(const core::Result<>& result);
 
 private:
     struct Stamp
@@ -92,11 +94,11 @@ private:
 
     QString input_;
     Stamp inputStamp_;
-    std::unique_ptr<AtomicOutput> output_; // until taken
-    AtomicOutput* writtenOutput_;
+    std::unique_ptr<core::AtomicOutput> output_; // until taken
+    core::AtomicOutput* writtenOutput_;
     bool started_ = false;
     qint32 count_ = 0;
-    std::optional<Result<>> outcome_;
+    std::optional<core::Result<>> outcome_;
 };
 
 } // namespace tf::conversion

@@ -19,7 +19,7 @@
 
 namespace tf::conversion {
 
-ConversionRun::ConversionRun(AppState& state, MainControls& controls, ProjectList& list,
+ConversionRun::ConversionRun(core::AppState& state, core::MainControls& controls, project::ProjectList& list,
                              platform::MessageBoxes& messages, QObject* parent)
     : QObject(parent), controls_(controls), state_(state), list_(list), messages_(messages),
       filesAtOnce_(filesAtOnceOnThisMachine())
@@ -58,7 +58,7 @@ void ConversionRun::run()
 
     entries_ = selectedEntries();
     for (position_ = 0; position_ < entries_.size(); ++position_) {
-        const Result<> result = convertEntry(entries_[position_]);
+        const core::Result<> result = convertEntry(entries_[position_]);
         if (!result) {
             lastFailure_ = result.reason();
             break;
@@ -68,7 +68,7 @@ void ConversionRun::run()
     entries_.clear();
 
     if (!lastFailure_.isEmpty())
-        messages_.show(failureMessage(), kProgramTitle, platform::MsgIcon::Critical,
+        messages_.show(failureMessage(), core::kProgramTitle, platform::MsgIcon::Critical,
                        platform::MsgButtons::Ok);
     running_ = false;
     // A run started from the menu inside another run's wait leaves the controls to the outer
@@ -118,42 +118,42 @@ QList<ConversionRun::FileAhead> ConversionRun::filesAhead(int limit) const
     return files;
 }
 
-Result<> ConversionRun::convertEntry(const Entry& entry)
+core::Result<> ConversionRun::convertEntry(const Entry& entry)
 {
     const ConversionTarget target = examine(entry);
     if (target.kind() == ConversionTarget::Kind::Skip)
         return {};
-    const Result<> result = target.kind() == ConversionTarget::Kind::Fail ? Result<>::failure(target.reason())
+    const core::Result<> result = target.kind() == ConversionTarget::Kind::Fail ? core::Result<>::failure(target.reason())
                                                                           : convertFile(entry.text, target.output());
     if (!result)
-        return Result<>::failure(entry.text + QStringLiteral(": ") + result.reason());
+        return core::Result<>::failure(entry.text + QStringLiteral(": ") + result.reason());
     return {};
 }
 
-Result<> ConversionRun::convertFile(const QString& input, const QString& target)
+core::Result<> ConversionRun::convertFile(const QString& input, const QString& target)
 {
-    auto output = std::make_unique<AtomicOutput>(target);
-    const Result<> started = startFile(input, output);
+    auto output = std::make_unique<core::AtomicOutput>(target);
+    const core::Result<> started = startFile(input, output);
     if (!started)
         return started;
-    const std::optional<Result<>> ended = waitForFileEnd();
+    const std::optional<core::Result<>> ended = waitForFileEnd();
     if (!ended) {
         // The program is quitting: the output is dropped with the component's work.
         shown_.reset();
-        return Result<>::failure(QStringLiteral("the program is closing"));
+        return core::Result<>::failure(QStringLiteral("the program is closing"));
     }
     if (!*ended)
         return *ended;
-    const Result<> checked = shown_->verify(output->contentPath());
+    const core::Result<> checked = shown_->verify(output->contentPath());
     if (!checked)
         return checked;
     // The name is given in one step, replacing an existing file of that name.
     if (!output->commit())
-        return Result<>::failure(QStringLiteral("the output cannot be put in place"));
+        return core::Result<>::failure(QStringLiteral("the output cannot be put in place"));
     return {};
 }
 
-Result<> ConversionRun::prepareJob(const QString& input, std::unique_ptr<AtomicOutput>& output,
+core::Result<> ConversionRun::prepareJob(const QString& input, std::unique_ptr<core::AtomicOutput>& output,
                                    std::unique_ptr<ConversionJob>& job)
 {
     job = newJob(input, std::move(output));
@@ -163,18 +163,18 @@ Result<> ConversionRun::prepareJob(const QString& input, std::unique_ptr<AtomicO
     return job->prepare();
 }
 
-Result<> ConversionRun::startFile(const QString& input, std::unique_ptr<AtomicOutput>& output)
+core::Result<> ConversionRun::startFile(const QString& input, std::unique_ptr<core::AtomicOutput>& output)
 {
     std::unique_ptr<ConversionJob> job = takeJobAhead();
     if (!job) {
-        if (const Result<> prepared = prepareJob(input, output, job); !prepared)
+        if (const core::Result<> prepared = prepareJob(input, output, job); !prepared)
             return prepared;
     }
-    if (const Result<> read = turnBegins(); !read)
+    if (const core::Result<> read = turnBegins(); !read)
         return read;
     if (job->started() && !convertsAsNow(*job)) {
         // Done ahead otherwise than its turn converts it: done again.
-        if (const Result<> prepared = prepareJob(input, output, job); !prepared)
+        if (const core::Result<> prepared = prepareJob(input, output, job); !prepared)
             return prepared;
     }
     if (!job->started())
@@ -222,7 +222,7 @@ void ConversionRun::workAhead()
             break;
         if (ahead_.count(file.position))
             continue;
-        auto output = std::make_unique<AtomicOutput>(file.target);
+        auto output = std::make_unique<core::AtomicOutput>(file.target);
         std::unique_ptr<ConversionJob> job;
         if (prepareJob(file.input, output, job)) {
             startJob(*job, false);
@@ -272,7 +272,7 @@ void ConversionRun::showJob()
     controls_.setAllButtonsEnabled(false);
     displayInterval_.stop();
     progressWaits_ = false;
-    const std::optional<Result<>>& outcome = shown_->outcome();
+    const std::optional<core::Result<>>& outcome = shown_->outcome();
     if (total <= 0)
         controls_.setStatusText(progressText(*shown_, 0));
     else if (outcome || shown_->count() > 0)
@@ -298,7 +298,7 @@ void ConversionRun::showProgress(qint32 count)
     displayInterval_.start();
 }
 
-void ConversionRun::componentEnded(const Result<>& result)
+void ConversionRun::componentEnded(const core::Result<>& result)
 {
     // The last progress that waited for its display is seen before the end.
     if (progressWaits_)
@@ -316,13 +316,13 @@ void ConversionRun::dropJobs()
     ahead_.clear();
 }
 
-std::optional<Result<>> ConversionRun::waitForFileEnd()
+std::optional<core::Result<>> ConversionRun::waitForFileEnd()
 {
-    std::optional<Result<>> ended;
+    std::optional<core::Result<>> ended;
     const QMetaObject::Connection keep =
-        connect(this, &ConversionRun::fileEnded, this, [&ended](const Result<>& result) { ended = result; });
+        connect(this, &ConversionRun::fileEnded, this, [&ended](const core::Result<>& result) { ended = result; });
     // Without a result only when the program quits.
-    waitWhile([&ended] { return !ended; }, this, &ConversionRun::fileEnded);
+    core::waitWhile([&ended] { return !ended; }, this, &ConversionRun::fileEnded);
     disconnect(keep);
     return ended;
 }

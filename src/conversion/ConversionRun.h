@@ -13,10 +13,14 @@
 #include <optional>
 
 namespace tf {
+namespace core {
 struct AppState;
 class AtomicOutput;
 class MainControls;
+} // namespace core
+namespace project {
 class ProjectList;
+}
 namespace platform {
 class MessageBoxes;
 }
@@ -71,20 +75,20 @@ public:
 
 signals:
     // The end of the file being converted, once per file, with its outcome.
-    void fileEnded(const tf::Result<>& result);
+    void fileEnded(const tf::core::Result<>& result);
 
 protected:
-    ConversionRun(AppState& state, MainControls& controls, ProjectList& list,
+    ConversionRun(core::AppState& state, core::MainControls& controls, project::ProjectList& list,
                   platform::MessageBoxes& messages, QObject* parent);
 
     virtual QString skippedExtension() const = 0; // small letters, without the dot
     virtual QString outputExtension() const = 0;  // with the dot
     virtual QString failureMessage() const = 0;
     // A job of the run's component for input, writing into output (opened), not yet prepared.
-    virtual std::unique_ptr<ConversionJob> newJob(const QString& input, std::unique_ptr<AtomicOutput> output) = 0;
+    virtual std::unique_ptr<ConversionJob> newJob(const QString& input, std::unique_ptr<core::AtomicOutput> output) = 0;
     // The turn of a file begins, its job prepared or done ahead: reads what the turn converts
     // with. A failure ends the run.
-    virtual Result<> turnBegins() { return {}; }
+    virtual core::Result<> turnBegins() { return {}; }
     // Whether a job started ahead converts its file as its turn would now.
     virtual bool convertsAsNow(const ConversionJob&) const { return true; }
     // Whether files may be started ahead now; false leaves them to their turns.
@@ -117,21 +121,21 @@ private:
     // What the entry's turn does: skip it (also when it is no longer selected), convert it,
     // or end the run.
     ConversionTarget examine(const Entry& entry) const;
-    Result<> convertEntry(const Entry& entry);
-    Result<> convertFile(const QString& input, const QString& target);
+    core::Result<> convertEntry(const Entry& entry);
+    core::Result<> convertFile(const QString& input, const QString& target);
     // Waits, processing window events, for the file's end; nothing when the program quits.
-    std::optional<Result<>> waitForFileEnd();
+    std::optional<core::Result<>> waitForFileEnd();
     void restore();
 
     // The most files done ahead and kept for their turn.
     static constexpr int kMostFilesAhead = 32;
 
     // Prepares a job for input on output.
-    Result<> prepareJob(const QString& input, std::unique_ptr<AtomicOutput>& output,
+    core::Result<> prepareJob(const QString& input, std::unique_ptr<core::AtomicOutput>& output,
                         std::unique_ptr<ConversionJob>& job);
     // Starts the file whose turn it is, with what was done ahead for it where that can stand
     // for it; output comes back as the job's output. A failure: nothing was started.
-    Result<> startFile(const QString& input, std::unique_ptr<AtomicOutput>& output);
+    core::Result<> startFile(const QString& input, std::unique_ptr<core::AtomicOutput>& output);
     // The job done ahead for the file whose turn it is, if it can stand for converting it now.
     std::unique_ptr<ConversionJob> takeJobAhead();
     // Starts files after the shown one on the processors left.
@@ -145,13 +149,13 @@ private:
     void displayIntervalOver();
     // The shown job's end: its last progress shown, the display hidden and reset, Play to
     // Decode enabled, the file's end reported.
-    void componentEnded(const tf::Result<>& result);
+    void componentEnded(const tf::core::Result<>& result);
     // The shown job and everything done ahead are dropped.
     void dropJobs();
 
-    MainControls& controls_;
-    AppState& state_;
-    ProjectList& list_;
+    core::MainControls& controls_;
+    core::AppState& state_;
+    project::ProjectList& list_;
     platform::MessageBoxes& messages_;
     bool running_ = false;
     QList<Entry> entries_; // selected at the start of the run

@@ -15,12 +15,12 @@ ConversionTarget::ConversionTarget(Kind kind, QString output, QString reason)
 ConversionTarget ConversionTarget::examine(const QString& input, const QString& skippedExtension,
                                            const QString& outputExtension, const QString& outputFolder)
 {
-    if (paths::extension(input).toLower() == skippedExtension)
+    if (core::paths::extension(input).toLower() == skippedExtension)
         return {Kind::Skip, QString(), QStringLiteral("a .%1 file is not converted here").arg(skippedExtension)};
-    if (!paths::fileExists(input)) {
+    if (!core::paths::fileExists(input)) {
         const QFileInfo info(input);
         const char* why = info.isDir() ? "a folder, not a file"
-                          : info.exists() && paths::fileName(input).startsWith(QLatin1Char('.'))
+                          : info.exists() && core::paths::fileName(input).startsWith(QLatin1Char('.'))
                               ? "a hidden file"
                               : info.exists() ? "not a regular file" : "no such file";
         return {Kind::Skip, QString(), QString::fromLatin1(why)};
@@ -30,7 +30,7 @@ ConversionTarget ConversionTarget::examine(const QString& input, const QString& 
     const QString stem = input.left(input.size() - 4);
     const QString output = outputFolder.isEmpty()
                                ? stem + outputExtension
-                               : QDir(outputFolder).filePath(paths::fileName(stem) + outputExtension);
+                               : QDir(outputFolder).filePath(core::paths::fileName(stem) + outputExtension);
     if (sameFile(input, output))
         return {Kind::Fail, QString(), QStringLiteral("the output would replace the input")};
     if (QFileInfo(output).isDir())

@@ -7,7 +7,7 @@
 namespace tf::conversion {
 
 DecodingJob::DecodingJob(std::unique_ptr<codec::Player> decoder, QString input,
-                         std::unique_ptr<AtomicOutput> output)
+                         std::unique_ptr<core::AtomicOutput> output)
     : ConversionJob(std::move(input), std::move(output)), decoder_(std::move(decoder))
 {
     connect(decoder_.get(), &codec::Player::progress, this, &DecodingJob::reportProgress);
@@ -16,10 +16,10 @@ DecodingJob::DecodingJob(std::unique_ptr<codec::Player> decoder, QString input,
 
 DecodingJob::~DecodingJob() = default;
 
-Result<> DecodingJob::prepareComponent()
+core::Result<> DecodingJob::prepareComponent()
 {
-    if (const Result<codec::OpenFailure> opened = decoder_->open(input(), writtenOutput()); !opened)
-        return Result<>::failure(opened.reason());
+    if (const core::Result<codec::OpenFailure> opened = decoder_->open(input(), writtenOutput()); !opened)
+        return core::Result<>::failure(opened.reason());
     return {};
 }
 
@@ -33,7 +33,7 @@ qint64 DecodingJob::lengthMs() const
     return decoder_->lengthMs();
 }
 
-Result<> DecodingJob::verify(const QString& content) const
+core::Result<> DecodingJob::verify(const QString& content) const
 {
     return OutputCheck::checkWav(content, input());
 }

@@ -15,19 +15,20 @@ class DecodingJob : public ConversionJob
 {
     Q_OBJECT
 public:
-    DecodingJob(std::unique_ptr<codec::Player> decoder, QString input, std::unique_ptr<AtomicOutput> output);
+    DecodingJob(std::unique_ptr<codec::Player> decoder, QString input,
+                std::unique_ptr<core::AtomicOutput> output);
     // Stops the decoder and drops the output it still holds: unfinished work leaves nothing.
     ~DecodingJob() override;
 
     qint32 total() const override;
     qint64 lengthMs() const override;
     // The output must be a WAV file with the input's sample count and sample rate.
-    Result<> verify(const QString& content) const override;
+    core::Result<> verify(const QString& content) const override;
     // The decoder, which describes the file from prepare() on.
     const codec::Player& decoder() const { return *decoder_; }
 
 private:
-    Result<> prepareComponent() override;
+    core::Result<> prepareComponent() override;
     void begin() override;
 
     std::unique_ptr<codec::Player> decoder_;

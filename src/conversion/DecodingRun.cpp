@@ -9,7 +9,7 @@ namespace tf::conversion {
 const QString DecodingRun::kFailureMessage =
     QStringLiteral("An error occurred. The decoding process has been stopped.");
 
-DecodingRun::DecodingRun(AppState& state, MainControls& controls, ProjectList& list,
+DecodingRun::DecodingRun(core::AppState& state, core::MainControls& controls, project::ProjectList& list,
                          codec::PlayerFactory makeDecoder, platform::MessageBoxes& messages, QObject* parent)
     : ConversionRun(state, controls, list, messages, parent), makeDecoder_(std::move(makeDecoder))
 {
@@ -30,7 +30,8 @@ QString DecodingRun::failureMessage() const
     return kFailureMessage;
 }
 
-std::unique_ptr<ConversionJob> DecodingRun::newJob(const QString& input, std::unique_ptr<AtomicOutput> output)
+std::unique_ptr<ConversionJob> DecodingRun::newJob(const QString& input,
+                                                   std::unique_ptr<core::AtomicOutput> output)
 {
     return std::make_unique<DecodingJob>(makeDecoder_(), input, std::move(output));
 }

@@ -18,7 +18,7 @@ class DecodingRun : public ConversionRun
 {
     Q_OBJECT
 public:
-    DecodingRun(AppState& state, MainControls& controls, ProjectList& list, codec::PlayerFactory makeDecoder,
+    DecodingRun(core::AppState& state, core::MainControls& controls, project::ProjectList& list, codec::PlayerFactory makeDecoder,
                 platform::MessageBoxes& messages, QObject* parent = nullptr);
 
     static const QString kFailureMessage;
@@ -27,7 +27,7 @@ protected:
     QString skippedExtension() const override;
     QString outputExtension() const override;
     QString failureMessage() const override;
-    std::unique_ptr<ConversionJob> newJob(const QString& input, std::unique_ptr<AtomicOutput> output) override;
+    std::unique_ptr<ConversionJob> newJob(const QString& input, std::unique_ptr<core::AtomicOutput> output) override;
     void startJob(ConversionJob& job, bool atTurn) override;
     QString progressText(const ConversionJob& job, qint32 count) const override;
 

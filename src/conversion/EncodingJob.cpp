@@ -7,7 +7,7 @@
 namespace tf::conversion {
 
 EncodingJob::EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input,
-                         std::unique_ptr<AtomicOutput> output, const Settings& settings)
+                         std::unique_ptr<core::AtomicOutput> output, const Settings& settings)
     : ConversionJob(std::move(input), std::move(output)), encoder_(std::move(encoder)), settings_(settings)
 {
     connect(encoder_.get(), &codec::Encoder::progress, this, &EncodingJob::reportProgress);
@@ -16,10 +16,10 @@ EncodingJob::EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input,
 
 EncodingJob::~EncodingJob() = default;
 
-Result<> EncodingJob::prepareComponent()
+core::Result<> EncodingJob::prepareComponent()
 {
     if (!encoder_->prepare(input(), writtenOutput()))
-        return Result<>::failure(QStringLiteral("the encoder cannot read the input as audio"));
+        return core::Result<>::failure(QStringLiteral("the encoder cannot read the input as audio"));
     return {};
 }
 
@@ -48,7 +48,7 @@ void EncodingJob::begin()
     encoder_->start();
 }
 
-Result<> EncodingJob::verify(const QString& content) const
+core::Result<> EncodingJob::verify(const QString& content) const
 {
     const int rate = settings_.halfRate ? (*settings_.halfRate ? 22050 : 44100) : 0;
     return OutputCheck::checkMp3(content, input(), settings_.bitrate.value_or(0), rate);

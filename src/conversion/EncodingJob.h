@@ -32,8 +32,8 @@ public:
     };
 
     // settings: those start() without settings starts with.
-    EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input, std::unique_ptr<AtomicOutput> output,
-                const Settings& settings = {});
+    EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input,
+                std::unique_ptr<core::AtomicOutput> output, const Settings& settings = {});
     // Stops the encoder and drops the output it still holds: unfinished work leaves nothing.
     ~EncodingJob() override;
 
@@ -42,11 +42,11 @@ public:
     using ConversionJob::start;
     // Starts with settings instead of those it was made with.
     void start(const Settings& settings);
-    Result<> verify(const QString& content) const override;
+    core::Result<> verify(const QString& content) const override;
     const Settings& settings() const { return settings_; } // those of the start
 
 private:
-    Result<> prepareComponent() override;
+    core::Result<> prepareComponent() override;
     void begin() override;
 
     std::unique_ptr<codec::Encoder> encoder_;

@@ -9,7 +9,7 @@ namespace tf::conversion {
 const QString EncodingRun::kFailureMessage =
     QStringLiteral("An error occurred. The encoding process has been stopped.");
 
-EncodingRun::EncodingRun(AppState& state, MainControls& controls, ProjectList& list,
+EncodingRun::EncodingRun(core::AppState& state, core::MainControls& controls, project::ProjectList& list,
                          codec::EncoderFactory makeEncoder, EncodingSettings& settings,
                          platform::MessageBoxes& messages, QObject* parent)
     : ConversionRun(state, controls, list, messages, parent), makeEncoder_(std::move(makeEncoder)),
@@ -40,12 +40,13 @@ QString EncodingRun::percentText(qint32 count, qint32 total)
     return QString::number(static_cast<qint64>(percent)) + QStringLiteral(" % encoded");
 }
 
-std::unique_ptr<ConversionJob> EncodingRun::newJob(const QString& input, std::unique_ptr<AtomicOutput> output)
+std::unique_ptr<ConversionJob> EncodingRun::newJob(const QString& input,
+                                                   std::unique_ptr<core::AtomicOutput> output)
 {
     return std::make_unique<EncodingJob>(makeEncoder_(), input, std::move(output));
 }
 
-Result<> EncodingRun::turnBegins()
+core::Result<> EncodingRun::turnBegins()
 {
     return settings_.readInto(held_, EncodingSettings::OnMissing::WriteDefault);
 }

@@ -23,7 +23,7 @@ class EncodingRun : public ConversionRun
 {
     Q_OBJECT
 public:
-    EncodingRun(AppState& state, MainControls& controls, ProjectList& list, codec::EncoderFactory makeEncoder,
+    EncodingRun(core::AppState& state, core::MainControls& controls, project::ProjectList& list, codec::EncoderFactory makeEncoder,
                 EncodingSettings& settings, platform::MessageBoxes& messages, QObject* parent = nullptr);
     ~EncodingRun() override;
 
@@ -36,8 +36,8 @@ protected:
     QString skippedExtension() const override;
     QString outputExtension() const override;
     QString failureMessage() const override;
-    std::unique_ptr<ConversionJob> newJob(const QString& input, std::unique_ptr<AtomicOutput> output) override;
-    Result<> turnBegins() override;
+    std::unique_ptr<ConversionJob> newJob(const QString& input, std::unique_ptr<core::AtomicOutput> output) override;
+    core::Result<> turnBegins() override;
     bool convertsAsNow(const ConversionJob& job) const override;
     bool mayWorkAhead() override;
     void startJob(ConversionJob& job, bool atTurn) override;

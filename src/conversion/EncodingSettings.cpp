@@ -60,16 +60,16 @@ EncodingSettings::Stored EncodingSettings::readSampleRate(OnMissing missing)
     return read(kSampleRateKey, QString::number(kDefaultSampleRateRow), 2, missing);
 }
 
-Result<> EncodingSettings::readInto(EncodingJob::Settings& settings, OnMissing missing)
+core::Result<> EncodingSettings::readInto(EncodingJob::Settings& settings, OnMissing missing)
 {
     const Stored bitrate = readBitrate(missing);
     if (bitrate.kind == Stored::Kind::NotNumber)
-        return Result<>::failure(QStringLiteral("the stored bitrate is not a number"));
+        return core::Result<>::failure(QStringLiteral("the stored bitrate is not a number"));
     if (bitrate.kind == Stored::Kind::Row)
         settings.bitrate = bitrateOfRow(bitrate.row);
     const Stored rate = readSampleRate(missing);
     if (rate.kind == Stored::Kind::NotNumber)
-        return Result<>::failure(QStringLiteral("the stored sample rate is not a number"));
+        return core::Result<>::failure(QStringLiteral("the stored sample rate is not a number"));
     if (rate.kind == Stored::Kind::Row)
         settings.halfRate = rate.row == kHalfRateRow;
     return {};

@@ -60,7 +60,7 @@ public:
 
     // Reads both settings into settings, as a run does for a file: a row sets its value, a
     // missing key or a number of no row leaves it; a text that is no number fails.
-    Result<> readInto(EncodingJob::Settings& settings, OnMissing missing);
+    core::Result<> readInto(EncodingJob::Settings& settings, OnMissing missing);
 
     static qint32 bitrateOfRow(int row);       // 32000 .. 160000; 0 for a row outside 1..10
     static QString bitrateCaption(int row);    // "32 kbit/s" .. "160 kbit/s"

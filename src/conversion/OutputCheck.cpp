@@ -113,24 +113,25 @@ WavFacts readSndfile(const QString& path)
 
 } // namespace
 
-Result<> OutputCheck::checkMp3(const QString& mp3, const QString& wavInput, qint32 bitrate, int sampleRate)
+core::Result<> OutputCheck::checkMp3(const QString& mp3, const QString& wavInput, qint32 bitrate,
+                                     int sampleRate)
 {
     const WavFacts in = readSndfile(wavInput);
     if (!in.ok || in.rate <= 0)
-        return Result<>::failure(QStringLiteral("the input can no longer be read"));
+        return core::Result<>::failure(QStringLiteral("the input can no longer be read"));
     const Mp3Facts out = readMp3(mp3);
     if (!out.ok) {
         // An empty input may give a stream without a single audio frame.
         if (in.frames == 0 && QFileInfo(mp3).size() > 0)
-            return Result<>::success();
-        return Result<>::failure(QStringLiteral("the written MP3 file ") + out.reason);
+            return core::Result<>::success();
+        return core::Result<>::failure(QStringLiteral("the written MP3 file ") + out.reason);
     }
     if (bitrate != 0 && out.bitrateKbps * 1000 != bitrate)
-        return Result<>::failure(QStringLiteral("the written MP3 file has %1 kbit/s instead of %2")
-                                     .arg(out.bitrateKbps)
-                                     .arg(bitrate / 1000));
+        return core::Result<>::failure(QStringLiteral("the written MP3 file has %1 kbit/s instead of %2")
+                                           .arg(out.bitrateKbps)
+                                           .arg(bitrate / 1000));
     if (sampleRate != 0 && out.rate != sampleRate)
-        return Result<>::failure(
+        return core::Result<>::failure(
             QStringLiteral("the written MP3 file has %1 Hz instead of %2").arg(out.rate).arg(sampleRate));
     // The input's length in samples at the output rate.
     const double expected = static_cast<double>(in.frames) * static_cast<double>(out.rate) / in.rate;
@@ -143,33 +144,33 @@ Result<> OutputCheck::checkMp3(const QString& mp3, const QString& wavInput, qint
                                   : got >= expected - frame &&
                                         got <= expected + static_cast<double>(kCodecDelaySamples) + 2 * frame;
     if (!fits)
-        return Result<>::failure(QStringLiteral("the written MP3 file lasts %1 s instead of %2 s")
-                                     .arg(got / out.rate, 0, 'f', 4)
-                                     .arg(expected / out.rate, 0, 'f', 4));
-    return Result<>::success();
+        return core::Result<>::failure(QStringLiteral("the written MP3 file lasts %1 s instead of %2 s")
+                                           .arg(got / out.rate, 0, 'f', 4)
+                                           .arg(expected / out.rate, 0, 'f', 4));
+    return core::Result<>::success();
 }
 
-Result<> OutputCheck::checkWav(const QString& wav, const QString& mp3Input)
+core::Result<> OutputCheck::checkWav(const QString& wav, const QString& mp3Input)
 {
     const WavFacts out = readSndfile(wav);
     const int type = out.format & SF_FORMAT_TYPEMASK;
     // Past 4 GB the player writes RF64, the WAV form without the 32-bit size limit.
     if (!out.ok || (type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX && type != SF_FORMAT_RF64))
-        return Result<>::failure(QStringLiteral("the written WAV file cannot be read"));
+        return core::Result<>::failure(QStringLiteral("the written WAV file cannot be read"));
     const Mp3Facts in = readMp3(mp3Input);
     if (!in.ok) {
         if (out.frames == 0)
-            return Result<>::success(); // no audio in, no audio out
-        return Result<>::failure(QStringLiteral("the input ") + in.reason);
+            return core::Result<>::success(); // no audio in, no audio out
+        return core::Result<>::failure(QStringLiteral("the input ") + in.reason);
     }
     if (out.frames != in.samples)
-        return Result<>::failure(QStringLiteral("the written WAV file has %1 samples instead of %2")
-                                     .arg(out.frames)
-                                     .arg(in.samples));
+        return core::Result<>::failure(QStringLiteral("the written WAV file has %1 samples instead of %2")
+                                           .arg(out.frames)
+                                           .arg(in.samples));
     if (out.rate != in.rate)
-        return Result<>::failure(
+        return core::Result<>::failure(
             QStringLiteral("the written WAV file has %1 Hz instead of %2").arg(out.rate).arg(in.rate));
-    return Result<>::success();
+    return core::Result<>::success();
 }
 
 } // namespace tf::conversion

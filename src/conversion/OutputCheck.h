@@ -14,11 +14,12 @@ class OutputCheck
 public:
     // mp3 must be MPEG audio whose length is that of wavInput within one MPEG frame; when
     // bitrate (bits per second) or sampleRate (Hz) is not 0, its first audio frame must have it.
-    static Result<> checkMp3(const QString& mp3, const QString& wavInput, qint32 bitrate, int sampleRate);
+    static core::Result<> checkMp3(const QString& mp3, const QString& wavInput, qint32 bitrate,
+                                   int sampleRate);
 
     // wav must be a WAV (or RF64) file with exactly the sample count and the sample rate that libmpg123
     // finds in mp3Input.
-    static Result<> checkWav(const QString& wav, const QString& mp3Input);
+    static core::Result<> checkWav(const QString& wav, const QString& mp3Input);
 };
 
 } // namespace tf::conversion

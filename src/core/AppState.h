@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace tf {
+namespace tf::core {
 
 // The state that the main window's commands share. Owned by the engine; every
 // command reads and writes it by these names.
@@ -26,4 +26,4 @@ struct AppState
     int activeRuns = 0;
 };
 
-} // namespace tf
+} // namespace tf::core

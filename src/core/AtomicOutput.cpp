@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace tf {
+namespace tf::core {
 
 namespace {
 
@@ -165,4 +165,4 @@ void AtomicOutput::abandon()
     }
 }
 
-} // namespace tf
+} // namespace tf::core

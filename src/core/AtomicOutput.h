@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QString>
 
-namespace tf {
+namespace tf::core {
 
 // A file that is written whole or not at all. The content goes to an unnamed file in the
 // target's folder (O_TMPFILE); contentPath() lets a check read the complete content before it
@@ -59,4 +59,4 @@ private:
     QString hiddenName_; // the named stand-in for an unnamed file, "" when unnamed
 };
 
-} // namespace tf
+} // namespace tf::core

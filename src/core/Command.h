@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace tf {
+namespace tf::core {
 
 // The six commands of the main window's buttons, in their order from left to right.
 enum class Command
@@ -26,4 +26,4 @@ constexpr std::size_t commandIndex(Command command)
     return static_cast<std::size_t>(command);
 }
 
-} // namespace tf
+} // namespace tf::core

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace tf {
+namespace tf::core {
 
 void waitSeconds(double seconds)
 {
@@ -20,4 +20,4 @@ void waitSeconds(double seconds)
     loop.exec();
 }
 
-} // namespace tf
+} // namespace tf::core

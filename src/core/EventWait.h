@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace tf {
+namespace tf::core {
 
 // Waits the given seconds in an event loop that sleeps until events arrive, so that the
 // windows stay alive and no CPU is used. A wait of 0 or less returns at once without
@@ -36,4 +36,4 @@ bool waitWhile(const std::function<bool()>& busy, const Sender* sender, Signal s
     return true;
 }
 
-} // namespace tf
+} // namespace tf::core

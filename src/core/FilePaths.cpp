@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-namespace tf::paths {
+namespace tf::core::paths {
 
 QString extension(const QString& path)
 {
@@ -46,4 +46,4 @@ int splitText(const QString& text, const QString& separator, QStringList& parts)
     return count;
 }
 
-} // namespace tf::paths
+} // namespace tf::core::paths

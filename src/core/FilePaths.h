@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // Small shared helpers of the main window's commands. Paths use '/' as separator.
-namespace tf::paths {
+namespace tf::core::paths {
 
 // The text after the last '.' of the whole path (the scan does not stop at '/'), or "".
 // Letter case is kept.
@@ -22,4 +22,4 @@ bool fileExists(const QString& path);
 // Returns the number of parts. The separator must not be empty.
 int splitText(const QString& text, const QString& separator, QStringList& parts);
 
-} // namespace tf::paths
+} // namespace tf::core::paths

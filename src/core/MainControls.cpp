@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tf {
+namespace tf::core {
 
 void MainControls::setStatusText(const QString& text)
 {
@@ -110,4 +110,4 @@ void MainControls::resetAfterComponentEnd()
             setButtonEnabled(command, true);
 }
 
-} // namespace tf
+} // namespace tf::core

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace tf {
+namespace tf::core {
 
 // The state of the main window's status band and command controls, kept apart from the
 // widgets so that the transport and the conversion runs can be driven and tested without
@@ -72,4 +72,4 @@ private:
     bool listEnabled_ = true;
 };
 
-} // namespace tf
+} // namespace tf::core

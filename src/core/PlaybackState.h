@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace tf {
+namespace tf::core {
 
 // What the transport has started and not yet seen end.
 enum class Playing
@@ -43,4 +43,4 @@ struct PlaybackState
     bool mp3Playing() const { return playing == Playing::Mp3OnPlayer; }
 };
 
-} // namespace tf
+} // namespace tf::core

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace tf {
+namespace tf::core {
 
 // The code of a failure that callers need not tell apart from other failures.
 enum class Failure
@@ -82,4 +82,4 @@ private:
     Stored value_{};
 };
 
-} // namespace tf
+} // namespace tf::core

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace tf {
+namespace tf::core {
 
 namespace {
 
@@ -53,4 +53,4 @@ QByteArray Windows1252::encode(QStringView text, qsizetype maxBytes, char replac
     return out;
 }
 
-} // namespace tf
+} // namespace tf::core

@@ -4,7 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace tf {
+namespace tf::core {
 
 // The Windows-1252 code page: one byte per character, Latin-1 in every position but
 // 0x80..0x9F, where it holds the euro sign, curly quotes, dashes and a few letters. The five
@@ -28,4 +28,4 @@ public:
     static QByteArray encode(QStringView text, qsizetype maxBytes = -1, char replacement = '?');
 };
 
-} // namespace tf
+} // namespace tf::core

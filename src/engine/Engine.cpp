@@ -134,16 +134,16 @@ void Engine::positionBarMoved(int value)
     transport_.positionBarChanged();
 }
 
-Result<Engine::Mp3InformationRefusal, QString> Engine::mp3InformationPath()
+core::Result<Engine::Mp3InformationRefusal, QString> Engine::mp3InformationPath()
 {
-    using Outcome = Result<Mp3InformationRefusal, QString>;
+    using Outcome = core::Result<Mp3InformationRefusal, QString>;
     if (list_.currentIndex() < 0)
         return Outcome::failure(Mp3InformationRefusal::NoCurrentEntry, QStringLiteral("no current entry"));
     const QString path = list_.currentText();
-    if (paths::extension(path) != QLatin1String("mp3"))
+    if (core::paths::extension(path) != QLatin1String("mp3"))
         return Outcome::failure(Mp3InformationRefusal::NotMp3, QStringLiteral("not an MP3 file: %1").arg(path));
     if (state_.playback.mp3Playing()) {
-        services_.messages.show(tags::texts::kPlayingWarning, kProgramTitle, platform::MsgIcon::Warning);
+        services_.messages.show(tags::texts::kPlayingWarning, core::kProgramTitle, platform::MsgIcon::Warning);
         return Outcome::failure(Mp3InformationRefusal::Mp3Playing, QStringLiteral("an MP3 file plays"));
     }
     return Outcome::success(path);

@@ -83,12 +83,12 @@ public:
     // The command "&Mp3 Information": the path of the project's current entry, which the tag
     // editor opens, as the value, or why nothing opens. The first two refusals are silent; the
     // third shows the warning box.
-    Result<Mp3InformationRefusal, QString> mp3InformationPath();
+    core::Result<Mp3InformationRefusal, QString> mp3InformationPath();
 
     const EngineServices& services() const { return services_; }
-    AppState& state() { return state_; }
-    MainControls& controls() { return controls_; }
-    ProjectList& projectList() { return list_; }
+    core::AppState& state() { return state_; }
+    core::MainControls& controls() { return controls_; }
+    project::ProjectList& projectList() { return list_; }
     codec::Player& player() { return *components_.player; }
     codec::WaveDevice& device() { return *components_.device; }
     playback::Transport& transport() { return transport_; }
@@ -98,9 +98,9 @@ public:
 
 private:
     EngineServices services_;
-    AppState state_;
-    MainControls controls_;
-    ProjectList list_;
+    core::AppState state_;
+    core::MainControls controls_;
+    project::ProjectList list_;
     project::CommonDialog commonDialog_;
     project::ProjectCommands projectCommands_;
     HelpLinks help_;

@@ -18,21 +18,21 @@ QString HelpLinks::helpFilePath() const
 {
     const QString folder = programFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder_;
     const QString beside = folder + QLatin1Char('/') + texts::kHelpFileName;
-    if (paths::fileExists(beside))
+    if (core::paths::fileExists(beside))
         return beside;
     const QString installed =
         QDir::cleanPath(folder + QLatin1Char('/') + QStringLiteral(TUNEFOLD_DATA_FROM_BIN) +
                         QLatin1Char('/') + texts::kHelpFileName);
-    return paths::fileExists(installed) ? installed : beside;
+    return core::paths::fileExists(installed) ? installed : beside;
 }
 
 void HelpLinks::showHelp()
 {
     const QString path = helpFilePath();
-    if (paths::fileExists(path))
+    if (core::paths::fileExists(path))
         shell_.openLocalFile(path);
     else
-        boxes_.show(texts::kHelpMissing, kProgramTitle, platform::MsgIcon::Critical);
+        boxes_.show(texts::kHelpMissing, core::kProgramTitle, platform::MsgIcon::Critical);
 }
 
 void HelpLinks::openHomePage()

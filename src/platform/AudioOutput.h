@@ -22,7 +22,7 @@ public:
 
     // Prepares playback at this rate and channel count (1 or 2). Fails, with the reason, when
     // the format cannot be played at all.
-    virtual Result<> open(int sampleRate, int channels) = 0;
+    virtual core::Result<> open(int sampleRate, int channels) = 0;
     // Bytes that write() accepts now.
     virtual qint64 bytesFree() = 0;
     // Queues PCM (whole frames); returns the bytes taken, 0..bytes.

@@ -4,16 +4,16 @@
 
 namespace tf::platform {
 
-Result<> ProcessLauncher::start(const QString& program, const QStringList& arguments)
+core::Result<> ProcessLauncher::start(const QString& program, const QStringList& arguments)
 {
     if (program.isEmpty())
-        return Result<>::failure(QStringLiteral("No program to start"));
+        return core::Result<>::failure(QStringLiteral("No program to start"));
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached())
-        return Result<>::failure(process.errorString());
+        return core::Result<>::failure(process.errorString());
     return {};
 }
 

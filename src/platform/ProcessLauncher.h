@@ -8,7 +8,7 @@ namespace tf::platform {
 class ProcessLauncher : public ProgramLauncher
 {
 public:
-    Result<> start(const QString& program, const QStringList& arguments) override;
+    core::Result<> start(const QString& program, const QStringList& arguments) override;
 };
 
 } // namespace tf::platform

@@ -4,13 +4,13 @@
 
 namespace tf::platform {
 
-Result<> ProgramLauncher::startCommandLine(const QString& commandLine)
+core::Result<> ProgramLauncher::startCommandLine(const QString& commandLine)
 {
     const std::optional<QStringList> parts = splitExecLine(commandLine);
     if (!parts)
-        return Result<>::failure(QStringLiteral("Unbalanced quote in command line"));
+        return core::Result<>::failure(QStringLiteral("Unbalanced quote in command line"));
     if (parts->isEmpty())
-        return Result<>::failure(QStringLiteral("Empty command line"));
+        return core::Result<>::failure(QStringLiteral("Empty command line"));
     return start(parts->first(), parts->mid(1));
 }
 

@@ -16,11 +16,11 @@ public:
 
     // Starts program (a path, or a name looked up in $PATH) with arguments; on failure the
     // reason says why it did not start.
-    virtual Result<> start(const QString& program, const QStringList& arguments) = 0;
+    virtual core::Result<> start(const QString& program, const QStringList& arguments) = 0;
 
     // Starts a command line split as a desktop entry's Exec line (see splitExecLine()): the
     // first part is the program. An empty line or an unbalanced quote starts nothing.
-    Result<> startCommandLine(const QString& commandLine);
+    core::Result<> startCommandLine(const QString& commandLine);
 };
 
 } // namespace tf::platform

@@ -24,10 +24,10 @@ bool QtAudioOutput::deviceAvailable()
     return !QMediaDevices::defaultAudioOutput().isNull();
 }
 
-Result<> QtAudioOutput::open(int sampleRate, int channels)
+core::Result<> QtAudioOutput::open(int sampleRate, int channels)
 {
     if (sampleRate <= 0 || channels < 1 || channels > 2)
-        return Result<>::failure(unsupportedAudioFormat(sampleRate, channels));
+        return core::Result<>::failure(unsupportedAudioFormat(sampleRate, channels));
     rate_ = sampleRate;
     bytesPerFrame_ = 2 * channels;
     written_ = 0;

@@ -21,7 +21,7 @@ public:
     // True when the system offers an output device at all.
     static bool deviceAvailable();
 
-    Result<> open(int sampleRate, int channels) override;
+    core::Result<> open(int sampleRate, int channels) override;
     qint64 bytesFree() override;
     qint64 write(const char* data, qint64 bytes) override;
     qint64 playedFrames() override;

@@ -8,10 +8,10 @@ namespace tf::platform {
 
 SilentAudioOutput::SilentAudioOutput(int bufferMs) : bufferMs_(std::max(bufferMs, 10)) {}
 
-Result<> SilentAudioOutput::open(int sampleRate, int channels)
+core::Result<> SilentAudioOutput::open(int sampleRate, int channels)
 {
     if (sampleRate <= 0 || channels < 1 || channels > 2)
-        return Result<>::failure(unsupportedAudioFormat(sampleRate, channels));
+        return core::Result<>::failure(unsupportedAudioFormat(sampleRate, channels));
     rate_ = sampleRate;
     bytesPerFrame_ = 2 * channels;
     written_ = 0;

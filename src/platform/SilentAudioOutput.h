@@ -14,7 +14,7 @@ public:
     // bufferMs: how much audio write() takes ahead of the clock.
     explicit SilentAudioOutput(int bufferMs = 250);
 
-    Result<> open(int sampleRate, int channels) override;
+    core::Result<> open(int sampleRate, int channels) override;
     qint64 bytesFree() override;
     qint64 write(const char* data, qint64 bytes) override;
     qint64 playedFrames() override;

@@ -47,8 +47,9 @@ qint32 toInt32(double v)
 
 } // namespace
 
-Transport::Transport(AppState& state, MainControls& controls, ProjectList& list, codec::Player& player,
-                     codec::WaveDevice& wave, const platform::Clock& clock, QObject* parent)
+Transport::Transport(core::AppState& state, core::MainControls& controls, project::ProjectList& list,
+                     codec::Player& player, codec::WaveDevice& wave, const platform::Clock& clock,
+                     QObject* parent)
     : QObject(parent), state_(state), controls_(controls), list_(list), player_(player), wave_(wave),
       clock_(clock)
 {
@@ -69,7 +70,7 @@ void Transport::stopWaveTimer()
     waveTimer_.stop();
 }
 
-void Transport::display(const std::function<void(MainControls&)>& show)
+void Transport::display(const std::function<void(core::MainControls&)>& show)
 {
     if (state_.activeRuns == 0)
         show(controls_);
@@ -82,11 +83,11 @@ void Transport::play()
         return;
 
     stop();
-    if (!waitWhile([this] { return state_.playback.playing != Playing::Nothing; }, this,
-                   &Transport::playbackEnded))
+    if (!core::waitWhile([this] { return state_.playback.playing != core::Playing::Nothing; }, this,
+                         &Transport::playbackEnded))
         return; // the program is quitting
 
-    if (paths::extension(text) == kWavExtension)
+    if (core::paths::extension(text) == kWavExtension)
         playWave(text);
     else
         playMp3(text);
@@ -94,9 +95,9 @@ void Transport::play()
 
 void Transport::playWave(const QString& path)
 {
-    PlaybackState& playback = state_.playback;
-    playback.playing = Playing::WavOnWaveDevice;
-    playback.side = PlaybackSide::WaveDevice;
+    core::PlaybackState& playback = state_.playback;
+    playback.playing = core::Playing::WavOnWaveDevice;
+    playback.side = core::PlaybackSide::WaveDevice;
     playback.paused = false; // a Pause during Play's wait went to the player
 
     // A file the device cannot open plays nothing and has no length: nothing is shown.
@@ -108,18 +109,18 @@ void Transport::playWave(const QString& path)
         return;
     // The bar's scale is set also while a run holds the band, for the display's return.
     controls_.setPositionMax(static_cast<int>(std::min<qint64>(*length / 1000, INT32_MAX)));
-    display([](MainControls& band) { band.setPositionBarVisible(true); });
+    display([](core::MainControls& band) { band.setPositionBarVisible(true); });
     playback.waveStartMs = static_cast<double>(clock_.tickMs());
     startWaveTimer();
     if (const std::optional<qint64> again = wave_.lengthMs())
-        display([&](MainControls& band) { band.setStatusText(startCaption(*again, locale_)); });
+        display([&](core::MainControls& band) { band.setStatusText(startCaption(*again, locale_)); });
 }
 
 void Transport::playMp3(const QString& path)
 {
-    PlaybackState& playback = state_.playback;
-    playback.playing = Playing::Mp3OnPlayer;
-    playback.side = PlaybackSide::Player;
+    core::PlaybackState& playback = state_.playback;
+    playback.playing = core::Playing::Mp3OnPlayer;
+    playback.side = core::PlaybackSide::Player;
     (void)player_.open(path, nullptr); // a failure ends the playback through ended()
     player_.start();
     controls_.setPositionMax(player_.frameCount());
@@ -127,8 +128,8 @@ void Transport::playMp3(const QString& path)
 
 void Transport::pause()
 {
-    PlaybackState& playback = state_.playback;
-    if (playback.side == PlaybackSide::Player) {
+    core::PlaybackState& playback = state_.playback;
+    if (playback.side == core::PlaybackSide::Player) {
         player_.togglePause();
         playback.paused = !playback.paused;
         return;
@@ -151,13 +152,13 @@ void Transport::pause()
 
 void Transport::stop()
 {
-    PlaybackState& playback = state_.playback;
-    if (playback.side == PlaybackSide::WaveDevice) {
+    core::PlaybackState& playback = state_.playback;
+    if (playback.side == core::PlaybackSide::WaveDevice) {
         wave_.stop();
         wave_.close();
-        playback.playing = Playing::Nothing;
+        playback.playing = core::Playing::Nothing;
         stopWaveTimer();
-        display([](MainControls& band) {
+        display([](core::MainControls& band) {
             band.setPositionBarVisible(false);
             band.setStatusTextVisible(false);
         });
@@ -178,7 +179,7 @@ void Transport::positionBarChanged()
 
 void Transport::takeElapsedTime()
 {
-    PlaybackState& playback = state_.playback;
+    core::PlaybackState& playback = state_.playback;
     playback.waveElapsedMs = toInt32(static_cast<double>(clock_.tickMs()) - playback.waveStartMs);
 }
 
@@ -186,13 +187,13 @@ void Transport::waveTick()
 {
     takeElapsedTime();
 
-    PlaybackState& playback = state_.playback;
+    core::PlaybackState& playback = state_.playback;
     const std::optional<qint64> length = wave_.lengthMs();
     if (!length || playback.waveElapsedMs / 1000.0 > static_cast<double>(*length) / 1000.0) {
         // Played to the end: the device stays open until the next Stop or Play.
         playback.waveElapsedMs = 0;
         stopWaveTimer();
-        display([](MainControls& band) {
+        display([](core::MainControls& band) {
             band.setPositionBarVisible(false);
             band.setStatusTextVisible(false);
             band.setStatusText(QString());
@@ -201,7 +202,7 @@ void Transport::waveTick()
     }
 
     const qint32 elapsed = std::max<qint32>(0, playback.waveElapsedMs);
-    display([&](MainControls& band) {
+    display([&](core::MainControls& band) {
         band.setPosition(elapsed / 1000);
         // The caption's length is asked of the device again, so only while the band is ours.
         if (const std::optional<qint64> again = wave_.lengthMs())
@@ -229,7 +230,7 @@ QString Transport::secondsText(qint32 frame, const codec::Player& player)
 
 void Transport::playerProgress(qint32 frame)
 {
-    display([&](MainControls& band) {
+    display([&](core::MainControls& band) {
         band.setStatusText(secondsText(frame, player_) + kSeconds);
         band.setPosition(frame);
     });
@@ -237,8 +238,8 @@ void Transport::playerProgress(qint32 frame)
 
 void Transport::playerEnded()
 {
-    display(&MainControls::resetAfterComponentEnd);
-    state_.playback.playing = Playing::Nothing;
+    display(&core::MainControls::resetAfterComponentEnd);
+    state_.playback.playing = core::Playing::Nothing;
     emit playbackEnded();
 }
 

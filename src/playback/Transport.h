@@ -8,9 +8,13 @@
 #include <functional>
 
 namespace tf {
+namespace core {
 struct AppState;
 class MainControls;
+} // namespace core
+namespace project {
 class ProjectList;
+}
 namespace platform {
 class Clock;
 }
@@ -41,8 +45,9 @@ class Transport : public QObject
 {
     Q_OBJECT
 public:
-    Transport(AppState& state, MainControls& controls, ProjectList& list, codec::Player& player,
-              codec::WaveDevice& wave, const platform::Clock& clock, QObject* parent = nullptr);
+    Transport(core::AppState& state, core::MainControls& controls, project::ProjectList& list,
+              codec::Player& player, codec::WaveDevice& wave, const platform::Clock& clock,
+              QObject* parent = nullptr);
 
     // The Play button, "&Play" and the list's double-click. Stops what plays, waits (processing
     // events) until it has stopped, then plays the current entry. No current entry or an
@@ -81,13 +86,13 @@ private:
     void startWaveTimer();
     void stopWaveTimer();
     // The playback's display on the status band: 'show' runs unless a run holds the band.
-    void display(const std::function<void(MainControls&)>& show);
+    void display(const std::function<void(core::MainControls&)>& show);
     // The WAV playing time from the clock: the first step of a tick, and of a pause.
     void takeElapsedTime();
 
-    AppState& state_;
-    MainControls& controls_;
-    ProjectList& list_;
+    core::AppState& state_;
+    core::MainControls& controls_;
+    project::ProjectList& list_;
     codec::Player& player_;
     codec::WaveDevice& wave_;
     const platform::Clock& clock_;

@@ -26,7 +26,7 @@ bool anyEntryContains(const QStringList& entries, const QString& path)
 
 } // namespace
 
-ProjectCommands::ProjectCommands(ProjectList& list, AppState& state, CommonDialog& dialog,
+ProjectCommands::ProjectCommands(project::ProjectList& list, core::AppState& state, CommonDialog& dialog,
                                  platform::MessageBoxes& boxes)
     : list_(list), state_(state), dialog_(dialog), boxes_(boxes)
 {
@@ -71,7 +71,7 @@ void ProjectCommands::addDroppedFiles(const QStringList& paths)
     state_.lastAddedPath.clear();
     QStringList audio;
     for (const QString& p : paths) {
-        const QString ext = paths::extension(p).toLower();
+        const QString ext = core::paths::extension(p).toLower();
         if ((ext == texts::kWavExtension || ext == texts::kMp3Extension) && QFileInfo(p).isFile())
             audio.append(p);
     }
@@ -115,7 +115,7 @@ void ProjectCommands::newProject()
 
 bool ProjectCommands::acceptedProjectName(const QString& path)
 {
-    const QString ext = paths::extension(path).toLower();
+    const QString ext = core::paths::extension(path).toLower();
     return ext == texts::kProjectExtension || ext == texts::kPlaylistExtension;
 }
 
@@ -132,11 +132,11 @@ void ProjectCommands::openProject()
         return;
     prepareProjectDialog(texts::kOpenTitle);
     const QString path = dialog_.chooseFileToOpen();
-    if (path.isEmpty() || !acceptedProjectName(path) || !paths::fileExists(path))
+    if (path.isEmpty() || !acceptedProjectName(path) || !core::paths::fileExists(path))
         return;
     ProjectFileContents contents = ProjectFile::read(path);
     if (!contents) {
-        boxes_.show(contents.reason(), kProgramTitle, platform::MsgIcon::Critical);
+        boxes_.show(contents.reason(), core::kProgramTitle, platform::MsgIcon::Critical);
         return;
     }
     // A conversion run may have started while the dialog was open.
@@ -156,9 +156,9 @@ void ProjectCommands::saveProject()
         boxes_.show(texts::kOverwriteQuestion.arg(path), texts::kOverwriteTitle, platform::MsgIcon::Question,
                     platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
-    const Result<ProjectFileFailure> written = ProjectFile::write(path, list_.entries());
+    const core::Result<ProjectFileFailure> written = ProjectFile::write(path, list_.entries());
     if (!written)
-        boxes_.show(written.reason(), kProgramTitle, platform::MsgIcon::Critical);
+        boxes_.show(written.reason(), core::kProgramTitle, platform::MsgIcon::Critical);
 }
 
 void ProjectCommands::removeSelected()

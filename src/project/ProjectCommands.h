@@ -21,7 +21,8 @@ namespace tf::project {
 class ProjectCommands
 {
 public:
-    ProjectCommands(ProjectList& list, AppState& state, CommonDialog& dialog, platform::MessageBoxes& boxes);
+    ProjectCommands(project::ProjectList& list, core::AppState& state, CommonDialog& dialog,
+                    platform::MessageBoxes& boxes);
 
     // Picks WAV/MP3 files in the shared dialog and appends those no entry contains yet. One file:
     // it becomes lastAddedPath and canUndoAdd is set. Several: they are appended as folder + '/' +
@@ -48,8 +49,8 @@ private:
     void prepareProjectDialog(const QString& title);
     static bool acceptedProjectName(const QString& path);
 
-    ProjectList& list_;
-    AppState& state_;
+    project::ProjectList& list_;
+    core::AppState& state_;
     CommonDialog& dialog_;
     platform::MessageBoxes& boxes_;
 };

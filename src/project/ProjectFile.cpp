@@ -24,9 +24,9 @@ QString shownPath(const QString& path)
 }
 
 template <typename Value = void>
-Result<Code, Value> failure(Code code, const QString& format, const QString& path, const QString& reason)
+core::Result<Code, Value> failure(Code code, const QString& format, const QString& path, const QString& reason)
 {
-    return Result<Code, Value>::failure(code, format.arg(shownPath(path), reason));
+    return core::Result<Code, Value>::failure(code, format.arg(shownPath(path), reason));
 }
 
 // A failure of read().
@@ -85,7 +85,7 @@ QStringList ProjectFile::parse(const QByteArray& bytes)
     if (valid)
         return lines;
     return splitDecoded(QByteArrayView(bytes), [](QByteArrayView line, QString& out) {
-        out = Windows1252::decode(line);
+        out = core::Windows1252::decode(line);
         return true;
     });
 }
@@ -160,20 +160,20 @@ ProjectFileContents ProjectFile::read(const QString& path)
     return ProjectFileContents::success(std::move(lines));
 }
 
-Result<ProjectFileFailure> ProjectFile::write(const QString& path, const QStringList& entries)
+core::Result<ProjectFileFailure> ProjectFile::write(const QString& path, const QStringList& entries)
 {
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (entries[i].contains(QLatin1Char('\r')) || entries[i].contains(QLatin1Char('\n')))
             return failure(Code::EntryHasLineBreak, texts::kSaveFailed, path,
                            texts::kLineBreakInEntry.arg(i + 1));
     }
-    AtomicOutput file(path, AtomicOutput::Existing::Updated);
-    if (const Result<> opened = file.open(); !opened)
+    core::AtomicOutput file(path, core::AtomicOutput::Existing::Updated);
+    if (const core::Result<> opened = file.open(); !opened)
         return failure(Code::WriteFailed, texts::kSaveFailed, path, opened.reason());
     const QByteArray bytes = encode(entries);
     if (file.device().write(bytes) != bytes.size())
         return failure(Code::WriteFailed, texts::kSaveFailed, path, file.device().errorString());
-    if (const Result<> named = file.commit(); !named)
+    if (const core::Result<> named = file.commit(); !named)
         return failure(Code::WriteFailed, texts::kSaveFailed, path, named.reason());
     return {};
 }

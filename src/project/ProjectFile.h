@@ -20,7 +20,7 @@ enum class ProjectFileFailure
 };
 
 // The entries of a project file that was read, or why it could not be read.
-using ProjectFileContents = Result<ProjectFileFailure, QStringList>;
+using ProjectFileContents = core::Result<ProjectFileFailure, QStringList>;
 
 // Project files (.klt and .m3u): one entry per line, nothing else.
 //
@@ -50,7 +50,7 @@ public:
     static constexpr qsizetype kMaxEntries = 4'000'000;
 
     static ProjectFileContents read(const QString& path);
-    static Result<ProjectFileFailure> write(const QString& path, const QStringList& entries);
+    static core::Result<ProjectFileFailure> write(const QString& path, const QStringList& entries);
 
     // The parsing and encoding steps, for callers that already hold the bytes.
     static QStringList parse(const QByteArray& bytes);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tf {
+namespace tf::project {
 
 ProjectList::ProjectList(QObject* parent) : QAbstractListModel(parent), selection_(this) {}
 
@@ -119,4 +119,4 @@ QVariant ProjectList::data(const QModelIndex& index, int role) const
     return {};
 }
 
-} // namespace tf
+} // namespace tf::project

@@ -4,7 +4,7 @@
 #include <QItemSelectionModel>
 #include <QStringList>
 
-namespace tf {
+namespace tf::project {
 
 // The project: an ordered list of texts (normally full file paths), each with a selected
 // mark, and a current entry (or none, index -1). Entries are appended at the end and never
@@ -46,4 +46,4 @@ private:
     QItemSelectionModel selection_;
 };
 
-} // namespace tf
+} // namespace tf::project

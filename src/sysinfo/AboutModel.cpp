@@ -13,9 +13,9 @@ AboutModel::AboutModel(platform::MessageBoxes& boxes, const platform::MachineLoo
 
 void AboutModel::startSystemInfoTool()
 {
-    const Result<> started = tool_.startSystemInfoTool();
+    const core::Result<> started = tool_.startSystemInfoTool();
     if (!started)
-        boxes_.show(started.reason(), kProgramTitle, platform::MsgIcon::None, platform::MsgButtons::Ok);
+        boxes_.show(started.reason(), core::kProgramTitle, platform::MsgIcon::None, platform::MsgButtons::Ok);
 }
 
 } // namespace tf::sysinfo

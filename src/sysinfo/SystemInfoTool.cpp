@@ -15,9 +15,10 @@ SystemInfoTool::SystemInfoTool(const platform::MachineLookup& lookup, platform::
 {
 }
 
-Result<Failure, QString> SystemInfoTool::readKeyValue(const QString& keyName, const QString& subKeyRef) const
+core::Result<core::Failure, QString> SystemInfoTool::readKeyValue(const QString& keyName,
+                                                                  const QString& subKeyRef) const
 {
-    using Read = Result<Failure, QString>;
+    using Read = core::Result<core::Failure, QString>;
     const std::optional<platform::MachineValue> value = lookup_.read(keyName, subKeyRef);
     if (!value)
         return Read::failure(QStringLiteral("%1 has no value %2").arg(keyName, subKeyRef));
@@ -35,19 +36,19 @@ Result<Failure, QString> SystemInfoTool::readKeyValue(const QString& keyName, co
     }
 }
 
-Result<> SystemInfoTool::startSystemInfoTool()
+core::Result<> SystemInfoTool::startSystemInfoTool()
 {
-    const Result<> unavailable = Result<>::failure(texts::kToolUnavailable);
+    const core::Result<> unavailable = core::Result<>::failure(texts::kToolUnavailable);
     if (const auto command = readKeyValue(platform::kSystemToolCommandKey, platform::kSystemToolCommandValue))
-        return launcher_.startCommandLine(command.value()) ? Result<>() : unavailable;
+        return launcher_.startCommandLine(command.value()) ? core::Result<>() : unavailable;
 
     const auto folder = readKeyValue(platform::kSystemToolFolderKey, platform::kSystemToolFolderValue);
     if (!folder || folder.value().isEmpty())
         return unavailable;
     const QString tool = folder.value() + QLatin1Char('/') + texts::kToolFileName;
-    if (!paths::fileExists(tool))
+    if (!core::paths::fileExists(tool))
         return unavailable;
-    return launcher_.start(tool, {}) ? Result<>() : unavailable;
+    return launcher_.start(tool, {}) ? core::Result<>() : unavailable;
 }
 
 } // namespace tf::sysinfo

@@ -23,7 +23,7 @@ QString readText(const QByteArray& trailer, int at, int length)
         field.truncate(nul);
     while (!field.isEmpty() && field.endsWith(' '))
         field.chop(1);
-    return Windows1252::decode(field);
+    return core::Windows1252::decode(field);
 }
 
 void put(QByteArray& out, int at, const QByteArray& bytes)
@@ -63,7 +63,7 @@ std::optional<Id3v1Tag> Id3v1Tag::parse(const QByteArray& trailer)
 
 QByteArray Id3v1Tag::textField(const QString& text, int length)
 {
-    return Windows1252::encode(text, length);
+    return core::Windows1252::encode(text, length);
 }
 
 QByteArray Id3v1Tag::render() const

@@ -92,19 +92,19 @@ ssize_t pwriteOnce(int fd, const char* buf, size_t n, off_t at)
     return w;
 }
 
-Result<TagFailure> failure(TagFailure code, const QString& reason)
+core::Result<TagFailure> failure(TagFailure code, const QString& reason)
 {
-    return Result<TagFailure>::failure(code, reason);
+    return core::Result<TagFailure>::failure(code, reason);
 }
 
-Result<Mp3OpenFailure> failure(Mp3OpenFailure code, const QString& reason)
+core::Result<Mp3OpenFailure> failure(Mp3OpenFailure code, const QString& reason)
 {
-    return Result<Mp3OpenFailure>::failure(code, reason);
+    return core::Result<Mp3OpenFailure>::failure(code, reason);
 }
 
 struct OpenedForWrite
 {
-    Result<TagFailure> status;
+    core::Result<TagFailure> status;
     off_t size = 0;
     QByteArray tail; // the last kTail bytes (fewer for a shorter file)
 };
@@ -150,7 +150,7 @@ void Mp3Info::reset()
     yearRead_ = 0;
 }
 
-Result<Mp3OpenFailure> Mp3Info::open(const QString& path)
+core::Result<Mp3OpenFailure> Mp3Info::open(const QString& path)
 {
     reset();
     path_ = path;
@@ -213,7 +213,7 @@ void Mp3Info::setGenre(qint16 number)
     tag_.genre = number >= 0 && number <= 255 ? number : Id3v1Tag::kNoGenre;
 }
 
-Result<TagFailure> Mp3Info::write()
+core::Result<TagFailure> Mp3Info::write()
 {
     Fd fd(-1);
     const OpenedForWrite f = openForWrite(path_, fd);
@@ -247,7 +247,7 @@ Result<TagFailure> Mp3Info::write()
     return {};
 }
 
-Result<TagFailure> Mp3Info::remove()
+core::Result<TagFailure> Mp3Info::remove()
 {
     Fd fd(-1);
     const OpenedForWrite f = openForWrite(path_, fd);

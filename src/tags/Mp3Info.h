@@ -46,7 +46,7 @@ public:
     // Opens 'path' and reads its first frame header and its ID3v1 tag (the tag is read even
     // when no frame is found). Succeeds when the header was read: the file is MPEG audio by the
     // same test the player applies (codec::findFirstMpegFrame).
-    Result<Mp3OpenFailure> open(const QString& path);
+    core::Result<Mp3OpenFailure> open(const QString& path);
 
     const QString& path() const { return path_; }
 
@@ -82,12 +82,12 @@ public:
     // Writes the held values as the file's ID3v1 tag, replacing an existing one. An ID3v1.1
     // track number read from the file is kept when the comment leaves room for it; a year
     // field that was not a number is kept as it was while the year is unchanged.
-    Result<TagFailure> write();
+    core::Result<TagFailure> write();
 
     // Removes the file's ID3v1 tag; succeeds without change when it has none. Once the tag is
     // gone the held values are those of an empty tag (no texts, year, track or genre), so a
     // later write() brings back nothing of the removed tag but what is set again.
-    Result<TagFailure> remove();
+    core::Result<TagFailure> remove();
 
 private:
     QString path_;

@@ -15,7 +15,7 @@ void TagEditorModel::read(const QString& path)
 void TagEditorModel::reread(HeaderFormat::Variant variant)
 {
     mp3Info_.reset();
-    const Result<Mp3OpenFailure> opened = mp3Info_.open(path_);
+    const core::Result<Mp3OpenFailure> opened = mp3Info_.open(path_);
     headerRead_ = opened.ok();
     readFailure_ = opened.reason();
     variant_ = variant;
@@ -45,7 +45,7 @@ QString TagEditorModel::genreName() const
     return GenreTable::genreName(mp3Info_.genre());
 }
 
-Result<TagFailure> TagEditorModel::save(const QString& genreShown)
+core::Result<TagFailure> TagEditorModel::save(const QString& genreShown)
 {
     struct Field
     {
@@ -69,7 +69,7 @@ Result<TagFailure> TagEditorModel::save(const QString& genreShown)
     else
         mp3Info_.setGenre(GenreTable::genreNumber(genreShown));
 
-    const Result<TagFailure> result = mp3Info_.write();
+    const core::Result<TagFailure> result = mp3Info_.write();
     if (!result.ok()) {
         for (int i = 0; i < 4; ++i)
             (mp3Info_.*kFields[i].set)(before.at(i));
@@ -79,9 +79,9 @@ Result<TagFailure> TagEditorModel::save(const QString& genreShown)
     return result;
 }
 
-Result<TagFailure> TagEditorModel::remove()
+core::Result<TagFailure> TagEditorModel::remove()
 {
-    const Result<TagFailure> result = mp3Info_.remove();
+    const core::Result<TagFailure> result = mp3Info_.remove();
     if (result.ok())
         genreRead_.reset();
     return result;

@@ -54,11 +54,11 @@ public:
     // entry is kept while the tag read is still there and the user has not picked a genre. On
     // success the file is read again. On failure the file is unchanged and the texts are held
     // as before.
-    Result<TagFailure> save(const QString& genreShown);
+    core::Result<TagFailure> save(const QString& genreShown);
 
     // Removes the file's tag. Nothing of the removed tag comes back with a later save: the
     // genre goes out as it is shown then, and the component no longer holds a track.
-    Result<TagFailure> remove();
+    core::Result<TagFailure> remove();
 
 private:
     void reread(HeaderFormat::Variant variant);

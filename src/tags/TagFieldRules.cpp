@@ -20,7 +20,7 @@ bool digitsOnly(const QString& text)
 QString TagFieldRules::textProblem(const QString& text, int length)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (Windows1252::byteFor(text.at(i).unicode()) < 0 || text.at(i).isSurrogate()) {
+        if (core::Windows1252::byteFor(text.at(i).unicode()) < 0 || text.at(i).isSurrogate()) {
             const char32_t code = QStringView(text).mid(i).toUcs4().value(0);
             return QStringLiteral("the character U+%1 has no Windows-1252 byte")
                 .arg(QString::number(qulonglong(code), 16).toUpper().rightJustified(4, QLatin1Char('0')));

@@ -69,7 +69,7 @@ private slots:
         if (!decoy.isEmpty())
             QVERIFY(writeSine(dir.filePath(decoy), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.3, 440));
         WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
-        const tf::Result<> opened = device.open(path);
+        const tf::core::Result<> opened = device.open(path);
         QVERIFY2(opened.ok(), qPrintable(opened.reason()));
         QVERIFY(device.isOpen());
         QCOMPARE(device.lengthMs().value_or(-1), qint64(700));
@@ -161,7 +161,7 @@ private slots:
         WaveAudioDevice device(tf::platform::silentAudioOutputFactory());
         for (const QString& path : {dir_.filePath(QStringLiteral("missing.wav")), QString(), dir_.path(),
                                     twoSeconds_ + QChar(0) + QStringLiteral("x")}) {
-            const tf::Result<> opened = device.open(path);
+            const tf::core::Result<> opened = device.open(path);
             QVERIFY2(!opened.ok(), qPrintable(path));
             QVERIFY(!opened.reason().isEmpty());
             QVERIFY(!device.isOpen());

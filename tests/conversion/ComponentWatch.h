@@ -15,7 +15,7 @@ template <typename Component>
 struct ComponentWatch
 {
     // On every change of the status band and every progress of a component.
-    void look(const tf::MainControls& controls)
+    void look(const tf::core::MainControls& controls)
     {
         int alive = 0, busy = 0;
         for (const QPointer<Component>& component : made) {

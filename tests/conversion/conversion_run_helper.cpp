@@ -31,9 +31,9 @@ int main(int argc, char** argv)
         std::fputs("usage: conversion_run_helper encode|decode <input>...\n", stderr);
         return 2;
     }
-    AppState state;
-    MainControls controls;
-    ProjectList list;
+    core::AppState state;
+    core::MainControls controls;
+    project::ProjectList list;
     platform::ScriptedMessageBoxes messages;
     platform::MemorySettingsStore store;
     conversion::EncodingSettings settings{store, QStringLiteral("Tunefold")};
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         std::fputs("progress\n", stdout);
         std::fflush(stdout);
     };
-    QObject::connect(&controls, &MainControls::changed, tell);
+    QObject::connect(&controls, &core::MainControls::changed, tell);
 
     conversion::ConversionRun& run =
         args[1] == QLatin1String("encode") ? static_cast<conversion::ConversionRun&>(encoding) : decoding;

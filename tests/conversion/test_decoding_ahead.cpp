@@ -45,7 +45,7 @@ struct Rig : ComponentWatch<codec::Player>, test::EngineRig
                            nullptr})
     {
         decoding.setFilesAtOnce(filesAtOnce);
-        QObject::connect(&controls, &MainControls::changed, [this] { look(controls); });
+        QObject::connect(&controls, &core::MainControls::changed, [this] { look(controls); });
     }
 };
 
@@ -180,7 +180,7 @@ private slots:
         r.add(dir.filePath("1.mp3"));
         r.add(dir.filePath("2.mp3"));
         bool rewritten = false;
-        QObject::connect(&r.controls, &MainControls::changed, [&] {
+        QObject::connect(&r.controls, &core::MainControls::changed, [&] {
             // Another program writes 2.mp3 anew while 1.mp3 is shown and 2.mp3 waits, decoded.
             if (!rewritten && r.displays.size() == 1 && !r.controls.statusText().isEmpty() &&
                 r.made.size() >= 2 && r.made[1] && !r.made[1]->isBusy()) {
@@ -209,9 +209,9 @@ private slots:
         QVERIFY(makeMp3(dir.filePath("a.mp3"), 3.0));
         r.add(dir.filePath("a.mp3"));
         r.decoder.manualStarts = 1;
-        MainControls& controls = r.controls;
+        core::MainControls& controls = r.controls;
         QStringList captions;
-        QObject::connect(&controls, &MainControls::changed, [&] {
+        QObject::connect(&controls, &core::MainControls::changed, [&] {
             if (controls.progressVisible() && !controls.statusText().isEmpty() &&
                 (captions.isEmpty() || captions.last() != controls.statusText()))
                 captions << controls.statusText();
@@ -238,7 +238,7 @@ private slots:
         }
         writeText(dir.filePath("2.wav"), "precious");
         bool quit = false;
-        QObject::connect(&r.controls, &MainControls::changed, [&] {
+        QObject::connect(&r.controls, &core::MainControls::changed, [&] {
             if (!quit && r.controls.progressValue() > 0) {
                 quit = true;
                 QCOMPARE(r.mostBusy, 3);

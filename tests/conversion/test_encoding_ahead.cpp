@@ -38,7 +38,7 @@ struct Rig : ComponentWatch<codec::Encoder>, test::EngineRig
                            nullptr})
     {
         encoding.setFilesAtOnce(filesAtOnce);
-        QObject::connect(&controls, &MainControls::changed, [this] { look(controls); });
+        QObject::connect(&controls, &core::MainControls::changed, [this] { look(controls); });
     }
 };
 
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(
             addTones(r, dir, {{"1.wav", 44100, 2, 8.0}, {"2.wav", 44100, 2, 0.3}, {"3.wav", 44100, 2, 0.3}}));
         bool changed = false;
-        QObject::connect(&r.controls, &MainControls::changed, [&] {
+        QObject::connect(&r.controls, &core::MainControls::changed, [&] {
             // Chosen in the settings window while file 1 is shown, with file 2 encoded ahead.
             if (!changed && r.displays.size() == 1 && !r.controls.statusText().isEmpty()) {
                 changed = true;
@@ -170,7 +170,7 @@ private slots:
         r.storeSettings("9", "2");
         QVERIFY(addTones(r, dir, {{"1.wav", 44100, 2, 8.0}, {"2.wav", 44100, 2, 0.3}}));
         bool rewritten = false;
-        QObject::connect(&r.controls, &MainControls::changed, [&] {
+        QObject::connect(&r.controls, &core::MainControls::changed, [&] {
             // Another program writes 2.wav anew while 1.wav is shown and 2.wav waits, encoded.
             if (!rewritten && r.displays.size() == 1 && !r.controls.statusText().isEmpty()) {
                 rewritten = true;
@@ -232,7 +232,7 @@ private slots:
             existing.write("precious");
         }
         bool quit = false;
-        QObject::connect(&r.controls, &MainControls::changed, [&] {
+        QObject::connect(&r.controls, &core::MainControls::changed, [&] {
             if (!quit && r.controls.progressValue() > 0) {
                 quit = true;
                 QCOMPARE(r.mostBusy, 3);

@@ -88,7 +88,7 @@ private slots:
             if (make == "longer")
                 input = wavLonger_;
         }
-        const tf::Result<> o = OutputCheck::checkMp3(checked, input, bitrate, rate);
+        const tf::core::Result<> o = OutputCheck::checkMp3(checked, input, bitrate, rate);
         QVERIFY2(o.ok() == ok, qPrintable(o.reason()));
         QCOMPARE(o.reason().isEmpty(), ok);
     }
@@ -128,7 +128,7 @@ private slots:
             if (make == "cut")
                 QVERIFY(truncate(out, 0.9));
         }
-        const tf::Result<> o = OutputCheck::checkWav(out, source);
+        const tf::core::Result<> o = OutputCheck::checkWav(out, source);
         QVERIFY2(o.ok() == ok, qPrintable(o.reason()));
     }
 
@@ -155,14 +155,14 @@ private slots:
         QVERIFY(player.open(file, out).ok());
         QEventLoop loop;
         bool ok = false;
-        connect(&player, &tf::codec::Mp3Player::ended, [&](const tf::Result<>& o) {
+        connect(&player, &tf::codec::Mp3Player::ended, [&](const tf::core::Result<>& o) {
             ok = o.ok();
             loop.quit();
         });
         player.start();
         loop.exec();
         QVERIFY(ok);
-        const tf::Result<> o = OutputCheck::checkWav(out, file);
+        const tf::core::Result<> o = OutputCheck::checkWav(out, file);
         QVERIFY2(o.ok(), qPrintable(o.reason()));
     }
 };

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-using tf::AtomicOutput;
+using tf::core::AtomicOutput;
 
 namespace {
 

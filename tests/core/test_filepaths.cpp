@@ -35,7 +35,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, ext);
-        QCOMPARE(paths::extension(path), ext);
+        QCOMPARE(core::paths::extension(path), ext);
     }
 
     void getFileName_data()
@@ -57,7 +57,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, name);
-        QCOMPARE(paths::fileName(path), name);
+        QCOMPARE(core::paths::fileName(path), name);
     }
 
     void fileExists()
@@ -73,16 +73,16 @@ private slots:
         touch(base + "/with space \"quoted\".wav");
         QVERIFY(QDir(base).mkdir("folder.wav"));
 
-        QVERIFY(paths::fileExists(base + "/a.wav"));
-        QVERIFY(!paths::fileExists(base + "/A.WAV")); // names are compared exactly
-        QVERIFY(!paths::fileExists(base + "/.hidden.wav"));
-        QVERIFY(!paths::fileExists(base + "/*.wav"));
-        QVERIFY(!paths::fileExists(base + "/a.wa?"));
-        QVERIFY(!paths::fileExists(base + "/folder.wav"));
-        QVERIFY(!paths::fileExists(base + "/"));
-        QVERIFY(!paths::fileExists(base + "/missing.wav"));
-        QVERIFY(!paths::fileExists(QString()));
-        QVERIFY(paths::fileExists(base + "/with space \"quoted\".wav"));
+        QVERIFY(core::paths::fileExists(base + "/a.wav"));
+        QVERIFY(!core::paths::fileExists(base + "/A.WAV")); // names are compared exactly
+        QVERIFY(!core::paths::fileExists(base + "/.hidden.wav"));
+        QVERIFY(!core::paths::fileExists(base + "/*.wav"));
+        QVERIFY(!core::paths::fileExists(base + "/a.wa?"));
+        QVERIFY(!core::paths::fileExists(base + "/folder.wav"));
+        QVERIFY(!core::paths::fileExists(base + "/"));
+        QVERIFY(!core::paths::fileExists(base + "/missing.wav"));
+        QVERIFY(!core::paths::fileExists(QString()));
+        QVERIFY(core::paths::fileExists(base + "/with space \"quoted\".wav"));
     }
 
     void splitText_data()
@@ -102,7 +102,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, parts);
         QStringList got;
-        QCOMPARE(paths::splitText(text, QString(QChar(0)), got), parts.size());
+        QCOMPARE(core::paths::splitText(text, QString(QChar(0)), got), parts.size());
         QCOMPARE(got, parts);
     }
 
@@ -110,14 +110,14 @@ private slots:
     {
         QElapsedTimer t;
         t.start();
-        tf::waitSeconds(0);
-        tf::waitSeconds(-1);
+        tf::core::waitSeconds(0);
+        tf::core::waitSeconds(-1);
         QVERIFY(t.elapsed() < 20);
 
         bool ticked = false; // events are processed while waiting
         QTimer::singleShot(10, [&] { ticked = true; });
         t.restart();
-        tf::waitSeconds(0.2);
+        tf::core::waitSeconds(0.2);
         QVERIFY(ticked);
         QVERIFY(t.elapsed() >= 195);
     }

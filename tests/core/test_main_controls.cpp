@@ -13,14 +13,14 @@ private slots:
     // nothing tells nobody.
     void buttonsAreSwitchedOneByOne()
     {
-        MainControls c;
-        QSignalSpy changes(&c, &MainControls::changed);
-        for (Command command : kAllCommands)
+        core::MainControls c;
+        QSignalSpy changes(&c, &core::MainControls::changed);
+        for (core::Command command : core::kAllCommands)
             QVERIFY(c.buttonEnabled(command));
-        c.setButtonEnabled(Command::Pause, false);
-        for (Command command : kAllCommands)
-            QCOMPARE(c.buttonEnabled(command), command != Command::Pause);
-        c.setButtonEnabled(Command::Pause, false);
+        c.setButtonEnabled(core::Command::Pause, false);
+        for (core::Command command : core::kAllCommands)
+            QCOMPARE(c.buttonEnabled(command), command != core::Command::Pause);
+        c.setButtonEnabled(core::Command::Pause, false);
         QCOMPARE(changes.count(), 1);
     }
 
@@ -29,11 +29,11 @@ private slots:
     // leaves Add to the run.
     void runsAndComponentEndsSwitchTheirButtons()
     {
-        MainControls c;
+        core::MainControls c;
         QList<QList<bool>> seen;
-        connect(&c, &MainControls::changed, &c, [&] {
+        connect(&c, &core::MainControls::changed, &c, [&] {
             QList<bool> now;
-            for (Command command : kAllCommands)
+            for (core::Command command : core::kAllCommands)
                 now << c.buttonEnabled(command);
             seen << now;
         });
@@ -42,8 +42,8 @@ private slots:
         QCOMPARE(seen.first(), (QList<bool>{false, true, true, true, true, true}));
         QCOMPARE(seen[4], (QList<bool>{false, false, false, false, false, true}));
         c.resetAfterComponentEnd();
-        QVERIFY(!c.buttonEnabled(Command::Add));
-        for (Command command : {Command::Play, Command::Pause, Command::Stop, Command::Encode, Command::Decode})
+        QVERIFY(!c.buttonEnabled(core::Command::Add));
+        for (core::Command command : {core::Command::Play, core::Command::Pause, core::Command::Stop, core::Command::Encode, core::Command::Decode})
             QVERIFY(c.buttonEnabled(command));
     }
 };

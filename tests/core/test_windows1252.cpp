@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-using tf::Windows1252;
+using tf::core::Windows1252;
 
 class TestWindows1252 : public QObject
 {

@@ -90,7 +90,7 @@ private slots:
     void rejectsUnplayableFormats()
     {
         SilentAudioOutput silent;
-        const tf::Result<> rejected = silent.open(44100, 6);
+        const tf::core::Result<> rejected = silent.open(44100, 6);
         QVERIFY(!rejected.ok());
         QVERIFY(!rejected.reason().isEmpty());
         QtAudioOutput device;

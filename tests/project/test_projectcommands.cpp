@@ -20,8 +20,8 @@ namespace {
 // The commands with their collaborators, as the main window wires them.
 struct Fixture
 {
-    ProjectList list;
-    AppState state;
+    project::ProjectList list;
+    core::AppState state;
     platform::ScriptedFileDialog fileDialog;
     CommonDialog dialog{fileDialog};
     platform::ScriptedMessageBoxes boxes;

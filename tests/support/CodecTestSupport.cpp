@@ -61,9 +61,9 @@ QString encodeFile(const QString& wav, const QString& mp3, int bitrate, bool hal
     return endedResult(ended.at(0)).reason();
 }
 
-Result<> endedResult(const QList<QVariant>& args)
+core::Result<> endedResult(const QList<QVariant>& args)
 {
-    return args.at(0).value<Result<>>();
+    return args.at(0).value<core::Result<>>();
 }
 
 bool pulseReachable()

@@ -29,7 +29,7 @@ bool writeSine(const QString& path, int format, int rate, int channels, double s
 // Encodes a file with the project's encoder and waits for the end; "" on success, else the error.
 QString encodeFile(const QString& wav, const QString& mp3, int bitrate, bool half);
 // The outcome carried by one ended() signal that a QSignalSpy caught.
-Result<> endedResult(const QList<QVariant>& args);
+core::Result<> endedResult(const QList<QVariant>& args);
 // True when a PulseAudio server answers.
 bool pulseReachable();
 

@@ -41,9 +41,9 @@ template <class ClockType> struct EngineRigWith
 
     ScriptedServicesWith<ClockType> outside;
     engine::Engine engine;
-    AppState& state = engine.state();
-    MainControls& controls = engine.controls();
-    ProjectList& list = engine.projectList();
+    core::AppState& state = engine.state();
+    core::MainControls& controls = engine.controls();
+    project::ProjectList& list = engine.projectList();
     playback::Transport& transport = engine.transport();
     conversion::EncodingRun& encoding = engine.encodingRun();
     conversion::DecodingRun& decoding = engine.decodingRun();

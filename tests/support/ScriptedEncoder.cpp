@@ -11,7 +11,7 @@
 
 namespace tf::fake {
 
-Result<codec::PrepareFailure> ScriptedEncoder::prepare(const QString& input, AtomicOutput* output)
+core::Result<codec::PrepareFailure> ScriptedEncoder::prepare(const QString& input, core::AtomicOutput* output)
 {
     script_.calls << QStringLiteral("prepare ") + input + QLatin1Char('|') +
                          (output ? output->target() : QString());
@@ -20,12 +20,12 @@ Result<codec::PrepareFailure> ScriptedEncoder::prepare(const QString& input, Ato
     SF_INFO info{};
     SNDFILE* f = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
     if (!f)
-        return Result<codec::PrepareFailure>::failure(codec::PrepareFailure::NotAudio,
-                                                      QStringLiteral("not audio"));
+        return core::Result<codec::PrepareFailure>::failure(codec::PrepareFailure::NotAudio,
+                                                            QStringLiteral("not audio"));
     sf_close(f);
     if (info.channels > 2)
-        return Result<codec::PrepareFailure>::failure(codec::PrepareFailure::TooManyChannels,
-                                                      QStringLiteral("too many channels"));
+        return core::Result<codec::PrepareFailure>::failure(codec::PrepareFailure::TooManyChannels,
+                                                            QStringLiteral("too many channels"));
     return {};
 }
 
@@ -75,7 +75,7 @@ void ScriptedEncoder::finish(bool ok)
         if (!ok)
             error = QStringLiteral("encoding failed");
     }
-    const Result<> result = ok ? Result<>() : Result<>::failure(error);
+    const core::Result<> result = ok ? core::Result<>() : core::Result<>::failure(error);
     QMetaObject::invokeMethod(
         this, [this, result] { emit ended(result); }, Qt::QueuedConnection);
 }

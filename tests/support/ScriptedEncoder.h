@@ -18,7 +18,7 @@ public:
     void sendProgress(qint32 count);
     void finish(bool ok);
 
-    Result<codec::PrepareFailure> prepare(const QString& input, AtomicOutput* output) override;
+    core::Result<codec::PrepareFailure> prepare(const QString& input, core::AtomicOutput* output) override;
     void setBitrate(qint32 bitsPerSecond) override;
     void setHalfRate(bool half) override;
     void start() override;
@@ -29,7 +29,7 @@ public:
 private:
     EncoderScript& script_;
     QString input_;
-    AtomicOutput* output_ = nullptr;
+    core::AtomicOutput* output_ = nullptr;
     qint32 bitrate_ = 128000;
     bool half_ = false;
     bool busy_ = false;

@@ -11,7 +11,7 @@
 
 namespace tf::fake {
 
-Result<codec::OpenFailure> ScriptedPlayer::open(const QString& input, AtomicOutput* output)
+core::Result<codec::OpenFailure> ScriptedPlayer::open(const QString& input, core::AtomicOutput* output)
 {
     script_.calls << QStringLiteral("open ") + input + QLatin1Char('|') + (output ? output->target() : QString());
     opened_ = {input, output, false, script_.stated.frames, script_.stated.msPerFrame, script_.stated.lengthMs};
@@ -31,7 +31,7 @@ Result<codec::OpenFailure> ScriptedPlayer::open(const QString& input, AtomicOutp
     mpg123_close(h);
     mpg123_delete(h);
     if (!opened_.mpeg)
-        return Result<codec::OpenFailure>::failure(codec::OpenFailure::NotMpegAudio,
+        return core::Result<codec::OpenFailure>::failure(codec::OpenFailure::NotMpegAudio,
                                                    QStringLiteral("no MPEG audio"));
     return {};
 }
@@ -64,7 +64,7 @@ void ScriptedPlayer::stop()
         return;
     busy_ = false;
     QMetaObject::invokeMethod(
-        this, [this] { emit ended(Result<>::failure(QStringLiteral("stopped"))); }, Qt::QueuedConnection);
+        this, [this] { emit ended(core::Result<>::failure(QStringLiteral("stopped"))); }, Qt::QueuedConnection);
 }
 
 void ScriptedPlayer::sendProgress(qint32 frame)
@@ -87,7 +87,7 @@ void ScriptedPlayer::finish(bool ok)
                 {QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("{out}"), opened_.input},
                 *opened_.output);
     }
-    const Result<> result = ok ? Result<>() : Result<>::failure(QStringLiteral("decoding failed"));
+    const core::Result<> result = ok ? core::Result<>() : core::Result<>::failure(QStringLiteral("decoding failed"));
     QMetaObject::invokeMethod(
         this, [this, result] { emit ended(result); }, Qt::QueuedConnection);
 }

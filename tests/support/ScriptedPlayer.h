@@ -39,7 +39,7 @@ public:
     // Ends the work that runs: a decode writes its file first (ok), then ended() follows.
     void finish(bool ok);
 
-    Result<codec::OpenFailure> open(const QString& input, AtomicOutput* output) override;
+    core::Result<codec::OpenFailure> open(const QString& input, core::AtomicOutput* output) override;
     void start() override;
     qint32 frameCount() const override { return opened_.frames; }
     float msPerFrame() const override { return opened_.msPerFrame; }
@@ -54,7 +54,7 @@ private:
     struct Opened
     {
         QString input;
-        AtomicOutput* output = nullptr;
+        core::AtomicOutput* output = nullptr;
         bool mpeg = false;
         qint32 frames = 0;
         float msPerFrame = 26.122f;

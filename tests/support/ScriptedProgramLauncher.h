@@ -17,13 +17,13 @@ public:
         QStringList arguments;
     };
 
-    Result<> start(const QString& program, const QStringList& arguments) override
+    core::Result<> start(const QString& program, const QStringList& arguments) override
     {
         starts_.append({program, arguments});
         if (program.isEmpty())
-            return Result<>::failure(QStringLiteral("No program to start"));
+            return core::Result<>::failure(QStringLiteral("No program to start"));
         if (!error_.isEmpty())
-            return Result<>::failure(error_);
+            return core::Result<>::failure(error_);
         return {};
     }
 

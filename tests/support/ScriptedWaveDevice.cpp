@@ -2,12 +2,12 @@
 
 namespace tf::fake {
 
-Result<> ScriptedWaveDevice::open(const QString& path)
+core::Result<> ScriptedWaveDevice::open(const QString& path)
 {
     calls << QStringLiteral("open ") + path;
     isOpen = opens;
     if (!isOpen)
-        return Result<>::failure(QStringLiteral("refused"));
+        return core::Result<>::failure(QStringLiteral("refused"));
     return {};
 }
 

@@ -15,7 +15,7 @@ public:
     bool opens = true; // whether open() succeeds
     bool isOpen = false;
 
-    Result<> open(const QString& path) override;
+    core::Result<> open(const QString& path) override;
     void play() override;
     void pause() override;
     void stop() override;

@@ -41,7 +41,7 @@ QByteArray toolOutput(const QString& program, const QStringList& args, QString* 
     return out;
 }
 
-bool runToolInto(const QString& program, QStringList args, AtomicOutput& output)
+bool runToolInto(const QString& program, QStringList args, core::AtomicOutput& output)
 {
     QTemporaryDir scratch;
     const QString path = scratch.filePath(QStringLiteral("out"));

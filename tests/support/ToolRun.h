@@ -5,8 +5,10 @@
 #include <QStringList>
 
 namespace tf {
+namespace core {
 class AtomicOutput;
 }
+} // namespace tf
 
 namespace tf::test {
 
@@ -26,6 +28,6 @@ QByteArray toolOutput(const QString& program, const QStringList& args, QString* 
 
 // Runs a tool whose argument "{out}" names a scratch file, then copies what it wrote into
 // output. False when the tool fails or the copy cannot be written.
-bool runToolInto(const QString& program, QStringList args, AtomicOutput& output);
+bool runToolInto(const QString& program, QStringList args, core::AtomicOutput& output);
 
 } // namespace tf::test

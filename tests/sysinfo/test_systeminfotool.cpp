@@ -127,7 +127,7 @@ private slots:
             launcher.fail("not found");
         sysinfo::SystemInfoTool tool(lookup, launcher);
 
-        const tf::Result<> started = tool.startSystemInfoTool();
+        const tf::core::Result<> started = tool.startSystemInfoTool();
         QCOMPARE(started.ok(), !message);
         QCOMPARE(started.reason(), message ? kUnavailable : QString());
         const QList<platform::ScriptedProgramLauncher::Started> nonEmpty = [&] {

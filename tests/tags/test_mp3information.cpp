@@ -9,7 +9,7 @@ using namespace tf::engine;
 using platform::MsgIcon;
 using Refusal = Engine::Mp3InformationRefusal;
 
-Q_DECLARE_METATYPE(Playing)
+Q_DECLARE_METATYPE(core::Playing)
 
 // The command "&Mp3 Information" as the engine rules it: which entry the tag editor opens, or
 // why none.
@@ -20,18 +20,18 @@ class TestMp3Information : public QObject
     test::ScriptedServices outside_;
     Engine engine_{outside_.services, platform::silentAudioOutputFactory()};
 
-    static QString describe(const Result<Refusal, QString>& target)
+    static QString describe(const core::Result<Refusal, QString>& target)
     {
         if (target)
             return QStringLiteral("path ") + target.value();
         return QStringLiteral("refusal %1").arg(int(target.code()));
     }
-    static QString describe(Refusal refusal) { return describe(Result<Refusal, QString>::failure(refusal, {})); }
+    static QString describe(Refusal refusal) { return describe(core::Result<Refusal, QString>::failure(refusal, {})); }
 
 private slots:
     void init()
     {
-        engine_.state() = AppState();
+        engine_.state() = core::AppState();
         engine_.projectList().clear();
         outside_.messages.clear();
     }
@@ -40,31 +40,31 @@ private slots:
     {
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<int>("current");
-        QTest::addColumn<Playing>("playing");
+        QTest::addColumn<core::Playing>("playing");
         QTest::addColumn<bool>("paused");
         QTest::addColumn<QString>("expected");
         const QStringList two{"/music/playing.mp3", "/music/other.mp3"};
         const QString refusedEntry = describe(Refusal::NoCurrentEntry);
         const QString refusedMp3 = describe(Refusal::NotMp3);
         const QString refusedPlaying = describe(Refusal::Mp3Playing);
-        QTest::newRow("empty list") << QStringList() << -1 << Playing::Nothing << false << refusedEntry;
-        QTest::newRow("no current entry") << two << -1 << Playing::Nothing << false << refusedEntry;
-        QTest::newRow("capital extension") << QStringList{"/music/capital.MP3"} << 0 << Playing::Nothing << false
+        QTest::newRow("empty list") << QStringList() << -1 << core::Playing::Nothing << false << refusedEntry;
+        QTest::newRow("no current entry") << two << -1 << core::Playing::Nothing << false << refusedEntry;
+        QTest::newRow("capital extension") << QStringList{"/music/capital.MP3"} << 0 << core::Playing::Nothing << false
                                            << refusedMp3;
-        QTest::newRow("wav") << QStringList{"/music/a.wav"} << 0 << Playing::Nothing << false << refusedMp3;
-        QTest::newRow("no extension") << QStringList{"/music/mp3"} << 0 << Playing::Nothing << false << refusedMp3;
-        QTest::newRow("not MP3 while playing") << QStringList{"/music/a.wav"} << 0 << Playing::Mp3OnPlayer
+        QTest::newRow("wav") << QStringList{"/music/a.wav"} << 0 << core::Playing::Nothing << false << refusedMp3;
+        QTest::newRow("no extension") << QStringList{"/music/mp3"} << 0 << core::Playing::Nothing << false << refusedMp3;
+        QTest::newRow("not MP3 while playing") << QStringList{"/music/a.wav"} << 0 << core::Playing::Mp3OnPlayer
                                                << false << refusedMp3;
-        QTest::newRow("MP3 plays") << two << 1 << Playing::Mp3OnPlayer << false << refusedPlaying;
-        QTest::newRow("MP3 paused") << two << 1 << Playing::Mp3OnPlayer << true << refusedPlaying;
-        QTest::newRow("WAV plays") << two << 1 << Playing::WavOnWaveDevice << false << "path /music/other.mp3";
-        QTest::newRow("nothing plays") << two << 1 << Playing::Nothing << false << "path /music/other.mp3";
+        QTest::newRow("MP3 plays") << two << 1 << core::Playing::Mp3OnPlayer << false << refusedPlaying;
+        QTest::newRow("MP3 paused") << two << 1 << core::Playing::Mp3OnPlayer << true << refusedPlaying;
+        QTest::newRow("WAV plays") << two << 1 << core::Playing::WavOnWaveDevice << false << "path /music/other.mp3";
+        QTest::newRow("nothing plays") << two << 1 << core::Playing::Nothing << false << "path /music/other.mp3";
     }
     void opensTheCurrentEntryOrRefuses()
     {
         QFETCH(QStringList, entries);
         QFETCH(int, current);
-        QFETCH(Playing, playing);
+        QFETCH(core::Playing, playing);
         QFETCH(bool, paused);
         QFETCH(QString, expected);
         engine_.projectList().replaceAll(entries);

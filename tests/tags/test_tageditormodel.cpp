@@ -131,7 +131,7 @@ private slots:
 
         model.setArtist(QString());
         QVERIFY(QFile::remove(p));
-        const Result<TagFailure> failed = model.save(QString());
+        const core::Result<TagFailure> failed = model.save(QString());
         QVERIFY(!failed.ok());
         QVERIFY(failed.reason().contains(QStringLiteral("No such file")));
         QCOMPARE(model.component().artist(), QString());

@@ -50,8 +50,8 @@ class TestTagEditorWindow : public QObject
     std::unique_ptr<QWidget> main_;
     test::ScriptedServices outside_;
     Engine engine_{outside_.services, platform::silentAudioOutputFactory()};
-    ProjectList& project_ = engine_.projectList();
-    AppState& state_ = engine_.state();
+    project::ProjectList& project_ = engine_.projectList();
+    core::AppState& state_ = engine_.state();
     platform::ScriptedMessageBoxes& boxes_ = outside_.messages;
     int resets_ = 0;
     QPointer<TagEditorWindow> window_;
@@ -101,7 +101,7 @@ private slots:
         QVERIFY(!window_);
         QVERIFY(main_->isEnabled());
         boxes_.clear();
-        state_ = AppState();
+        state_ = core::AppState();
         resets_ = 0;
     }
 
@@ -117,7 +117,7 @@ private slots:
         QVERIFY(boxes_.shown().isEmpty());
 
         // While an MP3 plays, the warning comes whichever entry is current.
-        state_.playback.playing = Playing::Mp3OnPlayer;
+        state_.playback.playing = core::Playing::Mp3OnPlayer;
         project_.replaceAll({QStringLiteral("/music/playing.mp3"), copy(QStringLiteral("other.mp3"))});
         project_.setCurrentIndex(1);
         QVERIFY(!showMp3Information(engine_, main_.get(), [this] { ++resets_; }));
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(main_->isEnabled());
 
         // Once playback has ended, it opens; closing enables the main window, the list unchanged.
-        state_.playback.playing = Playing::Nothing;
+        state_.playback.playing = core::Playing::Nothing;
         window_ = showMp3Information(engine_, main_.get(), [this] { ++resets_; });
         QVERIFY(window_);
         QVERIFY(window_->isVisible());

@@ -24,8 +24,8 @@ private slots:
             QFile f(dir.filePath(n));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        ProjectList list;
-        AppState state;
+        project::ProjectList list;
+        core::AppState state;
         platform::ScriptedFileDialog fileDialog;
         project::CommonDialog dialog(fileDialog);
         platform::ScriptedMessageBoxes boxes;

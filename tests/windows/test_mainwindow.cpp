@@ -31,8 +31,8 @@ private slots:
         QCOMPARE(w.windowTitle(), QString("Kaltun Tunefold 1.6"));
         QCOMPARE(w.listView()->geometry(), QRect(10, 58, 529, 180));
         const char* captions[] = {"Add", "Play", "Pause", "Stop", "Encode", "Decode"};
-        for (Command command : kAllCommands) {
-            const int i = static_cast<int>(commandIndex(command));
+        for (core::Command command : core::kAllCommands) {
+            const int i = static_cast<int>(core::commandIndex(command));
             QCOMPARE(w.button(command)->text(), QString(captions[i]));
             QCOMPARE(w.button(command)->geometry(), QRect(12 + i * 90, 248, 75, 27));
         }
@@ -75,9 +75,10 @@ private slots:
         Engine engine(services, platform::silentAudioOutputFactory());
         MainWindow w(engine);
         QCOMPARE(w.objectName(), QString("Tavrel2"));
-        const std::pair<Command, const char*> buttons[] = {
-            {Command::Add, "Command2"},  {Command::Play, "Command3"},   {Command::Pause, "Command4"},
-            {Command::Stop, "Command5"}, {Command::Encode, "Command6"}, {Command::Decode, "Command7"},
+        const std::pair<core::Command, const char*> buttons[] = {
+            {core::Command::Add, "Command2"},    {core::Command::Play, "Command3"},
+            {core::Command::Pause, "Command4"},  {core::Command::Stop, "Command5"},
+            {core::Command::Encode, "Command6"}, {core::Command::Decode, "Command7"},
         };
         for (const auto& [command, name] : buttons)
             QCOMPARE(w.button(command)->objectName(), QString(name));
@@ -126,7 +127,7 @@ private slots:
     {
         Engine engine(services, platform::silentAudioOutputFactory());
         MainWindow w(engine);
-        MainControls& c = engine.controls();
+        core::MainControls& c = engine.controls();
         c.setPositionMax(40000); // more than 32767
         c.setPosition(35000);
         QCOMPARE(w.positionBar()->value(), 35000);
@@ -134,9 +135,9 @@ private slots:
         QVERIFY(!w.statusLabel()->isHidden());
         c.setStatusText("12 % encoded");
         QCOMPARE(w.statusLabel()->text(), QString("12 % encoded"));
-        c.setButtonEnabled(Command::Encode, false);
+        c.setButtonEnabled(core::Command::Encode, false);
         c.setListEnabled(false);
-        QVERIFY(!w.button(Command::Encode)->isEnabled());
+        QVERIFY(!w.button(core::Command::Encode)->isEnabled());
         QVERIFY(!w.listView()->isEnabled());
         w.positionBar()->setValue(10); // the user drags the bar: only the display follows
         QCOMPARE(c.position(), 10);
@@ -177,7 +178,8 @@ private slots:
         const QPoint at = onEntry ? w.listView()->visualRect(engine.projectList().index(0)).center()
                                   : QPoint(viewport->width() / 2, viewport->height() - 10);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
-        QCOMPARE(engine.state().playback.playing, plays ? Playing::WavOnWaveDevice : Playing::Nothing);
+        QCOMPARE(engine.state().playback.playing,
+                 plays ? core::Playing::WavOnWaveDevice : core::Playing::Nothing);
     }
 
     void enterPressesTheFocusedButton()
@@ -186,10 +188,10 @@ private slots:
         MainWindow w(engine);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.button(Command::Stop)->setFocus();
-        QSignalSpy stops(w.button(Command::Stop), &QPushButton::clicked);
-        QTest::keyClick(w.button(Command::Stop), Qt::Key_Return);
-        QTest::keyClick(w.button(Command::Stop), Qt::Key_Enter, Qt::KeypadModifier);
+        w.button(core::Command::Stop)->setFocus();
+        QSignalSpy stops(w.button(core::Command::Stop), &QPushButton::clicked);
+        QTest::keyClick(w.button(core::Command::Stop), Qt::Key_Return);
+        QTest::keyClick(w.button(core::Command::Stop), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(stops.count(), 2);
     }
 

@@ -46,17 +46,17 @@ private slots:
         MainWindow w(engine);
         w.show();
         dialog.queueAnswer({a, b});
-        QTest::mouseClick(w.button(Command::Add), Qt::LeftButton);
+        QTest::mouseClick(w.button(core::Command::Add), Qt::LeftButton);
         QCOMPARE(engine.projectList().entries(), (QStringList{a, b}));
 
         selectAll(w);
-        QTest::mouseClick(w.button(Command::Encode), Qt::LeftButton); // returns when the run is over
+        QTest::mouseClick(w.button(core::Command::Encode), Qt::LeftButton); // returns when the run is over
         QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.shown().value(0).text));
         const QString mp3a = dir.filePath("tone a.mp3"), mp3b = dir.filePath("tone 'b'.mp3");
         QVERIFY(QFile::exists(mp3a));
         QVERIFY(QFile::exists(mp3b));
         QVERIFY(w.listView()->isEnabled());
-        for (Command command : kAllCommands)
+        for (core::Command command : core::kAllCommands)
             QVERIFY(w.button(command)->isEnabled());
         QCOMPARE(test::storedEncoding(settings, conversion::EncodingSettings::applicationName(),
                                       test::kBitrateKey),
@@ -75,14 +75,14 @@ private slots:
         QVERIFY(QFile(out.filePath("c.wav")).size() > 44);
 
         // Play the MP3: the tag editor refuses while it plays; Stop ends it.
-        QTest::mouseClick(w.button(Command::Play), Qt::LeftButton);
+        QTest::mouseClick(w.button(core::Command::Play), Qt::LeftButton);
         QVERIFY(engine.state().playback.mp3Playing());
         w.action(MenuAction::Mp3Information)->trigger();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].icon, platform::MsgIcon::Warning);
-        QTest::mouseClick(w.button(Command::Stop), Qt::LeftButton);
+        QTest::mouseClick(w.button(core::Command::Stop), Qt::LeftButton);
         QTRY_VERIFY(!engine.state().playback.mp3Playing());
-        QCOMPARE(engine.state().playback.playing, Playing::Nothing);
+        QCOMPARE(engine.state().playback.playing, core::Playing::Nothing);
     }
 
     // "&Play" from the menu while "Dec&ode" works: every selected file is decoded, and the run
@@ -118,8 +118,8 @@ private slots:
         QVERIFY(QFile(dir.filePath("two.wav")).size() > 44100 * 2);
         QVERIFY(engine.state().playback.mp3Playing()); // the song plays on
         QVERIFY(w.listView()->isEnabled());
-        QTest::mouseClick(w.button(Command::Stop), Qt::LeftButton);
-        QTRY_COMPARE(engine.state().playback.playing, Playing::Nothing);
+        QTest::mouseClick(w.button(core::Command::Stop), Qt::LeftButton);
+        QTRY_COMPARE(engine.state().playback.playing, core::Playing::Nothing);
     }
 
     void closingDuringARunEndsItAndLeavesNoPartialFile()
@@ -137,7 +137,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         // Returns: the run's wait does not spin on.
-        QTest::mouseClick(w.button(Command::Encode), Qt::LeftButton);
+        QTest::mouseClick(w.button(core::Command::Encode), Qt::LeftButton);
         QVERIFY(t.elapsed() < 20000);
         QVERIFY(!QFile::exists(dir.filePath("long.mp3")));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"long.wav"});

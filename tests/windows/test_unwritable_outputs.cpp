@@ -98,7 +98,7 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
         if (during) {
             // Once the first progress has been reported, the file is being converted.
             auto fired = std::make_shared<bool>(false);
-            connect(&engine.controls(), &MainControls::changed, &w, [&w, during, fired] {
+            connect(&engine.controls(), &core::MainControls::changed, &w, [&w, during, fired] {
                 if (!*fired && w.engine().controls().progressVisible() &&
                     w.engine().controls().progressValue() > 0) {
                     *fired = true;
@@ -106,7 +106,7 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
                 }
             });
         }
-        QTest::mouseClick(w.button(encode ? Command::Encode : Command::Decode), Qt::LeftButton);
+        QTest::mouseClick(w.button(encode ? core::Command::Encode : core::Command::Decode), Qt::LeftButton);
 
         const QString failure =
             encode ? engine.encodingRun().lastFailure() : engine.decodingRun().lastFailure();
@@ -124,10 +124,10 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
             QCOMPARE(test::filesIn(dir), expected);
         }
         QVERIFY(w.listView()->isEnabled());
-        for (Command command : kAllCommands)
+        for (core::Command command : core::kAllCommands)
             QVERIFY(w.button(command)->isEnabled());
         QVERIFY(!engine.controls().progressVisible());
-        QCOMPARE(engine.state().playback.playing, Playing::Nothing);
+        QCOMPARE(engine.state().playback.playing, core::Playing::Nothing);
     }
 
 private slots:

@@ -76,15 +76,15 @@ constexpr char kKaltunMenu[] = "Kaltun";
 
 struct CommandButton
 {
-    Command command;
+    core::Command command;
     const char* name;
     const char* caption;
 };
 // In the order of kAllCommands.
 constexpr CommandButton kCommandButtons[] = {
-    {Command::Add, "Command2", "Add"},       {Command::Play, "Command3", "Play"},
-    {Command::Pause, "Command4", "Pause"},   {Command::Stop, "Command5", "Stop"},
-    {Command::Encode, "Command6", "Encode"}, {Command::Decode, "Command7", "Decode"},
+    {core::Command::Add, "Command2", "Add"},       {core::Command::Play, "Command3", "Play"},
+    {core::Command::Pause, "Command4", "Pause"},   {core::Command::Stop, "Command5", "Stop"},
+    {core::Command::Encode, "Command6", "Encode"}, {core::Command::Decode, "Command7", "Decode"},
 };
 
 struct MenuEntry
@@ -111,15 +111,15 @@ constexpr MenuEntry kMenuEntries[] = {
 
 constexpr bool tablesInOrder()
 {
-    for (std::size_t i = 0; i < kAllCommands.size(); ++i)
-        if (kCommandButtons[i].command != kAllCommands[i])
+    for (std::size_t i = 0; i < core::kAllCommands.size(); ++i)
+        if (kCommandButtons[i].command != core::kAllCommands[i])
             return false;
     for (std::size_t i = 0; i < kMenuActionCount; ++i)
         if (menuActionIndex(kMenuEntries[i].action) != i)
             return false;
     return true;
 }
-static_assert(std::size(kCommandButtons) == kAllCommands.size() &&
+static_assert(std::size(kCommandButtons) == core::kAllCommands.size() &&
               std::size(kMenuEntries) == kMenuActionCount && tablesInOrder());
 } // namespace controlName
 
@@ -160,7 +160,7 @@ protected:
 MainWindow::MainWindow(engine::Engine& engine, QWidget* parent) : QMainWindow(parent), engine_(engine)
 {
     setObjectName(QLatin1String(controlName::kWindow));
-    setWindowTitle(kProgramTitle);
+    setWindowTitle(core::kProgramTitle);
     setFont(arial(8.25));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -169,7 +169,7 @@ MainWindow::MainWindow(engine::Engine& engine, QWidget* parent) : QMainWindow(pa
     buildControls();
     buildMenus();
     wireCommands();
-    connect(&engine_.controls(), &MainControls::changed, this, &MainWindow::mirrorControls);
+    connect(&engine_.controls(), &core::MainControls::changed, this, &MainWindow::mirrorControls);
     mirrorControls();
 
     // Loading the window.
@@ -226,7 +226,7 @@ void MainWindow::buildControls()
 
     const int lefts[] = {180, 1530, 2880, 4230, 5580, 6930};
     for (const controlName::CommandButton& entry : controlName::kCommandButtons) {
-        const std::size_t i = commandIndex(entry.command);
+        const std::size_t i = core::commandIndex(entry.command);
         auto* b = new QPushButton(QString::fromLatin1(entry.caption), surface_);
         b->setObjectName(QLatin1String(entry.name));
         placeTwips(b, lefts[i], 3720, 1125, 405);
@@ -260,7 +260,7 @@ void MainWindow::buildControls()
     bannerLabel_->setGeometryTwips(3630, 90, 4515, 315);
     bannerLabel_->setForeColor1(widgets::toOleColor(colours::kWhite));
     bannerLabel_->setForeColor2(widgets::toOleColor(colours::kNavy));
-    bannerLabel_->setCaption(kProductName);
+    bannerLabel_->setCaption(core::kProductName);
     bannerLabel_->setAlignment(widgets::Label3D::TextAlignment::Center);
     bannerLabel_->setFont3D(arial(12, FontWeight::Bold));
     bannerLabel_->setBackColor(widgets::toOleColor(colours::kSilver));
@@ -338,12 +338,12 @@ void MainWindow::wireCommands()
     auto encode = [this] { engine_.encode(); };
     auto decode = [this] { engine_.decode(); };
 
-    connect(button(Command::Add), &QPushButton::clicked, this, addFiles);
-    connect(button(Command::Play), &QPushButton::clicked, this, &MainWindow::play);
-    connect(button(Command::Pause), &QPushButton::clicked, this, &MainWindow::pause);
-    connect(button(Command::Stop), &QPushButton::clicked, this, &MainWindow::stop);
-    connect(button(Command::Encode), &QPushButton::clicked, this, encode);
-    connect(button(Command::Decode), &QPushButton::clicked, this, decode);
+    connect(button(core::Command::Add), &QPushButton::clicked, this, addFiles);
+    connect(button(core::Command::Play), &QPushButton::clicked, this, &MainWindow::play);
+    connect(button(core::Command::Pause), &QPushButton::clicked, this, &MainWindow::pause);
+    connect(button(core::Command::Stop), &QPushButton::clicked, this, &MainWindow::stop);
+    connect(button(core::Command::Encode), &QPushButton::clicked, this, encode);
+    connect(button(core::Command::Decode), &QPushButton::clicked, this, decode);
 
     onAction(MenuAction::Add, addFiles);
     onAction(MenuAction::Encode, encode);
@@ -375,7 +375,7 @@ void MainWindow::wireCommands()
 
 void MainWindow::mirrorControls()
 {
-    const MainControls& controls = engine_.controls();
+    const core::MainControls& controls = engine_.controls();
     statusLabel_->setText(controls.statusText());
     statusLabel_->setVisible(controls.statusTextVisible());
     {
@@ -387,7 +387,7 @@ void MainWindow::mirrorControls()
     progressBar_->setMaximum(std::max(1, controls.progressMax()));
     progressBar_->setValue(std::min(controls.progressValue(), progressBar_->maximum()));
     progressBar_->setVisible(controls.progressVisible());
-    for (Command command : kAllCommands)
+    for (core::Command command : core::kAllCommands)
         button(command)->setEnabled(controls.buttonEnabled(command));
     listView_->setEnabled(controls.listEnabled());
 }

@@ -43,7 +43,7 @@ public:
     // Controls by their roles, for the commands and the tests.
     QListView* listView() const { return listView_; }
     QPushButton* projectHeader() const { return projectHeader_; } // "Project files:", disabled
-    QPushButton* button(Command command) const { return buttons_[commandIndex(command)]; }
+    QPushButton* button(core::Command command) const { return buttons_[core::commandIndex(command)]; }
     QScrollBar* positionBar() const { return positionBar_; }
     QProgressBar* progressBar() const { return progressBar_; }
     QLabel* statusLabel() const { return statusLabel_; }
@@ -80,7 +80,7 @@ private:
     QWidget* surface_ = nullptr;
     QListWidget* projectFrame_ = nullptr;
     QPushButton* projectHeader_ = nullptr;
-    std::array<QPushButton*, kAllCommands.size()> buttons_{};
+    std::array<QPushButton*, core::kAllCommands.size()> buttons_{};
     std::array<QAction*, kMenuActionCount> actions_{};
     QListView* listView_ = nullptr;
     QScrollBar* positionBar_ = nullptr;

@@ -16,7 +16,7 @@ SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen |
     setObjectName(QStringLiteral("Logo"));
     // The splash has no caption: it is named by what it shows (and by what the window system
     // calls it), not by the main window's caption.
-    setAccessibleName(kProductName);
+    setAccessibleName(core::kProductName);
     setFixedSize(widgets::twips::size(7395, 4485));
     new widgets::FixedWindowSize(this);
     setAutoFillBackground(true);
@@ -53,9 +53,9 @@ void SplashWindow::paintEvent(QPaintEvent*)
 
     p.setFont(widgets::arialPixels(40, widgets::FontWeight::Bold));
     p.setPen(widgets::colours::kWhite);
-    p.drawText(QRect(42, 162, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, kProductName);
+    p.drawText(QRect(42, 162, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, core::kProductName);
     p.setPen(widgets::colours::kNavy);
-    p.drawText(QRect(40, 160, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, kProductName);
+    p.drawText(QRect(40, 160, width() - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, core::kProductName);
     p.setFont(widgets::arialPixels(20));
     p.drawText(QRect(40, 212, width() - 60, 30), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Version " TUNEFOLD_VERSION));

@@ -28,7 +28,7 @@ TrayIcon::TrayIcon(QWidget* mainWindow, const QIcon& icon, Availability availabi
     : QObject(mainWindow), window_(mainWindow), availability_(availability)
 {
     tray_.setIcon(icon.isNull() ? ProgramPicture::icon() : icon);
-    tray_.setToolTip(kProgramTitle);
+    tray_.setToolTip(core::kProgramTitle);
     if (window_ && platform::nativeWayland())
         window_->installEventFilter(this);
     // Queued: the icon's own mouse handling has returned before a notification is handled, so

@@ -69,7 +69,7 @@ AboutWindow::AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const pl
     image->setPixmap(QPixmap::fromImage(tunefoldLogo()));
     image->setGeometry(10, 10, 82, 91);
 
-    makeLabel(this, "lblTitle", kProductName, arial(20.25, FontWeight::Bold), {102, 8});
+    makeLabel(this, "lblTitle", core::kProductName, arial(20.25, FontWeight::Bold), {102, 8});
     versionLabel_ = makeLabel(this, "lblVersion", texts::kVersion, arial(11.25, FontWeight::Bold), {104, 42});
     makeLabel(this, "Label5", texts::kCopyright, arial(9), {104, 64});
     QLabel* disclaimer = makeLabel(this, "lblDisclaimer", texts::kDisclaimer, arial(8.25), {10, 218});

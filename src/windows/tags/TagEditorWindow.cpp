@@ -213,7 +213,7 @@ void TagEditorWindow::yearChanged(const QString& t)
 void TagEditorWindow::saveTag()
 {
     setNotTopmost();
-    const Result<tags::TagFailure> result = model_.save(genreBox_->currentText());
+    const core::Result<tags::TagFailure> result = model_.save(genreBox_->currentText());
     if (!result.ok()) {
         reportFailure(texts::kSaveFailed, result);
         setTopmost();
@@ -230,7 +230,7 @@ void TagEditorWindow::removeTag()
     const platform::MsgAnswer answer = boxes_.show(texts::kConfirmDelete, texts::kDeleteBoxTitle,
                                                    platform::MsgIcon::Question, platform::MsgButtons::YesNo);
     if (answer == platform::MsgAnswer::Yes) {
-        const Result<tags::TagFailure> result = model_.remove();
+        const core::Result<tags::TagFailure> result = model_.remove();
         if (result.ok()) {
             artistEdit_->setText(QString());
             titleEdit_->setText(QString());
@@ -244,7 +244,7 @@ void TagEditorWindow::removeTag()
     setTopmost();
 }
 
-void TagEditorWindow::reportFailure(const QString& what, const Result<tags::TagFailure>& result)
+void TagEditorWindow::reportFailure(const QString& what, const core::Result<tags::TagFailure>& result)
 {
     boxes_.show(what + QStringLiteral("\n\n") + result.reason(), texts::kEditorBoxTitle,
                 platform::MsgIcon::Critical);

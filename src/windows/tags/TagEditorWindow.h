@@ -47,7 +47,7 @@ private:
     void showFile();
     void showTagFields();
     void yearChanged(const QString& text);
-    void reportFailure(const QString& what, const Result<tags::TagFailure>& result);
+    void reportFailure(const QString& what, const core::Result<tags::TagFailure>& result);
 
     platform::MessageBoxes& boxes_;
     tags::TagEditorModel model_;

@@ -6,7 +6,7 @@ namespace tf::windows {
 
 QValidator::State Windows1252Validator::validate(QString& input, int&) const
 {
-    return Windows1252::canEncode(input) ? Acceptable : Invalid;
+    return core::Windows1252::canEncode(input) ? Acceptable : Invalid;
 }
 
 } // namespace tf::windows
