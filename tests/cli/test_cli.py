@@ -186,12 +186,16 @@ class Stop(unittest.TestCase):
             with self.subTest(signal=sig), tempfile.TemporaryDirectory() as tmp:
                 d = Path(tmp)
                 make_wav(d / "0.wav", seconds=60)
-                for i in range(1, 6):
+                for i in range(1, 40):
                     os.link(d / "0.wav", d / ("%d.wav" % i))
                 before = set(listing(d))
                 p = subprocess.Popen([CLI, "encode", "-j", "2", d], stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, env=env_without_display())
-                time.sleep(1.5)
+                # The stop comes in the middle of the batch: once the first output is there,
+                # while most files are still to do.
+                deadline = time.monotonic() + 60
+                while not any(n.endswith(".mp3") and not n.startswith(".") for n in os.listdir(d)) and time.monotonic() < deadline:
+                    time.sleep(0.01)
                 p.send_signal(sig)
                 out, err = p.communicate(timeout=60)
                 self.assertEqual(p.returncode, code, err)
