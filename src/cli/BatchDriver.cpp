@@ -44,9 +44,8 @@ QString BatchDriver::collision() const
     QSet<QString> outputs;
     for (int i = 0; i < targets_.size(); ++i) {
         const conversion::ConversionTarget& target = targets_[i];
-        if (target.kind() == conversion::ConversionTarget::Kind::Fail &&
-            target.reason() == QLatin1String("the output would replace the input"))
-            return QStringLiteral("%1: the output would replace the input").arg(Console::shown(entries_[i]));
+        if (target.replacesInput())
+            return QStringLiteral("%1: %2").arg(Console::shown(entries_[i]), target.reason());
         if (target.kind() != conversion::ConversionTarget::Kind::Convert)
             continue;
         const QString replaced = conversion::ConversionTarget::replacedFile(target.output());

@@ -31,8 +31,11 @@ ConversionTarget ConversionTarget::examine(const QString& input, const QString& 
     const QString output = outputFolder.isEmpty()
                                ? stem + outputExtension
                                : QDir(outputFolder).filePath(core::paths::fileName(stem) + outputExtension);
-    if (sameFile(input, output))
-        return {Kind::Fail, QString(), QStringLiteral("the output would replace the input")};
+    if (sameFile(input, output)) {
+        ConversionTarget replacing{Kind::Fail, QString(), QStringLiteral("the output would replace the input")};
+        replacing.replacesInput_ = true;
+        return replacing;
+    }
     if (QFileInfo(output).isDir())
         return {Kind::Fail, QString(), QStringLiteral("a folder has the output's name")};
     return {Kind::Convert, output, QString()};

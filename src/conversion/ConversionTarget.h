@@ -37,6 +37,7 @@ public:
     Kind kind() const { return kind_; }
     const QString& output() const { return output_; } // for Convert
     const QString& reason() const { return reason_; } // why it is skipped or fails
+    bool replacesInput() const { return replacesInput_; } // fails: the output would be the input
 
 private:
     ConversionTarget(Kind kind, QString output, QString reason);
@@ -44,6 +45,7 @@ private:
     Kind kind_;
     QString output_;
     QString reason_;
+    bool replacesInput_ = false;
 };
 
 } // namespace tf::conversion
