@@ -18,8 +18,9 @@ EncodingJob::~EncodingJob() = default;
 
 core::Result<> EncodingJob::prepareComponent()
 {
-    if (!encoder_->prepare(input(), writtenOutput()))
-        return core::Result<>::failure(QStringLiteral("the encoder cannot read the input as audio"));
+    if (const core::Result<codec::PrepareFailure> prepared = encoder_->prepare(input(), writtenOutput());
+        !prepared)
+        return core::Result<>::failure(prepared.reason());
     return {};
 }
 
