@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -249,7 +250,12 @@ private slots:
         QVERIFY(quit);
         for (const QPointer<codec::Player>& decoder : r.made)
             QVERIFY(!decoder);
-        QCOMPARE(test::everythingIn(dir.path()), QStringList({"1.mp3", "2.mp3", "2.wav", "3.mp3"}));
+        // The first file decodes in a fraction of a second: it may have ended, and been named,
+        // before the end came. Then its output is whole; nothing else is left.
+        QStringList left = test::everythingIn(dir.path());
+        if (left.removeOne(QStringLiteral("1.wav")))
+            QVERIFY(QFileInfo(dir.filePath("1.wav")).size() >= qint64(120) * 44100 * 2 * 2);
+        QCOMPARE(left, QStringList({"1.mp3", "2.mp3", "2.wav", "3.mp3"}));
         QCOMPARE(test::fileContents(dir.filePath("2.wav")), QByteArray("precious"));
     }
 };
