@@ -1,7 +1,8 @@
 // The encoding and decoding runs against their components alone, on ten 30-second files:
 // wall time, the UI thread's CPU time during the run, and the largest gap between two
-// progress updates that reach the status band. Then each run with files converted ahead on
-// every processor against the same run one file after the other, on eight 60-second files.
+// progress updates that reach the status band (and the shortest between two displays of a file
+// at work). Then each run with files converted ahead on every processor against the same run
+// one file after the other, on eight 60-second files.
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 
@@ -62,8 +63,11 @@ struct RunFigures
     double uiCpuMs = 0;
     qint64 largestGapMs = 0;
     int failures = 0;
-    int updates = 0; // progress changes of the shown file
+    qint64 shortestDisplayIntervalMs = -1; // between two progress displays of a file at work; -1: none
 };
+
+// Over every run measured: the shortest time between two progress displays of a file at work.
+qint64 shortestDisplayIntervalMs = -1;
 
 struct Rig
 {
@@ -83,7 +87,7 @@ struct Rig
     const QString app = conversion::EncodingSettings::applicationName(); // the settings' section owner
 };
 
-template <typename StartRun> RunFigures measureRun(Rig& r, const QStringList& inputs, StartRun startRun)
+RunFigures measureRun(Rig& r, const QStringList& inputs, conversion::ConversionRun& run)
 {
     r.list.replaceAll(inputs);
     for (int i = 0; i < r.list.count(); ++i)
@@ -97,9 +101,11 @@ template <typename StartRun> RunFigures measureRun(Rig& r, const QStringList& in
     int lastValue = -1;
     QString lastCaption;
     bool shown = false; // a file's progress is on display
+    QElapsedTimer sinceValueChange; // of the file on display
     auto conn = QObject::connect(&r.controls, &core::MainControls::changed, [&] {
         if (!r.controls.progressVisible()) {
             sinceUpdate.invalidate();
+            sinceValueChange.invalidate();
             shown = false;
             return;
         }
@@ -107,12 +113,19 @@ template <typename StartRun> RunFigures measureRun(Rig& r, const QStringList& in
         const QString caption = r.controls.statusText();
         if (shown && value == lastValue && caption == lastCaption)
             return;
+        // The progress of a file at work moves again: not its first display, nor the display
+        // of a file done ahead, nor its last one, which comes with its end.
+        if (shown && value != lastValue) {
+            if (run.fileInWork() && sinceValueChange.isValid()) {
+                const qint64 interval = sinceValueChange.elapsed();
+                if (f.shortestDisplayIntervalMs < 0 || interval < f.shortestDisplayIntervalMs)
+                    f.shortestDisplayIntervalMs = interval;
+            }
+            sinceValueChange.start();
+        }
         if (sinceUpdate.isValid())
             largestGap = std::max(largestGap, sinceUpdate.elapsed());
         sinceUpdate.start();
-        // The progress of the shown file moves; its first display, with its total, is none.
-        if (shown && value != lastValue)
-            ++f.updates;
         shown = true;
         lastValue = value;
         lastCaption = caption;
@@ -121,13 +134,16 @@ template <typename StartRun> RunFigures measureRun(Rig& r, const QStringList& in
     QElapsedTimer wall;
     const double cpu0 = threadCpuMs();
     wall.start();
-    startRun();
+    run.run();
     f.wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
     f.uiCpuMs = threadCpuMs() - cpu0;
     f.largestGapMs = largestGap;
     f.failures = static_cast<int>(r.messages.shown().size());
     r.messages.clear();
     QObject::disconnect(conn);
+    shortestDisplayIntervalMs = f.shortestDisplayIntervalMs < 0 || shortestDisplayIntervalMs < 0
+                                    ? std::max(shortestDisplayIntervalMs, f.shortestDisplayIntervalMs)
+                                    : std::min(shortestDisplayIntervalMs, f.shortestDisplayIntervalMs);
     return f;
 }
 
@@ -180,7 +196,7 @@ int main(int argc, char** argv)
         encAlone += static_cast<double>(t.nsecsElapsed()) / 1e6;
     };
     auto encodingRun = [&] {
-        const RunFigures e = measureRun(r, wavs, [&] { r.encoding.run(); });
+        const RunFigures e = measureRun(r, wavs, r.encoding);
         failures += e.failures;
         encRunMs += e.wallMs;
         encCpuShare = std::max(encCpuShare, e.uiCpuMs / e.wallMs);
@@ -201,7 +217,7 @@ int main(int argc, char** argv)
     };
     // Decoding writes toneN.wav over the inputs of the encoding run, from the MP3s.
     auto decodingRun = [&] {
-        const RunFigures d = measureRun(r, mp3s, [&] { r.decoding.run(); });
+        const RunFigures d = measureRun(r, mp3s, r.decoding);
         failures += d.failures;
         decRunMs += d.wallMs;
         decCpuShare = std::max(decCpuShare, d.uiCpuMs / d.wallMs);
@@ -272,7 +288,7 @@ int main(int argc, char** argv)
     qint64 aheadGap = 0;
     auto batchRun = [&](int atOnce) {
         r.encoding.setFilesAtOnce(atOnce);
-        const RunFigures f = measureRun(r, batch, [&] { r.encoding.run(); });
+        const RunFigures f = measureRun(r, batch, r.encoding);
         failures += f.failures;
         if (atOnce == 1) {
             oneByOneMs += f.wallMs;
@@ -311,10 +327,9 @@ int main(int argc, char** argv)
         batchMp3s << w.left(w.size() - 4) + QStringLiteral(".mp3");
     double decOneByOneMs = 0, decAheadMs = 0, decAheadCpuShare = 0, decOneByOneCpuShare = 0;
     qint64 decAheadGap = 0;
-    double decAheadUpdates = 0;
     auto decodingBatchRun = [&](int atOnce) {
         r.decoding.setFilesAtOnce(atOnce);
-        const RunFigures f = measureRun(r, batchMp3s, [&] { r.decoding.run(); });
+        const RunFigures f = measureRun(r, batchMp3s, r.decoding);
         failures += f.failures;
         if (atOnce == 1) {
             decOneByOneMs += f.wallMs;
@@ -323,7 +338,6 @@ int main(int argc, char** argv)
             decAheadMs += f.wallMs;
             decAheadCpuShare = std::max(decAheadCpuShare, f.uiCpuMs / f.wallMs);
             decAheadGap = std::max(decAheadGap, f.largestGapMs);
-            decAheadUpdates = std::max(decAheadUpdates, f.updates * 1000.0 / f.wallMs);
         }
     };
     for (int round = 0; round < kRounds; ++round) {
@@ -347,9 +361,9 @@ int main(int argc, char** argv)
     std::printf(
         "BENCH largest gap between progress updates, decoding on %d processors | %lld ms | | < 100 ms\n",
         QThread::idealThreadCount(), static_cast<long long>(decAheadGap));
-    std::printf("BENCH progress changes of the shown file, decoding run on %d processors | %.1f per second | "
-                "| <= 40 per second (one a display frame)\n",
-                QThread::idealThreadCount(), decAheadUpdates);
+    std::printf("BENCH shortest time between two progress displays of a file at work, every run | %lld ms | "
+                "| >= 17 ms (a display frame at 60 Hz)\n",
+                static_cast<long long>(shortestDisplayIntervalMs));
 
     if (failures)
         std::printf("runs ended in the error message %d times\n", failures);

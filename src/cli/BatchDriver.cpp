@@ -171,11 +171,9 @@ void BatchDriver::finish(conversion::ConversionJob* job, const core::Result<>& r
     const int index = it->second.index;
     const QString& input = entries_[index];
     const QString& output = targets_[index].output();
-    // The component has ended: the output is no longer written.
+    // The component has ended and the output has been checked; it is no longer written.
     const std::unique_ptr<core::AtomicOutput> written = job->takeOutput();
     core::Result<> outcome = result;
-    if (outcome)
-        outcome = job->verify(written->contentPath());
     if (outcome) {
         // The name is given in one step, replacing an existing file of that name.
         if (const core::Result<> named = written->commit(); !named)

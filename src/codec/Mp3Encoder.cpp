@@ -224,8 +224,10 @@ struct Mp3Encoder::Impl
             *error = writeError(file);
             return false;
         }
-        if (!file.flush()) {
-            *error = writeError(file);
+        // The data goes to the disk here, on the worker, so that naming the file costs the
+        // thread that names it next to nothing.
+        if (const core::Result<> synced = output->sync(); !synced) {
+            *error = texts::kCannotWrite.arg(output->target(), synced.reason());
             return false;
         }
         return true;

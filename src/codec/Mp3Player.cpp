@@ -15,12 +15,8 @@
 #include <mpg123.h>
 #include <sndfile.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,6 +26,8 @@ namespace {
 
 constexpr int kProgressIntervalMs = 80; // the window shows progress at least every 100 ms
 constexpr qint64 kDecodeChunkFrames = 16384;
+// The disk writes the output while the decoding goes on, a part of this many sample frames at a time.
+constexpr qint64 kWriteBackFrames = 1 << 19;
 constexpr int kMaxEmptyReads = 64;
 
 QString mpgError(mpg123_handle* mh)
@@ -221,6 +219,7 @@ struct Mp3Player::Impl
         sf_command(sf, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
         std::vector<qint16> buffer(size_t(kDecodeChunkFrames * channels));
         qint64 decoded = 0;
+        qint64 writtenBack = 0;
         bool ok = false;
         QElapsedTimer timer;
         timer.start();
@@ -241,6 +240,10 @@ struct Mp3Player::Impl
                 break;
             }
             decoded += n;
+            if (decoded - writtenBack >= kWriteBackFrames) {
+                writtenBack = decoded;
+                out.startWriteBack();
+            }
             if (timer.elapsed() >= kProgressIntervalMs) {
                 timer.restart();
                 postProgress(frameOf(decoded));
@@ -256,9 +259,11 @@ struct Mp3Player::Impl
         }
         // The data goes to the disk here, on the worker, so that naming the file (which waits
         // for the disk) costs the thread that names it next to nothing.
-        if (ok && ::fsync(file.handle()) != 0) {
-            ok = false;
-            *error = texts::kCannotWrite.arg(out.target(), QString::fromLocal8Bit(std::strerror(errno)));
+        if (ok) {
+            if (const core::Result<> synced = out.sync(); !synced) {
+                ok = false;
+                *error = texts::kCannotWrite.arg(out.target(), synced.reason());
+            }
         }
         return ok;
     }

@@ -3,8 +3,11 @@
 #include "core/AtomicOutput.h"
 
 #include <QFile>
+#include <QThreadPool>
 
 #include <sys/stat.h>
+
+#include <utility>
 
 namespace tf::conversion {
 
@@ -14,7 +17,10 @@ ConversionJob::ConversionJob(QString input, std::unique_ptr<core::AtomicOutput> 
 {
 }
 
-ConversionJob::~ConversionJob() = default;
+ConversionJob::~ConversionJob()
+{
+    finishBackgroundWork();
+}
 
 core::Result<> ConversionJob::prepare()
 {
@@ -23,10 +29,24 @@ core::Result<> ConversionJob::prepare()
     return prepareComponent();
 }
 
+void ConversionJob::prepareInBackground()
+{
+    runInBackground(Background::Preparation, [this] { return prepare(); });
+}
+
+void ConversionJob::finishPreparing()
+{
+    if (background_ != Background::Preparation)
+        return;
+    backgroundOutcome_.wait();
+    backgroundWorkDone();
+}
+
 void ConversionJob::start()
 {
     started_ = true;
-    begin();
+    if (background_ != Background::Preparation)
+        begin();
 }
 
 std::unique_ptr<core::AtomicOutput> ConversionJob::takeOutput()
@@ -53,8 +73,55 @@ void ConversionJob::reportProgress(qint32 count)
 
 void ConversionJob::reportEnd(const core::Result<>& result)
 {
+    if (!result) {
+        end(result);
+        return;
+    }
+    runInBackground(Background::Check, [this] { return verify(writtenOutput_->contentPath()); });
+}
+
+void ConversionJob::end(const core::Result<>& result)
+{
     outcome_ = result;
     emit ended(result);
+}
+
+void ConversionJob::runInBackground(Background kind, std::function<core::Result<>()> work)
+{
+    background_ = kind;
+    const quint64 run = ++backgroundRuns_;
+    auto task = std::make_shared<std::packaged_task<core::Result<>()>>([this, run, work = std::move(work)] {
+        core::Result<> outcome = work();
+        // Handed on in this job's thread; a run whose outcome was already taken is passed over.
+        QMetaObject::invokeMethod(
+            this,
+            [this, run] {
+                if (run == backgroundRuns_ && background_ != Background::Nothing)
+                    backgroundWorkDone();
+            },
+            Qt::QueuedConnection);
+        return outcome;
+    });
+    backgroundOutcome_ = task->get_future();
+    QThreadPool::globalInstance()->start([task] { (*task)(); });
+}
+
+void ConversionJob::backgroundWorkDone()
+{
+    const Background kind = std::exchange(background_, Background::Nothing);
+    const core::Result<> outcome = backgroundOutcome_.get();
+    if (kind == Background::Check || !outcome)
+        end(outcome);
+    else if (started_)
+        begin();
+}
+
+void ConversionJob::finishBackgroundWork()
+{
+    if (background_ == Background::Nothing)
+        return;
+    backgroundOutcome_.wait();
+    background_ = Background::Nothing;
 }
 
 bool ConversionJob::Stamp::operator==(const Stamp& other) const

@@ -8,6 +8,8 @@
 #include <sys/types.h>
 
 #include <ctime>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -25,12 +27,15 @@ namespace tf::conversion {
 // its input is still the file it converts.
 //
 // The window's runs and tunefold-cli convert with the same jobs: a job opens its output,
-// converts, and checks the complete output against its input by the same rules for both.
+// converts, and checks the complete output against its input by the same rules for both; its
+// end is that of the check. The check, and the preparation of a job started ahead, run on a
+// thread of the pool, not on the caller's.
 //
 // A kind of job adds the component: it prepares it on input() into writtenOutput(), starts
 // it in begin(), hands its progress and its end to reportProgress() and reportEnd(), and
-// checks what it wrote in verify(). The component must be gone before the output: a job's
-// kind holds it in a member of its own, which goes before the output that the job holds here.
+// checks what it wrote in verify() (on a thread of the pool). The component must be gone
+// before the output: a job's kind holds it in a member of its own, which goes before the
+// output that the job holds here, and its destructor first calls finishBackgroundWork().
 class ConversionJob : public QObject
 {
     Q_OBJECT
@@ -41,15 +46,19 @@ public:
     // Opens the output and makes the component ready to convert input(); a failure: the
     // output's folder cannot be written or the component cannot read the input.
     core::Result<> prepare();
+    // Prepares on a thread of the pool while the caller goes on. start() may come at once:
+    // the component begins once it is ready, and a failure to prepare is the job's end.
+    void prepareInBackground();
+    // Waits for a preparation in the background to be over and hands on its outcome now:
+    // afterwards the job is prepared and started or has ended.
+    void finishPreparing();
     // The largest progress count, valid from prepare() on.
     virtual qint32 total() const = 0;
     // The input's audio length in milliseconds, valid from prepare() on.
     virtual qint64 lengthMs() const = 0;
-    // Starts the prepared component.
+    // Starts the prepared component, or, while it is prepared in the background, once it is
+    // ready.
     void start();
-    // Checks the complete output, readable at content, against the input as this job
-    // converted it.
-    virtual core::Result<> verify(const QString& content) const = 0;
 
     // The output, for the caller to check and name once the job has ended. The component goes
     // on writing into it until then: the caller keeps it until ended() or the job's end.
@@ -70,6 +79,7 @@ public:
 
 signals:
     void progress(qint32 count);
+    // The component has ended and its output has been checked; a failure of either.
     void ended(const tf::core::Result<>& result);
 
 protected:
@@ -77,9 +87,15 @@ protected:
     // it cannot read the input.
     virtual core::Result<> prepareComponent() = 0;
     virtual void begin() = 0;
+    // Checks the complete output, readable at content, against the input as this job
+    // converted it. Runs on a thread of the pool.
+    virtual core::Result<> verify(const QString& content) const = 0;
     core::AtomicOutput* writtenOutput() const { return writtenOutput_; }
     void reportProgress(qint32 count);
+    // The component's end: a success is checked before the job ends.
     void reportEnd(const core::Result<>& result);
+    // Waits for the work of this job on the pool, whose outcome is dropped.
+    void finishBackgroundWork();
 
 private:
     struct Stamp
@@ -92,11 +108,25 @@ private:
     };
     static Stamp stampOf(const QString& path);
 
+    enum class Background
+    {
+        Nothing,
+        Preparation,
+        Check
+    };
+    // Runs work on a thread of the pool; its outcome comes back to backgroundWorkDone().
+    void runInBackground(Background kind, std::function<core::Result<>()> work);
+    void backgroundWorkDone();
+    void end(const core::Result<>& result);
+
     QString input_;
     Stamp inputStamp_;
     std::unique_ptr<core::AtomicOutput> output_; // until taken
     core::AtomicOutput* writtenOutput_;
     bool started_ = false;
+    Background background_ = Background::Nothing;
+    quint64 backgroundRuns_ = 0;
+    std::future<core::Result<>> backgroundOutcome_;
     qint32 count_ = 0;
     std::optional<core::Result<>> outcome_;
 };

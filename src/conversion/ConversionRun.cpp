@@ -98,11 +98,11 @@ ConversionTarget ConversionRun::examine(const Entry& entry) const
     return ConversionTarget::examine(entry.text, skippedExtension(), outputExtension());
 }
 
-QList<ConversionRun::FileAhead> ConversionRun::filesAhead(int limit) const
+QList<ConversionRun::FileAhead> ConversionRun::filesAhead(int wanted) const
 {
     QList<FileAhead> files;
     QStringList replacedBefore; // by the files from the current one on
-    for (int p = position_; p < entries_.size() && files.size() < limit; ++p) {
+    for (int p = position_; p < entries_.size() && files.size() < wanted; ++p) {
         const ConversionTarget target = examine(entries_[p]);
         if (target.kind() == ConversionTarget::Kind::Fail)
             break;
@@ -112,7 +112,7 @@ QList<ConversionRun::FileAhead> ConversionRun::filesAhead(int limit) const
         if (replacedBefore.contains(QFileInfo(input).canonicalFilePath()))
             break;
         replacedBefore << ConversionTarget::replacedFile(target.output());
-        if (p > position_)
+        if (p > position_ && ahead_.count(p) == 0)
             files.append({p, input, target.output()});
     }
     return files;
@@ -144,22 +144,25 @@ core::Result<> ConversionRun::convertFile(const QString& input, const QString& t
     }
     if (!*ended)
         return *ended;
-    const core::Result<> checked = shown_->verify(output->contentPath());
-    if (!checked)
-        return checked;
     // The name is given in one step, replacing an existing file of that name.
     if (!output->commit())
         return core::Result<>::failure(QStringLiteral("the output cannot be put in place"));
     return {};
 }
 
-core::Result<> ConversionRun::prepareJob(const QString& input, std::unique_ptr<core::AtomicOutput>& output,
-                                   std::unique_ptr<ConversionJob>& job)
+std::unique_ptr<ConversionJob> ConversionRun::makeJob(const QString& input, std::unique_ptr<core::AtomicOutput> output)
 {
-    job = newJob(input, std::move(output));
+    std::unique_ptr<ConversionJob> job = newJob(input, std::move(output));
     ConversionJob* j = job.get();
     connect(j, &ConversionJob::progress, this, [this, j] { jobProgress(j); });
     connect(j, &ConversionJob::ended, this, [this, j] { jobEnded(j); });
+    return job;
+}
+
+core::Result<> ConversionRun::prepareJob(const QString& input, std::unique_ptr<core::AtomicOutput>& output,
+                                   std::unique_ptr<ConversionJob>& job)
+{
+    job = makeJob(input, std::move(output));
     return job->prepare();
 }
 
@@ -181,7 +184,7 @@ core::Result<> ConversionRun::startFile(const QString& input, std::unique_ptr<co
         startJob(*job, true);
     // What was done ahead otherwise than its turn would do it now is done ahead anew.
     for (auto it = ahead_.begin(); it != ahead_.end();)
-        it = it->second && !convertsAsNow(*it->second) ? ahead_.erase(it) : std::next(it);
+        it = !convertsAsNow(*it->second) ? ahead_.erase(it) : std::next(it);
     output = job->takeOutput();
     shown_ = std::move(job);
     showJob();
@@ -196,6 +199,8 @@ std::unique_ptr<ConversionJob> ConversionRun::takeJobAhead()
         job = std::move(it->second);
     // Files before this one were skipped at their turn.
     ahead_.erase(ahead_.begin(), ahead_.upper_bound(position_));
+    if (job)
+        job->finishPreparing();
     // A failure is left to the file's turn, which does it again; so is an input that has
     // changed since.
     if (job && ((job->outcome() && !*job->outcome()) || !job->inputUnchanged()))
@@ -208,30 +213,18 @@ void ConversionRun::workAhead()
     if (!running_)
         return;
     int working = shown_ && shown_->working() ? 1 : 0;
-    int kept = 0;
-    for (const auto& [position, job] : ahead_) {
-        if (job) {
-            ++kept;
-            working += job->outcome() ? 0 : 1;
-        }
-    }
-    if (working >= filesAtOnce_ || kept >= kMostFilesAhead || !mayWorkAhead())
+    for (const auto& [position, job] : ahead_)
+        working += job->outcome() ? 0 : 1;
+    const int kept = static_cast<int>(ahead_.size());
+    const int wanted = std::min(filesAtOnce_ - working, kMostFilesAhead - kept);
+    if (wanted <= 0 || !mayWorkAhead())
         return;
-    for (const FileAhead& file : filesAhead(kMostFilesAhead)) {
-        if (working >= filesAtOnce_ || kept >= kMostFilesAhead)
-            break;
-        if (ahead_.count(file.position))
-            continue;
-        auto output = std::make_unique<core::AtomicOutput>(file.target);
-        std::unique_ptr<ConversionJob> job;
-        if (prepareJob(file.input, output, job)) {
-            startJob(*job, false);
-            ++working;
-            ++kept;
-        } else {
-            job.reset();
-        }
-        // A file that could not start here is left to its turn.
+    for (const FileAhead& file : filesAhead(wanted)) {
+        // Prepared on the pool, and begun as soon as it is ready; one that fails is left to
+        // its turn, which does it again.
+        std::unique_ptr<ConversionJob> job = makeJob(file.input, std::make_unique<core::AtomicOutput>(file.target));
+        job->prepareInBackground();
+        startJob(*job, false);
         ahead_[file.position] = std::move(job);
     }
 }

@@ -111,10 +111,10 @@ private:
         QString input;
         QString target;
     };
-    // The next files after the current one, at most limit, that the run would convert if
-    // their turn came now; the list ends before a file that would end the run and before one
-    // that reads what an earlier file of the run writes.
-    QList<FileAhead> filesAhead(int limit) const;
+    // The next files after the current one that nothing was done ahead for yet, at most
+    // wanted, that the run would convert if their turn came now; the walk ends before a file
+    // that would end the run and before one that reads what an earlier file of the run writes.
+    QList<FileAhead> filesAhead(int wanted) const;
     // The position in the run of the file whose turn it is.
     int position() const { return position_; }
     QList<Entry> selectedEntries() const;
@@ -130,6 +130,8 @@ private:
     // The most files done ahead and kept for their turn.
     static constexpr int kMostFilesAhead = 32;
 
+    // A job for input on output, its progress and end followed.
+    std::unique_ptr<ConversionJob> makeJob(const QString& input, std::unique_ptr<core::AtomicOutput> output);
     // Prepares a job for input on output.
     core::Result<> prepareJob(const QString& input, std::unique_ptr<core::AtomicOutput>& output,
                         std::unique_ptr<ConversionJob>& job);
@@ -163,7 +165,7 @@ private:
     QString lastFailure_;
     int filesAtOnce_;
     std::unique_ptr<ConversionJob> shown_;
-    std::map<int, std::unique_ptr<ConversionJob>> ahead_; // by position; empty where it could not start
+    std::map<int, std::unique_ptr<ConversionJob>> ahead_; // by position
     QTimer displayInterval_;     // runs from a progress display until the next may come
     bool progressWaits_ = false; // progress came during the interval
 };

@@ -14,7 +14,10 @@ DecodingJob::DecodingJob(std::unique_ptr<codec::Player> decoder, QString input,
     connect(decoder_.get(), &codec::Player::ended, this, &DecodingJob::reportEnd);
 }
 
-DecodingJob::~DecodingJob() = default;
+DecodingJob::~DecodingJob()
+{
+    finishBackgroundWork();
+}
 
 core::Result<> DecodingJob::prepareComponent()
 {

@@ -22,14 +22,14 @@ public:
 
     qint32 total() const override;
     qint64 lengthMs() const override;
-    // The output must be a WAV file with the input's sample count and sample rate.
-    core::Result<> verify(const QString& content) const override;
     // The decoder, which describes the file from prepare() on.
     const codec::Player& decoder() const { return *decoder_; }
 
 private:
     core::Result<> prepareComponent() override;
     void begin() override;
+    // The output must be a WAV file with the input's sample count and sample rate.
+    core::Result<> verify(const QString& content) const override;
 
     std::unique_ptr<codec::Player> decoder_;
 };

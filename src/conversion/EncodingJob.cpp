@@ -14,7 +14,10 @@ EncodingJob::EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input,
     connect(encoder_.get(), &codec::Encoder::ended, this, &EncodingJob::reportEnd);
 }
 
-EncodingJob::~EncodingJob() = default;
+EncodingJob::~EncodingJob()
+{
+    finishBackgroundWork();
+}
 
 core::Result<> EncodingJob::prepareComponent()
 {

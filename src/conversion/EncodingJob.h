@@ -42,12 +42,12 @@ public:
     using ConversionJob::start;
     // Starts with settings instead of those it was made with.
     void start(const Settings& settings);
-    core::Result<> verify(const QString& content) const override;
     const Settings& settings() const { return settings_; } // those of the start
 
 private:
     core::Result<> prepareComponent() override;
     void begin() override;
+    core::Result<> verify(const QString& content) const override;
 
     std::unique_ptr<codec::Encoder> encoder_;
     Settings settings_;

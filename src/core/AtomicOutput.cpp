@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <optional>
 #include <thread>
 #include <unistd.h>
@@ -85,6 +86,14 @@ Result<> AtomicOutput::open()
     return {};
 }
 
+void AtomicOutput::startWriteBack()
+{
+    if (fd_ < 0 || !file_.flush())
+        return;
+    // Only a hint: where the system cannot, the sync writes all of it.
+    (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 QString AtomicOutput::contentPath()
 {
     if (fd_ < 0 || !file_.flush())
@@ -93,13 +102,39 @@ QString AtomicOutput::contentPath()
     return QStringLiteral("/proc/self/fd/") + QString::number(fd_);
 }
 
+Result<> AtomicOutput::sync()
+{
+    if (fd_ < 0)
+        return Result<>::failure(QStringLiteral("nothing was written"));
+    synced_.reset();
+    if (!file_.flush())
+        return Result<>::failure(file_.errorString());
+    struct stat st
+    {
+    };
+    if (::fsync(fd_) != 0 || ::fstat(fd_, &st) != 0)
+        return Result<>::failure(systemError(errno));
+    synced_ = std::make_pair(st.st_size, st.st_mtim);
+    return {};
+}
+
+bool AtomicOutput::syncedAsIs() const
+{
+    struct stat st
+    {
+    };
+    return synced_ && ::fstat(fd_, &st) == 0 && st.st_size == synced_->first &&
+           st.st_mtim.tv_sec == synced_->second.tv_sec && st.st_mtim.tv_nsec == synced_->second.tv_nsec;
+}
+
 Result<> AtomicOutput::commit()
 {
     if (fd_ < 0)
         return Result<>::failure(QStringLiteral("nothing was written"));
     if (!file_.flush())
         return fail(file_.errorString());
-    if (::fsync(fd_) != 0)
+    // A flush to the disk costs milliseconds even with nothing left to write.
+    if (!syncedAsIs() && ::fsync(fd_) != 0)
         return fail(systemError(errno));
     QString named = hiddenName_;
     if (named.isEmpty()) {

@@ -5,6 +5,12 @@
 #include <QFile>
 #include <QString>
 
+#include <sys/types.h>
+
+#include <ctime>
+#include <optional>
+#include <utility>
+
 namespace tf::core {
 
 // A file that is written whole or not at all. The content goes to an unnamed file in the
@@ -40,6 +46,12 @@ public:
     Result<> open();
     // Where the content is written (random access).
     QFileDevice& device() { return file_; }
+    // Hands what has been written so far to the disk without waiting for it, so that the
+    // sync that precedes naming the file finds little left to write.
+    void startWriteBack();
+    // Writes the content to the disk and waits for it: for the thread that writes it, once it
+    // is done, so that commit() (which would otherwise sync) costs its caller next to nothing.
+    Result<> sync();
     // A path that reads the content written so far, all of it flushed; "" when not open.
     QString contentPath();
     // Names the content target; fails (and abandons it) when it cannot be named.
@@ -51,12 +63,15 @@ public:
 
 private:
     Result<> fail(const QString& reason);
+    // The content has not changed (size, modification time) since sync().
+    bool syncedAsIs() const;
 
     QString target_;
     Existing existing_;
     QFile file_;
     int fd_ = -1;
     QString hiddenName_; // the named stand-in for an unnamed file, "" when unnamed
+    std::optional<std::pair<off_t, timespec>> synced_; // size and modification time at sync()
 };
 
 } // namespace tf::core

@@ -11,10 +11,6 @@
 
 using tf::core::AtomicOutput;
 
-namespace {
-
-} // namespace
-
 class TestAtomicOutput : public QObject
 {
     Q_OBJECT
@@ -48,6 +44,8 @@ private slots:
         AtomicOutput out(target);
         QVERIFY(out.open());
         QCOMPARE(out.device().write("new content"), 11);
+        // Synced by the writer, then written again: the name gets all of it.
+        QVERIFY(out.sync());
         QVERIFY(out.device().seek(0));
         QCOMPARE(out.device().write("N"), 1);
         // Readable whole before it has a name; the folder is as it was.
@@ -98,6 +96,7 @@ private slots:
         const auto missing = AtomicOutput(dir.filePath("no/such/folder/a.wav")).open();
         QVERIFY(!missing);
         QVERIFY(!missing.reason().isEmpty());
+        QVERIFY(!AtomicOutput(dir.filePath("unopened.wav")).sync());
 
         // A folder of the target's name stays, and nothing else is left.
         QVERIFY(QDir(dir.path()).mkdir("a.wav"));
