@@ -13,7 +13,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -145,6 +148,35 @@ RunFigures measureRun(Rig& r, const QStringList& inputs, conversion::ConversionR
                                     ? std::max(shortestDisplayIntervalMs, f.shortestDisplayIntervalMs)
                                     : std::min(shortestDisplayIntervalMs, f.shortestDisplayIntervalMs);
     return f;
+}
+
+// The mpg123 tool decoding files into WAV files, at most atOnce at a time: the wall time in ms,
+// or -1 when the tool is missing or fails.
+double mpg123Decoding(const QStringList& mp3s, const QString& folder, int atOnce)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("mpg123"));
+    if (tool.isEmpty())
+        return -1;
+    QElapsedTimer t;
+    t.start();
+    QList<QProcess*> running;
+    bool failed = false;
+    auto reap = [&](int keep) {
+        while (running.size() > keep) {
+            QProcess* p = running.takeFirst();
+            failed |= !p->waitForFinished(60000) || p->exitCode() != 0;
+            delete p;
+        }
+    };
+    for (int i = 0; i < mp3s.size(); ++i) {
+        reap(atOnce - 1);
+        auto* p = new QProcess;
+        p->start(tool, {QStringLiteral("-q"), QStringLiteral("-w"),
+                        QDir(folder).filePath(QStringLiteral("peer%1.wav").arg(i)), mp3s[i]});
+        running << p;
+    }
+    reap(0);
+    return failed ? -1 : static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
 void print(const char* op, double ours, const char* peer, double peerValue, const char* target)
@@ -340,18 +372,30 @@ int main(int argc, char** argv)
             decAheadGap = std::max(decAheadGap, f.largestGapMs);
         }
     };
+    // What this machine gives processes of the mpg123 tool on the same files, the same way.
+    double peerAtOnce = 0, peerOneByOne = 0;
+    auto mpg123Run = [&](int atOnce) {
+        const double ms = mpg123Decoding(batchMp3s, dir.path(), atOnce);
+        double& sum = atOnce == 1 ? peerOneByOne : peerAtOnce;
+        sum = ms < 0 || sum < 0 ? -1 : sum + ms;
+    };
     for (int round = 0; round < kRounds; ++round) {
         decodingBatchRun(1);
         decodingBatchRun(filesAtOnce);
         decodingBatchRun(filesAtOnce);
         decodingBatchRun(1);
+        for (const int atOnce : {1, filesAtOnce, filesAtOnce, 1})
+            mpg123Run(atOnce);
     }
+    const QByteArray peerRatio = peerAtOnce > 0 && peerOneByOne > 0
+                                     ? QByteArray("mpg123 -w processes=") + QByteArray::number(peerAtOnce / peerOneByOne, 'f', 3)
+                                     : QByteArray("mpg123 missing or failing");
     std::printf("BENCH decoding run, 8 x 60 s MP3 at 128 kbit/s, %d processors, %d files at once (mean) | "
                 "%.1f ms | one after the other=%.1f ms | <= 0.6 x one after the other on 2 processors\n",
                 QThread::idealThreadCount(), filesAtOnce, decAheadMs / (2 * kRounds),
                 decOneByOneMs / (2 * kRounds));
-    std::printf("BENCH decoding run on %d processors / one file after the other | %.3f | | <= 0.6\n",
-                QThread::idealThreadCount(), decAheadMs / decOneByOneMs);
+    std::printf("BENCH decoding run on %d processors / one file after the other | %.3f | %s | <= 0.6\n",
+                QThread::idealThreadCount(), decAheadMs / decOneByOneMs, peerRatio.constData());
     std::printf(
         "BENCH UI thread CPU during the decoding run on %d processors | %.2f %% of one core | | < 3 %%\n",
         QThread::idealThreadCount(), decAheadCpuShare * 100);

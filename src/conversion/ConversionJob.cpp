@@ -45,7 +45,8 @@ void ConversionJob::finishPreparing()
 void ConversionJob::start()
 {
     started_ = true;
-    if (background_ != Background::Preparation)
+    // A job whose preparation failed has ended with it.
+    if (background_ != Background::Preparation && !outcome_)
         begin();
 }
 

@@ -60,8 +60,8 @@ public:
     // ready.
     void start();
 
-    // The output, for the caller to check and name once the job has ended. The component goes
-    // on writing into it until then: the caller keeps it until ended() or the job's end.
+    // The output, for the caller to name once the job has ended. The component writes into it
+    // and the check reads it until then: the caller keeps it until ended() or the job's end.
     std::unique_ptr<core::AtomicOutput> takeOutput();
 
     const QString& input() const { return input_; }
@@ -69,7 +69,7 @@ public:
     qint32 count() const { return count_; }
     // The share of the work done, 0..1; 0 while the total is unknown.
     double done() const;
-    // The component's outcome, once it has ended.
+    // The job's outcome (the component's end, then the check), once it has ended.
     const std::optional<core::Result<>>& outcome() const { return outcome_; }
     // At work: started, and not yet ended.
     bool working() const { return started_ && !outcome_; }
