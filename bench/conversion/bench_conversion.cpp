@@ -69,6 +69,28 @@ struct RunFigures
     qint64 shortestDisplayIntervalMs = -1; // between two progress displays of a file at work; -1: none
 };
 
+// The UI thread's CPU time over the wall time of several runs of one kind: their mean share, and
+// the highest share of a single run.
+struct CpuShare
+{
+    double cpuMs = 0;
+    double wallMs = 0;
+    double highest = 0;
+    void add(double runCpuMs, double runWallMs)
+    {
+        cpuMs += runCpuMs;
+        wallMs += runWallMs;
+        highest = std::max(highest, runCpuMs / runWallMs);
+    }
+    double mean() const { return wallMs > 0 ? cpuMs / wallMs : 0; }
+    // "M % of one core (highest run H %)"
+    QByteArray text() const
+    {
+        return QByteArray::number(mean() * 100, 'f', 2) + " % of one core (highest run " +
+               QByteArray::number(highest * 100, 'f', 2) + " %)";
+    }
+};
+
 // Over every run measured: the shortest time between two progress displays of a file at work.
 qint64 shortestDisplayIntervalMs = -1;
 
@@ -212,7 +234,7 @@ int main(int argc, char** argv)
     // Alone and run alternate in the order A B B A each round, so that a change in the load of
     // the machine meanwhile weighs on both sides alike; the sums are compared.
     double encAlone = 0, decAlone = 0, encRunMs = 0, decRunMs = 0;
-    double encCpuShare = 0, decCpuShare = 0, decAloneCpu = 0;
+    CpuShare encCpuShare, decCpuShare, decAloneCpu;
     qint64 encGap = 0, decGap = 0;
     int failures = 0;
     auto encoderAlone = [&] {
@@ -231,7 +253,7 @@ int main(int argc, char** argv)
         const RunFigures e = measureRun(r, wavs, r.encoding);
         failures += e.failures;
         encRunMs += e.wallMs;
-        encCpuShare = std::max(encCpuShare, e.uiCpuMs / e.wallMs);
+        encCpuShare.add(e.uiCpuMs, e.wallMs);
         encGap = std::max(encGap, e.largestGapMs);
     };
     auto playerAlone = [&] {
@@ -245,18 +267,19 @@ int main(int argc, char** argv)
         }
         const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
         decAlone += ms;
-        decAloneCpu = std::max(decAloneCpu, (threadCpuMs() - cpu0) / ms);
+        decAloneCpu.add(threadCpuMs() - cpu0, ms);
     };
     // Decoding writes toneN.wav over the inputs of the encoding run, from the MP3s.
     auto decodingRun = [&] {
         const RunFigures d = measureRun(r, mp3s, r.decoding);
         failures += d.failures;
         decRunMs += d.wallMs;
-        decCpuShare = std::max(decCpuShare, d.uiCpuMs / d.wallMs);
+        decCpuShare.add(d.uiCpuMs, d.wallMs);
         decGap = std::max(decGap, d.largestGapMs);
     };
     encodingRun(); // makes the MP3 files and warms the caches
     encRunMs = 0;
+    encCpuShare = CpuShare();
     for (int round = 0; round < kRounds; ++round) {
         encoderAlone();
         encodingRun();
@@ -278,15 +301,13 @@ int main(int argc, char** argv)
     print("decoding run, 10 x 30 s MP3 (mean)", decRun.wallMs, "player alone", decAlone,
           "<= 1.05 x player alone");
     std::printf("BENCH decoding run / player alone | %.3f | | <= 1.05\n", decRun.wallMs / decAlone);
-    std::printf("BENCH UI thread CPU during encoding run | %.2f %% of one core | | < 3 %%\n",
-                encCpuShare * 100);
-    std::printf("BENCH UI thread CPU during decoding run | %.2f %% of one core | | < 3 %%\n",
-                decCpuShare * 100);
-    std::printf("BENCH UI thread CPU, player alone | %.2f %% of one core | | (the player's own share)\n",
-                decAloneCpu * 100);
+    std::printf("BENCH UI thread CPU during encoding run | %s | | < 3 %%\n", encCpuShare.text().constData());
+    std::printf("BENCH UI thread CPU during decoding run | %s | | < 3 %%\n", decCpuShare.text().constData());
+    std::printf("BENCH UI thread CPU, player alone | %s | | (the player's own share)\n",
+                decAloneCpu.text().constData());
     std::printf(
         "BENCH UI thread CPU of the decoding run beyond the player's | %.2f %% of one core | | < 3 %%\n",
-        std::max(0.0, decCpuShare - decAloneCpu) * 100);
+        std::max(0.0, decCpuShare.mean() - decAloneCpu.mean()) * 100);
     std::printf("BENCH largest gap between progress updates, encoding | %lld ms | | <= 100 ms\n",
                 static_cast<long long>(encGap));
     std::printf("BENCH largest gap between progress updates, decoding | %lld ms | | <= 100 ms\n",
@@ -316,7 +337,8 @@ int main(int argc, char** argv)
         batch << path;
     }
     const int filesAtOnce = conversion::EncodingRun::filesAtOnceOnThisMachine();
-    double oneByOneMs = 0, aheadMs = 0, aheadCpuShare = 0, oneByOneCpuShare = 0;
+    double oneByOneMs = 0, aheadMs = 0;
+    CpuShare aheadCpuShare, oneByOneCpuShare;
     qint64 aheadGap = 0;
     auto batchRun = [&](int atOnce) {
         r.encoding.setFilesAtOnce(atOnce);
@@ -324,10 +346,10 @@ int main(int argc, char** argv)
         failures += f.failures;
         if (atOnce == 1) {
             oneByOneMs += f.wallMs;
-            oneByOneCpuShare = std::max(oneByOneCpuShare, f.uiCpuMs / f.wallMs);
+            oneByOneCpuShare.add(f.uiCpuMs, f.wallMs);
         } else {
             aheadMs += f.wallMs;
-            aheadCpuShare = std::max(aheadCpuShare, f.uiCpuMs / f.wallMs);
+            aheadCpuShare.add(f.uiCpuMs, f.wallMs);
             aheadGap = std::max(aheadGap, f.largestGapMs);
         }
     };
@@ -343,12 +365,10 @@ int main(int argc, char** argv)
                 oneByOneMs / (2 * kRounds));
     std::printf("BENCH encoding run on %d processors / one file after the other | %.3f | | <= 0.6\n",
                 QThread::idealThreadCount(), aheadMs / oneByOneMs);
-    std::printf("BENCH UI thread CPU during the encoding run one file after the other | %.2f %% of one core | "
-                "| < 3 %%\n",
-                oneByOneCpuShare * 100);
-    std::printf(
-        "BENCH UI thread CPU during the encoding run on %d processors | %.2f %% of one core | | < 3 %%\n",
-        QThread::idealThreadCount(), aheadCpuShare * 100);
+    std::printf("BENCH UI thread CPU during the encoding run one file after the other | %s | | < 3 %%\n",
+                oneByOneCpuShare.text().constData());
+    std::printf("BENCH UI thread CPU during the encoding run on %d processors | %s | | < 3 %%\n",
+                QThread::idealThreadCount(), aheadCpuShare.text().constData());
     std::printf(
         "BENCH largest gap between progress updates, encoding on %d processors | %lld ms | | < 100 ms\n",
         QThread::idealThreadCount(), static_cast<long long>(aheadGap));
@@ -357,7 +377,8 @@ int main(int argc, char** argv)
     QStringList batchMp3s;
     for (const QString& w : batch)
         batchMp3s << w.left(w.size() - 4) + QStringLiteral(".mp3");
-    double decOneByOneMs = 0, decAheadMs = 0, decAheadCpuShare = 0, decOneByOneCpuShare = 0;
+    double decOneByOneMs = 0, decAheadMs = 0;
+    CpuShare decAheadCpuShare, decOneByOneCpuShare;
     qint64 decAheadGap = 0;
     auto decodingBatchRun = [&](int atOnce) {
         r.decoding.setFilesAtOnce(atOnce);
@@ -365,10 +386,10 @@ int main(int argc, char** argv)
         failures += f.failures;
         if (atOnce == 1) {
             decOneByOneMs += f.wallMs;
-            decOneByOneCpuShare = std::max(decOneByOneCpuShare, f.uiCpuMs / f.wallMs);
+            decOneByOneCpuShare.add(f.uiCpuMs, f.wallMs);
         } else {
             decAheadMs += f.wallMs;
-            decAheadCpuShare = std::max(decAheadCpuShare, f.uiCpuMs / f.wallMs);
+            decAheadCpuShare.add(f.uiCpuMs, f.wallMs);
             decAheadGap = std::max(decAheadGap, f.largestGapMs);
         }
     };
@@ -396,12 +417,10 @@ int main(int argc, char** argv)
                 decOneByOneMs / (2 * kRounds));
     std::printf("BENCH decoding run on %d processors / one file after the other | %.3f | %s | <= 0.6\n",
                 QThread::idealThreadCount(), decAheadMs / decOneByOneMs, peerRatio.constData());
-    std::printf(
-        "BENCH UI thread CPU during the decoding run on %d processors | %.2f %% of one core | | < 3 %%\n",
-        QThread::idealThreadCount(), decAheadCpuShare * 100);
-    std::printf("BENCH UI thread CPU during the decoding run one file after the other | %.2f %% of one core | "
-                "| < 3 %%\n",
-                decOneByOneCpuShare * 100);
+    std::printf("BENCH UI thread CPU during the decoding run on %d processors | %s | | < 3 %%\n",
+                QThread::idealThreadCount(), decAheadCpuShare.text().constData());
+    std::printf("BENCH UI thread CPU during the decoding run one file after the other | %s | | < 3 %%\n",
+                decOneByOneCpuShare.text().constData());
     std::printf(
         "BENCH largest gap between progress updates, decoding on %d processors | %lld ms | | < 100 ms\n",
         QThread::idealThreadCount(), static_cast<long long>(decAheadGap));
