@@ -66,7 +66,6 @@ struct RunFigures
     double uiCpuMs = 0;
     qint64 largestGapMs = 0;
     int failures = 0;
-    qint64 shortestDisplayIntervalMs = -1; // between two progress displays of a file at work; -1: none
 };
 
 // The UI thread's CPU time over the wall time of several runs of one kind: their mean share, and
@@ -91,7 +90,8 @@ struct CpuShare
     }
 };
 
-// Over every run measured: the shortest time between two progress displays of a file at work.
+// Over every run measured: the shortest time between two progress displays of a file at work;
+// -1 while there was none.
 qint64 shortestDisplayIntervalMs = -1;
 
 struct Rig
@@ -143,8 +143,8 @@ RunFigures measureRun(Rig& r, const QStringList& inputs, conversion::ConversionR
         if (shown && value != lastValue) {
             if (run.fileInWork() && sinceValueChange.isValid()) {
                 const qint64 interval = sinceValueChange.elapsed();
-                if (f.shortestDisplayIntervalMs < 0 || interval < f.shortestDisplayIntervalMs)
-                    f.shortestDisplayIntervalMs = interval;
+                if (shortestDisplayIntervalMs < 0 || interval < shortestDisplayIntervalMs)
+                    shortestDisplayIntervalMs = interval;
             }
             sinceValueChange.start();
         }
@@ -166,9 +166,6 @@ RunFigures measureRun(Rig& r, const QStringList& inputs, conversion::ConversionR
     f.failures = static_cast<int>(r.messages.shown().size());
     r.messages.clear();
     QObject::disconnect(conn);
-    shortestDisplayIntervalMs = f.shortestDisplayIntervalMs < 0 || shortestDisplayIntervalMs < 0
-                                    ? std::max(shortestDisplayIntervalMs, f.shortestDisplayIntervalMs)
-                                    : std::min(shortestDisplayIntervalMs, f.shortestDisplayIntervalMs);
     return f;
 }
 

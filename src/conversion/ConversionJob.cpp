@@ -2,17 +2,14 @@
 
 #include "core/AtomicOutput.h"
 
-#include <QFile>
 #include <QThreadPool>
-
-#include <sys/stat.h>
 
 #include <utility>
 
 namespace tf::conversion {
 
 ConversionJob::ConversionJob(QString input, std::unique_ptr<core::AtomicOutput> output)
-    : input_(std::move(input)), inputStamp_(stampOf(input_)), output_(std::move(output)),
+    : input_(std::move(input)), inputStamp_(core::FileStamp::of(input_)), output_(std::move(output)),
       writtenOutput_(output_.get())
 {
 }
@@ -63,7 +60,7 @@ double ConversionJob::done() const
 
 bool ConversionJob::inputUnchanged() const
 {
-    return stampOf(input_) == inputStamp_;
+    return core::FileStamp::of(input_) == inputStamp_;
 }
 
 void ConversionJob::reportProgress(qint32 count)
@@ -123,22 +120,6 @@ void ConversionJob::finishBackgroundWork()
         return;
     backgroundOutcome_.wait();
     background_ = Background::Nothing;
-}
-
-bool ConversionJob::Stamp::operator==(const Stamp& other) const
-{
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-}
-
-ConversionJob::Stamp ConversionJob::stampOf(const QString& path)
-{
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
 } // namespace tf::conversion

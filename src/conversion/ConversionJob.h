@@ -1,13 +1,11 @@
 #pragma once
 
+#include "core/FileStamp.h"
 #include "core/Result.h"
 
 #include <QObject>
 #include <QString>
 
-#include <sys/types.h>
-
-#include <ctime>
 #include <functional>
 #include <future>
 #include <memory>
@@ -98,16 +96,6 @@ protected:
     void finishBackgroundWork();
 
 private:
-    struct Stamp
-    {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = -1;
-        timespec modified{};
-        bool operator==(const Stamp& other) const;
-    };
-    static Stamp stampOf(const QString& path);
-
     enum class Background
     {
         Nothing,
@@ -120,7 +108,7 @@ private:
     void end(const core::Result<>& result);
 
     QString input_;
-    Stamp inputStamp_;
+    core::FileStamp inputStamp_;
     std::unique_ptr<core::AtomicOutput> output_; // until taken
     core::AtomicOutput* writtenOutput_;
     bool started_ = false;

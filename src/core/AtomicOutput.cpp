@@ -2,14 +2,13 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <optional>
-#include <thread>
 #include <unistd.h>
 
 namespace tf::core {
@@ -109,22 +108,15 @@ Result<> AtomicOutput::sync()
     synced_.reset();
     if (!file_.flush())
         return Result<>::failure(file_.errorString());
-    struct stat st
-    {
-    };
-    if (::fsync(fd_) != 0 || ::fstat(fd_, &st) != 0)
+    if (::fsync(fd_) != 0)
         return Result<>::failure(systemError(errno));
-    synced_ = std::make_pair(st.st_size, st.st_mtim);
+    synced_ = FileStamp::ofDescriptor(fd_);
     return {};
 }
 
 bool AtomicOutput::syncedAsIs() const
 {
-    struct stat st
-    {
-    };
-    return synced_ && ::fstat(fd_, &st) == 0 && st.st_size == synced_->first &&
-           st.st_mtim.tv_sec == synced_->second.tv_sec && st.st_mtim.tv_nsec == synced_->second.tv_nsec;
+    return synced_ && synced_->size >= 0 && *synced_ == FileStamp::ofDescriptor(fd_);
 }
 
 Result<> AtomicOutput::commit()
@@ -153,7 +145,7 @@ Result<> AtomicOutput::commit()
     }
     // The file the name held so far, kept open through the rename: the file system frees its
     // blocks when the last reference goes, and that is then the release below, on a thread of
-    // its own, rather than the rename on the caller's (freeing a large file takes milliseconds).
+    // the pool, rather than the rename on the caller's (freeing a large file takes milliseconds).
     const int replaced = ::open(QFile::encodeName(target_).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     // One step: the target's name holds the old file or the new one, never a part.
     if (std::rename(QFile::encodeName(named).constData(), QFile::encodeName(target_).constData()) != 0) {
@@ -165,7 +157,7 @@ Result<> AtomicOutput::commit()
         return fail(systemError(error));
     }
     if (replaced >= 0)
-        std::thread([replaced] { ::close(replaced); }).detach();
+        QThreadPool::globalInstance()->start([replaced] { ::close(replaced); });
     hiddenName_.clear();
     file_.close();
     ::close(fd_);

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "core/FileStamp.h"
 #include "core/Result.h"
 
 #include <QFile>
 #include <QString>
 
-#include <sys/types.h>
-
-#include <ctime>
 #include <optional>
-#include <utility>
 
 namespace tf::core {
 
@@ -71,7 +68,7 @@ private:
     QFile file_;
     int fd_ = -1;
     QString hiddenName_; // the named stand-in for an unnamed file, "" when unnamed
-    std::optional<std::pair<off_t, timespec>> synced_; // size and modification time at sync()
+    std::optional<FileStamp> synced_; // the content as sync() left it
 };
 
 } // namespace tf::core
