@@ -23,6 +23,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <functional>
 
 using namespace tf;
 using namespace tf::engine;
@@ -40,6 +41,8 @@ struct Rig : ComponentWatch<codec::Player>, test::EngineRig
                                made.append(decoder.get());
                                QObject::connect(decoder.get(), &codec::Player::progress,
                                                 [this] { look(controls); });
+                               if (whenMade)
+                                   whenMade(*decoder);
                                return decoder;
                            },
                            {},
@@ -48,6 +51,8 @@ struct Rig : ComponentWatch<codec::Player>, test::EngineRig
         decoding.setFilesAtOnce(filesAtOnce);
         QObject::connect(&controls, &core::MainControls::changed, [this] { look(controls); });
     }
+
+    std::function<void(codec::Player&)> whenMade; // each decoder the run makes, as it is made
 };
 
 // A stereo tone at 44.1 kHz encoded as the encoder's command line would, with its Info frame.
@@ -175,20 +180,23 @@ private slots:
     {
         QTemporaryDir dir, alone;
         Rig r(2);
-        QVERIFY(makeMp3(dir.filePath("1.mp3"), 10.0));
+        QVERIFY(makeMp3(dir.filePath("1.mp3"), 60.0));
         QVERIFY(makeMp3(dir.filePath("2.mp3"), 0.5, 440.0));
         QVERIFY(makeMp3(alone.filePath("2.mp3"), 1.5, 880.0, test::Mp3Encoding().in(test::Mp3Encoding::Mode::Mono)));
         r.add(dir.filePath("1.mp3"));
         r.add(dir.filePath("2.mp3"));
         bool rewritten = false;
-        QObject::connect(&r.controls, &core::MainControls::changed, [&] {
-            // Another program writes 2.mp3 anew while 1.mp3 is shown and 2.mp3 waits, decoded.
-            if (!rewritten && r.displays.size() == 1 && !r.controls.statusText().isEmpty() &&
-                r.made.size() >= 2 && r.made[1] && !r.made[1]->isBusy()) {
-                rewritten = true;
-                writeText(dir.filePath("2.mp3"), test::fileContents(alone.filePath("2.mp3")));
-            }
-        });
+        r.whenMade = [&](codec::Player& decoder) {
+            if (r.made.size() != 2)
+                return;
+            // Another program writes 2.mp3 anew once it is decoded, while 1.mp3 is shown.
+            QObject::connect(&decoder, &codec::Player::ended, [&] {
+                if (!rewritten && r.displays.size() == 1) {
+                    rewritten = true;
+                    writeText(dir.filePath("2.mp3"), test::fileContents(alone.filePath("2.mp3")));
+                }
+            });
+        };
         r.decoding.run();
         QVERIFY(rewritten);
         QVERIFY2(r.messages.shown().isEmpty(), qPrintable(r.decoding.lastFailure()));
