@@ -1,0 +1,69 @@
+#include "core/FileNameBytes.h"
+
+#include <QTest>
+
+namespace fileNames = tf::core::fileNames;
+
+class TestFileNameBytes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QByteArray>("shown"); // UTF-8
+        QTest::newRow("ascii") << QByteArray("/music/a b'c\".wav") << false
+                               << QByteArray("/music/a b'c\".wav");
+        QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9 \xe2\x82\xac.wav") << false
+                               << QByteArray("caf\xc3\xa9 \xe2\x82\xac.wav");
+        // U+10080: its second surrogate lies in the range that carries foreign bytes.
+        QTest::newRow("four-byte character")
+            << QByteArray("\xf0\x90\x82\x80.wav") << false << QByteArray("\xf0\x90\x82\x80.wav");
+        QTest::newRow("latin-1 byte") << QByteArray("caf\xe9.wav") << true << QByteArray("caf\\xE9.wav");
+        QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf"
+                                                      "b")
+                                        << true << QByteArray("a\\xC0\\xAFb");
+        QTest::newRow("encoded surrogate")
+            << QByteArray("\xed\xa0\x80") << true << QByteArray("\\xED\\xA0\\x80");
+        QTest::newRow("above U+10FFFF")
+            << QByteArray("\xf5\x80\x80\x80") << true << QByteArray("\\xF5\\x80\\x80\\x80");
+        QTest::newRow("cut sequence at the end")
+            << QByteArray("x\xe2\x82") << true << QByteArray("x\\xE2\\x82");
+        QTest::newRow("stray continuation") << QByteArray("\x80"
+                                                          "a")
+                                            << true << QByteArray("\\x80a");
+        QTest::newRow("foreign beside a four-byte character")
+            << QByteArray("\xf0\x90\x82\x80\xff") << true << QByteArray("\xf0\x90\x82\x80\\xFF");
+        QTest::newRow("newline") << QByteArray("a\nb.wav") << false << QByteArray("a\nb.wav");
+        QTest::newRow("empty") << QByteArray() << false << QByteArray();
+    }
+
+    // Every name comes back as the same bytes; valid UTF-8 reads as Qt reads it.
+    void roundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, foreign);
+        QFETCH(QByteArray, shown);
+        const QString name = fileNames::fromBytes(bytes);
+        QCOMPARE(fileNames::toBytes(name), bytes);
+        QCOMPARE(fileNames::hasForeignBytes(name), foreign);
+        QCOMPARE(fileNames::shown(name), QString::fromUtf8(shown));
+        if (!foreign)
+            QCOMPARE(name, QString::fromUtf8(bytes));
+    }
+
+    // Every byte value alone and after a lead byte round-trips.
+    void everyBytePair()
+    {
+        for (int first = 0; first < 256; ++first) {
+            for (int second = 0; second < 256; ++second) {
+                const QByteArray bytes{static_cast<char>(first), static_cast<char>(second)};
+                QCOMPARE(fileNames::toBytes(fileNames::fromBytes(bytes)), bytes);
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileNameBytes)
+#include "test_file_name_bytes.moc"
