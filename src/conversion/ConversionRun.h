@@ -33,7 +33,7 @@ class ConversionJob;
 // The frame that the encoding and the decoding run share: the refusal while an MP3 file
 // plays, the walk over the entries selected at the start with the skips by selection,
 // extension and existence at each file's turn, the disabling and restoring of the list and
-// buttons, and the error message.
+// buttons, and the error message (its details name the file and the reason).
 //
 // Each file is written by the run's component into an unnamed file in the target folder,
 // checked, and only then named; a failure drops it, so no partial output is ever left and an
@@ -59,7 +59,8 @@ public:
     // second start from the menu during a run).
     void run();
     bool isRunning() const { return running_; }
-    // Why the last run ended in its error message ("" when it did not).
+    // Why the last run ended in its error message, "<file>: <reason>" ("" when it did not); the
+    // message shows it as its details.
     QString lastFailure() const { return lastFailure_; }
     // The shown file's component is at work.
     bool fileInWork() const;
@@ -85,7 +86,8 @@ protected:
     virtual QString outputExtension() const = 0;  // with the dot
     virtual QString failureMessage() const = 0;
     // A job of the run's component for input, writing into output (opened), not yet prepared.
-    virtual std::unique_ptr<ConversionJob> newJob(const QString& input, std::unique_ptr<core::AtomicOutput> output) = 0;
+    virtual std::unique_ptr<ConversionJob> newJob(const QString& input,
+                                                  std::unique_ptr<core::AtomicOutput> output) = 0;
     // The turn of a file begins, its job prepared or done ahead: reads what the turn converts
     // with. A failure ends the run.
     virtual core::Result<> turnBegins() { return {}; }
@@ -134,7 +136,7 @@ private:
     std::unique_ptr<ConversionJob> makeJob(const QString& input, std::unique_ptr<core::AtomicOutput> output);
     // Prepares a job for input on output.
     core::Result<> prepareJob(const QString& input, std::unique_ptr<core::AtomicOutput>& output,
-                        std::unique_ptr<ConversionJob>& job);
+                              std::unique_ptr<ConversionJob>& job);
     // Starts the file whose turn it is, with what was done ahead for it where that can stand
     // for it; output comes back as the job's output. A failure: nothing was started.
     core::Result<> startFile(const QString& input, std::unique_ptr<core::AtomicOutput>& output);

@@ -41,6 +41,15 @@ public:
     {
         show(text, title, icon, MsgButtons::Ok);
     }
+
+    // A box with an OK button whose details, a longer text the user can unfold below the
+    // message ("Show Details..."), say more than the message: which file and why. By default
+    // the ordinary box, without the details.
+    virtual void showWithDetails(const QString& text, const QString& /*details*/, const QString& title,
+                                 MsgIcon icon)
+    {
+        show(text, title, icon, MsgButtons::Ok);
+    }
 };
 
 } // namespace tf::platform

@@ -47,6 +47,16 @@ MsgAnswer QtMessageBoxes::show(const QString& text, const QString& title, MsgIco
     return MsgAnswer::Ok;
 }
 
+void QtMessageBoxes::showWithDetails(const QString& text, const QString& details, const QString& title,
+                                     MsgIcon icon)
+{
+    QMessageBox box(QApplication::activeWindow());
+    prepare(box, text, title, icon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setDetailedText(details);
+    box.exec();
+}
+
 void QtMessageBoxes::showAboveAll(const QString& text, const QString& title, MsgIcon icon)
 {
     QMessageBox box(QApplication::activeWindow());

@@ -11,6 +11,8 @@ class QtMessageBoxes : public MessageBoxes
 public:
     MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override;
     void showAboveAll(const QString& text, const QString& title, MsgIcon icon) override;
+    void showWithDetails(const QString& text, const QString& details, const QString& title,
+                         MsgIcon icon) override;
 };
 
 } // namespace tf::platform

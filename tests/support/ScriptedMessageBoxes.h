@@ -20,10 +20,13 @@ public:
         MsgIcon icon;
         MsgButtons buttons;
         bool aboveAll = false; // shown with showAboveAll()
+        QString details;       // given with showWithDetails(), recorded after whileShown has run
     };
 
     MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override;
     void showAboveAll(const QString& text, const QString& title, MsgIcon icon) override;
+    void showWithDetails(const QString& text, const QString& details, const QString& title,
+                         MsgIcon icon) override;
 
     void queueAnswer(MsgAnswer a) { answers_.append(a); }
     const QList<Shown>& shown() const { return shown_; }

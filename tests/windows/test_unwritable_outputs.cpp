@@ -1,6 +1,7 @@
 // Outputs that cannot be written: a read-only folder, a full file system, an input removed
-// while it is converted. The run shows its message, leaves no partial output, and an existing
-// file of the output's name survives unchanged.
+// while it is converted. The run shows its message with the file and the reason as its
+// details, leaves no partial output, and an existing file of the output's name survives
+// unchanged.
 #include "Mp3Fixture.h"
 #include "OpenedTagEditor.h"
 #include "ScriptedServices.h"
@@ -114,6 +115,9 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].text, encode ? conversion::EncodingRun::kFailureMessage
                                                   : conversion::DecodingRun::kFailureMessage);
+        // The file and the reason, behind "Show Details...".
+        QCOMPARE(messages.shown()[0].details, failure);
+        QVERIFY(failure.startsWith(input + QStringLiteral(": ")) && failure.size() > input.size() + 2);
         QCOMPARE(test::fileContents(output), kPrecious);
         if (!during) {
             QCOMPARE(test::filesIn(dir), before);
