@@ -3,14 +3,19 @@
 #include "platform/WindowStacking.h"
 #include "widgets/FixedWindowSize.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QWindow>
 
 namespace tf::widgets {
 
 ChildWindow::ChildWindow(QWidget* owner, Qt::WindowFlags extraFlags)
-    : QWidget(nullptr, Qt::Window | extraFlags), owner_(owner)
+    : QWidget(nullptr, Qt::Window | extraFlags), owner_(owner),
+      escape_(new QShortcut(QKeySequence(Qt::Key_Escape), this))
 {
+    escape_->setEnabled(false);
+    connect(escape_, &QShortcut::activated, this, &ChildWindow::escapePressed);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     new FixedWindowSize(this);
@@ -38,6 +43,26 @@ void ChildWindow::setClosable(bool closable)
     f.setFlag(Qt::WindowCloseButtonHint, closable);
     f.setFlag(Qt::WindowSystemMenuHint, closable);
     setWindowFlags(f);
+}
+
+void ChildWindow::setCancelButton(QAbstractButton* button)
+{
+    cancelButton_ = button;
+    escape_->setEnabled(true);
+}
+
+void ChildWindow::closeOnEscape()
+{
+    closesOnEscape_ = true;
+    escape_->setEnabled(true);
+}
+
+void ChildWindow::escapePressed()
+{
+    if (cancelButton_)
+        cancelButton_->click();
+    else if (closesOnEscape_)
+        close();
 }
 
 void ChildWindow::closeFromProgram()

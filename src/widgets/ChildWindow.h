@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
+class QShortcut;
+
 namespace tf::widgets {
 
 // The child-window pattern of the main window: open() shows the child without waiting,
@@ -14,6 +17,10 @@ namespace tf::widgets {
 //
 // closable(false) removes the title bar's close button and refuses close requests that do not
 // come from the program (the window manager's close, Alt+F4); closeFromProgram() closes it.
+//
+// Escape is left to the window unless it says what the key does: click its cancel button
+// (setCancelButton()) or close it as its close button does (closeOnEscape()). Either takes
+// the key before the control that has the focus sees it.
 class ChildWindow : public QWidget
 {
     Q_OBJECT
@@ -23,6 +30,8 @@ public:
 
     void open(); // show, disable the owner, topmost
     void setClosable(bool closable);
+    void setCancelButton(QAbstractButton* button); // Escape clicks it
+    void closeOnEscape();
     void closeFromProgram(); // closes even when not closable
     QWidget* owner() const { return owner_; }
     void enableOwner(); // enables the owner now (also done on close)
@@ -37,7 +46,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void escapePressed();
+
     QPointer<QWidget> owner_;
+    QShortcut* escape_; // off until the window says what Escape does
+    QPointer<QAbstractButton> cancelButton_;
+    bool closesOnEscape_ = false;
     bool closable_ = true;
     bool closingFromProgram_ = false;
 };

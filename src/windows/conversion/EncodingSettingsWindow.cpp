@@ -161,6 +161,7 @@ EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings&
     cancelButton->setAutoDefault(true);
     connect(okButton, &QPushButton::clicked, this, &EncodingSettingsWindow::ok);
     connect(cancelButton, &QPushButton::clicked, this, &EncodingSettingsWindow::cancel);
+    setCancelButton(cancelButton); // Escape cancels
 
     // The design selection, before the stored values are applied.
     bitrates_[static_cast<size_t>(EncodingSettings::kDefaultBitrateRow - 1)]->setChecked(true);

@@ -16,8 +16,8 @@ namespace tf::windows {
 // (half or full) shown from and stored into EncodingSettings. Each window is loaded afresh by
 // the "Confi&guration" command: construct it (which loads the stored values, writing a default
 // for a missing key) and call open(). It has no close button and ignores the window manager's
-// close; only OK (writes both keys) and Cancel (writes nothing) leave it, enabling the owner
-// again. It deletes itself when closed.
+// close; only OK (writes both keys) and Cancel or Escape (write nothing) leave it, enabling the
+// owner again. It deletes itself when closed.
 //
 // Each of the two option groups keeps the keyboard of an option group: Tab enters it on its
 // selected option, the arrow keys move the selection with the focus, and the focus is drawn

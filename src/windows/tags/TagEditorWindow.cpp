@@ -1,7 +1,7 @@
 #include "windows/tags/TagEditorWindow.h"
 
-#include "platform/MessageBoxes.h"
 #include "core/ProgramIdentity.h"
+#include "platform/MessageBoxes.h"
 #include "tags/TagFieldRules.h"
 #include "widgets/ClassicLook.h"
 #include "windows/tags/Windows1252Validator.h"
@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
-
 
 namespace tf::windows {
 
@@ -70,6 +69,7 @@ TagEditorWindow::TagEditorWindow(QWidget* mainWindow, const QString& path, platf
     setWindowTitle(texts::kWindowCaption);
     // The design's outer size, used as the inner size: the controls reach down to 2910 twips.
     setFixedSize(widgets::twips::size(6855, 2985));
+    closeOnEscape(); // as the title bar's close button: nothing is written
     buildControls();
     load(path);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
