@@ -1,5 +1,6 @@
 #include "widgets/FixedWindowSize.h"
 
+#include "platform/WindowFrame.h"
 #include "platform/WindowStacking.h"
 
 #include <QEvent>
@@ -18,16 +19,26 @@ bool isFixed(const QWidget* w)
 }
 } // namespace
 
-FixedWindowSize::FixedWindowSize(QWidget* window) : QObject(window), window_(window)
+FixedWindowSize::FixedWindowSize(QWidget* window)
+    : QObject(window), window_(window), nativeWayland_(platform::nativeWayland())
 {
-    if (platform::nativeWayland())
-        window_->installEventFilter(this);
+    window_->installEventFilter(this);
 }
 
 bool FixedWindowSize::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != window_ || !isFixed(window_))
         return QObject::eventFilter(watched, event);
+    if (!nativeWayland_) {
+        // Each show may come with a new native window, or with Qt's hints written anew: asked
+        // before the window is mapped, and again once it is, since Qt makes the X window anew
+        // as it maps it after a change of some flags (staying on top).
+        if (event->type() == QEvent::Show) {
+            platform::askForFixedFrame(window_);
+            QTimer::singleShot(0, window_, [w = window_] { platform::askForFixedFrame(w); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Show:
         // Each show may come with a new native window (a change of flags makes one).

@@ -15,7 +15,10 @@ namespace tf::widgets {
 // ends the program. So on Wayland the window's native maximum size is left open, a maximised
 // or full-screen state is given back at once (the compositor then restores the normal size),
 // and any other resize the compositor asks for is answered with the fixed size. The widget's
-// own minimum and maximum sizes stay equal. Elsewhere (X11) this does nothing.
+// own minimum and maximum sizes stay equal.
+//
+// Elsewhere (X11) the window manager is asked, at every show, for a frame without a maximise
+// button that does not resize (platform::askForFixedFrame()).
 class FixedWindowSize : public QObject
 {
     Q_OBJECT
@@ -27,6 +30,7 @@ protected:
 
 private:
     QWidget* window_;
+    bool nativeWayland_;
 };
 
 } // namespace tf::widgets
