@@ -53,10 +53,14 @@ MotifHints fixedFrame(Qt::WindowFlags flags)
 
 void askForFixedFrame(QWidget* window)
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window->windowHandle() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+    // Other platforms may offer the X11 interface without a connection (offscreen does).
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->windowHandle() ||
+        window->windowFlags().testFlag(Qt::FramelessWindowHint))
         return;
-    xcb_connection_t* connection = x11->connection();
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
     static const char kName[] = "_MOTIF_WM_HINTS";
     xcb_intern_atom_reply_t* atom =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
