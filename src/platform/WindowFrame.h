@@ -9,8 +9,8 @@ namespace tf::platform {
 // name, and never a maximise button. On X11 these are the window's Motif hints, which window
 // managers read for the buttons they draw and the actions they offer; Qt's own would offer
 // resizing, and for a title bar without buttons they leave the buttons to the window manager.
-// Call it whenever the window is about to be mapped: a change of flags writes Qt's hints again.
-// Elsewhere (Wayland) it does nothing.
+// Call it at every show: a change of flags writes Qt's hints again. On other platforms
+// (Wayland, offscreen) it does nothing.
 void askForFixedFrame(QWidget* window);
 
 } // namespace tf::platform
