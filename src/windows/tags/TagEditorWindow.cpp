@@ -95,6 +95,7 @@ void TagEditorWindow::buildControls()
 
     pathEdit_ = new QLineEdit(this);
     pathEdit_->setObjectName(QStringLiteral("Text8"));
+    pathEdit_->setAccessibleName(texts::kPathName);
     pathEdit_->setEnabled(false);
     pathEdit_->setFont(font);
     place(pathEdit_, 90, 120, 4215, 300);
@@ -141,7 +142,6 @@ void TagEditorWindow::buildControls()
         connect(box, &QLineEdit::textChanged, this, [this, box] { describeTextBox(box); });
         return box;
     };
-    pathEdit_->setAccessibleName(texts::kPathName);
     artistEdit_ = addTextBox(addLabel(texts::kArtist, 9, 690, 765), "Text9", tags::texts::kArtistField, 660);
     titleEdit_ = addTextBox(addLabel(texts::kTitle, 10, 1080, 435), "Text10", tags::texts::kTitleField, 1050);
     albumEdit_ = addTextBox(addLabel(texts::kAlbum, 11, 1470, 615), "Text11", tags::texts::kAlbumField, 1440);
