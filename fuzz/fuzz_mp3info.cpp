@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A regular file in a writable folder takes a tag and gives it up again.
         FUZZ_CHECK(info.write().ok());
         info.reset();
-        (void)info.open(path); // the tag is read again whether or not a frame still is
-        FUZZ_CHECK(info.remove().ok());
+        // The tag is read again whether or not a frame still is; without one it stays.
+        const bool audio = info.open(path).ok();
+        const auto removed = info.remove();
+        FUZZ_CHECK(audio ? removed.ok() : removed.code() == tf::tags::TagFailure::NotMpegAudio);
     }
     return 0;
 }

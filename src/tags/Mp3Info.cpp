@@ -119,8 +119,7 @@ OpenedForWrite openForWrite(const QString& path, Fd& fd)
     }
     fd.reset(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
-        r.status =
-            failure(TagFailure::CannotOpen, texts::kCannotOpenForWriting + reason(errno));
+        r.status = failure(TagFailure::CannotOpen, texts::kCannotOpenForWriting + reason(errno));
         return r;
     }
     struct stat st
@@ -148,6 +147,7 @@ void Mp3Info::reset()
     hasTag_ = false;
     tag_ = Id3v1Tag();
     yearRead_ = 0;
+    stamp_ = core::FileStamp();
 }
 
 core::Result<Mp3OpenFailure> Mp3Info::open(const QString& path)
@@ -159,6 +159,7 @@ core::Result<Mp3OpenFailure> Mp3Info::open(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failure(Mp3OpenFailure::CannotRead, codec::texts::kCannotRead.arg(path, file.errorString()));
+    stamp_ = core::FileStamp::ofDescriptor(file.handle());
 
     const qint64 size = file.size();
     if (size >= Id3v1Tag::kSize && file.seek(size - qMin<qint64>(size, kTail))) {
@@ -213,12 +214,28 @@ void Mp3Info::setGenre(qint16 number)
     tag_.genre = number >= 0 && number <= 255 ? number : Id3v1Tag::kNoGenre;
 }
 
+core::Result<TagFailure> Mp3Info::stillTheFileRead(int fd) const
+{
+    const core::FileStamp now = core::FileStamp::ofDescriptor(fd);
+    if (now.device != stamp_.device || now.inode != stamp_.inode)
+        return failure(TagFailure::FileChanged, texts::kFileReplaced);
+    if (now != stamp_)
+        return failure(TagFailure::FileChanged, texts::kFileChanged);
+    // Looked at again: where modification times are coarse, a rewrite of the same size can
+    // keep the stamp.
+    if (!header_ || !codec::findFirstMpegFrame(path_))
+        return failure(TagFailure::NotMpegAudio, texts::kNotMpegAudio);
+    return {};
+}
+
 core::Result<TagFailure> Mp3Info::write()
 {
     Fd fd(-1);
     const OpenedForWrite f = openForWrite(path_, fd);
     if (!f.status)
         return f.status;
+    if (const core::Result<TagFailure> same = stillTheFileRead(fd.get()); !same)
+        return same;
 
     Id3v1Tag out = tag_;
     // A year field that held no plain number goes back as it was unless the year was changed.
@@ -236,8 +253,10 @@ core::Result<TagFailure> Mp3Info::write()
             (void)::ftruncate(fd.get(), f.size);
         else if (written > 0)
             (void)pwriteOnce(fd.get(), old->constData(), Id3v1Tag::kSize, at);
+        stamp_ = core::FileStamp::ofDescriptor(fd.get()); // the bytes read, at a new time
         return failure(TagFailure::WriteFailed, texts::kCannotWrite + reason(err));
     }
+    stamp_ = core::FileStamp::ofDescriptor(fd.get());
     if (const int err = fd.close()) {
         return failure(TagFailure::WriteFailed, texts::kCannotWrite + reason(err));
     }
@@ -253,10 +272,13 @@ core::Result<TagFailure> Mp3Info::remove()
     const OpenedForWrite f = openForWrite(path_, fd);
     if (!f.status)
         return f.status;
+    if (const core::Result<TagFailure> same = stillTheFileRead(fd.get()); !same)
+        return same;
     if (trailerIn(f.tail)) {
         if (::ftruncate(fd.get(), f.size - Id3v1Tag::kSize) != 0) {
             return failure(TagFailure::WriteFailed, texts::kCannotRemove + reason(errno));
         }
+        stamp_ = core::FileStamp::ofDescriptor(fd.get());
         if (const int err = fd.close()) {
             return failure(TagFailure::WriteFailed, texts::kCannotRemove + reason(err));
         }

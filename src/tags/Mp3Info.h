@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codec/MpegAudioHeader.h"
+#include "core/FileStamp.h"
 #include "core/Result.h"
 #include "tags/Id3v1Tag.h"
 
@@ -19,7 +20,10 @@ enum class TagFailure
     CannotOpen, // missing, unreadable or not writable
     NotRegular, // a folder, device or other non-file
     ReadFailed,
-    WriteFailed, // the file is as it was before the attempt
+    WriteFailed,  // the file is as it was before the attempt
+    FileChanged,  // the path no longer names the file as open() read it: replaced or changed
+    NotMpegAudio, // open() found no MPEG audio in the file, or it holds none any more
+    TextNotHeld,  // a text has a character that the tag cannot hold (TagEditorModel::save)
 };
 
 // Why open() read no MPEG audio header; the reason in words names the file.
@@ -33,6 +37,11 @@ enum class Mp3OpenFailure
 // and the values of its ID3v1 tag. open() reads both; the tag setters only change the held
 // values; write() puts the held values into the file's ID3v1 tag and remove() deletes that tag.
 // Neither touches anything else of the file (audio, ID3v2 or APE tags).
+//
+// write() and remove() act only on the file that open() read: the same file (device and inode),
+// unchanged since (size and modification time, as the component's own last write left them),
+// and MPEG audio. Anything else is refused and left alone, so a file replaced or changed while
+// its values were held never gets them.
 //
 // Writing is a single positioned write of the 128-byte trailer over the old one or after the
 // end of the file; when that fails the file is restored to its former length and bytes, so the
@@ -90,7 +99,11 @@ public:
     core::Result<TagFailure> remove();
 
 private:
+    // Refuses a file other than the one open() read, or one that is no MPEG audio.
+    core::Result<TagFailure> stillTheFileRead(int fd) const;
+
     QString path_;
+    core::FileStamp stamp_; // the file as open() read it, or as write() or remove() left it
     std::optional<codec::MpegAudioHeader> header_;
     bool hasTag_ = false;
     Id3v1Tag tag_;

@@ -1,6 +1,8 @@
 #include "tags/TagEditorModel.h"
 
 #include "tags/GenreTable.h"
+#include "tags/TagFieldRules.h"
+#include "tags/TagTexts.h"
 
 #include <algorithm>
 
@@ -49,21 +51,30 @@ core::Result<TagFailure> TagEditorModel::save(const QString& genreShown)
 {
     struct Field
     {
+        const QString& name;
         QString (Mp3Info::*get)() const;
         void (Mp3Info::*set)(const QString&);
     };
-    static constexpr Field kFields[] = {
-        {&Mp3Info::artist, &Mp3Info::setArtist},
-        {&Mp3Info::title, &Mp3Info::setTitle},
-        {&Mp3Info::album, &Mp3Info::setAlbum},
-        {&Mp3Info::comment, &Mp3Info::setComment},
+    const Field fields[] = {
+        {texts::kArtistField, &Mp3Info::artist, &Mp3Info::setArtist},
+        {texts::kTitleField, &Mp3Info::title, &Mp3Info::setTitle},
+        {texts::kAlbumField, &Mp3Info::album, &Mp3Info::setAlbum},
+        {texts::kCommentField, &Mp3Info::comment, &Mp3Info::setComment},
     };
     QStringList before;
-    for (const Field& field : kFields) {
+    for (const Field& field : fields) {
+        const QString problem = TagFieldRules::characterProblem((mp3Info_.*field.get)());
+        if (!problem.isEmpty())
+            return core::Result<TagFailure>::failure(TagFailure::TextNotHeld,
+                                                     texts::kTextNotHeld.arg(field.name, problem));
         before.append((mp3Info_.*field.get)());
-        if (before.last().isEmpty())
+    }
+    for (const Field& field : fields) {
+        if ((mp3Info_.*field.get)().isEmpty())
             (mp3Info_.*field.set)(QStringLiteral(" "));
     }
+    // The track number keeps its place; the comment gives up what does not fit beside it.
+    mp3Info_.setComment(mp3Info_.comment().left(commentLength()));
     if (!genrePicked_ && genreRead_ && !GenreTable::hasEntry(*genreRead_))
         mp3Info_.setGenre(*genreRead_);
     else
@@ -72,11 +83,16 @@ core::Result<TagFailure> TagEditorModel::save(const QString& genreShown)
     const core::Result<TagFailure> result = mp3Info_.write();
     if (!result.ok()) {
         for (int i = 0; i < 4; ++i)
-            (mp3Info_.*kFields[i].set)(before.at(i));
+            (mp3Info_.*fields[i].set)(before.at(i));
         return result;
     }
     reread(HeaderFormat::Variant::AfterSave);
     return result;
+}
+
+int TagEditorModel::commentLength() const
+{
+    return TagFieldRules::commentLength(mp3Info_.track());
 }
 
 core::Result<TagFailure> TagEditorModel::remove()

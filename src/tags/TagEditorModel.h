@@ -49,7 +49,14 @@ public:
     // The user picked a genre in the list (even the one shown).
     void pickGenre() { genrePicked_ = true; }
 
-    // Writes the tag. A text field left empty is written as one space. The genre is the one
+    // How many characters of the comment a save keeps (TagFieldRules::commentLength): fewer
+    // while the tag holds a track number.
+    int commentLength() const;
+
+    // Writes the tag. A text that holds a character the tag cannot hold
+    // (TagFieldRules::characterProblem) refuses the save, naming the field (TagFailure::TextNotHeld).
+    // A text field left empty is written as one space; a comment longer than commentLength() is
+    // cut to it, so a track number read from the file stays. The genre is the one
     // the list shows ('genreShown'), except that a number read from the file without a table
     // entry is kept while the tag read is still there and the user has not picked a genre. On
     // success the file is read again. On failure the file is unchanged and the texts are held

@@ -19,6 +19,21 @@ inline const QString kNotARegularFile = QStringLiteral("The path does not name a
 inline const QString kCannotRead = QStringLiteral("The file cannot be read: ");
 inline const QString kCannotWrite = QStringLiteral("The tag cannot be written: ");
 inline const QString kCannotRemove = QStringLiteral("The tag cannot be removed: ");
+inline const QString kFileReplaced =
+    QStringLiteral("The file has been replaced since it was read; open it again to edit its tag.");
+inline const QString kFileChanged =
+    QStringLiteral("The file has been changed since it was read; open it again to edit its tag.");
+inline const QString kNotMpegAudio = QStringLiteral("The file holds no MPEG audio.");
+// A text field that holds a character the tag cannot: the field's name, then why.
+inline const QString kTextNotHeld = QStringLiteral("%1: %2.");
+
+// The tag's fields by name, as the refusals and the screen reader name them.
+inline const QString kArtistField = QStringLiteral("Artist");
+inline const QString kTitleField = QStringLiteral("Title");
+inline const QString kAlbumField = QStringLiteral("Album");
+inline const QString kCommentField = QStringLiteral("Comment");
+inline const QString kGenreField = QStringLiteral("Genre");
+inline const QString kYearField = QStringLiteral("Year");
 
 // The header labels' captions.
 inline const QString kLayer = QStringLiteral("Layer:");

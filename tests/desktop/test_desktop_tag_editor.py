@@ -1,6 +1,6 @@
 """The tag editor opened with the MP3 Information picture and typed into with real keys: Tab
-moves through the boxes, a pasted text that no tag byte can hold is refused whole and the box
-keeps its text, the year box refuses letters, Save Tag writes the tag that the file then holds,
+moves through the boxes, a pasted text that no tag byte can hold is named in the tip that shows
+at once, the year box refuses letters, Save Tag writes the tag that the file then holds,
 and the window manager's close enables the main window again. The path box's tip is the whole
 path."""
 
@@ -44,7 +44,11 @@ def scenario(s):
 
     s.key("Tab", "Tab")  # Save Tag, then Artist
     s.type("The Artist")
-    s.key("ctrl+v")  # refused whole: no tag byte holds "Ł" or "ź"
+    s.key("ctrl+v")  # no tag byte holds "Ł" or "ź": the tip says so at once
+    s.wait_for(lambda: any(d.name(w).startswith("This text cannot be saved: the character “Ł” (U+0141)")
+                           for w in s.windows()), "the tip naming the character")
+    s.key("ctrl+a")
+    s.type("The Artist")
     s.key("Tab")
     s.type("A Title")
     s.key("Tab", "Tab", "Tab")  # Album, Comment, Year

@@ -7,6 +7,7 @@
 #include "TsvTable.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 using tf::codec::MpegAudioHeader;
 using tf::tags::Mp3Info;
@@ -486,6 +489,63 @@ private slots:
         QCOMPARE(info.year(), qint16(2001));
         QCOMPARE(info.track(), 0);
         QCOMPARE(info.comment(), QString(30, QLatin1Char('z')));
+    }
+
+    // Writing and removing act on the file that open() read only: one replaced or changed
+    // since, or one without MPEG audio, is refused with the reason and left as it is.
+    void writesOnlyTheFileRead_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        const int changed = int(TagFailure::FileChanged);
+        QTest::newRow("a WAV moved over it") << 0 << changed << "replaced";
+        QTest::newRow("another MP3 moved over it") << 1 << changed << "replaced";
+        QTest::newRow("a WAV written into it") << 2 << changed << "changed";
+        QTest::newRow("rewritten, same size, later") << 3 << changed << "changed";
+        QTest::newRow("no MPEG audio when read") << 4 << int(TagFailure::NotMpegAudio) << "no MPEG audio";
+    }
+    void writesOnlyTheFileRead()
+    {
+        QFETCH(int, change);
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        const QString p = copyOf(QStringLiteral("held while changed.mp3"));
+        const QString other = dir_.filePath(QStringLiteral("other"));
+        tf::tags::Id3v1Tag tag;
+        tag.title = QStringLiteral("Read");
+        QVERIFY(writeFile(p, (change == 4 ? QByteArray(3000, 'x') : fileContents(p)) + tag.render()));
+        Mp3Info info;
+        QCOMPARE(info.open(p).ok(), change != 4);
+        QCOMPARE(info.title(), QStringLiteral("Read"));
+        info.setTitle(QStringLiteral("Written"));
+
+        QFile::remove(other);
+        if (change == 0 || change == 2)
+            QVERIFY(writeSineWav(other, 44100, 2, 0.2));
+        else
+            QVERIFY(QFile::copy(fixture_, other));
+        if (change == 0 || change == 1) {
+            QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(p).constData()) == 0);
+        } else if (change == 2) {
+            QVERIFY(writeFile(p, fileContents(other)));
+        } else if (change == 3) {
+            QByteArray same = fileContents(p);
+            same[same.size() - 100] = 'Z';
+            QVERIFY(writeFile(p, same));
+            QFile file(p);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                     QFileDevice::FileModificationTime));
+        }
+        const QByteArray before = fileContents(p);
+
+        const auto written = info.write();
+        QCOMPARE(int(written.code()), code);
+        QVERIFY2(written.reason().contains(reason), qPrintable(written.reason()));
+        const auto removed = info.remove();
+        QCOMPARE(int(removed.code()), code);
+        QCOMPARE(fileContents(p), before);
     }
 
     void failedWritesLeaveTheFileAlone()

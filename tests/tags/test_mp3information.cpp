@@ -26,7 +26,10 @@ class TestMp3Information : public QObject
             return QStringLiteral("path ") + target.value();
         return QStringLiteral("refusal %1").arg(int(target.code()));
     }
-    static QString describe(Refusal refusal) { return describe(core::Result<Refusal, QString>::failure(refusal, {})); }
+    static QString describe(Refusal refusal)
+    {
+        return describe(core::Result<Refusal, QString>::failure(refusal, {}));
+    }
 
 private slots:
     void init()
@@ -49,16 +52,20 @@ private slots:
         const QString refusedPlaying = describe(Refusal::Mp3Playing);
         QTest::newRow("empty list") << QStringList() << -1 << core::Playing::Nothing << false << refusedEntry;
         QTest::newRow("no current entry") << two << -1 << core::Playing::Nothing << false << refusedEntry;
-        QTest::newRow("capital extension") << QStringList{"/music/capital.MP3"} << 0 << core::Playing::Nothing << false
-                                           << refusedMp3;
-        QTest::newRow("wav") << QStringList{"/music/a.wav"} << 0 << core::Playing::Nothing << false << refusedMp3;
-        QTest::newRow("no extension") << QStringList{"/music/mp3"} << 0 << core::Playing::Nothing << false << refusedMp3;
-        QTest::newRow("not MP3 while playing") << QStringList{"/music/a.wav"} << 0 << core::Playing::Mp3OnPlayer
-                                               << false << refusedMp3;
+        QTest::newRow("capital extension")
+            << QStringList{"/music/capital.MP3"} << 0 << core::Playing::Nothing << false << refusedMp3;
+        QTest::newRow("wav") << QStringList{"/music/a.wav"} << 0 << core::Playing::Nothing << false
+                             << refusedMp3;
+        QTest::newRow("no extension")
+            << QStringList{"/music/mp3"} << 0 << core::Playing::Nothing << false << refusedMp3;
+        QTest::newRow("not MP3 while playing")
+            << QStringList{"/music/a.wav"} << 0 << core::Playing::Mp3OnPlayer << false << refusedMp3;
         QTest::newRow("MP3 plays") << two << 1 << core::Playing::Mp3OnPlayer << false << refusedPlaying;
         QTest::newRow("MP3 paused") << two << 1 << core::Playing::Mp3OnPlayer << true << refusedPlaying;
-        QTest::newRow("WAV plays") << two << 1 << core::Playing::WavOnWaveDevice << false << "path /music/other.mp3";
-        QTest::newRow("nothing plays") << two << 1 << core::Playing::Nothing << false << "path /music/other.mp3";
+        QTest::newRow("WAV plays") << two << 1 << core::Playing::WavOnWaveDevice << false
+                                   << "path /music/other.mp3";
+        QTest::newRow("nothing plays")
+            << two << 1 << core::Playing::Nothing << false << "path /music/other.mp3";
     }
     void opensTheCurrentEntryOrRefuses()
     {

@@ -139,6 +139,78 @@ private slots:
         QCOMPARE(model.component().album(), QString()); // read back without the space
     }
 
+    // A text with a character that no tag byte holds, however it got there, refuses the save
+    // with the field's name and the character; the file and the texts held stay as they were.
+    void saveRefusesACharacterTheTagCannotHold_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("artist") << 0 << "\u0141\u00F3d\u017A"
+                                << "Artist: the character \u201C\u0141\u201D (U+0141)";
+        QTest::newRow("title") << 1 << "ok \u2014 \u20AC then \u4E2D"
+                               << "Title: the character \u201C\u4E2D\u201D (U+4E2D)";
+        QTest::newRow("album") << 2 << "\U0001F600"
+                               << "Album: the character \u201C\U0001F600\u201D (U+1F600)";
+        QTest::newRow("comment") << 3 << "\u0142"
+                                 << "Comment: the character \u201C\u0142\u201D (U+0142)";
+    }
+    void saveRefusesACharacterTheTagCannotHold()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        const QString p = copy(QStringLiteral("characters.mp3"), tagWithGenre(3));
+        const QByteArray before = test::fileContents(p);
+        TagEditorModel model;
+        model.read(p);
+        void (TagEditorModel::*const setters[])(const QString&) = {
+            &TagEditorModel::setArtist, &TagEditorModel::setTitle, &TagEditorModel::setAlbum,
+            &TagEditorModel::setComment};
+        (model.*setters[field])(text);
+        const core::Result<TagFailure> refused = model.save(QStringLiteral("Dance"));
+        QCOMPARE(refused.code(), TagFailure::TextNotHeld);
+        QVERIFY2(refused.reason().startsWith(reason), qPrintable(refused.reason()));
+        QCOMPARE(test::fileContents(p), before);
+        const Mp3Info& held = model.component();
+        QCOMPARE(QStringList({held.artist(), held.title(), held.album(), held.comment()}).at(field), text);
+        QCOMPARE(held.artist(), field == 0 ? text : QString()); // no blank put in
+    }
+
+    // An ID3v1.1 track number keeps its place: a longer comment is cut to the 28 characters
+    // beside it. Without a track the comment keeps 30.
+    void commentLeavesTheTrackItsPlace_data()
+    {
+        QTest::addColumn<int>("track");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("track, 28") << 7 << 28 << 28;
+        QTest::newRow("track, 29") << 7 << 29 << 28;
+        QTest::newRow("track, 30") << 255 << 30 << 28;
+        QTest::newRow("no track, 30") << 0 << 30 << 30;
+    }
+    void commentLeavesTheTrackItsPlace()
+    {
+        QFETCH(int, track);
+        QFETCH(int, length);
+        QFETCH(int, kept);
+        Id3v1Tag tag = tagWithGenre(3);
+        tag.comment = QStringLiteral("short");
+        tag.track = track;
+        const QString p = copy(QStringLiteral("track.mp3"), tag);
+        TagEditorModel model;
+        model.read(p);
+        QCOMPARE(model.commentLength(), kept);
+        const QString comment = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz").left(length);
+        model.setComment(comment);
+        QVERIFY(model.save(QStringLiteral("Dance")).ok());
+        const std::optional<Id3v1Tag> written = Id3v1Tag::parse(test::fileContents(p).right(128));
+        QVERIFY(written);
+        QCOMPARE(written->track, track);
+        QCOMPARE(written->comment, comment.left(kept));
+        QCOMPARE(model.component().comment(), comment.left(kept));
+    }
+
     // The header labels: in the load form after reading, in the after-save form after a save,
     // and none for a file whose header cannot be read.
     void headerLabels()

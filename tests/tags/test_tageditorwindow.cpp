@@ -6,8 +6,10 @@
 #include "windows/tags/TagEditorWindow.h"
 
 #include "Mp3Fixture.h"
+#include "TestAudio.h"
 #include "TestFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -368,8 +370,10 @@ private slots:
         QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("Alternative"));
     }
 
-    // The text boxes hold Windows-1252: tag bytes 0x80..0x9F show as their characters, and a
-    // character that no tag byte holds is refused, typed or pasted.
+    // The text boxes hold Windows-1252: tag bytes 0x80..0x9F show as their characters. Text
+    // comes in however it arrives; a character that no tag byte holds is named by the box's
+    // tip and accessible description at once and refuses the save, naming the field, with the
+    // file and the box's text left as they are.
     void textBoxesTakeWindows1252()
     {
         QByteArray trailer = Id3v1Tag().render();
@@ -379,33 +383,120 @@ private slots:
         QVERIFY(test::writeFile(p, test::fileContents(p) + trailer));
         QVERIFY(show(p));
         QCOMPARE(textOf("Text10"), QStringLiteral("\u20AC \u201Chi\u201D\u2026"));
+        const QByteArray before = test::fileContents(p);
 
         auto* artist = control<QLineEdit>("Text9");
-        QSignalSpy refused(artist, &QLineEdit::inputRejected);
+        const QString plainTip = artist->toolTip();
+        QVERIFY(plainTip.contains(QStringLiteral("Windows-1252")));
+        QCOMPARE(artist->accessibleDescription(), plainTip);
         artist->setFocus();
-        for (const QString& typed : {QStringLiteral("\u20AC"), QStringLiteral("\u0142"),
-                                     QStringLiteral("\u2014"), QStringLiteral("\U0001F600")}) {
+        for (const QString& typed :
+             {QStringLiteral("\u20AC"), QStringLiteral("\u0142"), QStringLiteral("\u2014")}) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
             QApplication::sendEvent(artist, &press);
         }
-        QCOMPARE(artist->text(), QStringLiteral("\u20AC\u2014"));
-        QCOMPARE(refused.size(), 2);
+        QCOMPARE(artist->text(), QStringLiteral("\u20AC\u0142\u2014"));
+        const QString problem =
+            QStringLiteral("the character \u201C\u0142\u201D (U+0142) has no Windows-1252 byte");
+        QVERIFY2(artist->toolTip().contains(problem), qPrintable(artist->toolTip()));
+        QCOMPARE(artist->accessibleDescription(), artist->toolTip());
+        QTRY_VERIFY(QToolTip::isVisible());
+        QToolTip::hideText();
 
-        QGuiApplication::clipboard()->setText(QStringLiteral(" ok \u0141\u00F3d\u017A"));
-        artist->paste();
-        QCOMPARE(artist->text(), QStringLiteral("\u20AC\u2014"));
-        QCOMPARE(refused.size(), 3);
-        QGuiApplication::clipboard()->setText(QStringLiteral(" \u201Cok\u201D"));
-        artist->paste();
-        QCOMPARE(artist->text(), QStringLiteral("\u20AC\u2014 \u201Cok\u201D"));
-        QCOMPARE(refused.size(), 3);
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(boxes_.shown().size(), 1);
+        QCOMPARE(boxes_.shown().at(0).icon, MsgIcon::Critical);
+        QCOMPARE(boxes_.shown().at(0).text,
+                 QStringLiteral("The Mpeg Tag could not be saved.\n\nArtist: ") + problem + QLatin1Char('.'));
+        QCOMPARE(test::fileContents(p), before);
+        QCOMPARE(artist->text(), QStringLiteral("\u20AC\u0142\u2014"));
 
+        // Set as a program or assistive technology sets it, past any key: the same rule.
+        control<QLineEdit>("Text12")->setText(QStringLiteral("\U0001F600"));
+        QVERIFY(control<QLineEdit>("Text12")->toolTip().contains(QStringLiteral("U+1F600")));
+        artist->setText(QStringLiteral("\u20AC\u2014 \u201Cok\u201D"));
+        QCOMPARE(artist->toolTip(), plainTip);
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QVERIFY(boxes_.shown().last().text.endsWith(QStringLiteral(
+            "Comment: the character \u201C\U0001F600\u201D (U+1F600) has no Windows-1252 byte.")));
+        QCOMPARE(test::fileContents(p), before);
+
+        control<QLineEdit>("Text12")->clear();
         QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
         QCOMPARE(boxes_.shown().last().text, kSaved);
         const QByteArray saved = test::fileContents(p).right(128);
         QCOMPARE(saved.mid(33, 30), QByteArray("\x80\x97 \x93ok\x94").leftJustified(30, '\0'));
         QCOMPARE(saved.mid(3, 30), trailer.mid(3, 30));
         QCOMPARE(textOf("Text9"), QStringLiteral("\u20AC\u2014 \u201Cok\u201D"));
+    }
+
+    // The comment box says that a track number takes its last two places, until the tag with
+    // the track is removed.
+    void commentBoxTellsOfTheTrack()
+    {
+        Id3v1Tag tag;
+        tag.comment = QStringLiteral("Comment");
+        tag.track = 7;
+        QVERIFY(show(copy(QStringLiteral("track.mp3"), tag)));
+        auto* comment = control<QLineEdit>("Text12");
+        QVERIFY2(comment->toolTip().startsWith(QStringLiteral(
+                     "The tag keeps the first 28 characters; the last two places hold the track number 7.")),
+                 qPrintable(comment->toolTip()));
+        QVERIFY(control<QLineEdit>("Text9")->toolTip().startsWith(
+            QStringLiteral("The tag keeps the first 30 characters.")));
+        boxes_.queueAnswer(MsgAnswer::Yes);
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QVERIFY(comment->toolTip().startsWith(QStringLiteral("The tag keeps the first 30 characters.")));
+    }
+
+    // A screen reader names each box and the genre list as their labels do, whatever they hold.
+    void controlsCarryTheirLabelsNames()
+    {
+        Id3v1Tag tag;
+        tag.genre = 100;
+        QVERIFY(show(copy(QStringLiteral("names.mp3"), tag)));
+        const QList<QPair<const char*, QString>> names = {
+            {"Text8", "File"},     {"Text9", "Artist"}, {"Text10", "Title"}, {"Text11", "Album"},
+            {"Text12", "Comment"}, {"Combo1", "Genre"}, {"Text14", "Year"}};
+        for (const auto& [object, name] : names) {
+            QAccessibleInterface* box = QAccessible::queryAccessibleInterface(control<QWidget>(object));
+            QVERIFY(box);
+            QCOMPARE(box->text(QAccessible::Name), name);
+        }
+        QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("Humour"));
+        for (int label = 9; label <= 14; ++label)
+            QVERIFY(control<QLabel>(qPrintable(QStringLiteral("Label%1").arg(label)))->buddy());
+        QCOMPARE(control<QLabel>("Label13")->buddy(), control<QWidget>("Combo1"));
+    }
+
+    // Writing and removing act only on the file read: replaced since, it is refused with the
+    // reason and left alone, and the boxes keep what was typed.
+    void replacedFileIsLeftAlone()
+    {
+        Id3v1Tag tag;
+        tag.title = QStringLiteral("Title");
+        const QString p = copy(QStringLiteral("replaced.mp3"), tag);
+        QVERIFY(show(p));
+        control<QLineEdit>("Text10")->setText(QStringLiteral("Edited"));
+        const QString wav = dir_.filePath(QStringLiteral("replacement.wav"));
+        QVERIFY(test::writeSineWav(wav, 44100, 2, 0.2));
+        const QByteArray replacement = test::fileContents(wav);
+        QVERIFY(QFile::remove(p));
+        QVERIFY(QFile::rename(wav, p));
+
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        boxes_.queueAnswer(MsgAnswer::Yes);
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(test::fileContents(p), replacement);
+        QCOMPARE(boxes_.shown().size(), 3);
+        const QString replaced =
+            QStringLiteral("The file has been replaced since it was read; open it again to edit its tag.");
+        QCOMPARE(boxes_.shown().at(0).text,
+                 QStringLiteral("The Mpeg Tag could not be saved.\n\n") + replaced);
+        QCOMPARE(boxes_.shown().at(0).icon, MsgIcon::Critical);
+        QCOMPARE(boxes_.shown().at(2).text,
+                 QStringLiteral("The Mpeg Tag could not be deleted.\n\n") + replaced);
+        QCOMPARE(textOf("Text10"), QStringLiteral("Edited"));
     }
 
     void genreWithoutEntryIsKeptUnlessPicked()

@@ -653,7 +653,7 @@ private slots:
 
     // The tag editor opens on any file named .mp3, shows the header it can find (or the bare
     // captions), says nothing, and leaves the file as it was when closed; a save or removal
-    // then changes the tag and nothing else.
+    // then changes the tag and nothing else, and is refused on a file without MPEG audio.
     void tagEditor_data()
     {
         QTest::addColumn<QString>("key");
@@ -703,6 +703,17 @@ private slots:
         QVERIFY(info);
         info->saveTag();
         QCOMPARE(messages.shown().size(), 1);
+        if (!headerRead) {
+            QCOMPARE(messages.shown()[0].icon, platform::MsgIcon::Critical);
+            QVERIFY(messages.shown()[0].text.endsWith(QLatin1String("The file holds no MPEG audio.")));
+            info->removeTag(); // answered Yes
+            QCOMPARE(messages.shown().last().icon, platform::MsgIcon::Critical);
+            QCOMPARE(test::fileContents(input), before);
+            info->close();
+            QTRY_VERIFY(w.isEnabled());
+            verifyIdle(w);
+            return;
+        }
         QVERIFY2(messages.shown()[0].icon == platform::MsgIcon::Information,
                  qPrintable(messages.shown()[0].text));
         const QByteArray saved = test::fileContents(input);

@@ -2,19 +2,21 @@
 
 #include "core/ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
+#include "tags/Id3v1Tag.h"
 #include "tags/TagFieldRules.h"
+#include "tags/TagTexts.h"
 #include "widgets/ClassicLook.h"
-#include "windows/tags/Windows1252Validator.h"
+#include "windows/tags/GenreList.h"
 #include "windows/tags/YearEdit.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
+#include <QToolTip>
 
 namespace tf::windows {
 
@@ -41,6 +43,18 @@ const QString kAlbum = QStringLiteral("Album:");
 const QString kComment = QStringLiteral("Comment:");
 const QString kGenre = QStringLiteral("Genre:");
 const QString kYear = QStringLiteral("Year:");
+
+// The path box, as the screen reader names it.
+const QString kPathName = QStringLiteral("File");
+
+// What a text box's tip and accessible description say of the tag's text field.
+const QString kFieldKeeps = QStringLiteral("The tag keeps the first %1 characters.");
+const QString kCommentKeeps =
+    QStringLiteral("The tag keeps the first %1 characters; the last two places hold the track number %2.");
+const QString kFieldCharacters =
+    QStringLiteral("It holds Windows-1252 characters only: Latin letters with their accents, digits, "
+                   "punctuation, the euro sign, typographic quotes and dashes.");
+const QString kCannotBeSaved = QStringLiteral("This text cannot be saved: %1.");
 
 } // namespace texts
 
@@ -82,6 +96,7 @@ void TagEditorWindow::buildControls()
 
     pathEdit_ = new QLineEdit(this);
     pathEdit_->setObjectName(QStringLiteral("Text8"));
+    pathEdit_->setAccessibleName(texts::kPathName);
     pathEdit_->setEnabled(false);
     pathEdit_->setFont(font);
     place(pathEdit_, 90, 120, 4215, 300);
@@ -111,39 +126,37 @@ void TagEditorWindow::buildControls()
         label->setObjectName(QStringLiteral("Label%1").arg(number));
         label->setFont(font);
         place(label, 2580, top, width, 285);
+        return label;
     };
-    const auto addBox = [&](QLineEdit* box, const char* name, int top, int width) {
+    // Each box is linked to its label and named as the label calls it, for the screen reader.
+    const auto addBox = [&](QLabel* label, QLineEdit* box, const char* name, const QString& accessibleName,
+                            int top, int width) {
+        label->setBuddy(box);
         box->setObjectName(QLatin1String(name));
+        box->setAccessibleName(accessibleName);
         box->setFont(font);
         place(box, 3750, top, width, 300);
         return box;
     };
-    // The text boxes take only what a tag byte can hold; anything else is refused with the
-    // system beep, as the year box refuses what is not a digit.
-    auto* tagText = new Windows1252Validator(this);
-    const auto addTextBox = [&](const char* name, int top) {
-        auto* box = addBox(new QLineEdit(this), name, top, 3015);
-        box->setValidator(tagText);
-        connect(box, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+    const auto addTextBox = [&](QLabel* label, const char* name, const QString& accessibleName, int top) {
+        auto* box = addBox(label, new QLineEdit(this), name, accessibleName, top, 3015);
+        connect(box, &QLineEdit::textChanged, this, [this, box] { describeTextBox(box); });
         return box;
     };
-    addLabel(texts::kArtist, 9, 690, 765);
-    artistEdit_ = addTextBox("Text9", 660);
-    addLabel(texts::kTitle, 10, 1080, 435);
-    titleEdit_ = addTextBox("Text10", 1050);
-    addLabel(texts::kAlbum, 11, 1470, 615);
-    albumEdit_ = addTextBox("Text11", 1440);
-    addLabel(texts::kComment, 12, 1860, 1065);
-    commentEdit_ = addTextBox("Text12", 1830);
-    addLabel(texts::kGenre, 13, 2250, 765);
-    genreBox_ = new QComboBox(this);
+    artistEdit_ = addTextBox(addLabel(texts::kArtist, 9, 690, 765), "Text9", tags::texts::kArtistField, 660);
+    titleEdit_ = addTextBox(addLabel(texts::kTitle, 10, 1080, 435), "Text10", tags::texts::kTitleField, 1050);
+    albumEdit_ = addTextBox(addLabel(texts::kAlbum, 11, 1470, 615), "Text11", tags::texts::kAlbumField, 1440);
+    commentEdit_ =
+        addTextBox(addLabel(texts::kComment, 12, 1860, 1065), "Text12", tags::texts::kCommentField, 1830);
+    QLabel* genreLabel = addLabel(texts::kGenre, 13, 2250, 765);
+    genreBox_ = new GenreList(this);
+    genreLabel->setBuddy(genreBox_);
     genreBox_->setObjectName(QStringLiteral("Combo1"));
-    genreBox_->setEditable(false);
+    genreBox_->setAccessibleName(tags::texts::kGenreField);
     genreBox_->setFont(font);
     place(genreBox_, 3750, 2190, 3015, 360);
-    addLabel(texts::kYear, 14, 2640, 435);
     yearEdit_ = new YearEdit(this);
-    addBox(yearEdit_, "Text14", 2610, 1095);
+    addBox(addLabel(texts::kYear, 14, 2640, 435), yearEdit_, "Text14", tags::texts::kYearField, 2610, 1095);
 
     setTabOrder(removeButton_, saveButton_);
     setTabOrder(saveButton_, artistEdit_);
@@ -185,6 +198,7 @@ void TagEditorWindow::showFile()
     }
     if (model_.hasTag())
         showTagFields();
+    describeTextBoxes();
 }
 
 void TagEditorWindow::showTagFields()
@@ -197,6 +211,31 @@ void TagEditorWindow::showTagFields()
     commentEdit_->setText(info.comment());
     yearEdit_->setText(QString::number(info.year()));
     genreBox_->setCurrentIndex(genreBox_->findText(model_.genreName(), Qt::MatchExactly));
+}
+
+void TagEditorWindow::describeTextBoxes()
+{
+    for (QLineEdit* box : {artistEdit_, titleEdit_, albumEdit_, commentEdit_})
+        describeTextBox(box);
+}
+
+void TagEditorWindow::describeTextBox(QLineEdit* box)
+{
+    const int track = model_.component().track();
+    QString description = box == commentEdit_ && track > 0
+                              ? texts::kCommentKeeps.arg(model_.commentLength()).arg(track)
+                              : texts::kFieldKeeps.arg(tags::Id3v1Tag::kTextLength);
+    description += QLatin1Char(' ') + texts::kFieldCharacters;
+    const QString problem = tags::TagFieldRules::characterProblem(box->text());
+    if (!problem.isEmpty())
+        description = texts::kCannotBeSaved.arg(problem) + QLatin1Char('\n') + description;
+    if (description == box->accessibleDescription())
+        return;
+    box->setToolTip(description);
+    box->setAccessibleDescription(description);
+    // A new problem is shown at once to whoever types or pastes it, not only on hovering.
+    if (!problem.isEmpty() && focusWidget() == box)
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), description, box);
 }
 
 void TagEditorWindow::yearChanged(const QString& t)
@@ -237,6 +276,7 @@ void TagEditorWindow::removeTag()
             albumEdit_->setText(QString());
             commentEdit_->setText(QString());
             yearEdit_->setText(QString());
+            describeTextBoxes(); // no track number any more
         } else {
             reportFailure(texts::kRemoveFailed, result);
         }

@@ -3,7 +3,6 @@
 #include "tags/TagEditorModel.h"
 #include "widgets/ChildWindow.h"
 
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -15,6 +14,7 @@ class MessageBoxes;
 
 namespace tf::windows {
 
+class GenreList;
 class YearEdit;
 
 // The tag editor window "Kaltun Tunefold - Mpeg Tag Editor v1.6" for one MP3 file: the six
@@ -25,9 +25,14 @@ class YearEdit;
 // enables the owner again and drops unsaved edits. The rules are the model's
 // (TagEditorModel): every change of a box's text is handed to it at once, a genre picked in
 // the list is told to it, and the genre shown is handed over when saving. The four text boxes
-// take only characters that the tag's Windows-1252 bytes can hold and refuse others with a beep.
+// take any text, however it arrives (typed, pasted, dropped, set by assistive technology); a
+// character that the tag's Windows-1252 bytes cannot hold refuses the save, naming the field.
+// Each text box's tip and accessible description say what the tag keeps of it, and name such a
+// character as soon as the box holds one.
 //
-// Controls carry their names as object names ("Text8", "Command1", "Combo1", "Label15", ...).
+// Controls carry their names as object names ("Text8", "Command1", "Combo1", "Label15", ...);
+// the boxes and the genre list are linked to their labels and named after them for the screen
+// reader ("Artist", ..., "Genre"; the path box "File").
 class TagEditorWindow : public widgets::ChildWindow
 {
     Q_OBJECT
@@ -46,6 +51,8 @@ private:
     void load(const QString& path);
     void showFile();
     void showTagFields();
+    void describeTextBoxes();
+    void describeTextBox(QLineEdit* box);
     void yearChanged(const QString& text);
     void reportFailure(const QString& what, const core::Result<tags::TagFailure>& result);
 
@@ -61,7 +68,7 @@ private:
     QLineEdit* titleEdit_ = nullptr;
     QLineEdit* albumEdit_ = nullptr;
     QLineEdit* commentEdit_ = nullptr;
-    QComboBox* genreBox_ = nullptr;
+    GenreList* genreBox_ = nullptr;
     YearEdit* yearEdit_ = nullptr;
 };
 
