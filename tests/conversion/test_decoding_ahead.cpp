@@ -10,6 +10,7 @@
 #include "ToolRun.h"
 
 #include "codec/Mp3Player.h"
+#include "conversion/ConversionTexts.h"
 #include "engine/Engine.h"
 
 #include <QCoreApplication>
@@ -166,7 +167,7 @@ private slots:
         r.decoding.run();
 
         QCOMPARE(r.messages.shown().size(), 1);
-        QCOMPARE(r.messages.shown()[0].text, conversion::DecodingRun::kFailureMessage);
+        QCOMPARE(r.messages.shown()[0].text, conversion::texts::kDecodingFailed);
         QVERIFY(r.decoding.lastFailure().contains("2.mp3"));
         QVERIFY(r.mostBusy >= 3); // 3 and 4 were decoded while 1 was shown
         const QStringList left{"1.mp3", "1.wav", "2.mp3", "3.mp3", "4.mp3"};

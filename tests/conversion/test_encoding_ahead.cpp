@@ -7,6 +7,7 @@
 #include "ToolRun.h"
 
 #include "codec/Mp3Encoder.h"
+#include "conversion/ConversionTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -208,7 +209,7 @@ private slots:
         r.encoding.run();
 
         QCOMPARE(r.messages.shown().size(), 1);
-        QCOMPARE(r.messages.shown()[0].text, conversion::EncodingRun::kFailureMessage);
+        QCOMPARE(r.messages.shown()[0].text, conversion::texts::kEncodingFailed);
         QVERIFY(r.encoding.lastFailure().contains("2.wav"));
         QVERIFY(r.mostAlive >= 3); // 3 and 4 were encoded while 1 was shown
         const QStringList left{"1.mp3", "1.wav", "2.wav", "3.wav", "4.wav"};

@@ -7,7 +7,7 @@
 #include "TestAudio.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
-#include "conversion/DecodingRun.h"
+#include "conversion/ConversionTexts.h"
 #include "conversion/EncodingRun.h"
 #include "core/MainControls.h"
 #include "windows/main/MainWindow.h"
@@ -112,8 +112,8 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
             encode ? engine.encodingRun().lastFailure() : engine.decodingRun().lastFailure();
         qInfo("run ended with: %s", qPrintable(failure));
         QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(messages.shown()[0].text, encode ? conversion::EncodingRun::kFailureMessage
-                                                  : conversion::DecodingRun::kFailureMessage);
+        QCOMPARE(messages.shown()[0].text, encode ? conversion::texts::kEncodingFailed
+                                                  : conversion::texts::kDecodingFailed);
         QCOMPARE(test::fileContents(output), kPrecious);
         if (!during) {
             QCOMPARE(test::filesIn(dir), before);
