@@ -106,7 +106,7 @@ struct Rig
     codec::Mp3Player player;
     codec::Mp3Encoder encoder;
     conversion::EncodingRun& encoding = engine.encodingRun();
-    conversion::DecodingRun& decoding = engine.decodingRun();
+    conversion::ConversionRun& decoding = engine.decodingRun();
     platform::MemorySettingsStore& store = outside.settings;
     platform::ScriptedMessageBoxes& messages = outside.messages;
     const QString app = conversion::EncodingSettings::applicationName(); // the settings' section owner
@@ -240,7 +240,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < kFiles; ++i) {
             (void)r.encoder.prepare(wavs[i], dir.filePath(QStringLiteral("alone%1.mp3").arg(i)));
             r.encoder.setBitrate(128000);
-            r.encoder.setHalfRate(false);
+            r.encoder.setSampleRate(codec::kFullSampleRateHz);
             r.encoder.start();
             waitEnded(r.encoder);
         }
@@ -333,7 +333,7 @@ int main(int argc, char** argv)
         }
         batch << path;
     }
-    const int filesAtOnce = conversion::EncodingRun::filesAtOnceOnThisMachine();
+    const int filesAtOnce = conversion::filesAtOnceOnThisMachine();
     double oneByOneMs = 0, aheadMs = 0;
     CpuShare aheadCpuShare, oneByOneCpuShare;
     qint64 aheadGap = 0;

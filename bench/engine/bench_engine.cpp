@@ -155,7 +155,7 @@ double encode(const QString& wav, const QString& mp3, qint64* peakKb = nullptr)
     if (!enc.prepare(wav, mp3))
         return -1;
     enc.setBitrate(128000);
-    enc.setHalfRate(false);
+    enc.setSampleRate(kFullSampleRateHz);
     enc.start();
     bool ok = false;
     const double s = waitForEnd(enc, &ok, peakKb);

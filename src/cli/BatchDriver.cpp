@@ -2,7 +2,6 @@
 
 #include "cli/Console.h"
 #include "cli/StopSignals.h"
-#include "core/AtomicOutput.h"
 #include "core/FilePaths.h"
 
 #include <QEventLoop>
@@ -25,8 +24,9 @@ QString duration(double seconds)
 
 } // namespace
 
-BatchDriver::BatchDriver(Console& console, StopSignals& stop, Options options, JobMaker makeJob)
-    : console_(console), stop_(stop), options_(std::move(options)), makeJob_(std::move(makeJob))
+BatchDriver::BatchDriver(Console& console, StopSignals& stop, conversion::ConversionKind kind,
+                         Options options)
+    : console_(console), stop_(stop), kind_(std::move(kind)), options_(std::move(options))
 {
     bar_.setInterval(100);
     connect(&bar_, &QTimer::timeout, this, &BatchDriver::showProgress);
@@ -72,15 +72,15 @@ int BatchDriver::run(const QStringList& entries)
             continue;
         seen.insert(key);
         entries_.append(entry);
-        targets_.append(conversion::ConversionTarget::examine(entry, options_.skippedExtension,
-                                                              options_.outputExtension, options_.outputFolder));
+        targets_.append(kind_.examine(entry, options_.outputFolder));
     }
     if (const QString refused = collision(); !refused.isEmpty()) {
         console_.error(QStringLiteral("tunefold-cli: refused, nothing was started: ") + refused);
         return 2;
     }
     clock_.start();
-    const QMetaObject::Connection onStop = connect(&stop_, &StopSignals::stopRequested, this, &BatchDriver::stopAll);
+    const QMetaObject::Connection onStop =
+        connect(&stop_, &StopSignals::stopRequested, this, &BatchDriver::stopAll);
     if (console_.showsProgress())
         bar_.start();
     QEventLoop loop;
@@ -97,14 +97,18 @@ int BatchDriver::run(const QStringList& entries)
     const int notDone = int(entries_.size()) - converted_ - skipped_ - failed_;
     if (console_.json()) {
         console_.object({{QStringLiteral("summary"),
-                          QJsonObject{{options_.doneWord, converted_},
+                          QJsonObject{{kind_.doneWord, converted_},
                                       {QStringLiteral("skipped"), skipped_},
                                       {QStringLiteral("failed"), failed_},
                                       {QStringLiteral("not_done"), notDone},
                                       {QStringLiteral("stopped"), stopped},
                                       {QStringLiteral("seconds"), clock_.elapsed() / 1000.0}}}});
     }
-    QString summary = QStringLiteral("%1 %2, %3 skipped, %4 failed").arg(converted_).arg(options_.doneWord).arg(skipped_).arg(failed_);
+    QString summary = QStringLiteral("%1 %2, %3 skipped, %4 failed")
+                          .arg(converted_)
+                          .arg(kind_.doneWord)
+                          .arg(skipped_)
+                          .arg(failed_);
     if (stopped)
         summary = QStringLiteral("stopped: ") + summary + QStringLiteral(", %1 not done").arg(notDone);
     summary += QStringLiteral(" in %1 s").arg(clock_.elapsed() / 1000.0, 0, 'f', 1);
@@ -142,7 +146,7 @@ void BatchDriver::startNext()
             continue;
         }
         std::unique_ptr<conversion::ConversionJob> job =
-            makeJob_(input, std::make_unique<core::AtomicOutput>(target.output()));
+            kind_.makeJob(input, target.output(), options_.settings);
         if (const core::Result<> prepared = job->prepare(); !prepared) {
             ++failed_;
             report(QStringLiteral("failed"), input, target.output(), prepared.reason());
@@ -152,8 +156,9 @@ void BatchDriver::startNext()
         ++known_;
         conversion::ConversionJob* j = job.get();
         // Queued: the job is destroyed in its end's handler, never inside its own signal.
-        connect(j, &conversion::ConversionJob::ended, this, [this, j](const core::Result<>& result) { finish(j, result); },
-                Qt::QueuedConnection);
+        connect(
+            j, &conversion::ConversionJob::ended, this,
+            [this, j](const core::Result<>& result) { finish(j, result); }, Qt::QueuedConnection);
         running_[j] = Running{index, std::move(job)};
         j->start();
     }
@@ -171,19 +176,13 @@ void BatchDriver::finish(conversion::ConversionJob* job, const core::Result<>& r
     const int index = it->second.index;
     const QString& input = entries_[index];
     const QString& output = targets_[index].output();
-    // The component has ended and the output has been checked; it is no longer written.
-    const std::unique_ptr<core::AtomicOutput> written = job->takeOutput();
-    core::Result<> outcome = result;
-    if (outcome) {
-        // The name is given in one step, replacing an existing file of that name.
-        if (const core::Result<> named = written->commit(); !named)
-            outcome = core::Result<>::failure(QStringLiteral("the output cannot be put in place: ") + named.reason());
-    }
+    // The component has ended and the output has been checked.
+    const core::Result<> outcome = result ? job->nameOutput() : result;
     doneMs_ += job->lengthMs();
     running_.erase(it); // drops what was not named
     if (outcome) {
         ++converted_;
-        report(options_.doneWord, input, output, QString());
+        report(kind_.doneWord, input, output, QString());
     } else {
         ++failed_;
         report(QStringLiteral("failed"), input, output, outcome.reason());
@@ -191,7 +190,8 @@ void BatchDriver::finish(conversion::ConversionJob* job, const core::Result<>& r
     startNext();
 }
 
-void BatchDriver::report(const QString& status, const QString& input, const QString& output, const QString& reason)
+void BatchDriver::report(const QString& status, const QString& input, const QString& output,
+                         const QString& reason)
 {
     if (console_.json()) {
         QJsonObject line{{QStringLiteral("status"), status}, {QStringLiteral("input"), input}};
@@ -204,7 +204,8 @@ void BatchDriver::report(const QString& status, const QString& input, const QStr
         return;
     }
     if (reason.isEmpty())
-        console_.result(QStringLiteral("%1 %2 -> %3").arg(status, Console::shown(input), Console::shown(output)));
+        console_.result(
+            QStringLiteral("%1 %2 -> %3").arg(status, Console::shown(input), Console::shown(output)));
     else
         console_.result(QStringLiteral("%1 %2: %3").arg(status, Console::shown(input), reason),
                         status == QLatin1String("failed"));
@@ -217,7 +218,8 @@ void BatchDriver::showProgress()
     qint64 runningDoneMs = 0;
     for (const auto& [job, running] : running_) {
         runningDoneMs += qint64(job->done() * double(job->lengthMs()));
-        current += QStringLiteral("  %1 %2%").arg(core::paths::fileName(Console::shown(entries_[running.index])).left(24))
+        current += QStringLiteral("  %1 %2%")
+                       .arg(core::paths::fileName(Console::shown(entries_[running.index])).left(24))
                        .arg(int(job->done() * 100));
     }
     QString eta;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "codec/EncoderSettings.h"
 #include "conversion/ConversionJob.h"
+#include "conversion/ConversionKind.h"
 #include "conversion/ConversionTarget.h"
 
 #include <QElapsedTimer>
@@ -12,20 +14,14 @@
 #include <map>
 #include <memory>
 
-namespace tf {
-namespace core {
-class AtomicOutput;
-}
-}
-
 namespace tf::cli {
 
 class Console;
 class StopSignals;
 
-// Converts a batch of entries on several processors, each file by a job of its own, the
-// kind the window's runs convert with (see conversion::ConversionJob): the entries the runs
-// skip are reported skipped, an output that would replace one of the batch's
+// Converts a batch of entries on several processors, each file by a job of its own, of the
+// kind of conversion the window's runs convert with (see conversion::ConversionKind): the
+// entries the runs skip are reported skipped, an output that would replace one of the batch's
 // inputs (or another file's output) refuses the whole batch before anything starts, and each
 // output is checked and named only when complete. A failed file does not end the batch;
 // SIGINT or SIGTERM stops every job, leaving nothing of the unfinished ones.
@@ -33,22 +29,15 @@ class BatchDriver : public QObject
 {
     Q_OBJECT
 public:
-    // A job for input writing into output (not yet opened), not yet prepared; started with
-    // start().
-    using JobMaker = std::function<std::unique_ptr<conversion::ConversionJob>(const QString& input,
-                                                                              std::unique_ptr<core::AtomicOutput> output)>;
-
     struct Options
     {
-        QString skippedExtension; // small letters, without the dot
-        QString outputExtension;  // with the dot
-        QString outputFolder;     // "" beside the inputs
-        QString doneWord;         // "encoded", "decoded"
+        codec::EncoderSettings settings; // what every file converts with
+        QString outputFolder;            // "" beside the inputs
         int jobs = 1;
         bool noClobber = false;
     };
 
-    BatchDriver(Console& console, StopSignals& stop, Options options, JobMaker makeJob);
+    BatchDriver(Console& console, StopSignals& stop, conversion::ConversionKind kind, Options options);
     ~BatchDriver() override;
 
     // Converts entries; returns the exit code: 0 all done, 1 a file failed or was missing,
@@ -75,8 +64,8 @@ private:
 
     Console& console_;
     StopSignals& stop_;
+    conversion::ConversionKind kind_;
     Options options_;
-    JobMaker makeJob_;
     QStringList entries_;
     QList<conversion::ConversionTarget> targets_;
     int next_ = 0;

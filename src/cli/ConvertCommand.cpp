@@ -6,11 +6,9 @@
 #include "cli/UsageError.h"
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
-#include "conversion/DecodingJob.h"
-#include "conversion/EncodingJob.h"
-#include "conversion/EncodingRun.h"
+#include "conversion/ConversionKind.h"
 #include "conversion/EncodingSettings.h"
-#include "core/AtomicOutput.h"
+#include "conversion/FilesAtOnce.h"
 #include "platform/AudioOutput.h"
 #include "platform/IniSettingsStore.h"
 
@@ -34,10 +32,20 @@ QString bitrateList()
     return values.join(QLatin1Char(' '));
 }
 
+// The kind of conversion of a direction, converting with components of the command line's
+// own: they play nothing.
+conversion::ConversionKind kindOf(ConvertCommand::Direction direction)
+{
+    if (direction == ConvertCommand::Direction::Encode)
+        return conversion::ConversionKind::encoding([] { return std::make_unique<codec::Mp3Encoder>(); });
+    return conversion::ConversionKind::decoding(
+        [] { return std::make_unique<codec::Mp3Player>(platform::silentAudioOutputFactory()); });
+}
+
 } // namespace
 
 ConvertCommand::ConvertCommand(Direction direction, Console& console, StopSignals& stop)
-    : direction_(direction), console_(console), stop_(stop)
+    : direction_(direction), kind_(kindOf(direction)), console_(console), stop_(stop)
 {
 }
 
@@ -50,34 +58,35 @@ QString ConvertCommand::helpText() const
 {
     const bool encode = direction_ == Direction::Encode;
     QString text = QStringLiteral("Usage: tunefold-cli %1 [OPTION]... INPUT...\n").arg(name());
-    text += encode ? QStringLiteral("Encode WAV files to MP3 files (CBR, LAME info frame), as the Encode button does.\n")
+    text += encode ? QStringLiteral(
+                         "Encode WAV files to MP3 files (CBR, LAME info frame), as the Encode button does.\n")
                    : QStringLiteral("Decode MP3 files to 16-bit WAV files, as the Decode button does.\n");
     text += QStringLiteral(
-        "\nINPUT is a file, a folder (its .%1 files), a project file (.klt or .m3u: its entries)\n"
-        "or - (paths on standard input, one a line). Each output lies beside its input, named\n"
-        "as the input without its last four characters plus .%2, and appears only when complete\n"
-        "and checked; an existing file of that name is replaced.\n\n")
-                .arg(encode ? QStringLiteral("wav") : QStringLiteral("mp3"),
-                     encode ? QStringLiteral("mp3") : QStringLiteral("wav"));
+                "\nINPUT is a file, a folder (its .%1 files), a project file (.klt or .m3u: its entries)\n"
+                "or - (paths on standard input, one a line). Each output lies beside its input, named\n"
+                "as the input without its last four characters plus .%2, and appears only when complete\n"
+                "and checked; an existing file of that name is replaced.\n\n")
+                .arg(kind_.inputExtension, kind_.outputExtension.mid(1));
     if (encode)
-        text += QStringLiteral("  -b, --bitrate KBITS    bitrate in kbit/s: %1\n"
-                               "                         (default: the program's settings)\n"
-                               "  -r, --rate KHZ         sample rate: 22 or 44 (default: the program's settings)\n")
+        text += QStringLiteral(
+                    "  -b, --bitrate KBITS    bitrate in kbit/s: %1\n"
+                    "                         (default: the program's settings)\n"
+                    "  -r, --rate KHZ         sample rate: 22 or 44 (default: the program's settings)\n")
                     .arg(bitrateList());
-    text += QStringLiteral(
-        "  -o, --output-dir DIR   write the outputs into DIR instead\n"
-        "  -n, --no-clobber       keep an existing output (reported skipped)\n"
-        "  -j, --jobs N           files converted at once (default: %1)\n"
-        "  -R, --recursive        take a folder's subfolders too\n"
-        "  -0, --null             paths on standard input are NUL-separated\n"
-        "  -q, --quiet            print only failures\n"
-        "      --json             one JSON object a file, then a summary\n"
-        "  -h, --help             show this help and exit\n\n"
-        "Each file's end prints one line: '%2 IN -> OUT', 'skipped IN: reason' or\n"
-        "'failed IN: reason'. Exit status: 0 done, 1 a file failed or was missing, 2 usage\n"
-        "error or refused batch, 130 after Ctrl+C (143 after SIGTERM).\n")
-                .arg(conversion::EncodingRun::filesAtOnceOnThisMachine())
-                .arg(encode ? QStringLiteral("encoded") : QStringLiteral("decoded"));
+    text +=
+        QStringLiteral("  -o, --output-dir DIR   write the outputs into DIR instead\n"
+                       "  -n, --no-clobber       keep an existing output (reported skipped)\n"
+                       "  -j, --jobs N           files converted at once (default: %1)\n"
+                       "  -R, --recursive        take a folder's subfolders too\n"
+                       "  -0, --null             paths on standard input are NUL-separated\n"
+                       "  -q, --quiet            print only failures\n"
+                       "      --json             one JSON object a file, then a summary\n"
+                       "  -h, --help             show this help and exit\n\n"
+                       "Each file's end prints one line: '%2 IN -> OUT', 'skipped IN: reason' or\n"
+                       "'failed IN: reason'. Exit status: 0 done, 1 a file failed or was missing, 2 usage\n"
+                       "error or refused batch, 130 after Ctrl+C (143 after SIGTERM).\n")
+            .arg(conversion::filesAtOnceOnThisMachine())
+            .arg(kind_.doneWord);
     return text;
 }
 
@@ -86,11 +95,15 @@ int ConvertCommand::run(const QStringList& arguments)
     const bool encode = direction_ == Direction::Encode;
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    const QCommandLineOption bitrateOption({QStringLiteral("b"), QStringLiteral("bitrate")}, QString(), QStringLiteral("KBITS"));
-    const QCommandLineOption rateOption({QStringLiteral("r"), QStringLiteral("rate")}, QString(), QStringLiteral("KHZ"));
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output-dir")}, QString(), QStringLiteral("DIR"));
+    const QCommandLineOption bitrateOption({QStringLiteral("b"), QStringLiteral("bitrate")}, QString(),
+                                           QStringLiteral("KBITS"));
+    const QCommandLineOption rateOption({QStringLiteral("r"), QStringLiteral("rate")}, QString(),
+                                        QStringLiteral("KHZ"));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output-dir")}, QString(),
+                                          QStringLiteral("DIR"));
     const QCommandLineOption noClobberOption(QStringList{QStringLiteral("n"), QStringLiteral("no-clobber")});
-    const QCommandLineOption jobsOption({QStringLiteral("j"), QStringLiteral("jobs")}, QString(), QStringLiteral("N"));
+    const QCommandLineOption jobsOption({QStringLiteral("j"), QStringLiteral("jobs")}, QString(),
+                                        QStringLiteral("N"));
     const QCommandLineOption recursiveOption(QStringList{QStringLiteral("R"), QStringLiteral("recursive")});
     const QCommandLineOption nullOption(QStringList{QStringLiteral("0"), QStringLiteral("null")});
     const QCommandLineOption quietOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
@@ -110,7 +123,8 @@ int ConvertCommand::run(const QStringList& arguments)
     console_.setQuiet(parser.isSet(quietOption));
 
     // The settings as the window's run reads them; options given hold for this run only.
-    conversion::EncodingJob::Settings settings;
+    BatchDriver::Options options;
+    codec::EncoderSettings& settings = options.settings;
     if (encode) {
         if (parser.isSet(bitrateOption)) {
             const QString value = parser.value(bitrateOption);
@@ -128,30 +142,30 @@ int ConvertCommand::run(const QStringList& arguments)
         if (parser.isSet(rateOption)) {
             const QString value = parser.value(rateOption);
             if (value != QLatin1String("22") && value != QLatin1String("44"))
-                return UsageError(name(), QStringLiteral("invalid --rate '%1'; valid values: 22 44").arg(value))
+                return UsageError(name(),
+                                  QStringLiteral("invalid --rate '%1'; valid values: 22 44").arg(value))
                     .report(console_);
-            settings.halfRate = value == QLatin1String("22");
+            settings.sampleRateHz = conversion::EncodingSettings::outputRateOfRow(
+                value == QLatin1String("22") ? conversion::EncodingSettings::kHalfRateRow
+                                             : conversion::EncodingSettings::kFullRateRow);
         }
         platform::IniSettingsStore store;
         conversion::EncodingSettings stored(store, kSettingsName);
-        conversion::EncodingJob::Settings fromStore;
-        if (const core::Result<> read = stored.readInto(fromStore, conversion::EncodingSettings::OnMissing::Leave);
-            !read && (!settings.bitrate || !settings.halfRate)) {
+        codec::EncoderSettings fromStore;
+        if (const core::Result<> read =
+                stored.readInto(fromStore, conversion::EncodingSettings::OnMissing::Leave);
+            !read && (!settings.bitrate || !settings.sampleRateHz)) {
             console_.error(QStringLiteral("tunefold-cli %1: %2").arg(name(), read.reason()));
             return 1;
         }
         if (!settings.bitrate)
             settings.bitrate = fromStore.bitrate;
-        if (!settings.halfRate)
-            settings.halfRate = fromStore.halfRate;
+        if (!settings.sampleRateHz)
+            settings.sampleRateHz = fromStore.sampleRateHz;
     }
 
-    BatchDriver::Options options;
-    options.skippedExtension = encode ? QStringLiteral("mp3") : QStringLiteral("wav");
-    options.outputExtension = encode ? QStringLiteral(".mp3") : QStringLiteral(".wav");
-    options.doneWord = encode ? QStringLiteral("encoded") : QStringLiteral("decoded");
     options.noClobber = parser.isSet(noClobberOption);
-    options.jobs = conversion::EncodingRun::filesAtOnceOnThisMachine();
+    options.jobs = conversion::filesAtOnceOnThisMachine();
     if (parser.isSet(jobsOption)) {
         bool ok = false;
         options.jobs = parser.value(jobsOption).toInt(&ok);
@@ -163,37 +177,24 @@ int ConvertCommand::run(const QStringList& arguments)
     if (parser.isSet(outputOption)) {
         options.outputFolder = parser.value(outputOption);
         if (!QFileInfo(options.outputFolder).isDir())
-            return UsageError(name(), QStringLiteral("--output-dir '%1' is not a folder").arg(options.outputFolder))
+            return UsageError(name(),
+                              QStringLiteral("--output-dir '%1' is not a folder").arg(options.outputFolder))
                 .report(console_);
     }
     if (parser.positionalArguments().isEmpty())
         return UsageError(name(), QStringLiteral("no INPUT given")).report(console_);
 
-    InputCollector inputs(encode ? QStringLiteral("wav") : QStringLiteral("mp3"), parser.isSet(recursiveOption),
-                          parser.isSet(nullOption));
+    InputCollector inputs(kind_.inputExtension, parser.isSet(recursiveOption), parser.isSet(nullOption));
     bool inputFailed = false;
     for (const QString& argument : parser.positionalArguments()) {
         if (const core::Result<> added = inputs.add(argument); !added) {
-            console_.error(QStringLiteral("tunefold-cli %1: %2: %3").arg(name(), Console::shown(argument), added.reason()));
+            console_.error(QStringLiteral("tunefold-cli %1: %2: %3")
+                               .arg(name(), Console::shown(argument), added.reason()));
             inputFailed = true;
         }
     }
 
-    // The jobs of the window's runs, each with a component of its own.
-    BatchDriver::JobMaker makeJob;
-    if (encode)
-        makeJob = [settings](const QString& input,
-                             std::unique_ptr<core::AtomicOutput> output) -> std::unique_ptr<conversion::ConversionJob> {
-            return std::make_unique<conversion::EncodingJob>(std::make_unique<codec::Mp3Encoder>(), input,
-                                                             std::move(output), settings);
-        };
-    else
-        makeJob = [](const QString& input,
-                     std::unique_ptr<core::AtomicOutput> output) -> std::unique_ptr<conversion::ConversionJob> {
-            return std::make_unique<conversion::DecodingJob>(
-                std::make_unique<codec::Mp3Player>(platform::silentAudioOutputFactory()), input, std::move(output));
-        };
-    BatchDriver driver(console_, stop_, options, makeJob);
+    BatchDriver driver(console_, stop_, kind_, options);
     const int code = driver.run(inputs.entries());
     return code == 0 && inputFailed ? 1 : code;
 }

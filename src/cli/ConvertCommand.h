@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/ConversionKind.h"
+
 #include <QStringList>
 
 namespace tf::cli {
@@ -28,6 +30,7 @@ private:
     QString name() const;
 
     Direction direction_;
+    conversion::ConversionKind kind_;
     Console& console_;
     StopSignals& stop_;
 };

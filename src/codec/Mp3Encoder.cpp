@@ -52,7 +52,7 @@ struct Mp3Encoder::Impl
     QString prepareError = texts::kNothingPrepared;
     bool prepared = false;
     qint32 bitrate = 128000;
-    bool halfRate = false;
+    int sampleRateHz = kFullSampleRateHz;
     qint32 total = 1;
     bool busy = false;
     QThread* worker = nullptr;
@@ -82,10 +82,10 @@ struct Mp3Encoder::Impl
 
     // Encodes into output. What the caller handed in is only flushed; what prepare() made
     // from a file name is named here when complete and dropped otherwise.
-    void encode(qint32 kbps, bool half)
+    void encode(qint32 kbps, int outputRateHz)
     {
         QString error;
-        const bool ok = run(kbps, half, &error);
+        const bool ok = run(kbps, outputRateHz, &error);
         if (const core::Result<> named = owned ? owned->finish(ok) : core::Result<>(); !named) {
             postEnded(false, texts::kCannotWrite.arg(owned->target(), named.reason()));
             return;
@@ -95,7 +95,7 @@ struct Mp3Encoder::Impl
         postEnded(ok, error);
     }
 
-    bool run(qint32 kbps, bool half, QString* error)
+    bool run(qint32 kbps, int outputRateHz, QString* error)
     {
         Handles h;
         SF_INFO info{};
@@ -111,7 +111,7 @@ struct Mp3Encoder::Impl
         }
         lame_set_in_samplerate(h.lame, info.samplerate);
         lame_set_num_channels(h.lame, info.channels);
-        lame_set_out_samplerate(h.lame, half ? 22050 : 44100);
+        lame_set_out_samplerate(h.lame, outputRateHz);
         lame_set_mode(h.lame, info.channels == 1 ? MONO : JOINT_STEREO);
         lame_set_VBR(h.lame, vbr_off);
         lame_set_brate(h.lame, kbps);
@@ -304,9 +304,9 @@ void Mp3Encoder::setBitrate(qint32 bitsPerSecond)
     d->bitrate = std::clamp(bitsPerSecond, kMinBitrate, kMaxBitrate);
 }
 
-void Mp3Encoder::setHalfRate(bool half)
+void Mp3Encoder::setSampleRate(int hertz)
 {
-    d->halfRate = half;
+    d->sampleRateHz = hertz == kHalfSampleRateHz ? kHalfSampleRateHz : kFullSampleRateHz;
 }
 
 void Mp3Encoder::start()
@@ -321,8 +321,8 @@ void Mp3Encoder::start()
     d->stopWork();
     d->stopRequested = false;
     const qint32 kbps = d->bitrate / 1000;
-    const bool half = d->halfRate;
-    d->worker = QThread::create([this, kbps, half] { d->encode(kbps, half); });
+    const int sampleRateHz = d->sampleRateHz;
+    d->worker = QThread::create([this, kbps, sampleRateHz] { d->encode(kbps, sampleRateHz); });
     d->worker->start();
 }
 

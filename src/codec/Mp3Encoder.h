@@ -9,7 +9,7 @@ namespace tf::codec {
 // The encoder component: encodes an audio file that libsndfile reads into a CBR
 // MP3 file on a worker thread.
 //
-// The output is CBR at the set bitrate, 44100 Hz (22050 Hz at half rate; LAME resamples),
+// The output is CBR at the set bitrate and sample rate (44100 Hz or 22050 Hz; LAME resamples),
 // joint stereo for two channels, mono for one, and starts with a LAME info frame that gives
 // other players the exact length. Stopped or failed work leaves nothing behind and an
 // existing file of that name untouched. Progress counts milliseconds of input encoded.
@@ -26,7 +26,7 @@ public:
     // The same with a file name, named when complete.
     core::Result<PrepareFailure> prepare(const QString& input, const QString& output);
     void setBitrate(qint32 bitsPerSecond) override; // 32000 .. 160000
-    void setHalfRate(bool half) override;
+    void setSampleRate(int hertz) override;
     void start() override;
     qint32 total() const override; // ms of input
     void stop() override;

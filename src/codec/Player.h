@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -44,6 +45,12 @@ public:
     virtual qint32 frameCount() const = 0; // exact number of MPEG frames
     virtual float msPerFrame() const = 0;
     virtual qint32 lengthMs() const = 0;
+    // The milliseconds played (or decoded) at frame; halves go to the even neighbour.
+    qint64 elapsedMs(qint32 frame) const
+    {
+        return static_cast<qint64>(
+            std::nearbyint(static_cast<double>(frame) * static_cast<double>(msPerFrame())));
+    }
     virtual void togglePause() = 0; // paused <-> playing (playback only)
     virtual void stop() = 0;        // ends the work and returns once it has ended; ended() follows
     virtual bool isPaused() const = 0;

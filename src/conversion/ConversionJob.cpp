@@ -8,9 +8,9 @@
 
 namespace tf::conversion {
 
-ConversionJob::ConversionJob(QString input, std::unique_ptr<core::AtomicOutput> output)
-    : input_(std::move(input)), inputStamp_(core::FileStamp::of(input_)), output_(std::move(output)),
-      writtenOutput_(output_.get())
+ConversionJob::ConversionJob(QString input, QString target, codec::EncoderSettings settings)
+    : input_(std::move(input)), target_(std::move(target)), inputStamp_(core::FileStamp::of(input_)),
+      settings_(settings), output_(std::make_unique<core::AtomicOutput>(target_))
 {
 }
 
@@ -21,7 +21,7 @@ ConversionJob::~ConversionJob()
 
 core::Result<> ConversionJob::prepare()
 {
-    if (const core::Result<> opened = writtenOutput_->open(); !opened)
+    if (const core::Result<> opened = output_->open(); !opened)
         return core::Result<>::failure(QStringLiteral("the folder cannot be written: ") + opened.reason());
     return prepareComponent();
 }
@@ -47,9 +47,15 @@ void ConversionJob::start()
         begin();
 }
 
-std::unique_ptr<core::AtomicOutput> ConversionJob::takeOutput()
+core::Result<> ConversionJob::nameOutput()
 {
-    return std::move(output_);
+    const std::unique_ptr<core::AtomicOutput> output = std::move(output_);
+    if (!output || !outcome_ || !*outcome_)
+        return core::Result<>::failure(QStringLiteral("the output is not complete"));
+    if (const core::Result<> named = output->commit(); !named)
+        return core::Result<>::failure(QStringLiteral("the output cannot be put in place: ") +
+                                       named.reason());
+    return {};
 }
 
 double ConversionJob::done() const
@@ -75,7 +81,7 @@ void ConversionJob::reportEnd(const core::Result<>& result)
         end(result);
         return;
     }
-    runInBackground(Background::Check, [this] { return verify(writtenOutput_->contentPath()); });
+    runInBackground(Background::Check, [this] { return verify(output_->contentPath()); });
 }
 
 void ConversionJob::end(const core::Result<>& result)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codec/EncoderSettings.h"
 #include "core/FileStamp.h"
 #include "core/Result.h"
 
@@ -19,26 +20,28 @@ class AtomicOutput;
 
 namespace tf::conversion {
 
-// One file of a conversion run, converted by a component of its own into an unnamed output:
-// when its turn has come, or ahead of its turn while an earlier file is shown. It keeps the
+// One file of a conversion, converted by a component of its own into an unnamed output: when
+// its turn has come, or ahead of its turn while an earlier file is shown. It keeps the
 // progress and the outcome of the component for the moment its turn comes, and knows whether
 // its input is still the file it converts.
 //
-// The window's runs and tunefold-cli convert with the same jobs: a job opens its output,
-// converts, and checks the complete output against its input by the same rules for both; its
-// end is that of the check. The check, and the preparation of a job started ahead, run on a
-// thread of the pool, not on the caller's.
+// The window's runs and tunefold-cli convert with the same jobs: a job converts its input
+// with the settings it was made with, checks the complete output against its input by the
+// same rules for both, and its end is that of the check. The check, and the preparation of a
+// job started ahead, run on a thread of the pool, not on the caller's.
 //
-// A kind of job adds the component: it prepares it on input() into writtenOutput(), starts
-// it in begin(), hands its progress and its end to reportProgress() and reportEnd(), and
-// checks what it wrote in verify() (on a thread of the pool). The component must be gone
-// before the output: a job's kind holds it in a member of its own, which goes before the
-// output that the job holds here, and its destructor first calls finishBackgroundWork().
+// The job owns its output from its making: the component writes into it, the check reads it,
+// and nameOutput() gives it its name once the job has ended well; a job that goes without
+// naming it leaves nothing.
+//
+// A kind of job adds the component: it prepares it on input() into output(), starts it in
+// begin(), hands its progress and its end to reportProgress() and reportEnd(), and checks
+// what it wrote in verify() (on a thread of the pool). It holds the component in a
+// JobComponent, its last member, whose end waits for the job's work on the pool.
 class ConversionJob : public QObject
 {
     Q_OBJECT
 public:
-    ConversionJob(QString input, std::unique_ptr<core::AtomicOutput> output);
     ~ConversionJob() override;
 
     // Opens the output and makes the component ready to convert input(); a failure: the
@@ -54,15 +57,20 @@ public:
     virtual qint32 total() const = 0;
     // The input's audio length in milliseconds, valid from prepare() on.
     virtual qint64 lengthMs() const = 0;
+    // The milliseconds of the input converted at progress count.
+    virtual qint64 elapsedMs(qint32 count) const = 0;
     // Starts the prepared component, or, while it is prepared in the background, once it is
     // ready.
     void start();
-
-    // The output, for the caller to name once the job has ended. The component writes into it
-    // and the check reads it until then: the caller keeps it until ended() or the job's end.
-    std::unique_ptr<core::AtomicOutput> takeOutput();
+    // Gives the complete, checked output its name in one step, replacing an existing file of
+    // that name. Only after the job has ended well; the output goes with it, named or not.
+    core::Result<> nameOutput();
 
     const QString& input() const { return input_; }
+    // The file the output is named when complete.
+    const QString& target() const { return target_; }
+    // What the job converts with (no value for a kind of conversion without settings).
+    const codec::EncoderSettings& settings() const { return settings_; }
     bool started() const { return started_; }
     qint32 count() const { return count_; }
     // The share of the work done, 0..1; 0 while the total is unknown.
@@ -74,6 +82,8 @@ public:
     // The input is still the file that was converted: same device, inode, size and
     // modification time.
     bool inputUnchanged() const;
+    // Waits for the work of this job on the pool, whose outcome is dropped.
+    void finishBackgroundWork();
 
 signals:
     void progress(qint32 count);
@@ -81,19 +91,20 @@ signals:
     void ended(const tf::core::Result<>& result);
 
 protected:
-    // Makes the component ready to convert input() into writtenOutput() (open); a failure:
-    // it cannot read the input.
+    ConversionJob(QString input, QString target, codec::EncoderSettings settings);
+
+    // Makes the component ready to convert input() into output() (open); a failure: it cannot
+    // read the input.
     virtual core::Result<> prepareComponent() = 0;
     virtual void begin() = 0;
     // Checks the complete output, readable at content, against the input as this job
     // converted it. Runs on a thread of the pool.
     virtual core::Result<> verify(const QString& content) const = 0;
-    core::AtomicOutput* writtenOutput() const { return writtenOutput_; }
+    // What the component writes into, until the output is named.
+    core::AtomicOutput* output() const { return output_.get(); }
     void reportProgress(qint32 count);
     // The component's end: a success is checked before the job ends.
     void reportEnd(const core::Result<>& result);
-    // Waits for the work of this job on the pool, whose outcome is dropped.
-    void finishBackgroundWork();
 
 private:
     enum class Background
@@ -108,9 +119,10 @@ private:
     void end(const core::Result<>& result);
 
     QString input_;
+    QString target_;
     core::FileStamp inputStamp_;
-    std::unique_ptr<core::AtomicOutput> output_; // until taken
-    core::AtomicOutput* writtenOutput_;
+    codec::EncoderSettings settings_;
+    std::unique_ptr<core::AtomicOutput> output_; // until named
     bool started_ = false;
     Background background_ = Background::Nothing;
     quint64 backgroundRuns_ = 0;

@@ -1,8 +1,8 @@
 #include "conversion/ConversionRun.h"
 
 #include "conversion/ConversionJob.h"
+#include "conversion/FilesAtOnce.h"
 #include "core/AppState.h"
-#include "core/AtomicOutput.h"
 #include "core/EventWait.h"
 #include "core/FilePaths.h"
 #include "core/MainControls.h"
@@ -13,16 +13,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThread>
 
 #include <algorithm>
 
 namespace tf::conversion {
 
-ConversionRun::ConversionRun(core::AppState& state, core::MainControls& controls, project::ProjectList& list,
-                             platform::MessageBoxes& messages, QObject* parent)
-    : QObject(parent), controls_(controls), state_(state), list_(list), messages_(messages),
-      filesAtOnce_(filesAtOnceOnThisMachine())
+ConversionRun::ConversionRun(ConversionKind kind, core::AppState& state, core::MainControls& controls,
+                             project::ProjectList& list, platform::MessageBoxes& messages, QObject* parent)
+    : QObject(parent), kind_(std::move(kind)), controls_(controls), state_(state), list_(list),
+      messages_(messages), filesAtOnce_(filesAtOnceOnThisMachine())
 {
     displayInterval_.setSingleShot(true);
     displayInterval_.setInterval(kDisplayIntervalMs);
@@ -36,10 +35,9 @@ void ConversionRun::setFilesAtOnce(int files)
     filesAtOnce_ = std::max(files, 1);
 }
 
-int ConversionRun::filesAtOnceOnThisMachine()
+ConversionRun::SettingsNow ConversionRun::settingsNow(SettingsRead)
 {
-    const int processors = QThread::idealThreadCount();
-    return processors > 2 ? processors - 1 : std::max(processors, 1);
+    return SettingsNow::success({});
 }
 
 bool ConversionRun::fileInWork() const
@@ -69,7 +67,7 @@ void ConversionRun::run()
 
     // The message stays as it always was; the file and the reason are its details.
     if (!lastFailure_.isEmpty())
-        messages_.showWithDetails(failureMessage(), lastFailure_, core::kProgramTitle,
+        messages_.showWithDetails(kind_.failureMessage, lastFailure_, core::kProgramTitle,
                                   platform::MsgIcon::Critical);
     running_ = false;
     // A run started from the menu inside another run's wait leaves the controls to the outer
@@ -96,7 +94,7 @@ ConversionTarget ConversionRun::examine(const Entry& entry) const
         return ConversionTarget::failed(QStringLiteral("the project list changed during the run"));
     if (!list_.isSelected(entry.index))
         return ConversionTarget::skipped(QStringLiteral("no longer selected"));
-    return ConversionTarget::examine(entry.text, skippedExtension(), outputExtension());
+    return kind_.examine(entry.text);
 }
 
 QList<ConversionRun::FileAhead> ConversionRun::filesAhead(int wanted) const
@@ -134,8 +132,7 @@ core::Result<> ConversionRun::convertEntry(const Entry& entry)
 
 core::Result<> ConversionRun::convertFile(const QString& input, const QString& target)
 {
-    auto output = std::make_unique<core::AtomicOutput>(target);
-    const core::Result<> started = startFile(input, output);
+    const core::Result<> started = startFile(input, target);
     if (!started)
         return started;
     const std::optional<core::Result<>> ended = waitForFileEnd();
@@ -146,49 +143,36 @@ core::Result<> ConversionRun::convertFile(const QString& input, const QString& t
     }
     if (!*ended)
         return *ended;
-    // The name is given in one step, replacing an existing file of that name.
-    if (!output->commit())
-        return core::Result<>::failure(QStringLiteral("the output cannot be put in place"));
-    return {};
+    return shown_->nameOutput();
 }
 
-std::unique_ptr<ConversionJob> ConversionRun::makeJob(const QString& input,
-                                                      std::unique_ptr<core::AtomicOutput> output)
+std::unique_ptr<ConversionJob> ConversionRun::makeJob(const QString& input, const QString& target,
+                                                      const codec::EncoderSettings& settings)
 {
-    std::unique_ptr<ConversionJob> job = newJob(input, std::move(output));
+    std::unique_ptr<ConversionJob> job = kind_.makeJob(input, target, settings);
     ConversionJob* j = job.get();
     connect(j, &ConversionJob::progress, this, [this, j] { jobProgress(j); });
     connect(j, &ConversionJob::ended, this, [this, j] { jobEnded(j); });
     return job;
 }
 
-core::Result<> ConversionRun::prepareJob(const QString& input, std::unique_ptr<core::AtomicOutput>& output,
-                                         std::unique_ptr<ConversionJob>& job)
-{
-    job = makeJob(input, std::move(output));
-    return job->prepare();
-}
-
-core::Result<> ConversionRun::startFile(const QString& input, std::unique_ptr<core::AtomicOutput>& output)
+core::Result<> ConversionRun::startFile(const QString& input, const QString& target)
 {
     std::unique_ptr<ConversionJob> job = takeJobAhead();
-    if (!job) {
-        if (const core::Result<> prepared = prepareJob(input, output, job); !prepared)
-            return prepared;
-    }
-    if (const core::Result<> read = turnBegins(); !read)
-        return read;
-    if (job->started() && !convertsAsNow(*job)) {
-        // Done ahead otherwise than its turn converts it: done again.
-        if (const core::Result<> prepared = prepareJob(input, output, job); !prepared)
+    const SettingsNow settings = settingsNow(SettingsRead::ForTurn);
+    if (!settings)
+        return core::Result<>::failure(settings.reason());
+    if (!job || job->settings() != settings.value()) {
+        // Nothing done ahead, or done with other settings than its turn reads: done now.
+        job = makeJob(input, target, settings.value());
+        if (const core::Result<> prepared = job->prepare(); !prepared)
             return prepared;
     }
     if (!job->started())
-        startJob(*job, true);
-    // What was done ahead otherwise than its turn would do it now is done ahead anew.
+        job->start();
+    // What was done ahead with other settings than a turn would read now is done ahead anew.
     for (auto it = ahead_.begin(); it != ahead_.end();)
-        it = !convertsAsNow(*it->second) ? ahead_.erase(it) : std::next(it);
-    output = job->takeOutput();
+        it = it->second->settings() != settings.value() ? ahead_.erase(it) : std::next(it);
     shown_ = std::move(job);
     showJob();
     workAhead();
@@ -220,15 +204,18 @@ void ConversionRun::workAhead()
         working += job->outcome() ? 0 : 1;
     const int kept = static_cast<int>(ahead_.size());
     const int wanted = std::min(filesAtOnce_ - working, kMostFilesAhead - kept);
-    if (wanted <= 0 || !mayWorkAhead())
+    if (wanted <= 0)
+        return;
+    // A failure: the next turn ends the run.
+    const SettingsNow settings = settingsNow(SettingsRead::Ahead);
+    if (!settings)
         return;
     for (const FileAhead& file : filesAhead(wanted)) {
         // Prepared on the pool, and begun as soon as it is ready; one that fails is left to
         // its turn, which does it again.
-        std::unique_ptr<ConversionJob> job =
-            makeJob(file.input, std::make_unique<core::AtomicOutput>(file.target));
+        std::unique_ptr<ConversionJob> job = makeJob(file.input, file.target, settings.value());
         job->prepareInBackground();
-        startJob(*job, false);
+        job->start();
         ahead_[file.position] = std::move(job);
     }
 }
@@ -271,7 +258,7 @@ void ConversionRun::showJob()
     progressWaits_ = false;
     const std::optional<core::Result<>>& outcome = shown_->outcome();
     if (total <= 0)
-        controls_.setStatusText(progressText(*shown_, 0));
+        controls_.setStatusText(kind_.progressText(*shown_, 0));
     else if (outcome || shown_->count() > 0)
         showProgress(outcome ? total : shown_->count());
     if (outcome) {
@@ -289,7 +276,7 @@ void ConversionRun::showJob()
 void ConversionRun::showProgress(qint32 count)
 {
     const qint32 total = shown_->total();
-    controls_.setStatusText(progressText(*shown_, count));
+    controls_.setStatusText(kind_.progressText(*shown_, count));
     controls_.setProgressValue(total > 0 ? count : 1);
     progressWaits_ = false;
     displayInterval_.start();

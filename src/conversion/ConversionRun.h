@@ -1,6 +1,7 @@
 #pragma once
 
-#include "conversion/ConversionTarget.h"
+#include "codec/EncoderSettings.h"
+#include "conversion/ConversionKind.h"
 #include "core/Result.h"
 
 #include <QList>
@@ -15,7 +16,6 @@
 namespace tf {
 namespace core {
 struct AppState;
-class AtomicOutput;
 class MainControls;
 } // namespace core
 namespace project {
@@ -30,10 +30,11 @@ namespace tf::conversion {
 
 class ConversionJob;
 
-// The frame that the encoding and the decoding run share: the refusal while an MP3 file
-// plays, the walk over the entries selected at the start with the skips by selection,
-// extension and existence at each file's turn, the disabling and restoring of the list and
-// buttons, and the error message (its details name the file and the reason).
+// A conversion run over the selected entries, of the kind it is given (encoding, decoding):
+// the refusal while an MP3 file plays, the walk over the entries selected at the start with
+// the skips by selection, extension and existence at each file's turn, the disabling and
+// restoring of the list and buttons, the kind's progress text and its error message (its
+// details name the file and the reason).
 //
 // Each file is written by the run's component into an unnamed file in the target folder,
 // checked, and only then named; a failure drops it, so no partial output is ever left and an
@@ -43,7 +44,7 @@ class ConversionJob;
 // already converted on the other processors, each by a component of its own (a job), into an
 // output that is named only when its turn has come and it has been checked. A job done ahead
 // stands for its file's turn only while its input is the same file (device, inode, size and
-// modification time) and the run would convert it alike now; one that failed is done again to
+// modification time) and was made with the settings its turn reads; one that failed is done again to
 // fail at its turn. Whatever was done ahead of a failure or of the program's end is dropped
 // without a trace, so the outputs are those of one file after the other.
 //
@@ -52,7 +53,11 @@ class ConversionRun : public QObject
 {
     Q_OBJECT
 public:
+    ConversionRun(ConversionKind kind, core::AppState& state, core::MainControls& controls,
+                  project::ProjectList& list, platform::MessageBoxes& messages, QObject* parent = nullptr);
     ~ConversionRun() override;
+
+    const ConversionKind& kind() const { return kind_; }
 
     // Runs over the selected entries; returns when the run is over. Does nothing while an MP3
     // file plays, when there is no current entry, or while this run is already running (a
@@ -66,11 +71,9 @@ public:
     bool fileInWork() const;
 
     // How many files are converted at once, the shown one included; 1 converts one after the
-    // other.
+    // other. By default filesAtOnceOnThisMachine().
     int filesAtOnce() const { return filesAtOnce_; }
     void setFilesAtOnce(int files);
-    // One per processor this program may run on, one of them left to the window beyond two.
-    static int filesAtOnceOnThisMachine();
     // The least time between two progress displays of the shown file.
     static constexpr int kDisplayIntervalMs = 25;
 
@@ -79,26 +82,16 @@ signals:
     void fileEnded(const tf::core::Result<>& result);
 
 protected:
-    ConversionRun(core::AppState& state, core::MainControls& controls, project::ProjectList& list,
-                  platform::MessageBoxes& messages, QObject* parent);
-
-    virtual QString skippedExtension() const = 0; // small letters, without the dot
-    virtual QString outputExtension() const = 0;  // with the dot
-    virtual QString failureMessage() const = 0;
-    // A job of the run's component for input, writing into output (opened), not yet prepared.
-    virtual std::unique_ptr<ConversionJob> newJob(const QString& input,
-                                                  std::unique_ptr<core::AtomicOutput> output) = 0;
-    // The turn of a file begins, its job prepared or done ahead: reads what the turn converts
-    // with. A failure ends the run.
-    virtual core::Result<> turnBegins() { return {}; }
-    // Whether a job started ahead converts its file as its turn would now.
-    virtual bool convertsAsNow(const ConversionJob&) const { return true; }
-    // Whether files may be started ahead now; false leaves them to their turns.
-    virtual bool mayWorkAhead() { return true; }
-    // Starts a prepared job at its turn (atTurn) or ahead of it.
-    virtual void startJob(ConversionJob& job, bool atTurn) = 0;
-    // The status text of the shown job at count.
-    virtual QString progressText(const ConversionJob& job, qint32 count) const = 0;
+    // How the settings are read.
+    enum class SettingsRead
+    {
+        ForTurn, // for the file whose turn it is: what a read finds missing is stored as its default
+        Ahead,   // for the files after it: a look only
+    };
+    // What a file converts with if its turn came now; a failure ends the run at a turn, and
+    // leaves the files ahead to their turns. None by default.
+    using SettingsNow = core::Result<core::Failure, codec::EncoderSettings>;
+    virtual SettingsNow settingsNow(SettingsRead read);
 
 private:
     struct Entry
@@ -132,14 +125,13 @@ private:
     // The most files done ahead and kept for their turn.
     static constexpr int kMostFilesAhead = 32;
 
-    // A job for input on output, its progress and end followed.
-    std::unique_ptr<ConversionJob> makeJob(const QString& input, std::unique_ptr<core::AtomicOutput> output);
-    // Prepares a job for input on output.
-    core::Result<> prepareJob(const QString& input, std::unique_ptr<core::AtomicOutput>& output,
-                              std::unique_ptr<ConversionJob>& job);
+    // A job of the run's kind for input into target with settings, its progress and end
+    // followed.
+    std::unique_ptr<ConversionJob> makeJob(const QString& input, const QString& target,
+                                           const codec::EncoderSettings& settings);
     // Starts the file whose turn it is, with what was done ahead for it where that can stand
-    // for it; output comes back as the job's output. A failure: nothing was started.
-    core::Result<> startFile(const QString& input, std::unique_ptr<core::AtomicOutput>& output);
+    // for it. A failure: nothing was started.
+    core::Result<> startFile(const QString& input, const QString& target);
     // The job done ahead for the file whose turn it is, if it can stand for converting it now.
     std::unique_ptr<ConversionJob> takeJobAhead();
     // Starts files after the shown one on the processors left.
@@ -157,6 +149,7 @@ private:
     // The shown job and everything done ahead are dropped.
     void dropJobs();
 
+    ConversionKind kind_;
     core::MainControls& controls_;
     core::AppState& state_;
     project::ProjectList& list_;

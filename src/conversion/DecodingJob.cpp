@@ -1,27 +1,19 @@
 #include "conversion/DecodingJob.h"
 
-#include "codec/Player.h"
 #include "conversion/OutputCheck.h"
-#include "core/AtomicOutput.h"
 
 namespace tf::conversion {
 
-DecodingJob::DecodingJob(std::unique_ptr<codec::Player> decoder, QString input,
-                         std::unique_ptr<core::AtomicOutput> output)
-    : ConversionJob(std::move(input), std::move(output)), decoder_(std::move(decoder))
+DecodingJob::DecodingJob(std::unique_ptr<codec::Player> decoder, QString input, QString target)
+    : ConversionJob(std::move(input), std::move(target), {}), decoder_(*this, std::move(decoder))
 {
     connect(decoder_.get(), &codec::Player::progress, this, &DecodingJob::reportProgress);
     connect(decoder_.get(), &codec::Player::ended, this, &DecodingJob::reportEnd);
 }
 
-DecodingJob::~DecodingJob()
-{
-    finishBackgroundWork();
-}
-
 core::Result<> DecodingJob::prepareComponent()
 {
-    if (const core::Result<codec::OpenFailure> opened = decoder_->open(input(), writtenOutput()); !opened)
+    if (const core::Result<codec::OpenFailure> opened = decoder_->open(input(), output()); !opened)
         return core::Result<>::failure(opened.reason());
     return {};
 }
@@ -34,6 +26,11 @@ qint32 DecodingJob::total() const
 qint64 DecodingJob::lengthMs() const
 {
     return decoder_->lengthMs();
+}
+
+qint64 DecodingJob::elapsedMs(qint32 count) const
+{
+    return decoder_->elapsedMs(count);
 }
 
 core::Result<> DecodingJob::verify(const QString& content) const

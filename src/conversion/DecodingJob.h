@@ -1,29 +1,23 @@
 #pragma once
 
+#include "codec/Player.h"
 #include "conversion/ConversionJob.h"
+#include "conversion/JobComponent.h"
 
 #include <memory>
 
-namespace tf::codec {
-class Player;
-}
-
 namespace tf::conversion {
 
-// One file of a decoding run, decoded by a decoder of its own; its progress counts MPEG frames.
+// One file decoded by a decoder of its own; its progress counts MPEG frames.
 class DecodingJob : public ConversionJob
 {
     Q_OBJECT
 public:
-    DecodingJob(std::unique_ptr<codec::Player> decoder, QString input,
-                std::unique_ptr<core::AtomicOutput> output);
-    // Stops the decoder and drops the output it still holds: unfinished work leaves nothing.
-    ~DecodingJob() override;
+    DecodingJob(std::unique_ptr<codec::Player> decoder, QString input, QString target);
 
     qint32 total() const override;
     qint64 lengthMs() const override;
-    // The decoder, which describes the file from prepare() on.
-    const codec::Player& decoder() const { return *decoder_; }
+    qint64 elapsedMs(qint32 count) const override;
 
 private:
     core::Result<> prepareComponent() override;
@@ -31,7 +25,7 @@ private:
     // The output must be a WAV file with the input's sample count and sample rate.
     core::Result<> verify(const QString& content) const override;
 
-    std::unique_ptr<codec::Player> decoder_;
+    JobComponent<codec::Player> decoder_;
 };
 
 } // namespace tf::conversion

@@ -1,28 +1,20 @@
 #include "conversion/EncodingJob.h"
 
-#include "codec/Encoder.h"
 #include "conversion/OutputCheck.h"
-#include "core/AtomicOutput.h"
 
 namespace tf::conversion {
 
-EncodingJob::EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input,
-                         std::unique_ptr<core::AtomicOutput> output, const Settings& settings)
-    : ConversionJob(std::move(input), std::move(output)), encoder_(std::move(encoder)), settings_(settings)
+EncodingJob::EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input, QString target,
+                         const codec::EncoderSettings& settings)
+    : ConversionJob(std::move(input), std::move(target), settings), encoder_(*this, std::move(encoder))
 {
     connect(encoder_.get(), &codec::Encoder::progress, this, &EncodingJob::reportProgress);
     connect(encoder_.get(), &codec::Encoder::ended, this, &EncodingJob::reportEnd);
 }
 
-EncodingJob::~EncodingJob()
-{
-    finishBackgroundWork();
-}
-
 core::Result<> EncodingJob::prepareComponent()
 {
-    if (const core::Result<codec::PrepareFailure> prepared = encoder_->prepare(input(), writtenOutput());
-        !prepared)
+    if (const core::Result<codec::PrepareFailure> prepared = encoder_->prepare(input(), output()); !prepared)
         return core::Result<>::failure(prepared.reason());
     return {};
 }
@@ -37,25 +29,24 @@ qint64 EncodingJob::lengthMs() const
     return encoder_->total();
 }
 
-void EncodingJob::start(const Settings& settings)
+qint64 EncodingJob::elapsedMs(qint32 count) const
 {
-    settings_ = settings;
-    ConversionJob::start();
+    return count;
 }
 
 void EncodingJob::begin()
 {
-    if (settings_.bitrate)
-        encoder_->setBitrate(*settings_.bitrate);
-    if (settings_.halfRate)
-        encoder_->setHalfRate(*settings_.halfRate);
+    if (settings().bitrate)
+        encoder_->setBitrate(*settings().bitrate);
+    if (settings().sampleRateHz)
+        encoder_->setSampleRate(*settings().sampleRateHz);
     encoder_->start();
 }
 
 core::Result<> EncodingJob::verify(const QString& content) const
 {
-    const int rate = settings_.halfRate ? (*settings_.halfRate ? 22050 : 44100) : 0;
-    return OutputCheck::checkMp3(content, input(), settings_.bitrate.value_or(0), rate);
+    return OutputCheck::checkMp3(content, input(), settings().bitrate.value_or(0),
+                                 settings().sampleRateHz.value_or(0));
 }
 
 } // namespace tf::conversion

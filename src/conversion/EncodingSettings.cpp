@@ -60,7 +60,7 @@ EncodingSettings::Stored EncodingSettings::readSampleRate(OnMissing missing)
     return read(kSampleRateKey, QString::number(kDefaultSampleRateRow), 2, missing);
 }
 
-core::Result<> EncodingSettings::readInto(EncodingJob::Settings& settings, OnMissing missing)
+core::Result<> EncodingSettings::readInto(codec::EncoderSettings& settings, OnMissing missing)
 {
     const Stored bitrate = readBitrate(missing);
     if (bitrate.kind == Stored::Kind::NotNumber)
@@ -71,7 +71,7 @@ core::Result<> EncodingSettings::readInto(EncodingJob::Settings& settings, OnMis
     if (rate.kind == Stored::Kind::NotNumber)
         return core::Result<>::failure(QStringLiteral("the stored sample rate is not a number"));
     if (rate.kind == Stored::Kind::Row)
-        settings.halfRate = rate.row == kHalfRateRow;
+        settings.sampleRateHz = outputRateOfRow(rate.row);
     return {};
 }
 
@@ -104,7 +104,7 @@ QString EncodingSettings::sampleRateCaption(int row)
 
 int EncodingSettings::outputRateOfRow(int row)
 {
-    return row == kHalfRateRow ? 22050 : 44100;
+    return row == kHalfRateRow ? codec::kHalfSampleRateHz : codec::kFullSampleRateHz;
 }
 
 } // namespace tf::conversion

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/EncodingJob.h"
+#include "codec/EncoderSettings.h"
 #include "core/Result.h"
 
 #include <QString>
@@ -60,12 +60,12 @@ public:
 
     // Reads both settings into settings, as a run does for a file: a row sets its value, a
     // missing key or a number of no row leaves it; a text that is no number fails.
-    core::Result<> readInto(EncodingJob::Settings& settings, OnMissing missing);
+    core::Result<> readInto(codec::EncoderSettings& settings, OnMissing missing);
 
     static qint32 bitrateOfRow(int row);       // 32000 .. 160000; 0 for a row outside 1..10
     static QString bitrateCaption(int row);    // "32 kbit/s" .. "160 kbit/s"
     static QString sampleRateCaption(int row); // "22 kHz", "44 kHz"
-    static int outputRateOfRow(int row);       // 22050 or 44100
+    static int outputRateOfRow(int row);       // kHalfSampleRateHz or kFullSampleRateHz
 
     const QString& appName() const { return app_; }
 

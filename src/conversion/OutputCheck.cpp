@@ -1,131 +1,37 @@
 #include "conversion/OutputCheck.h"
 
-#include "codec/LengthFrame.h"
+#include "codec/Mp3Facts.h"
+#include "codec/PcmFileFacts.h"
 
-#include "codec/Mp3Player.h"
-
-#include <QFile>
 #include <QFileInfo>
 
-#include <mpg123.h>
-#include <sndfile.h>
-
 #include <cmath>
-#include <memory>
 
 namespace tf::conversion {
 
 namespace {
 
-struct Mp3Facts
-{
-    bool ok = false;
-    QString reason;
-    long rate = 0;
-    int bitrateKbps = 0;
-    qint64 samples = 0;
-    int samplesPerFrame = 0;
-    bool gapless = false; // a length frame gives the exact count, without encoder delay and padding
-};
-
 // LAME's encoder delay plus the decoder's delay, in samples: what a stream without a length
 // frame carries ahead of the audio.
 constexpr qint64 kCodecDelaySamples = 576 + 529;
-
-struct Mpg123Deleter
-{
-    void operator()(mpg123_handle* h) const
-    {
-        mpg123_close(h);
-        mpg123_delete(h);
-    }
-};
-
-Mp3Facts readMp3(const QString& path)
-{
-    static const bool initialised = mpg123_init() == MPG123_OK;
-    Mp3Facts facts;
-    if (!initialised) {
-        facts.reason = QStringLiteral("the MPEG library cannot start");
-        return facts;
-    }
-    int err = MPG123_OK;
-    std::unique_ptr<mpg123_handle, Mpg123Deleter> h(mpg123_new(nullptr, &err));
-    if (!h) {
-        facts.reason = QStringLiteral("the MPEG library cannot start");
-        return facts;
-    }
-    mpg123_param(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    mpg123_param(h.get(), MPG123_RESYNC_LIMIT, codec::Mp3Player::kResyncLimitBytes, 0);
-    if (mpg123_open(h.get(), QFile::encodeName(path).constData()) != MPG123_OK) {
-        facts.reason = QStringLiteral("cannot be opened");
-        return facts;
-    }
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    if (mpg123_getformat(h.get(), &rate, &channels, &encoding) != MPG123_OK) {
-        facts.reason = QStringLiteral("holds no MPEG audio");
-        return facts;
-    }
-    mpg123_frameinfo info{};
-    if (mpg123_info(h.get(), &info) != MPG123_OK) {
-        facts.reason = QStringLiteral("has no readable frame header");
-        return facts;
-    }
-    // Without a length frame the count is only estimated from the file size; the scan walks
-    // the frame headers (no decoding) to make it exact.
-    facts.gapless = codec::lengthFrameDescribesFile(path, false);
-    if (!facts.gapless && mpg123_scan(h.get()) != MPG123_OK) {
-        facts.reason = QStringLiteral("cannot be scanned");
-        return facts;
-    }
-    const off_t samples = mpg123_length(h.get());
-    if (samples < 0) {
-        facts.reason = QStringLiteral("has no known length");
-        return facts;
-    }
-    facts.ok = true;
-    facts.rate = info.rate;
-    facts.bitrateKbps = info.bitrate;
-    facts.samples = static_cast<qint64>(samples);
-    facts.samplesPerFrame = mpg123_spf(h.get());
-    return facts;
-}
-
-struct WavFacts
-{
-    bool ok = false;
-    qint64 frames = 0;
-    int rate = 0;
-    int format = 0;
-};
-
-WavFacts readSndfile(const QString& path)
-{
-    SF_INFO info{};
-    SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!f)
-        return {};
-    sf_close(f);
-    return {true, static_cast<qint64>(info.frames), info.samplerate, info.format};
-}
 
 } // namespace
 
 core::Result<> OutputCheck::checkMp3(const QString& mp3, const QString& wavInput, qint32 bitrate,
                                      int sampleRate)
 {
-    const WavFacts in = readSndfile(wavInput);
-    if (!in.ok || in.rate <= 0)
+    const auto readIn = codec::PcmFileFacts::read(wavInput);
+    const codec::PcmFileFacts& in = readIn.value();
+    if (!readIn || in.rate <= 0)
         return core::Result<>::failure(QStringLiteral("the input can no longer be read"));
-    const Mp3Facts out = readMp3(mp3);
-    if (!out.ok) {
+    const auto readOut = codec::Mp3Facts::read(mp3);
+    if (!readOut) {
         // An empty input may give a stream without a single audio frame.
         if (in.frames == 0 && QFileInfo(mp3).size() > 0)
             return core::Result<>::success();
-        return core::Result<>::failure(QStringLiteral("the written MP3 file ") + out.reason);
+        return core::Result<>::failure(QStringLiteral("the written MP3 file ") + readOut.reason());
     }
+    const codec::Mp3Facts& out = readOut.value();
     if (bitrate != 0 && out.bitrateKbps * 1000 != bitrate)
         return core::Result<>::failure(QStringLiteral("the written MP3 file has %1 kbit/s instead of %2")
                                            .arg(out.bitrateKbps)
@@ -152,17 +58,18 @@ core::Result<> OutputCheck::checkMp3(const QString& mp3, const QString& wavInput
 
 core::Result<> OutputCheck::checkWav(const QString& wav, const QString& mp3Input)
 {
-    const WavFacts out = readSndfile(wav);
-    const int type = out.format & SF_FORMAT_TYPEMASK;
+    const auto readOut = codec::PcmFileFacts::read(wav);
+    const codec::PcmFileFacts& out = readOut.value();
     // Past 4 GB the player writes RF64, the WAV form without the 32-bit size limit.
-    if (!out.ok || (type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX && type != SF_FORMAT_RF64))
+    if (!readOut || !out.isWav)
         return core::Result<>::failure(QStringLiteral("the written WAV file cannot be read"));
-    const Mp3Facts in = readMp3(mp3Input);
-    if (!in.ok) {
+    const auto readIn = codec::Mp3Facts::read(mp3Input);
+    if (!readIn) {
         if (out.frames == 0)
             return core::Result<>::success(); // no audio in, no audio out
-        return core::Result<>::failure(QStringLiteral("the input ") + in.reason);
+        return core::Result<>::failure(QStringLiteral("the input ") + readIn.reason());
     }
+    const codec::Mp3Facts& in = readIn.value();
     if (out.frames != in.samples)
         return core::Result<>::failure(QStringLiteral("the written WAV file has %1 samples instead of %2")
                                            .arg(out.frames)

@@ -7,8 +7,8 @@
 namespace tf::conversion {
 
 // Checks a written file against its input before a conversion counts as done. Both checks
-// read headers and frame headers only (libmpg123's frame scan, libsndfile's header), never
-// decode, so they cost a few milliseconds a file.
+// read headers and frame headers only (codec::Mp3Facts, codec::PcmFileFacts), never decode, so
+// they cost a few milliseconds a file.
 class OutputCheck
 {
 public:

@@ -37,7 +37,8 @@ Engine::Engine(EngineServices services, platform::AudioOutputFactory outputs, Co
       transport_(state_, controls_, list_, *components_.player, *components_.device, services.clock),
       encodingSettings_(services.settings, conversion::EncodingSettings::applicationName()),
       encodingRun_(state_, controls_, list_, components_.encoders, encodingSettings_, services.messages),
-      decodingRun_(state_, controls_, list_, components_.decoders, services.messages)
+      decodingRun_(conversion::ConversionKind::decoding(components_.decoders), state_, controls_, list_,
+                   services.messages)
 {
 }
 
@@ -141,9 +142,11 @@ core::Result<Engine::Mp3InformationRefusal, QString> Engine::mp3InformationPath(
         return Outcome::failure(Mp3InformationRefusal::NoCurrentEntry, QStringLiteral("no current entry"));
     const QString path = list_.currentText();
     if (core::paths::extension(path) != QLatin1String("mp3"))
-        return Outcome::failure(Mp3InformationRefusal::NotMp3, QStringLiteral("not an MP3 file: %1").arg(path));
+        return Outcome::failure(Mp3InformationRefusal::NotMp3,
+                                QStringLiteral("not an MP3 file: %1").arg(path));
     if (state_.playback.mp3Playing()) {
-        services_.messages.show(tags::texts::kPlayingWarning, core::kProgramTitle, platform::MsgIcon::Warning);
+        services_.messages.show(tags::texts::kPlayingWarning, core::kProgramTitle,
+                                platform::MsgIcon::Warning);
         return Outcome::failure(Mp3InformationRefusal::Mp3Playing, QStringLiteral("an MP3 file plays"));
     }
     return Outcome::success(path);

@@ -3,7 +3,7 @@
 #include "codec/Encoder.h"
 #include "codec/Player.h"
 #include "codec/WaveDevice.h"
-#include "conversion/DecodingRun.h"
+#include "conversion/ConversionRun.h"
 #include "conversion/EncodingRun.h"
 #include "conversion/EncodingSettings.h"
 #include "core/AppState.h"
@@ -94,7 +94,7 @@ public:
     playback::Transport& transport() { return transport_; }
     conversion::EncodingSettings& encodingSettings() { return encodingSettings_; }
     conversion::EncodingRun& encodingRun() { return encodingRun_; }
-    conversion::DecodingRun& decodingRun() { return decodingRun_; }
+    conversion::ConversionRun& decodingRun() { return decodingRun_; }
 
 private:
     EngineServices services_;
@@ -108,7 +108,7 @@ private:
     playback::Transport transport_;
     conversion::EncodingSettings encodingSettings_;
     conversion::EncodingRun encodingRun_;
-    conversion::DecodingRun decodingRun_;
+    conversion::ConversionRun decodingRun_;
 };
 
 } // namespace tf::engine

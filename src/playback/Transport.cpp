@@ -1,6 +1,7 @@
 #include "playback/Transport.h"
 
 #include "codec/Player.h"
+#include "codec/SecondsText.h"
 #include "codec/WaveDevice.h"
 #include "core/AppState.h"
 #include "core/EventWait.h"
@@ -206,8 +207,7 @@ void Transport::waveTick()
         band.setPosition(elapsed / 1000);
         // The caption's length is asked of the device again, so only while the band is ours.
         if (const std::optional<qint64> again = wave_.lengthMs())
-            band.setStatusText(QString::number(elapsed / 1000) + kSlash + QString::number(*again / 1000) +
-                               kSeconds);
+            band.setStatusText(codec::secondsText(elapsed, *again) + kSeconds);
     });
 
     if (waveTimer_.isActive()) {
@@ -219,19 +219,10 @@ void Transport::waveTick()
     }
 }
 
-QString Transport::secondsText(qint32 frame, const codec::Player& player)
-{
-    // Halves go to the even neighbour (the default rounding mode).
-    const double ms = std::nearbyint(static_cast<double>(frame) * static_cast<double>(player.msPerFrame()));
-    const qint64 e = static_cast<qint64>(ms) / 1000;
-    const qint64 t = static_cast<qint64>(player.lengthMs()) / 1000;
-    return QString::number(e) + kSlash + QString::number(t);
-}
-
 void Transport::playerProgress(qint32 frame)
 {
     display([&](core::MainControls& band) {
-        band.setStatusText(secondsText(frame, player_) + kSeconds);
+        band.setStatusText(codec::secondsText(player_.elapsedMs(frame), player_.lengthMs()) + kSeconds);
         band.setPosition(frame);
     });
 }

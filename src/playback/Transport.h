@@ -67,10 +67,6 @@ public:
     void playerProgress(qint32 frame);
     void playerEnded();
 
-    // "E / T" of a progress event: seconds heard or decoded of the player's file at frame,
-    // and seconds in the file.
-    static QString secondsText(qint32 frame, const codec::Player& player);
-
     bool waveTimerActive() const { return waveTimer_.isActive(); }
     // Locale of the fraction in the start text of a WAV playback (default: QLocale()).
     void setLocale(const QLocale& locale) { locale_ = locale; }

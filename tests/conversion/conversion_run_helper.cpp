@@ -10,7 +10,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
-#include "conversion/DecodingRun.h"
+#include "conversion/ConversionTexts.h"
 #include "conversion/EncodingRun.h"
 #include "conversion/EncodingSettings.h"
 #include "core/AppState.h"
@@ -40,8 +40,9 @@ int main(int argc, char** argv)
     conversion::EncodingRun encoding{
         state, controls, list, [] { return std::make_unique<codec::Mp3Encoder>(); }, settings, messages};
     encoding.setFilesAtOnce(3);
-    conversion::DecodingRun decoding{
-        state, controls, list, [] { return std::make_unique<codec::Mp3Player>(); }, messages};
+    conversion::ConversionRun decoding{
+        conversion::ConversionKind::decoding([] { return std::make_unique<codec::Mp3Player>(); }), state, controls,
+        list, messages};
     decoding.setFilesAtOnce(3);
     for (int i = 2; i < args.size(); ++i) {
         list.append(args[i]);

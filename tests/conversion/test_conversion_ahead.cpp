@@ -12,6 +12,7 @@
 
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
+#include "conversion/ConversionTexts.h"
 #include "engine/Engine.h"
 
 #include <QCoreApplication>
@@ -87,7 +88,7 @@ Kind encodingKind()
         return test::writeSineWav(path, in.rate, in.channels, in.seconds, in.frequency);
     };
     k.run = [](Rig& r) -> conversion::ConversionRun& { return r.encoding; };
-    k.failureMessage = conversion::EncodingRun::kFailureMessage;
+    k.failureMessage = conversion::texts::kEncodingFailed;
     k.whole = [](const QString& status) { return status == QStringLiteral("100 % encoded"); };
     k.bitrate = QStringLiteral("9"); // 128 kbit/s
     k.rate = QStringLiteral("2");    // 44 kHz
@@ -107,7 +108,7 @@ Kind decodingKind()
         return test::writeSineMp3(path, {in.seconds, 44100, 2, in.frequency}, encoding);
     };
     k.run = [](Rig& r) -> conversion::ConversionRun& { return r.decoding; };
-    k.failureMessage = conversion::DecodingRun::kFailureMessage;
+    k.failureMessage = conversion::texts::kDecodingFailed;
     // "E / T seconds done" with E = T.
     k.whole = [](const QString& status) {
         const QStringList parts = status.split(' ');

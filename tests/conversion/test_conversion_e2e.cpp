@@ -2,6 +2,7 @@
 #include "EngineRig.h"
 #include "Mp3Fixture.h"
 #include "TestAudio.h"
+#include "conversion/ConversionTexts.h"
 
 #include "platform/QtAudioOutput.h"
 
@@ -166,7 +167,7 @@ private slots:
         QCOMPARE(r.messages.shown().size(), 1);
         r.decoding.run();
         QCOMPARE(r.messages.shown().size(), 2);
-        QCOMPARE(r.messages.shown()[1].text, conversion::DecodingRun::kFailureMessage);
+        QCOMPARE(r.messages.shown()[1].text, conversion::texts::kDecodingFailed);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"d.txt"}));
         QCOMPARE(r.state.playback.playing, core::Playing::Nothing);
     }
@@ -198,7 +199,7 @@ private slots:
 
             r.decoding.run();
             QVERIFY2(r.messages.shown().size() == 1, what.constData());
-            QCOMPARE(r.messages.shown()[0].text, conversion::DecodingRun::kFailureMessage);
+            QCOMPARE(r.messages.shown()[0].text, conversion::texts::kDecodingFailed);
         }
         QTest::qWait(300);
         const std::vector<float> heard = rec.stop();

@@ -3,6 +3,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
+#include "conversion/ConversionTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 
 using namespace tf;
 using namespace tf::engine;
-using conversion::DecodingRun;
 using conversion::EncodingRun;
 
 namespace {
@@ -65,7 +65,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, total);
         QFETCH(QString, text);
-        QCOMPARE(EncodingRun::percentText(count, total), text);
+        QCOMPARE(conversion::percentText(count, total), text);
     }
 
     void encodingExampleSet()
@@ -92,12 +92,12 @@ private slots:
         QVERIFY(prepares[0].startsWith("prepare " + a + "|"));
         QVERIFY(prepares[1].startsWith("prepare " + d + "|"));
         QCOMPARE(r.messages.shown().size(), 1);
-        QCOMPARE(r.messages.shown()[0].text, EncodingRun::kFailureMessage);
+        QCOMPARE(r.messages.shown()[0].text, conversion::texts::kEncodingFailed);
         QCOMPARE(r.messages.shown()[0].title, QStringLiteral("Kaltun Tunefold 1.6"));
         QCOMPARE(r.messages.shown()[0].icon, platform::MsgIcon::Critical);
         verifyRestored(r);
         QVERIFY(leftovers(dir).isEmpty());
-        QCOMPARE(r.encoder.calls.mid(1, 3), QStringList({"bitrate 64000", "halfrate 1", "start"}));
+        QCOMPARE(r.encoder.calls.mid(1, 3), QStringList({"bitrate 64000", "samplerate 22050", "start"}));
     }
 
     void outputNamesDropFourCharacters()
@@ -132,7 +132,7 @@ private slots:
         QStringList calls = r.encoder.calls;
         calls.replaceInStrings(QRegularExpression("^prepare .*"), "prepare");
         QCOMPARE(calls,
-                 QStringList({"prepare", "start", "prepare", "bitrate 128000", "halfrate 0", "start"}));
+                 QStringList({"prepare", "start", "prepare", "bitrate 128000", "samplerate 44100", "start"}));
         QCOMPARE(test::storedEncoding(r.store, r.app, test::kBitrateKey), QStringLiteral("9"));
         QCOMPARE(test::storedEncoding(r.store, r.app, test::kSampleRateKey), QStringLiteral("2"));
     }
@@ -270,7 +270,7 @@ private slots:
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QCOMPARE(r.messages.shown().size(), 1);
-        QCOMPARE(r.messages.shown()[0].text, EncodingRun::kFailureMessage);
+        QCOMPARE(r.messages.shown()[0].text, conversion::texts::kEncodingFailed);
         QVERIFY(!r.encoding.lastFailure().isEmpty());
         if (fault == "folder")
             QVERIFY(QFileInfo(out).isDir());
@@ -402,7 +402,7 @@ private slots:
         QVERIFY(max > 30); // frames of one second
         QCOMPARE(caption, QStringLiteral("0 / 1 seconds done"));
         QCOMPARE(r.messages.shown().size(), 1);
-        QCOMPARE(r.messages.shown()[0].text, DecodingRun::kFailureMessage);
+        QCOMPARE(r.messages.shown()[0].text, conversion::texts::kDecodingFailed);
         QCOMPARE(test::fileContents(out), QByteArray("precious"));
         QVERIFY(leftovers(dir).isEmpty());
         verifyRestored(r);

@@ -53,7 +53,7 @@ QString encodeFile(const QString& wav, const QString& mp3, int bitrate, bool hal
     if (const auto prepared = enc.prepare(wav, mp3); !prepared)
         return prepared.reason();
     enc.setBitrate(bitrate);
-    enc.setHalfRate(half);
+    enc.setSampleRate(half ? codec::kHalfSampleRateHz : codec::kFullSampleRateHz);
     QSignalSpy ended(&enc, &codec::Mp3Encoder::ended);
     enc.start();
     if (!ended.wait(60000))

@@ -15,7 +15,7 @@ class ScriptedEncoder;
 class EncoderScript
 {
 public:
-    QStringList calls; // "prepare <in>|<out>", "bitrate <n>", "halfrate <0|1>", "start"
+    QStringList calls; // "prepare <in>|<out>", "bitrate <n>", "samplerate <hertz>", "start"
     qint32 totalCount = 8;
     int manualStarts = 0;       // this many next starts wait for finish()
     bool failOnStart = false;   // a start ends unsuccessfully, writing nothing

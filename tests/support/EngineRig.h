@@ -46,7 +46,7 @@ template <class ClockType> struct EngineRigWith
     project::ProjectList& list = engine.projectList();
     playback::Transport& transport = engine.transport();
     conversion::EncodingRun& encoding = engine.encodingRun();
-    conversion::DecodingRun& decoding = engine.decodingRun();
+    conversion::ConversionRun& decoding = engine.decodingRun();
     ClockType& clock = outside.clock;
     platform::MemorySettingsStore& store = outside.settings;
     platform::ScriptedMessageBoxes& messages = outside.messages;

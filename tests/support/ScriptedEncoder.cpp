@@ -35,10 +35,10 @@ void ScriptedEncoder::setBitrate(qint32 bitsPerSecond)
     bitrate_ = bitsPerSecond;
 }
 
-void ScriptedEncoder::setHalfRate(bool half)
+void ScriptedEncoder::setSampleRate(int hertz)
 {
-    script_.calls << QStringLiteral("halfrate ") + QString::number(half ? 1 : 0);
-    half_ = half;
+    script_.calls << QStringLiteral("samplerate ") + QString::number(hertz);
+    sampleRateHz_ = hertz;
 }
 
 void ScriptedEncoder::start()
@@ -69,8 +69,8 @@ void ScriptedEncoder::finish(bool ok)
     } else if (ok && script_.corruptOutput) {
         ok = output_->device().write("not an mp3 at all") > 0 && output_->device().flush();
     } else if (ok) {
-        const QByteArray mp3 = test::mp3FromSound(
-            input_, test::Mp3Encoding().cbr(bitrate_ / 1000).resampledTo(half_ ? 22050 : 44100));
+        const QByteArray mp3 =
+            test::mp3FromSound(input_, test::Mp3Encoding().cbr(bitrate_ / 1000).resampledTo(sampleRateHz_));
         ok = !mp3.isNull() && output_->device().write(mp3) == mp3.size() && output_->device().flush();
         if (!ok)
             error = QStringLiteral("encoding failed");

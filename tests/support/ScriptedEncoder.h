@@ -20,7 +20,7 @@ public:
 
     core::Result<codec::PrepareFailure> prepare(const QString& input, core::AtomicOutput* output) override;
     void setBitrate(qint32 bitsPerSecond) override;
-    void setHalfRate(bool half) override;
+    void setSampleRate(int hertz) override;
     void start() override;
     qint32 total() const override { return script_.totalCount; }
     void stop() override {}
@@ -31,7 +31,7 @@ private:
     QString input_;
     core::AtomicOutput* output_ = nullptr;
     qint32 bitrate_ = 128000;
-    bool half_ = false;
+    int sampleRateHz_ = codec::kFullSampleRateHz;
     bool busy_ = false;
 };
 

@@ -7,7 +7,7 @@
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
-#include "conversion/DecodingRun.h"
+#include "conversion/ConversionTexts.h"
 #include "conversion/EncodingRun.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/ToolbarButtons.h"
@@ -189,8 +189,8 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
             break;
         case Run::Refused:
             QCOMPARE(messages.shown().size(), 1);
-            QCOMPARE(messages.shown()[0].text, encode ? conversion::EncodingRun::kFailureMessage
-                                                      : conversion::DecodingRun::kFailureMessage);
+            QCOMPARE(messages.shown()[0].text, encode ? conversion::texts::kEncodingFailed
+                                                      : conversion::texts::kDecodingFailed);
             QCOMPARE(messages.shown()[0].icon, platform::MsgIcon::Critical);
             QCOMPARE(test::filesIn(dir.path()), QStringList{name});
             break;
@@ -518,13 +518,13 @@ private slots:
         chooseOnly(w, dir.filePath("huge.wav"));
         QTest::mouseClick(w.button(core::Command::Encode), Qt::LeftButton);
         QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(messages.shown()[0].text, conversion::EncodingRun::kFailureMessage);
+        QCOMPARE(messages.shown()[0].text, conversion::texts::kEncodingFailed);
 
         messages.clear();
         chooseOnly(w, dir.filePath("huge.mp3"));
         QTest::mouseClick(w.button(core::Command::Decode), Qt::LeftButton);
         QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(messages.shown()[0].text, conversion::DecodingRun::kFailureMessage);
+        QCOMPARE(messages.shown()[0].text, conversion::texts::kDecodingFailed);
 
         messages.clear();
         QTest::mouseClick(w.button(core::Command::Play), Qt::LeftButton);

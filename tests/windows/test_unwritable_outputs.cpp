@@ -8,7 +8,7 @@
 #include "TestAudio.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
-#include "conversion/DecodingRun.h"
+#include "conversion/ConversionTexts.h"
 #include "conversion/EncodingRun.h"
 #include "core/MainControls.h"
 #include "windows/main/MainWindow.h"
@@ -113,8 +113,8 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
             encode ? engine.encodingRun().lastFailure() : engine.decodingRun().lastFailure();
         qInfo("run ended with: %s", qPrintable(failure));
         QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(messages.shown()[0].text, encode ? conversion::EncodingRun::kFailureMessage
-                                                  : conversion::DecodingRun::kFailureMessage);
+        QCOMPARE(messages.shown()[0].text, encode ? conversion::texts::kEncodingFailed
+                                                  : conversion::texts::kDecodingFailed);
         // The file and the reason, behind "Show Details...".
         QCOMPARE(messages.shown()[0].details, failure);
         QVERIFY(failure.startsWith(input + QStringLiteral(": ")) && failure.size() > input.size() + 2);
