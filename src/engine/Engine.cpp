@@ -78,6 +78,11 @@ void Engine::addDroppedFiles(const QStringList& paths)
     projectCommands_.addDroppedFiles(paths);
 }
 
+void Engine::openGivenFiles(const QStringList& paths)
+{
+    projectCommands_.openGivenFiles(paths);
+}
+
 void Engine::newProject()
 {
     projectCommands_.newProject();
@@ -141,9 +146,11 @@ core::Result<Engine::Mp3InformationRefusal, QString> Engine::mp3InformationPath(
         return Outcome::failure(Mp3InformationRefusal::NoCurrentEntry, QStringLiteral("no current entry"));
     const QString path = list_.currentText();
     if (core::paths::extension(path) != QLatin1String("mp3"))
-        return Outcome::failure(Mp3InformationRefusal::NotMp3, QStringLiteral("not an MP3 file: %1").arg(path));
+        return Outcome::failure(Mp3InformationRefusal::NotMp3,
+                                QStringLiteral("not an MP3 file: %1").arg(path));
     if (state_.playback.mp3Playing()) {
-        services_.messages.show(tags::texts::kPlayingWarning, core::kProgramTitle, platform::MsgIcon::Warning);
+        services_.messages.show(tags::texts::kPlayingWarning, core::kProgramTitle,
+                                platform::MsgIcon::Warning);
         return Outcome::failure(Mp3InformationRefusal::Mp3Playing, QStringLiteral("an MP3 file plays"));
     }
     return Outcome::success(path);
