@@ -78,11 +78,12 @@ void StartUp::openHandedOver(const QStringList& files)
         handedOverEarly_ += files;
         return;
     }
-    engine_->openGivenFiles(files);
+    // In front first, so that a message about a project file comes up over the window.
     if (window_) {
         window_->tray()->restoreMainWindow(true);
         window_->activateWindow();
     }
+    engine_->openGivenFiles(files);
 }
 
 } // namespace tf::app

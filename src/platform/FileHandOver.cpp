@@ -3,11 +3,15 @@
 #include "core/FileNameBytes.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QLocalSocket>
 #include <QTimer>
 #include <QtEndian>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tf::platform {
 
@@ -120,6 +124,13 @@ void FileHandOver::acceptConnection()
 core::Result<FileHandOver::Failure> FileHandOver::send(const QString& socketPath, const QStringList& names,
                                                        int timeoutMs)
 {
+    // Names go only to a socket of this user's own (in a shared temporary folder another user
+    // could have put one there).
+    struct stat socketFile = {};
+    if (::lstat(QFile::encodeName(socketPath).constData(), &socketFile) != 0 ||
+        !S_ISSOCK(socketFile.st_mode) || socketFile.st_uid != ::geteuid())
+        return core::Result<Failure>::failure(Failure::NotDelivered,
+                                              QStringLiteral("no socket of this user at %1").arg(socketPath));
     QLocalSocket socket;
     QEventLoop loop;
     bool taken = false;

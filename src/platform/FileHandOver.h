@@ -40,8 +40,9 @@ public:
     // an instance that ended without removing it is replaced (holding the lock proves it stale).
     core::Result<Failure> listen();
 
-    // For a second start: hands the absolute names to the listener at socketPath and waits, with
-    // the calling thread's events processed, until it has answered or timeoutMs has passed.
+    // For a second start: hands the absolute names to the listener at socketPath, a socket of
+    // this user's own, and waits, with the calling thread's events processed, until it has
+    // answered or timeoutMs has passed.
     static core::Result<Failure> send(const QString& socketPath, const QStringList& names, int timeoutMs);
 
     // The message carrying the names, and the names a whole message carries (nothing for

@@ -67,9 +67,7 @@ private slots:
         leftOver.close();
         FileHandOver receiver(socketPath());
         QVERIFY(receiver.listen());
-        struct stat info
-        {
-        };
+        struct stat info = {};
         QCOMPARE(::lstat(QFile::encodeName(socketPath()).constData(), &info), 0);
         QVERIFY(S_ISSOCK(info.st_mode));
         QCOMPARE(info.st_mode & 077, 0u);
@@ -85,6 +83,10 @@ private slots:
         const auto nobody = FileHandOver::send(runtime.filePath("nobody.socket"), {"/a.mp3"}, 5000);
         QVERIFY(!nobody);
         QCOMPARE(nobody.code(), FileHandOver::Failure::NotDelivered);
+        QVERIFY(t.elapsed() < 1000);
+        QFile notASocket(runtime.filePath("file.socket"));
+        QVERIFY(notASocket.open(QIODevice::WriteOnly));
+        QVERIFY(!FileHandOver::send(notASocket.fileName(), {"/a.mp3"}, 5000));
         QVERIFY(t.elapsed() < 1000);
 
         QLocalServer hung;
