@@ -40,8 +40,9 @@ int main(int argc, char** argv)
     const QString platforms =
         line.platform().isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : line.platform();
     if (!tf::platform::DisplayProbe::anyReachable(platforms, line.display())) {
-        std::fputs("tunefold: no display found (X11 or Wayland); tunefold-cli does the batch work without one\n",
-                   stderr);
+        std::fputs(
+            "tunefold: no display found (X11 or Wayland); tunefold-cli does the batch work without one\n",
+            stderr);
         return 1;
     }
     QApplication app(argc, argv);
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
     tf::engine::EngineServices services{messages, fileDialog, settings, clock, shell, machine, launcher};
 
     tf::app::StartUp startUp(services, tf::platform::defaultAudioOutputFactory(), instance);
-    std::unique_ptr<tf::windows::MainWindow> mainWindow = startUp.run();
+    std::unique_ptr<tf::windows::MainWindow> mainWindow = startUp.run(line.files());
     if (!mainWindow)
         return 0;
     return QApplication::exec();

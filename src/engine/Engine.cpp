@@ -79,6 +79,11 @@ void Engine::addDroppedFiles(const QStringList& paths)
     projectCommands_.addDroppedFiles(paths);
 }
 
+void Engine::openGivenFiles(const QStringList& paths)
+{
+    projectCommands_.openGivenFiles(paths);
+}
+
 void Engine::newProject()
 {
     projectCommands_.newProject();

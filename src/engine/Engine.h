@@ -60,6 +60,7 @@ public:
     void decode();
     void addFiles();
     void addDroppedFiles(const QStringList& paths);
+    void openGivenFiles(const QStringList& paths); // from the command line or a second start
     void newProject();
     void openProject();
     void saveProject();

@@ -15,8 +15,9 @@ SingleInstance::SingleInstance(QString name)
     QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (dir.isEmpty() || !QDir(dir).exists())
         dir = QDir::tempPath();
-    path_ = dir + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(getuid()) +
-            QStringLiteral(".lock");
+    const QString base = dir + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(getuid());
+    path_ = base + QStringLiteral(".lock");
+    handOverPath_ = base + QStringLiteral(".socket");
 }
 
 SingleInstance::~SingleInstance()

@@ -18,9 +18,12 @@ public:
     // True when this process now holds the lock (or already held it).
     bool tryAcquire();
     QString lockPath() const { return path_; }
+    // Where the instance holding the lock takes the files of a second start (FileHandOver).
+    QString handOverPath() const { return handOverPath_; }
 
 private:
     QString path_;
+    QString handOverPath_;
     int fd_ = -1;
 };
 

@@ -45,14 +45,8 @@ void ProjectCommands::addFiles()
     const QStringList chosen = dialog_.chooseFilesToOpen();
     if (chosen.isEmpty())
         return;
-
     if (chosen.size() == 1) {
-        const QString& path = chosen.first();
-        if (anyEntryContains(list_.entries(), path))
-            return;
-        list_.append(path);
-        state_.lastAddedPath = path;
-        state_.canUndoAdd = true;
+        addSelection(chosen);
         return;
     }
     // Each name goes in as its folder, a separator and the name; the separator goes in also
@@ -63,19 +57,47 @@ void ProjectCommands::addFiles()
         const QFileInfo file(p);
         paths.append(file.path() + QLatin1Char('/') + file.fileName());
     }
-    appendUnlessContained(paths);
+    addSelection(paths);
 }
 
 void ProjectCommands::addDroppedFiles(const QStringList& paths)
 {
     state_.lastAddedPath.clear();
+    appendUnlessContained(existingAudioFiles(paths));
+}
+
+void ProjectCommands::openGivenFiles(const QStringList& paths)
+{
+    state_.lastAddedPath.clear();
+    const auto project = std::find_if(paths.crbegin(), paths.crend(), acceptedProjectName);
+    if (project != paths.crend())
+        openProjectFile(*project);
+    addSelection(existingAudioFiles(paths));
+}
+
+QStringList ProjectCommands::existingAudioFiles(const QStringList& paths)
+{
     QStringList audio;
     for (const QString& p : paths) {
         const QString ext = core::paths::extension(p).toLower();
         if ((ext == texts::kWavExtension || ext == texts::kMp3Extension) && QFileInfo(p).isFile())
             audio.append(p);
     }
-    appendUnlessContained(audio);
+    return audio;
+}
+
+void ProjectCommands::addSelection(const QStringList& paths)
+{
+    if (paths.size() != 1) {
+        appendUnlessContained(paths);
+        return;
+    }
+    const QString& path = paths.first();
+    if (anyEntryContains(list_.entries(), path))
+        return;
+    list_.append(path);
+    state_.lastAddedPath = path;
+    state_.canUndoAdd = true;
 }
 
 void ProjectCommands::appendUnlessContained(const QStringList& paths)
@@ -131,7 +153,11 @@ void ProjectCommands::openProject()
     if (listLocked())
         return;
     prepareProjectDialog(texts::kOpenTitle);
-    const QString path = dialog_.chooseFileToOpen();
+    openProjectFile(dialog_.chooseFileToOpen());
+}
+
+void ProjectCommands::openProjectFile(const QString& path)
+{
     if (path.isEmpty() || !acceptedProjectName(path) || !core::paths::fileExists(path))
         return;
     ProjectFileContents contents = ProjectFile::read(path);
@@ -139,7 +165,7 @@ void ProjectCommands::openProject()
         boxes_.show(contents.reason(), core::kProgramTitle, platform::MsgIcon::Critical);
         return;
     }
-    // A conversion run may have started while the dialog was open.
+    // A conversion run may have started while the dialog was open, or runs already.
     if (listLocked())
         return;
     list_.replaceAll(std::move(contents).value());

@@ -33,6 +33,12 @@ public:
     // compared lower-cased) are appended as a multiple selection would be; others are ignored.
     void addDroppedFiles(const QStringList& paths);
 
+    // Files the program was started with, or that a second start handed over: the last .klt or
+    // .m3u among them is opened as openProject() opens the file chosen in its dialog (nothing
+    // while a run locks the list), then the existing .wav/.mp3 files are added as one selection
+    // of addFiles() would add them (one file: the add that undo takes back). Others are ignored.
+    void openGivenFiles(const QStringList& paths);
+
     void newProject();  // asks first; empties the list and lastAddedPath
     void openProject(); // .klt/.m3u; on a read failure the list stays and a message names the reason
     void saveProject(); // .klt/.m3u; asks before overwriting; a failed save is reported
@@ -44,7 +50,11 @@ public:
 
 private:
     bool listLocked() const;
+    static QStringList existingAudioFiles(const QStringList& paths);
+    // One selection of the add dialog: a single path, or several in order.
+    void addSelection(const QStringList& paths);
     void appendUnlessContained(const QStringList& paths);
+    void openProjectFile(const QString& path);
     void removeSelected();
     void prepareProjectDialog(const QString& title);
     static bool acceptedProjectName(const QString& path);

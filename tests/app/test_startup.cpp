@@ -1,13 +1,18 @@
 #include "ScriptedServices.h"
+#include "TestFiles.h"
 #include "app/StartUp.h"
+#include "engine/Engine.h"
+#include "platform/FileHandOver.h"
 #include "platform/SingleInstance.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/SplashWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tf;
 using namespace tf::engine;
@@ -101,6 +106,83 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!(qobject_cast<SplashWindow*>(w) && w->isVisible())); // the splash is gone
+    }
+
+    // Files given at the start are in the list once the main window shows; those a second start
+    // hands over meanwhile, while the splash still shows, follow them.
+    void startedWithFilesOpensThem()
+    {
+        messages.clear();
+        QTemporaryDir dir;
+        const QString first = dir.filePath("first take.wav");
+        const QString second = dir.filePath("second.mp3");
+        QVERIFY(test::writeFile(first) && test::writeFile(second));
+        platform::SingleInstance instance(QStringLiteral("tunefold-files"));
+        StartUp startUp(services, platform::silentAudioOutputFactory(), instance, 0.5);
+        bool handedOver = false;
+        QTimer::singleShot(200, [&] {
+            handedOver = bool(platform::FileHandOver::send(instance.handOverPath(), {second}, 2000));
+        });
+        std::unique_ptr<MainWindow> main = startUp.run({first});
+        QVERIFY(main);
+        QVERIFY(handedOver);
+        QCOMPARE(startUp.engine()->projectList().entries(), (QStringList{first, second}));
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+    // A second start with files gives them to the running instance, which adds them as Add does
+    // and shows its window again; the second start shows nothing and ends.
+    void secondStartHandsItsFilesOver()
+    {
+        messages.clear();
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.mp3");
+        const QString b = dir.filePath("b, \"new\".wav");
+        QVERIFY(test::writeFile(a) && test::writeFile(b));
+        platform::SingleInstance firstInstance(QStringLiteral("tunefold-handover"));
+        StartUp first(services, platform::silentAudioOutputFactory(), firstInstance, 0.01);
+        std::unique_ptr<MainWindow> main = first.run();
+        QVERIFY(main);
+        main->hide(); // as behind the tray icon
+
+        platform::SingleInstance secondInstance(QStringLiteral("tunefold-handover"));
+        QVERIFY(StartUp(services, platform::silentAudioOutputFactory(), secondInstance, 0.01).run({a}) ==
+                nullptr);
+        QTRY_COMPARE(first.engine()->projectList().entries(), QStringList{a});
+        QCOMPARE(first.engine()->state().lastAddedPath, a); // one add, which undo takes back
+        QTRY_VERIFY(main->isVisible());
+
+        QVERIFY(StartUp(services, platform::silentAudioOutputFactory(), secondInstance, 0.01).run({a, b}) ==
+                nullptr);
+        QTRY_COMPARE(first.engine()->projectList().entries(), (QStringList{a, b}));
+        QVERIFY(messages.shown().isEmpty());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!(qobject_cast<SplashWindow*>(w) && w->isVisible()));
+    }
+
+    // A running program that does not take the files (an older one without the channel, or one
+    // that hangs) gets the second start's message after the timeout, never a hang.
+    void filesNobodyTakesEndInTheMessage()
+    {
+        platform::SingleInstance running(QStringLiteral("tunefold-hung"));
+        QVERIFY(running.tryAcquire());
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.mp3");
+        QVERIFY(test::writeFile(a));
+        for (bool listening : {false, true}) {
+            messages.clear();
+            QLocalServer hung;
+            if (listening)
+                QVERIFY(hung.listen(running.handOverPath()));
+            platform::SingleInstance second(QStringLiteral("tunefold-hung"));
+            QElapsedTimer t;
+            t.start();
+            QVERIFY(StartUp(services, platform::silentAudioOutputFactory(), second, 0.01, 300).run({a}) ==
+                    nullptr);
+            QVERIFY(t.elapsed() < 3000);
+            QCOMPARE(messages.shown().size(), 1);
+            QCOMPARE(messages.shown()[0].text, QString("Kaltun Tunefold 1.6 is already running."));
+        }
     }
 
     void splashRegionHasRoundCorners()

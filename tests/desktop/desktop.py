@@ -18,9 +18,10 @@ Stable interface (scenario files use only these):
     Session.files                     folder for the test's own files (pathlib.Path)
     Session.tmp                       the session's private folder (removed at the end)
     Session.home, Session.config      HOME and XDG_CONFIG_HOME of the program
-    Session.start_program(wait=True, extra_env=None)   starts the program (a second call starts
-                                      a second instance); wait: until the main window shows;
-                                      extra_env: variables to set, None to unset
+    Session.start_program(wait=True, extra_env=None, args=())   starts the program (a second
+                                      call starts a second instance) in Session.files; wait: until
+                                      the main window shows; extra_env: variables to set, None to
+                                      unset; args: its command-line arguments (str or bytes)
     Session.program_exited()          exit code, or None while it runs
     Session.wait_program_exit(t)      waits for the program's end, returns its exit code
     Session.window(name=None, role=None, timeout=10)   a showing top-level window
@@ -342,7 +343,7 @@ class Session:
                              capture_output=True, text=True).stdout
         return "window id" in out
 
-    def start_program(self, wait=True, extra_env=None):
+    def start_program(self, wait=True, extra_env=None, args=()):
         binary = os.environ.get("TUNEFOLD_BIN")
         if not binary or not os.access(binary, os.X_OK):
             raise Failure("TUNEFOLD_BIN does not name the built program: %r" % binary)
@@ -353,7 +354,7 @@ class Session:
                 env.pop(key, None)  # None: the variable is not set at all
             else:
                 env[key] = value
-        proc = self._spawn("tunefold", [binary], env=env, cwd=str(self.files))
+        proc = self._spawn("tunefold", [binary, *args], env=env, cwd=str(self.files))
         if self.program is None:
             self.program = proc
         if wait:

@@ -1,6 +1,8 @@
-"""A second start while the program runs: the second instance shows its splash, then its message
-above every window on the desktop, the running instance's settings window (which stays on top)
-included; OK, clicked with the pointer, ends that instance and the first one runs on."""
+"""Starts while the program runs. The program started with a file lists it; a second start with
+files, as a file manager's "Open With" makes it, hands them to the running program, which lists
+them, and ends at once without a window. A second start without files shows its splash, then its
+message above every window on the desktop, the running instance's settings window (which stays
+on top) included; OK, clicked with the pointer, ends that instance and the first one runs on."""
 
 import re
 import subprocess
@@ -42,9 +44,29 @@ def inside(point, acc):
     return x <= point[0] < x + w and y <= point[1] < y + h
 
 
+def entries(s, main):
+    lst = s.find(main, "Project files", "list")
+    lst.clear_cache()
+    return [d.name(c) for c in d.children(lst) if d.role(c) == "list item"]
+
+
 def scenario(s):
-    first = s.start_program()
+    first_take = d.wav_file(s.files / "first take.wav")
+    second_take = d.mp3_file(s.files / 'second, "take".mp3')
+    third_take = d.wav_file(s.files / "it's the third.wav")
+    first = s.start_program(args=["first take.wav"])  # relative to its working folder
     main = s.window(MAIN, role="frame")
+    s.wait_for(lambda: entries(s, main) == [str(first_take)], "the file the program was started with")
+
+    handing = s.start_program(wait=False, args=[second_take.name, str(third_take)])
+    try:
+        code = handing.wait(10)
+    except subprocess.TimeoutExpired:
+        raise d.Failure("the second start with files did not end")
+    assert code == 0, code
+    s.wait_for(lambda: entries(s, main) == [str(first_take), str(second_take), str(third_take)],
+               "the files handed over to the running program")
+    assert first.poll() is None, "the first instance ended"
     s.click(s.find(main, "Edit", "menu item"))
     s.click(s.find(main, "Configuration", "menu item"))
     settings = s.window(SETTINGS)

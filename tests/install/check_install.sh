@@ -36,6 +36,7 @@ expected=(
     share/man/man1/tunefold.1.gz
     share/man/man1/tunefold-cli.1.gz
     share/metainfo/$app.metainfo.xml
+    share/mime/packages/$app.xml
     share/tunefold/Tunefold.html
 )
 for n in "${sizes[@]}"; do
@@ -50,6 +51,18 @@ fi
 
 desktop-file-validate "$root/share/applications/$app.desktop" || fail "desktop-file-validate"
 grep -qx "Icon=$app" "$root/share/applications/$app.desktop" || fail "desktop entry names another icon"
+# A file manager offers the program for WAV, MP3, playlists and project files, and hands it the
+# chosen files; shared-mime-info gives .klt files the project file's type.
+grep -qx "Exec=tunefold %F" "$root/share/applications/$app.desktop" || fail "desktop entry takes no files"
+grep -qx "MimeType=audio/x-wav;audio/mpeg;audio/x-mpegurl;application/x-tunefold-project;" \
+    "$root/share/applications/$app.desktop" || fail "desktop entry names other file types"
+mime=$destdir/mime
+mkdir -p "$mime/packages" && cp "$root/share/mime/packages/$app.xml" "$mime/packages/"
+if ! update-mime-database "$mime" 2>/dev/null; then
+    fail "update-mime-database refuses $app.xml"
+elif ! grep -qx 'application/x-tunefold-project:\*\.klt' "$mime/globs"; then
+    fail "the shared-mime-info package gives .klt files no type of their own"
+fi
 appstreamcli validate --no-net "$root/share/metainfo/$app.metainfo.xml" >&2 || fail "appstreamcli validate"
 for page in tunefold tunefold-cli; do
     gzip -t "$root/share/man/man1/$page.1.gz" || fail "manual page $page(1) is no valid gzip file"

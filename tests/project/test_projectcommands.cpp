@@ -197,6 +197,58 @@ private slots:
         QVERIFY(f.state.lastAddedPath.isEmpty()); // as a multiple selection: no single-file undo
     }
 
+    // Files the program is started with (or that a second start hands over) go in as one
+    // selection of the add dialog: one file is the add that undo takes back.
+    void givenFilesAddAsOneSelection()
+    {
+        QTemporaryDir dir;
+        for (const char* n : {"one.WAV", "two.mp3", "notes.txt", "it's \"new\"\n.mp3"})
+            QVERIFY(test::writeFile(dir.filePath(n)));
+        QVERIFY(QDir(dir.path()).mkdir("folder.mp3"));
+        Fixture f;
+        f.commands.openGivenFiles({dir.filePath("two.mp3")});
+        QCOMPARE(f.list.entries(), QStringList{dir.filePath("two.mp3")});
+        QCOMPARE(f.state.lastAddedPath, dir.filePath("two.mp3"));
+        QVERIFY(f.state.canUndoAdd);
+        f.commands.openGivenFiles({dir.filePath("two.mp3")}); // refused as Add refuses it
+        QCOMPARE(f.list.count(), 1);
+        QVERIFY(f.state.lastAddedPath.isEmpty());
+
+        f.commands.openGivenFiles({dir.filePath("one.WAV"), dir.filePath("notes.txt"),
+                                   dir.filePath("folder.mp3"), dir.filePath("two.mp3"),
+                                   dir.filePath("gone.mp3"), dir.filePath("it's \"new\"\n.mp3"),
+                                   dir.filePath("one.WAV")});
+        QCOMPARE(f.list.entries(), (QStringList{dir.filePath("two.mp3"), dir.filePath("one.WAV"),
+                                                dir.filePath("it's \"new\"\n.mp3")}));
+        QVERIFY(f.state.lastAddedPath.isEmpty());
+        QVERIFY(f.boxes.shown().isEmpty());
+    }
+
+    // A project file among them is opened first, the last of several; the audio files join it.
+    // A run that walks the list keeps it from being replaced, not from growing.
+    void givenProjectFileIsOpened()
+    {
+        QTemporaryDir dir;
+        QVERIFY(test::writeFile(dir.filePath("first.klt"), "/first.mp3\r\n"));
+        QVERIFY(test::writeFile(dir.filePath("Second.M3U"), "/second.wav\n"));
+        QVERIFY(test::writeFile(dir.filePath("a.mp3")));
+        QVERIFY(test::writeFile(dir.filePath("b.wav")));
+        Fixture f;
+        f.add({"/keep.mp3"});
+        f.commands.openGivenFiles(
+            {dir.filePath("first.klt"), dir.filePath("a.mp3"), dir.filePath("Second.M3U")});
+        QCOMPARE(f.list.entries(), (QStringList{"/second.wav", dir.filePath("a.mp3")}));
+        QCOMPARE(f.state.lastAddedPath, dir.filePath("a.mp3"));
+
+        f.commands.openGivenFiles({dir.filePath("missing.klt")});
+        QCOMPARE(f.list.count(), 2);
+        f.state.activeRuns = 1;
+        f.commands.openGivenFiles({dir.filePath("first.klt"), dir.filePath("b.wav")});
+        QCOMPARE(f.list.entries(),
+                 (QStringList{"/second.wav", dir.filePath("a.mp3"), dir.filePath("b.wav")}));
+        QVERIFY(f.boxes.shown().isEmpty());
+    }
+
     void removeSelectedFromTheEnd()
     {
         Fixture f;

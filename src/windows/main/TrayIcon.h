@@ -74,6 +74,10 @@ public:
     // Called by the area's watch (Availability::Detect); the icon stays asked for.
     void notificationAreaGone();
 
+    // Shows the main window again, hidden behind the icon or not, and removes the icon;
+    // toFront: also above the other windows.
+    void restoreMainWindow(bool toFront);
+
     QMenu* menu() { return &menu_; }
     QSystemTrayIcon* systemTrayIcon() { return &tray_; }
 
@@ -90,7 +94,6 @@ private:
     bool mainWindowMinimised();
     void nativeStateChanged(Qt::WindowState state);
     void onActivated(QSystemTrayIcon::ActivationReason reason);
-    void restoreMainWindow(bool toFront);
 
     QPointer<QWidget> window_;
     Availability availability_;
