@@ -4,14 +4,13 @@
 #include "core/AppState.h"
 #include "core/AtomicOutput.h"
 #include "core/EventWait.h"
+#include "core/FileAccess.h"
 #include "core/FilePaths.h"
 #include "core/MainControls.h"
 #include "core/ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
 #include "project/ProjectList.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 
@@ -109,7 +108,7 @@ QList<ConversionRun::FileAhead> ConversionRun::filesAhead(int wanted) const
         if (target.kind() == ConversionTarget::Kind::Skip)
             continue;
         const QString& input = entries_[p].text;
-        if (replacedBefore.contains(QFileInfo(input).canonicalFilePath()))
+        if (replacedBefore.contains(core::files::canonicalPath(input)))
             break;
         replacedBefore << ConversionTarget::replacedFile(target.output());
         if (p > position_ && ahead_.count(p) == 0)
@@ -123,8 +122,9 @@ core::Result<> ConversionRun::convertEntry(const Entry& entry)
     const ConversionTarget target = examine(entry);
     if (target.kind() == ConversionTarget::Kind::Skip)
         return {};
-    const core::Result<> result = target.kind() == ConversionTarget::Kind::Fail ? core::Result<>::failure(target.reason())
-                                                                          : convertFile(entry.text, target.output());
+    const core::Result<> result = target.kind() == ConversionTarget::Kind::Fail
+                                      ? core::Result<>::failure(target.reason())
+                                      : convertFile(entry.text, target.output());
     if (!result)
         return core::Result<>::failure(entry.text + QStringLiteral(": ") + result.reason());
     return {};
@@ -150,7 +150,8 @@ core::Result<> ConversionRun::convertFile(const QString& input, const QString& t
     return {};
 }
 
-std::unique_ptr<ConversionJob> ConversionRun::makeJob(const QString& input, std::unique_ptr<core::AtomicOutput> output)
+std::unique_ptr<ConversionJob> ConversionRun::makeJob(const QString& input,
+                                                      std::unique_ptr<core::AtomicOutput> output)
 {
     std::unique_ptr<ConversionJob> job = newJob(input, std::move(output));
     ConversionJob* j = job.get();
@@ -160,7 +161,7 @@ std::unique_ptr<ConversionJob> ConversionRun::makeJob(const QString& input, std:
 }
 
 core::Result<> ConversionRun::prepareJob(const QString& input, std::unique_ptr<core::AtomicOutput>& output,
-                                   std::unique_ptr<ConversionJob>& job)
+                                         std::unique_ptr<ConversionJob>& job)
 {
     job = makeJob(input, std::move(output));
     return job->prepare();
@@ -222,7 +223,8 @@ void ConversionRun::workAhead()
     for (const FileAhead& file : filesAhead(wanted)) {
         // Prepared on the pool, and begun as soon as it is ready; one that fails is left to
         // its turn, which does it again.
-        std::unique_ptr<ConversionJob> job = makeJob(file.input, std::make_unique<core::AtomicOutput>(file.target));
+        std::unique_ptr<ConversionJob> job =
+            makeJob(file.input, std::make_unique<core::AtomicOutput>(file.target));
         job->prepareInBackground();
         startJob(*job, false);
         ahead_[file.position] = std::move(job);
@@ -312,8 +314,8 @@ void ConversionRun::dropJobs()
 std::optional<core::Result<>> ConversionRun::waitForFileEnd()
 {
     std::optional<core::Result<>> ended;
-    const QMetaObject::Connection keep =
-        connect(this, &ConversionRun::fileEnded, this, [&ended](const core::Result<>& result) { ended = result; });
+    const QMetaObject::Connection keep = connect(this, &ConversionRun::fileEnded, this,
+                                                 [&ended](const core::Result<>& result) { ended = result; });
     // Without a result only when the program quits.
     core::waitWhile([&ended] { return !ended; }, this, &ConversionRun::fileEnded);
     disconnect(keep);

@@ -1,11 +1,10 @@
 #include "conversion/OutputCheck.h"
 
 #include "codec/LengthFrame.h"
+#include "core/FileAccess.h"
+#include "core/FileNameBytes.h"
 
 #include "codec/Mp3Player.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <mpg123.h>
 #include <sndfile.h>
@@ -57,7 +56,7 @@ Mp3Facts readMp3(const QString& path)
     }
     mpg123_param(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     mpg123_param(h.get(), MPG123_RESYNC_LIMIT, codec::Mp3Player::kResyncLimitBytes, 0);
-    if (mpg123_open(h.get(), QFile::encodeName(path).constData()) != MPG123_OK) {
+    if (mpg123_open(h.get(), core::fileNames::toBytes(path).constData()) != MPG123_OK) {
         facts.reason = QStringLiteral("cannot be opened");
         return facts;
     }
@@ -104,7 +103,7 @@ struct WavFacts
 WavFacts readSndfile(const QString& path)
 {
     SF_INFO info{};
-    SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    SNDFILE* f = sf_open(core::fileNames::toBytes(path).constData(), SFM_READ, &info);
     if (!f)
         return {};
     sf_close(f);
@@ -122,7 +121,7 @@ core::Result<> OutputCheck::checkMp3(const QString& mp3, const QString& wavInput
     const Mp3Facts out = readMp3(mp3);
     if (!out.ok) {
         // An empty input may give a stream without a single audio frame.
-        if (in.frames == 0 && QFileInfo(mp3).size() > 0)
+        if (in.frames == 0 && core::files::factsOf(mp3).size > 0)
             return core::Result<>::success();
         return core::Result<>::failure(QStringLiteral("the written MP3 file ") + out.reason);
     }

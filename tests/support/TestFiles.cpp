@@ -2,27 +2,38 @@
 
 #include "ToolRun.h"
 
+#include "core/FileAccess.h"
+#include "core/FileNameBytes.h"
+
 #include <QDir>
 #include <QFile>
+
+#include <cstdio>
 
 namespace tf::test {
 
 QByteArray fileContents(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QFile f;
+    return core::files::open(f, path, QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray contentsOrMark(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    QFile f;
+    return core::files::open(f, path, QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+    QFile f;
+    return core::files::open(f, path, QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+bool moveFile(const QString& from, const QString& to)
+{
+    return std::rename(core::fileNames::toBytes(from).constData(),
+                       core::fileNames::toBytes(to).constData()) == 0;
 }
 
 bool writeExecutable(const QString& path, const QByteArray& bytes)

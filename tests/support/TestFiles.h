@@ -17,6 +17,9 @@ QByteArray contentsOrMark(const QString& path);
 // it cannot be opened or written.
 bool writeFile(const QString& path, const QByteArray& bytes = {});
 
+// Renames a file; either name may hold bytes that are not UTF-8 (core::fileNames).
+bool moveFile(const QString& from, const QString& to);
+
 // writeFile, and the owner may run the file.
 bool writeExecutable(const QString& path, const QByteArray& bytes);
 
