@@ -47,7 +47,7 @@ class TestForeignFileNames : public QObject
 private slots:
     void wholeWay()
     {
-        QTemporaryDir dir;
+        tf::test::ForeignNamesTempDir dir;
         const QString wav = dir.path() + '/' + fileNames::fromBytes("caf\xe9 \"x\".wav");
         const QString mp3 = dir.path() + '/' + fileNames::fromBytes("caf\xe9 \"x\".mp3");
         QVERIFY(test::writeSineWav(dir.filePath("tone.wav"), 44100, 2, 1.0));

@@ -18,7 +18,7 @@ using namespace tf::core;
 namespace {
 
 // dir/name, the name given as the bytes the file system holds.
-QString byteName(const QTemporaryDir& dir, const QByteArray& name)
+QString byteName(const tf::test::ForeignNamesTempDir& dir, const QByteArray& name)
 {
     return dir.path() + QLatin1Char('/') + fileNames::fromBytes(name);
 }
@@ -41,7 +41,7 @@ private slots:
     // missing file and a folder are told apart from it.
     void foreignNameReachesItsFile()
     {
-        QTemporaryDir dir;
+        tf::test::ForeignNamesTempDir dir;
         const QString file = byteName(dir, "caf\xe9.wav");
         const QString folder = byteName(dir, "d\xe9");
         QVERIFY(tf::test::writeFile(file, "RIFF"));
@@ -80,7 +80,7 @@ private slots:
     // Hidden and wildcard names stay refused whatever their bytes.
     void fileExistsKeepsItsRules()
     {
-        QTemporaryDir dir;
+        tf::test::ForeignNamesTempDir dir;
         for (const QByteArray& name : {QByteArray(".h\xe9.wav"), QByteArray("a\xe9*.wav")})
             QVERIFY(tf::test::writeFile(byteName(dir, name)));
         QVERIFY(!paths::fileExists(byteName(dir, ".h\xe9.wav")));
@@ -91,7 +91,7 @@ private slots:
     // file's permissions kept, a link to a foreign name followed and kept, nothing else left.
     void atomicOutputUnderAForeignName()
     {
-        QTemporaryDir dir;
+        tf::test::ForeignNamesTempDir dir;
         const QString target = byteName(dir, "caf\xe9.mp3");
         QVERIFY(tf::test::writeFile(target, "old"));
         QVERIFY(::chmod(fileNames::toBytes(target).constData(), 0640) == 0);

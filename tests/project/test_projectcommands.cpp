@@ -189,7 +189,7 @@ private slots:
     // further down. The rest is left out without a word, as the Add dialog never offers it.
     void dropAddsAudioFilesOnly()
     {
-        QTemporaryDir dir;
+        tf::test::ForeignNamesTempDir dir;
         const auto at = [&](const QByteArray& name) {
             return dir.path() + '/' + core::fileNames::fromBytes(name);
         };
@@ -215,7 +215,7 @@ private slots:
     // such file of its folder that its filter matches, for the add and the open dialog alike.
     void dialogTellsOfNamesItCannotList()
     {
-        QTemporaryDir dir;
+        tf::test::ForeignNamesTempDir dir;
         for (const char* n : {"caf\xe9.wav", "b\xe9.MP3", "caf\xe9.txt", ".h\xe9.wav", "plain.wav",
                               "p\xe9.klt", "l\xe9st.m3u"})
             QVERIFY(test::writeFile(dir.path() + '/' + core::fileNames::fromBytes(n)));

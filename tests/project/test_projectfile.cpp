@@ -59,7 +59,7 @@ private slots:
     // does not: an entry whose file is gone comes back in that reading.
     void foreignNamesRoundTrip()
     {
-        QTemporaryDir dir;
+        tf::test::ForeignNamesTempDir dir;
         const auto at = [&](const QByteArray& name) { return dir.path() + '/' + fileNames::fromBytes(name); };
         for (const QByteArray& name : {QByteArray("caf\xe9.wav"), QByteArray("Gr\xc3\xb6\xc3\x9f"
                                                                              "e.mp3")})

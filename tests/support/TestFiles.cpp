@@ -9,6 +9,8 @@
 #include <QFile>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tf::test {
 
@@ -28,6 +30,32 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f;
     return core::files::open(f, path, QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+namespace {
+
+void removeContents(const QString& folder)
+{
+    for (const QString& path : core::files::entryPaths(folder)) {
+        const QByteArray name = core::fileNames::toBytes(path);
+        struct stat st
+        {
+        };
+        if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            removeContents(path);
+            ::rmdir(name.constData());
+        } else {
+            ::unlink(name.constData());
+        }
+    }
+}
+
+} // namespace
+
+ForeignNamesTempDir::~ForeignNamesTempDir()
+{
+    if (isValid())
+        removeContents(path());
 }
 
 bool moveFile(const QString& from, const QString& to)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace tf::test {
 
@@ -19,6 +20,14 @@ bool writeFile(const QString& path, const QByteArray& bytes = {});
 
 // Renames a file; either name may hold bytes that are not UTF-8 (core::fileNames).
 bool moveFile(const QString& from, const QString& to);
+
+// A temporary folder removed whole at the end, names that are not UTF-8 included (QTemporaryDir
+// alone does not see them and leaves them behind).
+class ForeignNamesTempDir : public QTemporaryDir
+{
+public:
+    ~ForeignNamesTempDir();
+};
 
 // writeFile, and the owner may run the file.
 bool writeExecutable(const QString& path, const QByteArray& bytes);

@@ -24,7 +24,7 @@ private slots:
     // arrives as those bytes, a folder gives its audio files.
     void dropAddsTheAudioFiles()
     {
-        QTemporaryDir dir;
+        tf::test::ForeignNamesTempDir dir;
         QVERIFY(QDir(dir.path()).mkdir("album"));
         const auto at = [&](const QByteArray& name) {
             return dir.path() + '/' + core::fileNames::fromBytes(name);
