@@ -1,5 +1,7 @@
 #include "codec/LengthFrame.h"
 
+#include "core/FileAccess.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -13,8 +15,8 @@ constexpr qint64 kTrailingSlackBytes = 8 * 1024;
 
 bool lengthFrameDescribesFile(const QString& path, bool requireByteCount)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!core::files::open(f, path, QIODevice::ReadOnly))
         return false;
     QByteArray head = f.read(10);
     qint64 start = 0;

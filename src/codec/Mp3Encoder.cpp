@@ -3,10 +3,10 @@
 #include "codec/CodecTexts.h"
 #include "codec/LameInfoFrame.h"
 #include "core/AtomicOutput.h"
+#include "core/FileAccess.h"
+#include "core/FileNameBytes.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 
@@ -99,7 +99,7 @@ struct Mp3Encoder::Impl
     {
         Handles h;
         SF_INFO info{};
-        h.in = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
+        h.in = sf_open(core::fileNames::toBytes(input).constData(), SFM_READ, &info);
         if (!h.in || info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
             *error = texts::kNotAudio.arg(input);
             return false;
@@ -282,10 +282,10 @@ core::Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, core::Ato
     };
     if (!output)
         return fail(PrepareFailure::NotAudio, texts::kNothingPrepared);
-    if (!QFileInfo(input).isFile())
+    if (!core::files::factsOf(input).isFile)
         return fail(PrepareFailure::NotAudio, texts::kNotAFile.arg(input));
     SF_INFO info{};
-    SNDFILE* sf = sf_open(QFile::encodeName(input).constData(), SFM_READ, &info);
+    SNDFILE* sf = sf_open(core::fileNames::toBytes(input).constData(), SFM_READ, &info);
     if (!sf)
         return fail(PrepareFailure::NotAudio, texts::kNotAudio.arg(input));
     sf_close(sf);

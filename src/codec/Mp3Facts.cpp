@@ -2,8 +2,7 @@
 
 #include "codec/LengthFrame.h"
 #include "codec/Mp3Player.h"
-
-#include <QFile>
+#include "core/FileNameBytes.h"
 
 #include <mpg123.h>
 
@@ -37,7 +36,7 @@ Read Mp3Facts::read(const QString& path)
         return Read::failure(QStringLiteral("the MPEG library cannot start"));
     mpg123_param(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     mpg123_param(h.get(), MPG123_RESYNC_LIMIT, Mp3Player::kResyncLimitBytes, 0);
-    if (mpg123_open(h.get(), QFile::encodeName(path).constData()) != MPG123_OK)
+    if (mpg123_open(h.get(), core::fileNames::toBytes(path).constData()) != MPG123_OK)
         return Read::failure(QStringLiteral("cannot be opened"));
     long rate = 0;
     int channels = 0;

@@ -5,10 +5,10 @@
 #include "codec/PcmPlayback.h"
 #include "codec/SndfileQtIo.h"
 #include "core/AtomicOutput.h"
+#include "core/FileAccess.h"
+#include "core/FileNameBytes.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 
@@ -321,8 +321,7 @@ core::Result<OpenFailure> Mp3Player::open(const QString& input, core::AtomicOutp
     d->frames = 0;
     d->lengthMs = 0;
 
-    const QFileInfo info(input);
-    if (!info.isFile()) {
+    if (!core::files::factsOf(input).isFile) {
         d->openError = texts::kNotAFile.arg(input);
         return notMpegAudio(d->openError);
     }
@@ -345,7 +344,7 @@ core::Result<OpenFailure> Mp3Player::open(const QString& input, core::AtomicOutp
     // The frame count must be exact. A length frame that describes the whole file gives it at
     // once; any other stream is scanned frame by frame, which costs a read of the whole file.
     const bool scan = !lengthFrameDescribesFile(input, true);
-    const QByteArray path = QFile::encodeName(input);
+    const QByteArray path = core::fileNames::toBytes(input);
     int encoding = 0;
     if (mpg123_open(probe.get(), path.constData()) != MPG123_OK ||
         (scan && mpg123_scan(probe.get()) != MPG123_OK) ||

@@ -1,5 +1,7 @@
 #include "codec/MpegAudioHeader.h"
 
+#include "core/FileAccess.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -174,8 +176,8 @@ std::optional<MpegAudioHeader> MpegAudioHeader::decode(const uchar* b)
 
 std::optional<MpegAudioHeader> findFirstMpegFrame(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!core::files::open(file, path, QIODevice::ReadOnly))
         return std::nullopt;
     const qint64 start = afterId3v2(file);
     const qint64 end = audioEnd(file, start);

@@ -1,6 +1,6 @@
 #include "codec/PcmFileFacts.h"
 
-#include <QFile>
+#include "core/FileNameBytes.h"
 
 #include <sndfile.h>
 
@@ -9,7 +9,7 @@ namespace tf::codec {
 core::Result<core::Failure, PcmFileFacts> PcmFileFacts::read(const QString& path)
 {
     SF_INFO info{};
-    SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    SNDFILE* f = sf_open(core::fileNames::toBytes(path).constData(), SFM_READ, &info);
     if (!f)
         return core::Result<core::Failure, PcmFileFacts>::failure(QStringLiteral("cannot be read as audio"));
     sf_close(f);

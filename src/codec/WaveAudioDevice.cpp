@@ -3,9 +3,8 @@
 #include "codec/CodecTexts.h"
 #include "codec/PcmPlayback.h"
 #include "codec/StereoDownmix.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "core/FileAccess.h"
+#include "core/FileNameBytes.h"
 
 #include <sndfile.h>
 
@@ -64,28 +63,27 @@ struct WaveAudioDevice::Impl
         playStart = position;
         // Every sample format is read as float (libsndfile scales integers to full scale, and
         // hands float files over as they are), then mixed down to what the output takes.
-        playback.start(
-            info.samplerate, downmix.outputChannels(),
-            [this](qint16* buffer, qint64 maxFrames, QString* error) -> qint64 {
-                samples.resize(size_t(maxFrames) * size_t(info.channels));
-                const sf_count_t n = sf_readf_float(sf, samples.data(), maxFrames);
-                if (n < 0 || (n == 0 && sf_error(sf) != SF_ERR_NO_ERROR)) {
-                    *error = QString::fromLocal8Bit(sf_strerror(sf));
-                    return -1;
-                }
-                downmix.toInt16(samples.data(), n, buffer);
-                return n;
-            },
-            {}, {});
+        playback.start(info.samplerate, downmix.outputChannels(),
+                       [this](qint16* buffer, qint64 maxFrames, QString* error) -> qint64 {
+                           samples.resize(size_t(maxFrames) * size_t(info.channels));
+                           const sf_count_t n = sf_readf_float(sf, samples.data(), maxFrames);
+                           if (n < 0 || (n == 0 && sf_error(sf) != SF_ERR_NO_ERROR)) {
+                               *error = QString::fromLocal8Bit(sf_strerror(sf));
+                               return -1;
+                           }
+                           downmix.toInt16(samples.data(), n, buffer);
+                           return n;
+                       },
+                       {}, {});
     }
 
     core::Result<> open(const QString& path)
     {
         close();
-        if (path.contains(QChar(0)) || !QFileInfo(path).isFile())
+        if (path.contains(QChar(0)) || !core::files::factsOf(path).isFile)
             return core::Result<>::failure(texts::kNotAFile.arg(path));
         SF_INFO fileInfo{};
-        SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &fileInfo);
+        SNDFILE* file = sf_open(core::fileNames::toBytes(path).constData(), SFM_READ, &fileInfo);
         if (!file)
             return core::Result<>::failure(texts::kNotWaveAudio.arg(path));
         const int major = fileInfo.format & SF_FORMAT_TYPEMASK;

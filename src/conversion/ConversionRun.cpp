@@ -4,14 +4,13 @@
 #include "conversion/FilesAtOnce.h"
 #include "core/AppState.h"
 #include "core/EventWait.h"
+#include "core/FileAccess.h"
 #include "core/FilePaths.h"
 #include "core/MainControls.h"
 #include "core/ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
 #include "project/ProjectList.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -108,7 +107,7 @@ QList<ConversionRun::FileAhead> ConversionRun::filesAhead(int wanted) const
         if (target.kind() == ConversionTarget::Kind::Skip)
             continue;
         const QString& input = entries_[p].text;
-        if (replacedBefore.contains(QFileInfo(input).canonicalFilePath()))
+        if (replacedBefore.contains(core::files::canonicalPath(input)))
             break;
         replacedBefore << ConversionTarget::replacedFile(target.output());
         if (p > position_ && ahead_.count(p) == 0)

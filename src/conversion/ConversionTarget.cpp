@@ -1,5 +1,6 @@
 #include "conversion/ConversionTarget.h"
 
+#include "core/FileAccess.h"
 #include "core/FilePaths.h"
 
 #include <QDir>
@@ -16,13 +17,15 @@ ConversionTarget ConversionTarget::examine(const QString& input, const QString& 
                                            const QString& outputExtension, const QString& outputFolder)
 {
     if (core::paths::extension(input).toLower() == skippedExtension)
-        return {Kind::Skip, QString(), QStringLiteral("a .%1 file is not converted here").arg(skippedExtension)};
+        return {Kind::Skip, QString(),
+                QStringLiteral("a .%1 file is not converted here").arg(skippedExtension)};
     if (!core::paths::fileExists(input)) {
-        const QFileInfo info(input);
-        const char* why = info.isDir() ? "a folder, not a file"
-                          : info.exists() && core::paths::fileName(input).startsWith(QLatin1Char('.'))
+        const core::files::FileFacts facts = core::files::factsOf(input);
+        const char* why = facts.isDir ? "a folder, not a file"
+                          : facts.exists && core::paths::fileName(input).startsWith(QLatin1Char('.'))
                               ? "a hidden file"
-                              : info.exists() ? "not a regular file" : "no such file";
+                          : facts.exists ? "not a regular file"
+                                         : "no such file";
         return {Kind::Skip, QString(), QString::fromLatin1(why)};
     }
     if (input.size() < 4)
@@ -32,11 +35,12 @@ ConversionTarget ConversionTarget::examine(const QString& input, const QString& 
                                ? stem + outputExtension
                                : QDir(outputFolder).filePath(core::paths::fileName(stem) + outputExtension);
     if (sameFile(input, output)) {
-        ConversionTarget replacing{Kind::Fail, QString(), QStringLiteral("the output would replace the input")};
+        ConversionTarget replacing{Kind::Fail, QString(),
+                                   QStringLiteral("the output would replace the input")};
         replacing.replacesInput_ = true;
         return replacing;
     }
-    if (QFileInfo(output).isDir())
+    if (core::files::factsOf(output).isDir)
         return {Kind::Fail, QString(), QStringLiteral("a folder has the output's name")};
     return {Kind::Convert, output, QString()};
 }
@@ -55,15 +59,14 @@ bool ConversionTarget::sameFile(const QString& a, const QString& b)
 {
     if (a == b)
         return true;
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+    const QString canonicalA = core::files::canonicalPath(a);
+    return !canonicalA.isEmpty() && canonicalA == core::files::canonicalPath(b);
 }
 
 QString ConversionTarget::replacedFile(const QString& output)
 {
     const QFileInfo info(output);
-    return info.absoluteDir().canonicalPath() + QLatin1Char('/') + info.fileName();
+    return core::files::canonicalPath(info.absolutePath()) + QLatin1Char('/') + info.fileName();
 }
 
 } // namespace tf::conversion

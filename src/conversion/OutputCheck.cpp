@@ -2,8 +2,7 @@
 
 #include "codec/Mp3Facts.h"
 #include "codec/PcmFileFacts.h"
-
-#include <QFileInfo>
+#include "core/FileAccess.h"
 
 #include <cmath>
 
@@ -27,7 +26,7 @@ core::Result<> OutputCheck::checkMp3(const QString& mp3, const QString& wavInput
     const auto readOut = codec::Mp3Facts::read(mp3);
     if (!readOut) {
         // An empty input may give a stream without a single audio frame.
-        if (in.frames == 0 && QFileInfo(mp3).size() > 0)
+        if (in.frames == 0 && core::files::factsOf(mp3).size > 0)
             return core::Result<>::success();
         return core::Result<>::failure(QStringLiteral("the written MP3 file ") + readOut.reason());
     }

@@ -1,14 +1,20 @@
 #include "core/AtomicOutput.h"
 
+#include "core/FileAccess.h"
+#include "core/FileNameBytes.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThreadPool>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tf::core {
@@ -31,7 +37,7 @@ QString freshHiddenName(const QString& target)
                              QStringLiteral(".tfpart-") +
                              QString::number(QRandomGenerator::global()->generate64() % 1000000000ULL, 36) +
                              suffix;
-        if (!QFileInfo::exists(name))
+        if (!files::factsOf(name).exists)
             return name;
     }
 }
@@ -48,27 +54,28 @@ AtomicOutput::~AtomicOutput()
 Result<> AtomicOutput::open()
 {
     abandon();
-    std::optional<QFile::Permissions> keptPermissions;
+    std::optional<mode_t> keptPermissions;
     if (existing_ == Existing::Updated) {
-        QFileInfo existing(target_);
-        if (existing.isSymLink())
-            target_ = existing.exists() ? existing.canonicalFilePath() : existing.symLinkTarget();
-        existing = QFileInfo(target_);
-        if (existing.isDir())
-            return Result<>::failure(QStringLiteral("Filename refers to a directory"));
-        if (existing.exists()) {
-            if (!existing.isWritable())
+        resolveLink();
+        const QByteArray name = fileNames::toBytes(target_);
+        struct stat st
+        {
+        };
+        if (::stat(name.constData(), &st) == 0) {
+            if (S_ISDIR(st.st_mode))
+                return Result<>::failure(QStringLiteral("Filename refers to a directory"));
+            if (::access(name.constData(), W_OK) != 0)
                 return Result<>::failure(QStringLiteral("Existing file %1 is not writable").arg(target_));
-            keptPermissions = existing.permissions();
+            keptPermissions = st.st_mode & 07777;
         }
     }
-    const QByteArray folder = QFile::encodeName(QFileInfo(target_).absolutePath());
+    const QByteArray folder = fileNames::toBytes(QFileInfo(target_).absolutePath());
     fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No unnamed files here: a hidden named one, created exclusively.
         for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
             hiddenName_ = freshHiddenName(target_);
-            fd_ = ::open(QFile::encodeName(hiddenName_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC,
+            fd_ = ::open(fileNames::toBytes(hiddenName_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC,
                          0666);
             if (fd_ < 0 && errno != EEXIST)
                 break;
@@ -80,9 +87,34 @@ Result<> AtomicOutput::open()
         return Result<>::failure(systemError(errno));
     if (!file_.open(fd_, QIODevice::ReadWrite, QFileDevice::DontCloseHandle))
         return fail(file_.errorString());
-    if (keptPermissions && !file_.setPermissions(*keptPermissions))
-        return fail(file_.errorString());
+    if (keptPermissions && ::fchmod(fd_, *keptPermissions) != 0)
+        return fail(systemError(errno));
     return {};
+}
+
+void AtomicOutput::resolveLink()
+{
+    const QByteArray name = fileNames::toBytes(target_);
+    struct stat st
+    {
+    };
+    if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return;
+    const QString resolved = files::canonicalPath(target_);
+    if (!resolved.isEmpty()) {
+        target_ = resolved;
+        return;
+    }
+    // A dangling link: the file is made where it points.
+    QByteArray link(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(name.constData(), link.data(), static_cast<size_t>(link.size()));
+    if (length <= 0 || length >= link.size())
+        return;
+    link.truncate(static_cast<int>(length));
+    const QString pointed = fileNames::fromBytes(link);
+    target_ = QDir::cleanPath(QDir::isAbsolutePath(pointed)
+                                  ? pointed
+                                  : QFileInfo(target_).absolutePath() + QLatin1Char('/') + pointed);
 }
 
 void AtomicOutput::startWriteBack()
@@ -134,7 +166,7 @@ Result<> AtomicOutput::commit()
         const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd_);
         for (int attempt = 0; named.isEmpty() && attempt < 100; ++attempt) {
             const QString candidate = freshHiddenName(target_);
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(candidate).constData(),
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, fileNames::toBytes(candidate).constData(),
                          AT_SYMLINK_FOLLOW) == 0)
                 named = candidate;
             else if (errno != EEXIST)
@@ -146,11 +178,11 @@ Result<> AtomicOutput::commit()
     // The file the name held so far, kept open through the rename: the file system frees its
     // blocks when the last reference goes, and that is then the release below, on a thread of
     // the pool, rather than the rename on the caller's (freeing a large file takes milliseconds).
-    const int replaced = ::open(QFile::encodeName(target_).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int replaced = ::open(fileNames::toBytes(target_).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     // One step: the target's name holds the old file or the new one, never a part.
-    if (std::rename(QFile::encodeName(named).constData(), QFile::encodeName(target_).constData()) != 0) {
+    if (std::rename(fileNames::toBytes(named).constData(), fileNames::toBytes(target_).constData()) != 0) {
         const int error = errno;
-        ::unlink(QFile::encodeName(named).constData());
+        ::unlink(fileNames::toBytes(named).constData());
         hiddenName_.clear();
         if (replaced >= 0)
             ::close(replaced);
@@ -187,7 +219,7 @@ void AtomicOutput::abandon()
         fd_ = -1;
     }
     if (!hiddenName_.isEmpty()) {
-        ::unlink(QFile::encodeName(hiddenName_).constData());
+        ::unlink(fileNames::toBytes(hiddenName_).constData());
         hiddenName_.clear();
     }
 }

@@ -59,6 +59,8 @@ public:
     Result<> finish(bool complete);
 
 private:
+    // Follows a link at the target to the file it names (or would name), so the link stays.
+    void resolveLink();
     Result<> fail(const QString& reason);
     // The content has not changed (size, modification time) since sync().
     bool syncedAsIs() const;
@@ -67,7 +69,7 @@ private:
     Existing existing_;
     QFile file_;
     int fd_ = -1;
-    QString hiddenName_; // the named stand-in for an unnamed file, "" when unnamed
+    QString hiddenName_;              // the named stand-in for an unnamed file, "" when unnamed
     std::optional<FileStamp> synced_; // the content as sync() left it
 };
 

@@ -1,5 +1,7 @@
 #include "core/FileNameBytes.h"
 
+#include <QUrl>
+
 namespace tf::core::fileNames {
 
 namespace {
@@ -95,6 +97,16 @@ QByteArray toBytes(const QString& name)
     }
     bytes += QStringView(name).mid(runStart).toUtf8();
     return bytes;
+}
+
+QString fromLocalUrl(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return QString();
+    // An address naming another host (file://server/share) keeps Qt's reading.
+    if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
+        return url.toLocalFile();
+    return fromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 bool hasForeignBytes(const QString& name)

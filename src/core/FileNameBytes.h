@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QUrl;
+
 // A file name as the program carries it: the bytes the file system gave, read as UTF-8, with
 // every byte that is not part of valid UTF-8 kept as the lone surrogate U+DC80..U+DCFF (the
 // byte's value in the low eight bits). toBytes(fromBytes(b)) == b for every name, so a file whose
@@ -13,6 +15,11 @@ namespace tf::core::fileNames {
 
 QString fromBytes(const QByteArray& bytes);
 QByteArray toBytes(const QString& name);
+
+// The path of a local file's address (file:///...) from its percent-encoded bytes, as
+// fromBytes() reads them; "" for any other address. QUrl::toLocalFile() would turn a byte
+// that is not UTF-8 into U+FFFD, naming a file that is not there.
+QString fromLocalUrl(const QUrl& url);
 
 // True when the name holds bytes that are not valid UTF-8.
 bool hasForeignBytes(const QString& name);

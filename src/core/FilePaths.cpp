@@ -1,6 +1,6 @@
 #include "core/FilePaths.h"
 
-#include <QFileInfo>
+#include "core/FileAccess.h"
 
 namespace tf::core::paths {
 
@@ -23,8 +23,7 @@ bool fileExists(const QString& path)
     const QString name = fileName(path);
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         return false;
-    const QFileInfo info(path);
-    return info.exists() && info.isFile();
+    return files::factsOf(path).isFile;
 }
 
 int splitText(const QString& text, const QString& separator, QStringList& parts)

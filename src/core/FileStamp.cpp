@@ -1,6 +1,6 @@
 #include "core/FileStamp.h"
 
-#include <QFile>
+#include "core/FileNameBytes.h"
 
 #include <sys/stat.h>
 
@@ -20,7 +20,7 @@ FileStamp FileStamp::of(const QString& path)
     struct stat st
     {
     };
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? stampOf(st) : FileStamp();
+    return ::stat(fileNames::toBytes(path).constData(), &st) == 0 ? stampOf(st) : FileStamp();
 }
 
 FileStamp FileStamp::ofDescriptor(int fd)

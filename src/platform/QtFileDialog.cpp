@@ -54,7 +54,9 @@ QStringList QtFileDialog::exec(FileDialogRequest& request)
         else
             dialog.selectFile(request.fileName);
     }
-    if (dialog.exec() != QDialog::Accepted)
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    request.folder = dialog.directory().absolutePath();
+    if (!accepted)
         return {};
     // Depending on the Qt version the selection comes back in either form.
     const QString selected = dialog.selectedNameFilter();

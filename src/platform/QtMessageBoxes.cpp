@@ -1,5 +1,7 @@
 #include "platform/QtMessageBoxes.h"
 
+#include "core/FileNameBytes.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -10,7 +12,8 @@ namespace {
 
 void prepare(QMessageBox& box, const QString& text, const QString& title, MsgIcon icon)
 {
-    box.setText(text);
+    // A file name that is not UTF-8 shows its foreign bytes as \xHH.
+    box.setText(core::fileNames::shown(text));
     box.setWindowTitle(title);
     switch (icon) {
     case MsgIcon::None:

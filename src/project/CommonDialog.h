@@ -12,7 +12,9 @@ namespace tf::project {
 // ends with is kept too. Whether several files may be chosen is given with each use.
 //
 // After a dialog closes, fileName() is where the next one starts: the chosen file, the folder of
-// a multiple selection, or empty after a cancel.
+// a multiple selection, or empty after a cancel. After an open dialog, namesOutOfReach() holds
+// the files in the folder it showed that match its filter but that it could not list: those
+// whose names are not valid UTF-8 (core::fileNames), which the dialog leaves out.
 class CommonDialog
 {
 public:
@@ -35,14 +37,19 @@ public:
     // The save form: the full path the user gave, or empty on cancel.
     QString chooseFileToSave();
 
+    QStringList namesOutOfReach() const { return namesOutOfReach_; } // full paths, by name
+
 private:
     QStringList show(platform::FileDialogRequest::Kind kind, bool multiSelect);
+    // The files in folder whose names are not UTF-8 and match the patterns of the filter entry.
+    QStringList foreignNamesIn(const QString& folder, int filterIndex) const;
 
     platform::FileDialog& dialog_;
     QString fileName_;
     QString filter_;
     int filterIndex_ = 1;
     QString title_;
+    QStringList namesOutOfReach_;
 };
 
 } // namespace tf::project

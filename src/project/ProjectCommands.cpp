@@ -1,5 +1,7 @@
 #include "project/ProjectCommands.h"
 
+#include "core/FileAccess.h"
+#include "core/FileNameBytes.h"
 #include "core/FilePaths.h"
 #include "core/ProgramIdentity.h"
 #include "project/ContainmentIndex.h"
@@ -43,6 +45,7 @@ void ProjectCommands::addFiles()
     dialog_.setFileName(QString());
     dialog_.setFilter(texts::kAddFilter);
     const QStringList chosen = dialog_.chooseFilesToOpen();
+    tellNamesOutOfReach();
     if (chosen.isEmpty())
         return;
     if (chosen.size() == 1) {
@@ -58,6 +61,30 @@ void ProjectCommands::addFiles()
         paths.append(file.path() + QLatin1Char('/') + file.fileName());
     }
     addSelection(paths);
+}
+
+void ProjectCommands::tellNamesOutOfReach()
+{
+    const QStringList names = dialog_.namesOutOfReach();
+    if (names.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString& name : names)
+        lines.append(texts::kNameNotUtf8.arg(core::fileNames::shown(name)));
+    boxes_.show(lines.join(QLatin1Char('\n')), core::kProgramTitle, platform::MsgIcon::Warning);
+}
+
+bool ProjectCommands::isAudioFile(const QString& path)
+{
+    const QString ext = core::paths::extension(path).toLower();
+    return (ext == texts::kWavExtension || ext == texts::kMp3Extension) && core::paths::fileExists(path);
+}
+
+QStringList ProjectCommands::audioFilesIn(const QString& folder)
+{
+    QStringList files = core::files::entryPaths(folder);
+    files.removeIf([](const QString& path) { return !isAudioFile(path); });
+    return files;
 }
 
 void ProjectCommands::addDroppedFiles(const QStringList& paths)
@@ -79,9 +106,10 @@ QStringList ProjectCommands::existingAudioFiles(const QStringList& paths)
 {
     QStringList audio;
     for (const QString& p : paths) {
-        const QString ext = core::paths::extension(p).toLower();
-        if ((ext == texts::kWavExtension || ext == texts::kMp3Extension) && QFileInfo(p).isFile())
+        if (isAudioFile(p))
             audio.append(p);
+        else if (core::files::factsOf(p).isDir)
+            audio.append(audioFilesIn(p));
     }
     return audio;
 }
@@ -153,7 +181,9 @@ void ProjectCommands::openProject()
     if (listLocked())
         return;
     prepareProjectDialog(texts::kOpenTitle);
-    openProjectFile(dialog_.chooseFileToOpen());
+    const QString path = dialog_.chooseFileToOpen();
+    tellNamesOutOfReach();
+    openProjectFile(path);
 }
 
 void ProjectCommands::openProjectFile(const QString& path)
@@ -178,7 +208,7 @@ void ProjectCommands::saveProject()
     if (path.isEmpty() || !acceptedProjectName(path))
         return;
     // Anything already at that name is asked about, hidden files included.
-    if (QFileInfo::exists(path) &&
+    if (core::files::factsOf(path).exists &&
         boxes_.show(texts::kOverwriteQuestion.arg(path), texts::kOverwriteTitle, platform::MsgIcon::Question,
                     platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;

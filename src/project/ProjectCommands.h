@@ -29,8 +29,11 @@ public:
     // name in the dialog's order and the undo flags are left alone (lastAddedPath stays empty).
     void addFiles();
 
-    // Files dropped from a file manager: the existing .wav/.mp3 files among them (extension
-    // compared lower-cased) are appended as a multiple selection would be; others are ignored.
+    // Files and folders dropped from a file manager, appended as a multiple selection would be:
+    // the .wav/.mp3 files among them (extension compared lower-cased) that a run would convert
+    // (core::paths::fileExists: an existing regular file, not hidden), and those a dropped folder
+    // holds, by name. Anything else is left out without a message, as the Add dialog never
+    // offers it.
     void addDroppedFiles(const QStringList& paths);
 
     // Files the program was started with, or that a second start handed over: the last .klt or
@@ -50,6 +53,13 @@ public:
 
 private:
     bool listLocked() const;
+    // One message naming the files the last open dialog could not list, if there were any.
+    void tellNamesOutOfReach();
+    // A file a drop adds: .wav or .mp3, and one that a run converts.
+    static bool isAudioFile(const QString& path);
+    // The audio files directly in a folder, sorted by name.
+    static QStringList audioFilesIn(const QString& folder);
+    // The audio files among paths, a folder standing for those it holds.
     static QStringList existingAudioFiles(const QStringList& paths);
     // One selection of the add dialog: a single path, or several in order.
     void addSelection(const QStringList& paths);

@@ -1,14 +1,16 @@
 #include "project/ProjectFile.h"
 
 #include "core/AtomicOutput.h"
+#include "core/FileAccess.h"
+#include "core/FileNameBytes.h"
 #include "core/Windows1252.h"
 #include "project/ProjectTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <QStringDecoder>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -24,7 +26,8 @@ QString shownPath(const QString& path)
 }
 
 template <typename Value = void>
-core::Result<Code, Value> failure(Code code, const QString& format, const QString& path, const QString& reason)
+core::Result<Code, Value> failure(Code code, const QString& format, const QString& path,
+                                  const QString& reason)
 {
     return core::Result<Code, Value>::failure(code, format.arg(shownPath(path), reason));
 }
@@ -71,6 +74,12 @@ template <typename Decode> QStringList ProjectFile::splitDecoded(QByteArrayView 
 
 QStringList ProjectFile::parse(const QByteArray& bytes)
 {
+    bool asWindows1252 = false;
+    return decodeLines(bytes, asWindows1252);
+}
+
+QStringList ProjectFile::decodeLines(const QByteArray& bytes, bool& asWindows1252)
+{
     QByteArrayView data(bytes);
     if (data.startsWith("\xEF\xBB\xBF"))
         data = data.sliced(3);
@@ -82,6 +91,7 @@ QStringList ProjectFile::parse(const QByteArray& bytes)
         valid = !utf8.hasError();
         return valid;
     });
+    asWindows1252 = !valid;
     if (valid)
         return lines;
     return splitDecoded(QByteArrayView(bytes), [](QByteArrayView line, QString& out) {
@@ -105,12 +115,31 @@ QByteArray ProjectFile::encode(const QStringList& entries)
     if (markFirst)
         end = std::copy_n("\xEF\xBB\xBF", 3, end);
     for (const QString& e : entries) {
-        end = utf8.appendToBuffer(end, e);
+        if (core::fileNames::hasForeignBytes(e)) {
+            const QByteArray bytes = core::fileNames::toBytes(e);
+            end = std::copy_n(bytes.constData(), bytes.size(), end);
+        } else {
+            end = utf8.appendToBuffer(end, e);
+        }
         *end++ = '\r';
         *end++ = '\n';
     }
     out.truncate(end - out.constData());
     return out;
+}
+
+QStringList ProjectFile::withNamesAsBytes(const QByteArray& bytes, QStringList lines)
+{
+    const QStringList asBytes = splitDecoded(QByteArrayView(bytes), [](QByteArrayView line, QString& out) {
+        out = core::fileNames::fromBytes(line.toByteArray());
+        return true;
+    });
+    for (qsizetype i = 0; i < lines.size() && i < asBytes.size(); ++i) {
+        if (asBytes[i] != lines[i] && !core::files::factsOf(lines[i]).exists &&
+            core::files::factsOf(asBytes[i]).exists)
+            lines[i] = asBytes[i];
+    }
+    return lines;
 }
 
 QStringList ProjectFile::playlistEntries(const QStringList& lines, const QString& folder)
@@ -124,7 +153,7 @@ QStringList ProjectFile::playlistEntries(const QStringList& lines, const QString
         if (line.isEmpty() || QDir::isAbsolutePath(line))
             entries.append(line);
         else if (line.startsWith(QLatin1String("file://")))
-            entries.append(QUrl(line).toLocalFile());
+            entries.append(core::fileNames::fromLocalUrl(QUrl(line)));
         else
             entries.append(QDir::cleanPath(base.absoluteFilePath(line)));
     }
@@ -133,9 +162,9 @@ QStringList ProjectFile::playlistEntries(const QStringList& lines, const QString
 
 ProjectFileContents ProjectFile::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return readFailure(Code::OpenFailed, path, file.errorString());
+    QFile file;
+    if (const core::Result<> opened = core::files::open(file, path, QIODevice::ReadOnly); !opened)
+        return readFailure(Code::OpenFailed, path, opened.reason());
     // A device or a growing file may report a size of 0; reading stops at the limit either way.
     if (file.size() > kMaxBytes)
         return readFailure(Code::TooLarge, path, texts::kTooLarge);
@@ -152,7 +181,10 @@ ProjectFileContents ProjectFile::read(const QString& path)
         return readFailure(Code::ReadFailed, path, file.errorString());
     if (bytes.size() > kMaxBytes)
         return readFailure(Code::TooLarge, path, texts::kTooLarge);
-    QStringList lines = parse(bytes);
+    bool asWindows1252 = false;
+    QStringList lines = decodeLines(bytes, asWindows1252);
+    if (asWindows1252 && lines.size() <= kMaxEntries)
+        lines = withNamesAsBytes(bytes, std::move(lines));
     if (lines.size() > kMaxEntries)
         return readFailure(Code::TooLarge, path, texts::kTooManyLines);
     if (QFileInfo(path).suffix().compare(texts::kPlaylistExtension, Qt::CaseInsensitive) == 0)

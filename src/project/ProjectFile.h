@@ -28,20 +28,22 @@ using ProjectFileContents = core::Result<ProjectFileFailure, QStringList>;
 // line whole (commas, quotes, spaces, '#' lines, empty lines and NUL characters included). Line
 // ends may be CR LF, LF or CR; a last line without an end counts too. The bytes are taken as
 // UTF-8 (a leading byte order mark is dropped) unless they are not valid UTF-8, in which case
-// they are taken as Windows-1252. On an error no entries are returned (an empty value).
+// they are taken as Windows-1252: a file from a system that wrote its own code page. The
+// program writes a name that is not valid UTF-8 as the bytes it has on disk, so in such a file
+// a line whose Windows-1252 reading names no file while its bytes name one is read as those
+// bytes (core::fileNames). On an error no entries are returned (an empty value).
 //
 // A file whose extension is .m3u (any letter case) is a playlist, perhaps from another player:
 // its lines that begin with '#' (#EXTM3U, #EXTINF:...) are left out, a file:// address becomes
 // its local path, and a relative path is taken from the playlist's folder. Empty lines and
 // absolute paths stay as they are, so a list the program saved reads back the same.
 //
-// write() writes every entry as UTF-8 followed by CR LF (an empty list gives 0 bytes; a first
-// entry that starts with U+FEFF is preceded by a byte order mark, as read() drops one) into a
-// temporary file in the target folder and renames it into place only when complete, so an
-// existing file is either replaced whole or left untouched. Saving over a symbolic link updates
-// the file it names, an existing file keeps its permissions, and one that may not be written is
-// refused. An entry holding CR or LF cannot be
-// written (it would read back as two entries) and fails the whole write.
+// write() writes every entry as UTF-8 (a name that is not, as its bytes) followed by CR LF (an empty list
+// gives 0 bytes; a first entry that starts with U+FEFF is preceded by a byte order mark, as read() drops one)
+// into a temporary file in the target folder and renames it into place only when complete, so an existing
+// file is either replaced whole or left untouched. Saving over a symbolic link updates the file it names, an
+// existing file keeps its permissions, and one that may not be written is refused. An entry holding CR or LF
+// cannot be written (it would read back as two entries) and fails the whole write.
 class ProjectFile
 {
 public:
@@ -59,6 +61,10 @@ public:
     static QStringList playlistEntries(const QStringList& lines, const QString& folder);
 
 private:
+    // parse(), telling whether the file was taken as Windows-1252.
+    static QStringList decodeLines(const QByteArray& bytes, bool& asWindows1252);
+    // The lines of a Windows-1252 file, each that only as its bytes names a file read so.
+    static QStringList withNamesAsBytes(const QByteArray& bytes, QStringList lines);
     template <typename Decode> static QStringList splitDecoded(QByteArrayView data, Decode decode);
 };
 

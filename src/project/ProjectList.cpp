@@ -1,5 +1,7 @@
 #include "project/ProjectList.h"
 
+#include "core/FileNameBytes.h"
+
 #include <algorithm>
 
 namespace tf::project {
@@ -115,7 +117,7 @@ QVariant ProjectList::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
-        return entries_.at(index.row());
+        return core::fileNames::shown(entries_.at(index.row()));
     return {};
 }
 

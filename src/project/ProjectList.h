@@ -9,7 +9,9 @@ namespace tf::project {
 // The project: an ordered list of texts (normally full file paths), each with a selected
 // mark, and a current entry (or none, index -1). Entries are appended at the end and never
 // sorted; the same text may stand more than once. The main window's list view shows this
-// model and uses selectionModel() directly, so selection and current entry are shared.
+// model and uses selectionModel() directly, so selection and current entry are shared. The view
+// shows an entry whose name is not valid UTF-8 with each foreign byte as \xHH
+// (core::fileNames::shown); text() gives the entry itself.
 class ProjectList : public QAbstractListModel
 {
     Q_OBJECT
@@ -31,7 +33,7 @@ public:
     void appendMany(const QStringList& texts); // one model notification for all
     void removeAt(int i);                      // later entries move up by one
     void removeRows(const QList<int>& ascendingIndexes);
-    using QAbstractListModel::removeRows; // the model's own, which removes nothing
+    using QAbstractListModel::removeRows;      // the model's own, which removes nothing
     void replaceAll(const QStringList& texts); // clears selection and current entry
     void clear();
 

@@ -13,6 +13,9 @@ inline const QString kProjectFilter =
 inline const QString kOpenTitle = QStringLiteral("Open Kaltun project...");
 inline const QString kSaveTitle = QStringLiteral("Save Kaltun project...");
 
+// An open dialog's folder holds a file that the dialog cannot list; one line per file
+inline const QString kNameNotUtf8 = QStringLiteral("%1: the name is not valid UTF-8: rename it");
+
 // Extensions (lower case) that open and save accept; audio extensions that a drop accepts
 inline const QString kProjectExtension = QStringLiteral("klt");
 inline const QString kPlaylistExtension = QStringLiteral("m3u");

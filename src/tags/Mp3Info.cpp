@@ -1,10 +1,11 @@
 #include "tags/Mp3Info.h"
 
 #include "codec/CodecTexts.h"
+#include "core/FileAccess.h"
+#include "core/FileNameBytes.h"
 #include "tags/TagTexts.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -117,7 +118,7 @@ OpenedForWrite openForWrite(const QString& path, Fd& fd)
         r.status = failure(TagFailure::NoFile, texts::kNoFileOpen);
         return r;
     }
-    fd.reset(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    fd.reset(::open(core::fileNames::toBytes(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
         r.status = failure(TagFailure::CannotOpen, texts::kCannotOpenForWriting + reason(errno));
         return r;
@@ -154,11 +155,11 @@ core::Result<Mp3OpenFailure> Mp3Info::open(const QString& path)
 {
     reset();
     path_ = path;
-    if (!QFileInfo(path).isFile())
+    if (!core::files::factsOf(path).isFile)
         return failure(Mp3OpenFailure::CannotRead, codec::texts::kNotAFile.arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(Mp3OpenFailure::CannotRead, codec::texts::kCannotRead.arg(path, file.errorString()));
+    QFile file;
+    if (const core::Result<> opened = core::files::open(file, path, QIODevice::ReadOnly); !opened)
+        return failure(Mp3OpenFailure::CannotRead, codec::texts::kCannotRead.arg(path, opened.reason()));
     stamp_ = core::FileStamp::ofDescriptor(file.handle());
 
     const qint64 size = file.size();

@@ -1,6 +1,7 @@
 #include "core/FileNameBytes.h"
 
 #include <QTest>
+#include <QUrl>
 
 namespace fileNames = tf::core::fileNames;
 
@@ -51,6 +52,25 @@ private slots:
         QCOMPARE(fileNames::shown(name), QString::fromUtf8(shown));
         if (!foreign)
             QCOMPARE(name, QString::fromUtf8(bytes));
+    }
+
+    // A dropped address names the bytes it encodes; Qt's own reading would name another file.
+    void localUrl_data()
+    {
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<QByteArray>("path"); // bytes
+        QTest::newRow("foreign byte") << QByteArray("file:///m/caf%E9.wav") << QByteArray("/m/caf\xe9.wav");
+        QTest::newRow("utf-8, space, percent")
+            << QByteArray("file:///m/caf%C3%A9%20%2541.mp3") << QByteArray("/m/caf\xc3\xa9 %41.mp3");
+        QTest::newRow("newline") << QByteArray("file:///m/a%0Ab.wav") << QByteArray("/m/a\nb.wav");
+        QTest::newRow("localhost") << QByteArray("file://localhost/m/x%FF") << QByteArray("/m/x\xff");
+        QTest::newRow("not a file") << QByteArray("https://example.org/a.mp3") << QByteArray();
+    }
+    void localUrl()
+    {
+        QFETCH(QByteArray, address);
+        QFETCH(QByteArray, path);
+        QCOMPARE(fileNames::toBytes(fileNames::fromLocalUrl(QUrl::fromEncoded(address))), path);
     }
 
     // Every byte value alone and after a lead byte round-trips.

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "core/FileNameBytes.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace tf;
 using namespace tf::project;
@@ -181,20 +184,64 @@ private slots:
         QVERIFY(f.state.lastAddedPath.isEmpty());
     }
 
+    // A drop adds what a run converts: .wav/.mp3 files that are there and not hidden, names
+    // that are not UTF-8 included, and those a dropped folder holds, by name, not looking
+    // further down. The rest is left out without a word, as the Add dialog never offers it.
     void dropAddsAudioFilesOnly()
     {
-        QTemporaryDir dir;
-        for (const char* n : {"one.WAV", "two.mp3", "notes.txt", "three.mp3"})
-            QVERIFY(test::writeFile(dir.filePath(n)));
-        QVERIFY(QDir(dir.path()).mkdir("folder.mp3"));
+        tf::test::ForeignNamesTempDir dir;
+        const auto at = [&](const QByteArray& name) {
+            return dir.path() + '/' + core::fileNames::fromBytes(name);
+        };
+        QVERIFY(QDir(dir.path()).mkpath("folder.mp3/inner"));
+        QVERIFY(QDir(dir.path()).mkpath("album"));
+        for (const char* n :
+             {"one.WAV", "two.mp3", "notes.txt", "three.mp3", ".hidden.wav", "caf\xe9.mp3", "album/b.mp3",
+              "album/A.wav", "album/c\xe9.wav", "album/.x.wav", "album/d.txt", "folder.mp3/inner/deep.mp3"})
+            QVERIFY(test::writeFile(at(n)));
         Fixture f;
         f.add({dir.filePath("three.mp3")});
-        f.commands.addDroppedFiles({dir.filePath("one.WAV"), dir.filePath("notes.txt"),
-                                    dir.filePath("folder.mp3"), dir.filePath("two.mp3"),
-                                    dir.filePath("three.mp3"), dir.filePath("gone.mp3")});
+        f.commands.addDroppedFiles({at("one.WAV"), at("notes.txt"), at(".hidden.wav"), at("two.mp3"),
+                                    at("three.mp3"), at("gone.mp3"), at("caf\xe9.mp3"), at("album"),
+                                    at("folder.mp3"), at("album/b.mp3")});
         QCOMPARE(f.list.entries(),
-                 (QStringList{dir.filePath("three.mp3"), dir.filePath("one.WAV"), dir.filePath("two.mp3")}));
+                 (QStringList{at("three.mp3"), at("one.WAV"), at("two.mp3"), at("caf\xe9.mp3"),
+                              at("album/A.wav"), at("album/b.mp3"), at("album/c\xe9.wav")}));
         QVERIFY(f.state.lastAddedPath.isEmpty()); // as a multiple selection: no single-file undo
+        QVERIFY(f.boxes.shown().isEmpty());
+    }
+
+    // Qt's dialog cannot list a name that is not UTF-8: once it closes, one message names each
+    // such file of its folder that its filter matches, for the add and the open dialog alike.
+    void dialogTellsOfNamesItCannotList()
+    {
+        tf::test::ForeignNamesTempDir dir;
+        for (const char* n : {"caf\xe9.wav", "b\xe9.MP3", "caf\xe9.txt", ".h\xe9.wav", "plain.wav",
+                              "p\xe9.klt", "l\xe9st.m3u"})
+            QVERIFY(test::writeFile(dir.path() + '/' + core::fileNames::fromBytes(n)));
+        QVERIFY(::mkdir((dir.path().toUtf8() + "/folder\xe9.wav").constData(), 0700) == 0);
+        Fixture f;
+        f.fileDialog.showFolder(dir.path());
+        f.add({}); // cancelled: the user may well have looked for one of them
+        QCOMPARE(f.list.count(), 0);
+        QCOMPARE(f.boxes.shown().size(), 1);
+        QCOMPARE(f.boxes.shown()[0].text,
+                 dir.path() + "/b\\xE9.MP3: the name is not valid UTF-8: rename it\n" + dir.path() +
+                     "/caf\\xE9.wav: the name is not valid UTF-8: rename it");
+        QCOMPARE(f.boxes.shown()[0].icon, MsgIcon::Warning);
+
+        f.add({dir.filePath("plain.wav")});
+        QCOMPARE(f.list.entries(), QStringList{dir.filePath("plain.wav")});
+        QCOMPARE(f.boxes.shown().size(), 2);
+
+        f.commands.openProject(); // the project filter, its M3U entry chosen
+        QCOMPARE(f.boxes.shown().size(), 3);
+        QCOMPARE(f.boxes.shown()[2].text,
+                 dir.path() + "/l\\xE9st.m3u: the name is not valid UTF-8: rename it");
+
+        f.fileDialog.showFolder(dir.filePath("plain.wav")); // not a folder: nothing to look at
+        f.add({});
+        QCOMPARE(f.boxes.shown().size(), 3);
     }
 
     // Files the program is started with (or that a second start hands over) go in as one

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "core/FileNameBytes.h"
 #include "project/ProjectFile.h"
 
 #include <QDir>
@@ -6,10 +7,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <unistd.h>
 
 using tf::project::ProjectFile;
+namespace fileNames = tf::core::fileNames;
 using Code = tf::project::ProjectFileFailure;
 
 namespace {
@@ -48,6 +51,38 @@ private slots:
         QVERIFY(back.ok());
         QCOMPARE(back.value(), entries);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.klt"});
+    }
+
+    // A name that is not UTF-8 is written as its bytes and read back as the same name, in a
+    // project saved under such a name too. Such a file is not UTF-8 as a whole, so it is read as
+    // Windows-1252 except for the lines whose bytes name a file that the Windows-1252 reading
+    // does not: an entry whose file is gone comes back in that reading.
+    void foreignNamesRoundTrip()
+    {
+        tf::test::ForeignNamesTempDir dir;
+        const auto at = [&](const QByteArray& name) { return dir.path() + '/' + fileNames::fromBytes(name); };
+        for (const QByteArray& name : {QByteArray("caf\xe9.wav"), QByteArray("Gr\xc3\xb6\xc3\x9f"
+                                                                             "e.mp3")})
+            QVERIFY(tf::test::writeFile(at(name)));
+        const QStringList entries{at("caf\xe9.wav"),
+                                  at("Gr\xc3\xb6\xc3\x9f"
+                                     "e.mp3"),
+                                  fileNames::fromBytes("/gone/x\xe9.mp3")};
+        for (const QByteArray& project : {QByteArray("p\xe9.klt"), QByteArray("p.m3u")}) {
+            QVERIFY(ProjectFile::write(at(project), entries).ok());
+            QCOMPARE(tf::test::contentsOrMark(at(project)),
+                     fileNames::toBytes(entries.join("\r\n")) + "\r\n");
+            const auto back = ProjectFile::read(at(project));
+            QVERIFY(back.ok());
+            QCOMPARE(back.value(),
+                     (QStringList{entries[0], entries[1], QString::fromUtf8("/gone/x\xc3\xa9.mp3")}));
+        }
+        // A playlist's address of such a file names it too.
+        QVERIFY(tf::test::writeFile(
+            at("l.m3u"), "file://" + fileNames::toBytes(at("caf\xe9.wav")).toPercentEncoding("/") + "\n"));
+        const auto fromAddress = ProjectFile::read(at("l.m3u"));
+        QVERIFY(fromAddress.ok());
+        QCOMPARE(fromAddress.value(), QStringList{at("caf\xe9.wav")});
     }
 
     void lineEnds_data()

@@ -2,27 +2,66 @@
 
 #include "ToolRun.h"
 
+#include "core/FileAccess.h"
+#include "core/FileNameBytes.h"
+
 #include <QDir>
 #include <QFile>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tf::test {
 
 QByteArray fileContents(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QFile f;
+    return core::files::open(f, path, QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray contentsOrMark(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    QFile f;
+    return core::files::open(f, path, QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+    QFile f;
+    return core::files::open(f, path, QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+namespace {
+
+void removeContents(const QString& folder)
+{
+    for (const QString& path : core::files::entryPaths(folder)) {
+        const QByteArray name = core::fileNames::toBytes(path);
+        struct stat st
+        {
+        };
+        if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            removeContents(path);
+            ::rmdir(name.constData());
+        } else {
+            ::unlink(name.constData());
+        }
+    }
+}
+
+} // namespace
+
+ForeignNamesTempDir::~ForeignNamesTempDir()
+{
+    if (isValid())
+        removeContents(path());
+}
+
+bool moveFile(const QString& from, const QString& to)
+{
+    return std::rename(core::fileNames::toBytes(from).constData(),
+                       core::fileNames::toBytes(to).constData()) == 0;
 }
 
 bool writeExecutable(const QString& path, const QByteArray& bytes)

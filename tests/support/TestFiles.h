@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace tf::test {
 
@@ -16,6 +17,17 @@ QByteArray contentsOrMark(const QString& path);
 // Writes bytes as the whole content of a file (created, or cut to nothing first). False when
 // it cannot be opened or written.
 bool writeFile(const QString& path, const QByteArray& bytes = {});
+
+// Renames a file; either name may hold bytes that are not UTF-8 (core::fileNames).
+bool moveFile(const QString& from, const QString& to);
+
+// A temporary folder removed whole at the end, names that are not UTF-8 included (QTemporaryDir
+// alone does not see them and leaves them behind).
+class ForeignNamesTempDir : public QTemporaryDir
+{
+public:
+    ~ForeignNamesTempDir();
+};
 
 // writeFile, and the owner may run the file.
 bool writeExecutable(const QString& path, const QByteArray& bytes);

@@ -1,9 +1,12 @@
+#include "core/FileNameBytes.h"
 #include "project/ProjectCommands.h"
 #include "windows/main/ListDropTarget.h"
 
 #include "ScriptedFileDialog.h"
 #include "ScriptedMessageBoxes.h"
+#include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QMimeData>
@@ -17,13 +20,20 @@ class TestListDropTarget : public QObject
 {
     Q_OBJECT
 private slots:
+    // The files a file manager drops, as its addresses name them: a name that is not UTF-8
+    // arrives as those bytes, a folder gives its audio files.
     void dropAddsTheAudioFiles()
     {
-        QTemporaryDir dir;
-        for (const char* n : {"a b.wav", "c.MP3", "d.txt"}) {
-            QFile f(dir.filePath(n));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
+        tf::test::ForeignNamesTempDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("album"));
+        const auto at = [&](const QByteArray& name) {
+            return dir.path() + '/' + core::fileNames::fromBytes(name);
+        };
+        const auto address = [&](const QByteArray& name) {
+            return QUrl::fromEncoded("file://" + core::fileNames::toBytes(at(name)).toPercentEncoding("/"));
+        };
+        for (const char* n : {"a b.wav", "c.MP3", "d.txt", "caf\xe9.wav", "album/x\xff.mp3"})
+            QVERIFY(test::writeFile(at(n)));
         project::ProjectList list;
         core::AppState state;
         platform::ScriptedFileDialog fileDialog;
@@ -41,15 +51,17 @@ private slots:
 
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(dir.filePath("a b.wav")), QUrl("https://example.org/x.mp3"),
-                      QUrl::fromLocalFile(dir.filePath("d.txt")),
-                      QUrl::fromLocalFile(dir.filePath("c.MP3"))});
+                      QUrl::fromLocalFile(dir.filePath("d.txt")), QUrl::fromLocalFile(dir.filePath("c.MP3")),
+                      address("caf\xe9.wav"), address("album")});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &drop);
         QVERIFY(drop.isAccepted());
-        QCOMPARE(list.entries(), (QStringList{dir.filePath("a b.wav"), dir.filePath("c.MP3")}));
+        QCOMPARE(list.entries(), (QStringList{dir.filePath("a b.wav"), dir.filePath("c.MP3"),
+                                              at("caf\xe9.wav"), at("album/x\xff.mp3")}));
+        QCOMPARE(list.data(list.index(2), Qt::DisplayRole).toString(), dir.filePath("caf\\xE9.wav"));
 
         QMimeData text;
         text.setText("not files");

@@ -1,5 +1,7 @@
 #include "windows/main/ListDropTarget.h"
 
+#include "core/FileNameBytes.h"
+
 #include <QAbstractItemView>
 #include <QDropEvent>
 #include <QMimeData>
@@ -20,8 +22,9 @@ QStringList ListDropTarget::localFiles(const QMimeData* mime)
     if (!mime || !mime->hasUrls())
         return paths;
     for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            paths.append(url.toLocalFile());
+        const QString path = core::fileNames::fromLocalUrl(url);
+        if (!path.isEmpty())
+            paths.append(path);
     }
     return paths;
 }

@@ -10,7 +10,8 @@ namespace tf::windows {
 
 // Lets a list view take files dropped from a file manager: a drag that carries local files is
 // accepted, and a drop hands their paths, in the order the drag listed them, to filesDropped().
-// Which of them are added is the receiver's business.
+// A path is the bytes the address names (core::fileNames), so a name that is not UTF-8 arrives
+// as the file it is. Which of them are added is the receiver's business.
 class ListDropTarget : public QObject
 {
     Q_OBJECT
