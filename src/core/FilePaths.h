@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 // Small shared helpers of the main window's commands. Paths use '/' as separator.
 namespace tf::core::paths {
 
