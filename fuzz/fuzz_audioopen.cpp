@@ -2,6 +2,7 @@
 #include "FuzzFile.h"
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
+#include "core/AtomicOutput.h"
 #include "platform/AudioOutput.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     {
         tf::codec::Mp3Encoder encoder;
-        (void)encoder.prepare(wav.write(data, size), QStringLiteral("/nonexistent-dir/out.mp3"));
+        tf::core::AtomicOutput output(QStringLiteral("/nonexistent-dir/out.mp3"));
+        (void)encoder.prepare(wav.write(data, size), &output);
     }
     return 0;
 }

@@ -5,13 +5,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTime>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 static double cpuSeconds()
@@ -21,24 +25,27 @@ static double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// From the start of the program to the channel a second start hands its files over: it listens
+// once the splash is up and the program holds its single-instance lock. Measured from outside,
+// in a runtime folder of its own.
 static double startupMs()
 {
     std::vector<double> runs;
     for (int i = 0; i < 5; ++i) {
+        QTemporaryDir runtime;
+        const QString channel = runtime.filePath(QStringLiteral("tunefold-%1.socket").arg(getuid()));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TUNEFOLD_STARTUP_PROBE", "1");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
         QElapsedTimer t;
         t.start();
         p.start(TUNEFOLD_BINARY, {});
-        while (p.state() != QProcess::NotRunning || p.bytesAvailable()) {
-            p.waitForReadyRead(5000);
-            if (p.readAllStandardOutput().contains("splash-shown"))
-                break;
-        }
+        while (!QFileInfo::exists(channel) && t.elapsed() < 10000 && p.state() != QProcess::NotRunning)
+            QThread::usleep(500);
         runs.push_back(double(t.nsecsElapsed()) / 1e6);
+        p.kill();
         p.waitForFinished(5000);
     }
     std::sort(runs.begin(), runs.end());

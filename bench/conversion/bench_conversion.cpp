@@ -3,6 +3,8 @@
 // progress updates that reach the status band (and the shortest between two displays of a file
 // at work). Then each run with files converted ahead on every processor against the same run
 // one file after the other, on eight 60-second files.
+#include "Mp3EncoderToFile.h"
+#include "Mp3PlayerToFile.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
 
@@ -12,8 +14,8 @@
 #include "engine/Engine.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
@@ -38,7 +40,10 @@ constexpr double kBatchSeconds = 60.0;
 // A wave device that opens nothing.
 struct NoDevice : codec::WaveDevice
 {
-    core::Result<> open(const QString&) override { return core::Result<>::failure(QStringLiteral("no device")); }
+    core::Result<> open(const QString&) override
+    {
+        return core::Result<>::failure(QStringLiteral("no device"));
+    }
     void play() override {}
     void pause() override {}
     void stop() override {}
@@ -103,8 +108,8 @@ struct Rig
     core::MainControls& controls = engine.controls();
     project::ProjectList& list = engine.projectList();
     // The components alone, for the figures the runs are compared with.
-    codec::Mp3Player player;
-    codec::Mp3Encoder encoder;
+    test::Mp3PlayerToFile player{platform::silentAudioOutputFactory()};
+    test::Mp3EncoderToFile encoder;
     conversion::EncodingRun& encoding = engine.encodingRun();
     conversion::ConversionRun& decoding = engine.decodingRun();
     platform::MemorySettingsStore& store = outside.settings;
@@ -125,7 +130,7 @@ RunFigures measureRun(Rig& r, const QStringList& inputs, conversion::ConversionR
     qint64 largestGap = 0;
     int lastValue = -1;
     QString lastCaption;
-    bool shown = false; // a file's progress is on display
+    bool shown = false;             // a file's progress is on display
     QElapsedTimer sinceValueChange; // of the file on display
     auto conn = QObject::connect(&r.controls, &core::MainControls::changed, [&] {
         if (!r.controls.progressVisible()) {
@@ -405,9 +410,10 @@ int main(int argc, char** argv)
         for (const int atOnce : {1, filesAtOnce, filesAtOnce, 1})
             mpg123Run(atOnce);
     }
-    const QByteArray peerRatio = peerAtOnce > 0 && peerOneByOne > 0
-                                     ? QByteArray("mpg123 -w processes=") + QByteArray::number(peerAtOnce / peerOneByOne, 'f', 3)
-                                     : QByteArray("mpg123 missing or failing");
+    const QByteArray peerRatio =
+        peerAtOnce > 0 && peerOneByOne > 0
+            ? QByteArray("mpg123 -w processes=") + QByteArray::number(peerAtOnce / peerOneByOne, 'f', 3)
+            : QByteArray("mpg123 missing or failing");
     std::printf("BENCH decoding run, 8 x 60 s MP3 at 128 kbit/s, %d processors, %d files at once (mean) | "
                 "%.1f ms | one after the other=%.1f ms | <= 0.6 x one after the other on 2 processors\n",
                 QThread::idealThreadCount(), filesAtOnce, decAheadMs / (2 * kRounds),

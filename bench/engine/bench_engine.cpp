@@ -4,6 +4,8 @@
 //
 // Prints one line per figure: BENCH <operation> | <ours> | <peer>=<figure> ... | <target>
 // --quick uses a 20-minute long file instead of one hour and plays for 10 s instead of 30 s.
+#include "Mp3EncoderToFile.h"
+#include "Mp3PlayerToFile.h"
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
 #include "platform/AudioOutput.h"
@@ -150,7 +152,7 @@ template <typename Component> double waitForEnd(Component& c, bool* ok, qint64* 
 
 double encode(const QString& wav, const QString& mp3, qint64* peakKb = nullptr)
 {
-    Mp3Encoder enc;
+    tf::test::Mp3EncoderToFile enc;
     const double cpu0 = selfCpuSeconds();
     if (!enc.prepare(wav, mp3))
         return -1;
@@ -165,7 +167,7 @@ double encode(const QString& wav, const QString& mp3, qint64* peakKb = nullptr)
 
 double decode(const QString& mp3, const QString& wav, qint64* peakKb = nullptr)
 {
-    Mp3Player player;
+    tf::test::Mp3PlayerToFile player(tf::platform::silentAudioOutputFactory());
     const double cpu0 = selfCpuSeconds();
     if (!player.open(mp3, wav))
         return -1;
@@ -272,7 +274,7 @@ int main(int argc, char** argv)
     // Playing it: CPU time of this process.
     {
         const int seconds = quick ? 10 : 30;
-        Mp3Player player;
+        Mp3Player player(tf::platform::defaultAudioOutputFactory());
         (void)player.open(path("ours.mp3"), nullptr);
         const double cpu0 = selfCpuSeconds();
         QElapsedTimer t;

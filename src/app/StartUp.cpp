@@ -11,9 +11,6 @@
 #include "windows/main/SplashWindow.h"
 #include "windows/main/TrayIcon.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
-
 #include <utility>
 
 namespace tf::app {
@@ -41,12 +38,6 @@ std::unique_ptr<windows::MainWindow> StartUp::run(const QStringList& files)
 
     windows::SplashWindow logo;
     logo.show();
-    if (qEnvironmentVariableIsSet("TUNEFOLD_STARTUP_PROBE")) {
-        // Benchmark hook: report that the splash is up, then leave.
-        QCoreApplication::processEvents();
-        QTextStream(stdout) << "splash-shown" << Qt::endl;
-        return nullptr;
-    }
     if (!instance_.tryAcquire()) {
         services_.messages.showAboveAll(kAlreadyRunning, core::kProgramTitle, platform::MsgIcon::Information);
         return nullptr;

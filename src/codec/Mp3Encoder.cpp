@@ -48,7 +48,6 @@ struct Mp3Encoder::Impl
     Mp3Encoder* q = nullptr;
     QString input;
     core::AtomicOutput* output = nullptr;
-    std::unique_ptr<core::AtomicOutput> owned; // the target of prepare() with a file name, named here
     QString prepareError = texts::kNothingPrepared;
     bool prepared = false;
     qint32 bitrate = 128000;
@@ -80,16 +79,11 @@ struct Mp3Encoder::Impl
         return texts::kCannotWrite.arg(output->target(), file.errorString());
     }
 
-    // Encodes into output. What the caller handed in is only flushed; what prepare() made
-    // from a file name is named here when complete and dropped otherwise.
+    // Encodes into output, which the caller names or drops after the end.
     void encode(qint32 kbps, int outputRateHz)
     {
         QString error;
         const bool ok = run(kbps, outputRateHz, &error);
-        if (const core::Result<> named = owned ? owned->finish(ok) : core::Result<>(); !named) {
-            postEnded(false, texts::kCannotWrite.arg(owned->target(), named.reason()));
-            return;
-        }
         if (ok)
             postProgress(total);
         postEnded(ok, error);
@@ -255,23 +249,12 @@ Mp3Encoder::~Mp3Encoder()
     delete d;
 }
 
-core::Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, const QString& output)
-{
-    if (d->busy)
-        return core::Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::kBusy);
-    auto owned = std::make_unique<core::AtomicOutput>(output);
-    const core::Result<PrepareFailure> prepared = prepare(input, owned.get());
-    d->owned = std::move(owned);
-    return prepared;
-}
-
 core::Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, core::AtomicOutput* output)
 {
     if (d->busy)
         return core::Result<PrepareFailure>::failure(PrepareFailure::Busy, texts::kBusy);
     d->stopWork();
     d->prepared = false;
-    d->owned.reset();
     d->input = input;
     d->output = output;
     d->total = 1;

@@ -23,8 +23,6 @@ public:
     // Accepts input of one or two channels. After a failure start() still ends, queued,
     // with the same failure.
     core::Result<PrepareFailure> prepare(const QString& input, core::AtomicOutput* output) override;
-    // The same with a file name, named when complete.
-    core::Result<PrepareFailure> prepare(const QString& input, const QString& output);
     void setBitrate(qint32 bitsPerSecond) override; // 32000 .. 160000
     void setSampleRate(int hertz) override;
     void start() override;

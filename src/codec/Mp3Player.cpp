@@ -80,9 +80,8 @@ struct Mp3Player::Impl
 {
     Mp3Player* q = nullptr;
     platform::AudioOutputFactory outputs;
-    HandlePtr mh;                              // the work's handle; never seeks
-    core::AtomicOutput* output = nullptr;      // the decode's target; nullptr plays
-    std::unique_ptr<core::AtomicOutput> owned; // the target of open() with a file name, named here
+    HandlePtr mh;                         // the work's handle; never seeks
+    core::AtomicOutput* output = nullptr; // the decode's target; nullptr plays
     QString openError = texts::kNothingOpened;
     long rate = 44100;
     int channels = 2;
@@ -180,16 +179,11 @@ struct Mp3Player::Impl
             });
     }
 
-    // Decodes into output. What the caller handed in is only flushed; what open() made from a
-    // file name is named here when complete and dropped otherwise.
+    // Decodes into output, which the caller names or drops after the end.
     void decodeToFile()
     {
         QString error;
         const bool ok = decodeInto(*output, &error);
-        if (const core::Result<> named = owned ? owned->finish(ok) : core::Result<>(); !named) {
-            postEnded(false, texts::kCannotWrite.arg(owned->target(), named.reason()));
-            return;
-        }
         if (ok)
             postProgress(frames);
         postEnded(ok, error);
@@ -281,8 +275,6 @@ struct Mp3Player::Impl
     }
 };
 
-Mp3Player::Mp3Player(QObject* parent) : Mp3Player(platform::defaultAudioOutputFactory(), parent) {}
-
 Mp3Player::Mp3Player(platform::AudioOutputFactory outputs, QObject* parent) : Player(parent), d(new Impl)
 {
     static const bool initialised = [] {
@@ -300,23 +292,12 @@ Mp3Player::~Mp3Player()
     delete d;
 }
 
-core::Result<OpenFailure> Mp3Player::open(const QString& input, const QString& output)
-{
-    if (d->busy)
-        return core::Result<OpenFailure>::failure(OpenFailure::Busy, texts::kBusy);
-    auto owned = output.isEmpty() ? nullptr : std::make_unique<core::AtomicOutput>(output);
-    const core::Result<OpenFailure> opened = open(input, owned.get());
-    d->owned = std::move(owned);
-    return opened;
-}
-
 core::Result<OpenFailure> Mp3Player::open(const QString& input, core::AtomicOutput* output)
 {
     if (d->busy)
         return core::Result<OpenFailure>::failure(OpenFailure::Busy, texts::kBusy);
     d->stopWork();
     d->mh.reset();
-    d->owned.reset();
     d->output = output;
     d->frames = 0;
     d->lengthMs = 0;

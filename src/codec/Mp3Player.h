@@ -23,8 +23,6 @@ public:
     // Whoever counts a file's frames must use the same limit to come to the same count.
     static constexpr long kResyncLimitBytes = long(kMpegJunkLimitBytes);
 
-    // Plays through the default audio output (silently at the same pace when none exists).
-    explicit Mp3Player(QObject* parent = nullptr);
     // Plays through outputs that the factory makes (on the worker thread).
     explicit Mp3Player(platform::AudioOutputFactory outputs, QObject* parent = nullptr);
     ~Mp3Player() override;
@@ -32,9 +30,6 @@ public:
     // Refuses a file that is not MPEG audio (findFirstMpegFrame), so nothing of it is ever
     // decoded or played; scans the whole stream of any other to count its frames.
     core::Result<OpenFailure> open(const QString& input, core::AtomicOutput* output) override;
-    // The same with a file name: output "" plays to the audio output; otherwise decodes into
-    // that WAV file, named when complete.
-    core::Result<OpenFailure> open(const QString& input, const QString& output);
     void start() override;
     qint32 frameCount() const override;
     float msPerFrame() const override;

@@ -15,7 +15,7 @@ namespace tf::codec {
 class WaveAudioDevice : public WaveDevice
 {
 public:
-    explicit WaveAudioDevice(platform::AudioOutputFactory outputs = platform::defaultAudioOutputFactory());
+    explicit WaveAudioDevice(platform::AudioOutputFactory outputs);
     ~WaveAudioDevice() override;
     WaveAudioDevice(const WaveAudioDevice&) = delete;
     WaveAudioDevice& operator=(const WaveAudioDevice&) = delete;

@@ -26,23 +26,4 @@ bool fileExists(const QString& path)
     return files::factsOf(path).isFile;
 }
 
-int splitText(const QString& text, const QString& separator, QStringList& parts)
-{
-    Q_ASSERT(!separator.isEmpty());
-    QString work = text;
-    if (!work.endsWith(separator))
-        work += separator;
-    int count = 0;
-    int pos = 0;
-    for (;;) {
-        const int at = work.indexOf(separator, pos);
-        if (at < 0)
-            break;
-        parts.append(work.mid(pos, at - pos));
-        ++count;
-        pos = at + separator.size();
-    }
-    return count;
-}
-
 } // namespace tf::core::paths

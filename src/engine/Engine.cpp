@@ -18,7 +18,10 @@ Engine::Components withRealComponents(Engine::Components given, const platform::
     if (!given.player)
         given.player = std::make_unique<codec::Mp3Player>(outputs);
     if (!given.decoders)
-        given.decoders = [] { return std::make_unique<codec::Mp3Player>(); };
+        // A decoder writes files: it never plays.
+        given.decoders = [] {
+            return std::make_unique<codec::Mp3Player>(platform::silentAudioOutputFactory());
+        };
     if (!given.encoders)
         given.encoders = [] { return std::make_unique<codec::Mp3Encoder>(); };
     if (!given.device)

@@ -67,8 +67,8 @@ private slots:
         QVERIFY(writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 3.0, 440));
         QVERIFY(encodeFile(wav, mp3, 128000, false).isEmpty());
 
-        Mp3Player player;
-        QVERIFY(player.open(mp3, QString()).ok());
+        Mp3Player player(tf::platform::defaultAudioOutputFactory());
+        QVERIFY(player.open(mp3, nullptr).ok());
         QSignalSpy progress(&player, &Mp3Player::progress);
         QSignalSpy ended(&player, &Mp3Player::ended);
         QElapsedTimer clock;
@@ -87,7 +87,7 @@ private slots:
         QVERIFY(!player.isBusy());
 
         // The next playback works, silently.
-        QVERIFY(player.open(mp3, QString()).ok());
+        QVERIFY(player.open(mp3, nullptr).ok());
         player.start();
         QTest::qWait(300);
         player.stop();

@@ -2,6 +2,8 @@
 #include "TestAudio.h"
 #include "TestFiles.h"
 
+#include "Mp3EncoderToFile.h"
+#include "Mp3PlayerToFile.h"
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
 
@@ -20,7 +22,7 @@ namespace {
 // Decodes an MP3 with the project's player into a WAV file and reads it back.
 Pcm decode(const QString& mp3, const QString& wav)
 {
-    Mp3Player player;
+    Mp3PlayerToFile player;
     if (!player.open(mp3, wav).ok())
         return {};
     QSignalSpy ended(&player, &Mp3Player::ended);
@@ -199,7 +201,7 @@ private slots:
         } else if (kind == QLatin1String("3ch")) {
             QVERIFY(writeSine(in, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 3, 0.2, 440));
         }
-        Mp3Encoder enc;
+        Mp3EncoderToFile enc;
         const auto prepared = enc.prepare(in, dir.filePath(QStringLiteral("out.mp3")));
         QVERIFY(!prepared);
         QCOMPARE(prepared.code(), expected);
@@ -220,7 +222,7 @@ private slots:
         QTemporaryDir dir;
         const QString wav = dir.filePath(QStringLiteral("long.wav"));
         QVERIFY(writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 20.0, 440));
-        Mp3Encoder enc;
+        Mp3EncoderToFile enc;
         QVERIFY(enc.prepare(wav, dir.filePath(QStringLiteral("long.mp3"))).ok());
         QSignalSpy progress(&enc, &Mp3Encoder::progress);
         QSignalSpy ended(&enc, &Mp3Encoder::ended);
@@ -253,7 +255,7 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("precious");
         }
-        Mp3Encoder enc;
+        Mp3EncoderToFile enc;
         QVERIFY(enc.prepare(wav, mp3).ok());
         QSignalSpy ended(&enc, &Mp3Encoder::ended);
         enc.start();

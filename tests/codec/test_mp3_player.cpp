@@ -3,6 +3,7 @@
 #include "TestAudio.h"
 #include "TestFiles.h"
 
+#include "Mp3PlayerToFile.h"
 #include "codec/Mp3Player.h"
 #include "platform/QtAudioOutput.h"
 
@@ -58,7 +59,7 @@ private slots:
     void measuresCbrAndVbrFiles()
     {
         for (const QString& file : {cbr_, vbr_}) {
-            Mp3Player player(tf::platform::silentAudioOutputFactory());
+            Mp3PlayerToFile player(tf::platform::silentAudioOutputFactory());
             QVERIFY(player.open(file, QString()).ok());
             QCOMPARE(player.frameCount(), ffprobeFrames(file));
             QVERIFY(qAbs(player.msPerFrame() - 26.1224f) < 0.001f);
@@ -85,7 +86,7 @@ private slots:
             const QString path = data + QLatin1Char('/') + QString::fromUtf8(row.at(col("file")));
             const QByteArray toolSays = row.at(col("mpg123"));
             const QString out = dir_.filePath(QStringLiteral("shared.wav"));
-            Mp3Player player;
+            Mp3PlayerToFile player;
             const bool opened = player.open(path, out).ok();
             const bool clean = row.at(col("resyncs")) == "0" && row.at(col("last_frame_truncated")) == "0" &&
                                row.at(col("junk_before_first_frame")) == "0" && row.at(col("layer")) == "3" &&
@@ -148,7 +149,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        Mp3Player player(tf::platform::silentAudioOutputFactory());
+        Mp3PlayerToFile player(tf::platform::silentAudioOutputFactory());
         QVERIFY(!player.open(in, output.isEmpty() ? QString() : dir.filePath(output)).ok());
         QSignalSpy ended(&player, &Mp3Player::ended);
         player.start();
@@ -194,7 +195,7 @@ private slots:
         QFETCH(QString, file);
         const QString ours = dir_.filePath(QStringLiteral("ours.wav"));
         const QString theirs = dir_.filePath(QStringLiteral("theirs.wav"));
-        Mp3Player player;
+        Mp3PlayerToFile player;
         QVERIFY(player.open(file, ours).ok());
         QSignalSpy progress(&player, &Mp3Player::progress);
         QSignalSpy ended(&player, &Mp3Player::ended);
@@ -236,7 +237,7 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("precious");
         }
-        Mp3Player player;
+        Mp3PlayerToFile player;
         QVERIFY(player.open(mp3, out).ok());
         QSignalSpy ended(&player, &Mp3Player::ended);
         player.start();
@@ -259,7 +260,7 @@ private slots:
     // Playback at real-time pace: progress follows what is heard, pause holds it, stop ends.
     void playbackFollowsTheListener()
     {
-        Mp3Player player(tf::platform::silentAudioOutputFactory());
+        Mp3PlayerToFile player(tf::platform::silentAudioOutputFactory());
         QVERIFY(player.open(cbr_, QString()).ok());
         QSignalSpy progress(&player, &Mp3Player::progress);
         QSignalSpy ended(&player, &Mp3Player::ended);
@@ -326,7 +327,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(glued);
             f.close();
-            Mp3Player player;
+            Mp3PlayerToFile player;
             QVERIFY(player.open(in, out).ok());
             QSignalSpy ended(&player, &Mp3Player::ended);
             player.start();
@@ -348,7 +349,7 @@ private slots:
     // exactly one end event and nothing deadlocks.
     void rapidCyclesEndEveryStart()
     {
-        Mp3Player player(tf::platform::silentAudioOutputFactory());
+        Mp3PlayerToFile player(tf::platform::silentAudioOutputFactory());
         QSignalSpy ended(&player, &Mp3Player::ended);
         const QString out = dir_.filePath(QStringLiteral("cycle.wav"));
         for (int i = 0; i < 20; ++i) {
@@ -381,7 +382,7 @@ private slots:
         SinkRecorder rec;
         QVERIFY(rec.start());
         QTest::qWait(300);
-        Mp3Player player;
+        Mp3PlayerToFile player;
         QVERIFY(player.open(mp3, QString()).ok());
         QSignalSpy ended(&player, &Mp3Player::ended);
         player.start();

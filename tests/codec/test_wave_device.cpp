@@ -220,7 +220,7 @@ private slots:
         SinkRecorder rec;
         QVERIFY(rec.start());
         QTest::qWait(300);
-        WaveAudioDevice device;
+        WaveAudioDevice device(tf::platform::defaultAudioOutputFactory());
         QVERIFY(device.open(path).ok());
         device.play();
         QVERIFY(device.isPlaying());

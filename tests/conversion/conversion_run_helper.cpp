@@ -41,8 +41,9 @@ int main(int argc, char** argv)
         state, controls, list, [] { return std::make_unique<codec::Mp3Encoder>(); }, settings, messages};
     encoding.setFilesAtOnce(3);
     conversion::ConversionRun decoding{
-        conversion::ConversionKind::decoding([] { return std::make_unique<codec::Mp3Player>(); }), state, controls,
-        list, messages};
+        conversion::ConversionKind::decoding(
+            [] { return std::make_unique<codec::Mp3Player>(platform::silentAudioOutputFactory()); }),
+        state, controls, list, messages};
     decoding.setFilesAtOnce(3);
     for (int i = 2; i < args.size(); ++i) {
         list.append(args[i]);

@@ -38,10 +38,14 @@ namespace {
 struct Rig : ComponentWatch, test::EngineRig
 {
     explicit Rig(int filesAtOnce)
-        : test::EngineRig(
-              platform::silentAudioOutputFactory(),
-              {nullptr, [this] { return watched<codec::Player>(std::make_unique<codec::Mp3Player>()); },
-               [this] { return watched<codec::Encoder>(std::make_unique<codec::Mp3Encoder>()); }, nullptr})
+        : test::EngineRig(platform::silentAudioOutputFactory(),
+                          {nullptr,
+                           [this] {
+                               return watched<codec::Player>(
+                                   std::make_unique<codec::Mp3Player>(platform::silentAudioOutputFactory()));
+                           },
+                           [this] { return watched<codec::Encoder>(std::make_unique<codec::Mp3Encoder>()); },
+                           nullptr})
     {
         encoding.setFilesAtOnce(filesAtOnce);
         decoding.setFilesAtOnce(filesAtOnce);

@@ -1,4 +1,5 @@
 #include "Mp3Fixture.h"
+#include "Mp3PlayerToFile.h"
 #include "TestAudio.h"
 
 #include "codec/Mp3Player.h"
@@ -151,7 +152,7 @@ private slots:
             QSKIP("test file missing");
         const QString out = dir_.filePath("real.wav");
         QFile::remove(out);
-        tf::codec::Mp3Player player; // the program's own decoder
+        tf::test::Mp3PlayerToFile player; // the program's own decoder
         QVERIFY(player.open(file, out).ok());
         QEventLoop loop;
         bool ok = false;

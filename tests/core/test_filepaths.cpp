@@ -85,27 +85,6 @@ private slots:
         QVERIFY(core::paths::fileExists(base + "/with space \"quoted\".wav"));
     }
 
-    void splitText_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("parts");
-        const QString z(QChar(0));
-        QTest::newRow("one path") << "/a.mp3" << QStringList{"/a.mp3"};
-        QTest::newRow("folder and names")
-            << ("/dir" + z + "a.mp3" + z + "b.mp3") << QStringList{"/dir", "a.mp3", "b.mp3"};
-        QTest::newRow("empty middle") << ("a" + z + z + "b") << QStringList{"a", "", "b"};
-        QTest::newRow("trailing separator") << ("a" + z) << QStringList{"a"};
-        QTest::newRow("empty text") << "" << QStringList{""};
-    }
-    void splitText()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, parts);
-        QStringList got;
-        QCOMPARE(core::paths::splitText(text, QString(QChar(0)), got), parts.size());
-        QCOMPARE(got, parts);
-    }
-
     void waitSeconds()
     {
         QElapsedTimer t;

@@ -92,8 +92,21 @@ done
 grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/$app.svg" || fail "scalable icon is no SVG"
 
 # The installed program starts from the DESTDIR ...
-started=$(cd / && QT_QPA_PLATFORM=offscreen TUNEFOLD_STARTUP_PROBE=1 "$root/bin/tunefold" 2>&1)
-[[ "$started" == *splash-shown* ]] || fail "the installed program did not start: $started"
+# (it is up once it listens for a second start's files, in a runtime folder of its own)
+runtime=$(mktemp -d)
+(cd / && XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen exec "$root/bin/tunefold" >"$runtime/log" 2>&1) &
+program=$!
+for _ in $(seq 200); do
+    [[ -S "$runtime/tunefold-$(id -u).socket" ]] && break
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.05
+done
+up=no
+[[ -S "$runtime/tunefold-$(id -u).socket" ]] && up=yes
+kill "$program" 2>/dev/null || true
+wait "$program" 2>/dev/null || true
+[[ $up == yes ]] || fail "the installed program did not start: $(cat "$runtime/log")"
+rm -rf "$runtime"
 # ... and its help command, run from the installed executable's folder, opens the installed
 # help file in the data folder (there is none beside the executable).
 cp "$probe" "$root/bin/help_lookup_probe"

@@ -49,7 +49,7 @@ bool writeSine(const QString& path, int format, int rate, int channels, double s
 
 QString encodeFile(const QString& wav, const QString& mp3, int bitrate, bool half)
 {
-    codec::Mp3Encoder enc;
+    Mp3EncoderToFile enc;
     if (const auto prepared = enc.prepare(wav, mp3); !prepared)
         return prepared.reason();
     enc.setBitrate(bitrate);

@@ -72,6 +72,30 @@ QString wholeTextTip(const QString& text)
     return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
+// The object names of the window and its controls, by role. The accessibility tree and the
+// tests know the controls by them, so they stay as the program has always named them; each is
+// written here and nowhere else.
+namespace controlName {
+constexpr char kWindow[] = "Info";
+constexpr char kPathBox[] = "Text8";
+constexpr char kRemoveButton[] = "Command1";
+constexpr char kSaveButton[] = "Command2";
+constexpr char kHeaderFrame[] = "Frame1";
+constexpr const char* kHeaderLabels[] = {"Label15", "Label16", "Label17", "Label18", "Label19", "Label20"};
+constexpr char kArtistLabel[] = "Label9";
+constexpr char kTitleLabel[] = "Label10";
+constexpr char kAlbumLabel[] = "Label11";
+constexpr char kCommentLabel[] = "Label12";
+constexpr char kGenreLabel[] = "Label13";
+constexpr char kYearLabel[] = "Label14";
+constexpr char kArtistBox[] = "Text9";
+constexpr char kTitleBox[] = "Text10";
+constexpr char kAlbumBox[] = "Text11";
+constexpr char kCommentBox[] = "Text12";
+constexpr char kGenreList[] = "Combo1";
+constexpr char kYearBox[] = "Text14";
+} // namespace controlName
+
 } // namespace
 
 TagEditorWindow::TagEditorWindow(QWidget* mainWindow, const QString& path, platform::MessageBoxes& boxes)
@@ -79,7 +103,7 @@ TagEditorWindow::TagEditorWindow(QWidget* mainWindow, const QString& path, platf
                                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       boxes_(boxes)
 {
-    setObjectName(QStringLiteral("Info"));
+    setObjectName(QLatin1String(controlName::kWindow));
     setWindowTitle(texts::kWindowCaption);
     // The design's outer size, used as the inner size: the controls reach down to 2910 twips.
     setFixedSize(widgets::twips::size(6855, 2985));
@@ -95,35 +119,35 @@ void TagEditorWindow::buildControls()
     const QFont font = widgets::arial(9.75);
 
     pathEdit_ = new QLineEdit(this);
-    pathEdit_->setObjectName(QStringLiteral("Text8"));
+    pathEdit_->setObjectName(QLatin1String(controlName::kPathBox));
     pathEdit_->setAccessibleName(texts::kPathName);
     pathEdit_->setEnabled(false);
     pathEdit_->setFont(font);
     place(pathEdit_, 90, 120, 4215, 300);
 
     removeButton_ = new QPushButton(texts::kRemoveButton, this);
-    removeButton_->setObjectName(QStringLiteral("Command1"));
+    removeButton_->setObjectName(QLatin1String(controlName::kRemoveButton));
     place(removeButton_, 4380, 120, 1185, 315);
     saveButton_ = new QPushButton(texts::kSaveButton, this);
-    saveButton_->setObjectName(QStringLiteral("Command2"));
+    saveButton_->setObjectName(QLatin1String(controlName::kSaveButton));
     place(saveButton_, 5610, 120, 1185, 315);
 
     tagFrame_ = new QGroupBox(texts::kFrameCaption, this);
-    tagFrame_->setObjectName(QStringLiteral("Frame1"));
+    tagFrame_->setObjectName(QLatin1String(controlName::kHeaderFrame));
     tagFrame_->setFont(font);
     place(tagFrame_, 90, 570, 2265, 2325);
     const QStringList captions = tags::HeaderFormat::designCaptions();
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(captions.at(i), tagFrame_);
-        label->setObjectName(QStringLiteral("Label%1").arg(15 + i));
+        label->setObjectName(QLatin1String(controlName::kHeaderLabels[i]));
         label->setFont(font);
         place(label, 120, 330 + 330 * i, 2085, 285);
         headerLabels_[i] = label;
     }
 
-    const auto addLabel = [&](const QString& caption, int number, int top, int width) {
+    const auto addLabel = [&](const QString& caption, const char* name, int top, int width) {
         auto* label = new QLabel(caption, this);
-        label->setObjectName(QStringLiteral("Label%1").arg(number));
+        label->setObjectName(QLatin1String(name));
         label->setFont(font);
         place(label, 2580, top, width, 285);
         return label;
@@ -143,20 +167,24 @@ void TagEditorWindow::buildControls()
         connect(box, &QLineEdit::textChanged, this, [this, box] { describeTextBox(box); });
         return box;
     };
-    artistEdit_ = addTextBox(addLabel(texts::kArtist, 9, 690, 765), "Text9", tags::texts::kArtistField, 660);
-    titleEdit_ = addTextBox(addLabel(texts::kTitle, 10, 1080, 435), "Text10", tags::texts::kTitleField, 1050);
-    albumEdit_ = addTextBox(addLabel(texts::kAlbum, 11, 1470, 615), "Text11", tags::texts::kAlbumField, 1440);
-    commentEdit_ =
-        addTextBox(addLabel(texts::kComment, 12, 1860, 1065), "Text12", tags::texts::kCommentField, 1830);
-    QLabel* genreLabel = addLabel(texts::kGenre, 13, 2250, 765);
+    artistEdit_ = addTextBox(addLabel(texts::kArtist, controlName::kArtistLabel, 690, 765),
+                             controlName::kArtistBox, tags::texts::kArtistField, 660);
+    titleEdit_ = addTextBox(addLabel(texts::kTitle, controlName::kTitleLabel, 1080, 435),
+                            controlName::kTitleBox, tags::texts::kTitleField, 1050);
+    albumEdit_ = addTextBox(addLabel(texts::kAlbum, controlName::kAlbumLabel, 1470, 615),
+                            controlName::kAlbumBox, tags::texts::kAlbumField, 1440);
+    commentEdit_ = addTextBox(addLabel(texts::kComment, controlName::kCommentLabel, 1860, 1065),
+                              controlName::kCommentBox, tags::texts::kCommentField, 1830);
+    QLabel* genreLabel = addLabel(texts::kGenre, controlName::kGenreLabel, 2250, 765);
     genreBox_ = new GenreList(this);
     genreLabel->setBuddy(genreBox_);
-    genreBox_->setObjectName(QStringLiteral("Combo1"));
+    genreBox_->setObjectName(QLatin1String(controlName::kGenreList));
     genreBox_->setAccessibleName(tags::texts::kGenreField);
     genreBox_->setFont(font);
     place(genreBox_, 3750, 2190, 3015, 360);
     yearEdit_ = new YearEdit(this);
-    addBox(addLabel(texts::kYear, 14, 2640, 435), yearEdit_, "Text14", tags::texts::kYearField, 2610, 1095);
+    addBox(addLabel(texts::kYear, controlName::kYearLabel, 2640, 435), yearEdit_, controlName::kYearBox,
+           tags::texts::kYearField, 2610, 1095);
 
     setTabOrder(removeButton_, saveButton_);
     setTabOrder(saveButton_, artistEdit_);

@@ -30,8 +30,8 @@ class YearEdit;
 // Each text box's tip and accessible description say what the tag keeps of it, and name such a
 // character as soon as the box holds one.
 //
-// Controls carry their names as object names ("Text8", "Command1", "Combo1", "Label15", ...);
-// the boxes and the genre list are linked to their labels and named after them for the screen
+// Controls carry their inherited object names, written once in the window's table by role; the
+// boxes and the genre list are linked to their labels and named after them for the screen
 // reader ("Artist", ..., "Genre"; the path box "File").
 class TagEditorWindow : public widgets::ChildWindow
 {
