@@ -105,7 +105,7 @@ struct Rig
     Engine engine{outside.services,
                   platform::silentAudioOutputFactory(),
                   {nullptr, nullptr, {}, std::make_unique<NoDevice>()}};
-    core::MainControls& controls = engine.controls();
+    state::MainControls& controls = engine.controls();
     project::ProjectList& list = engine.projectList();
     // The components alone, for the figures the runs are compared with.
     test::Mp3PlayerToFile player{platform::silentAudioOutputFactory()};
@@ -132,7 +132,7 @@ RunFigures measureRun(Rig& r, const QStringList& inputs, conversion::ConversionR
     QString lastCaption;
     bool shown = false;             // a file's progress is on display
     QElapsedTimer sinceValueChange; // of the file on display
-    auto conn = QObject::connect(&r.controls, &core::MainControls::changed, [&] {
+    auto conn = QObject::connect(&r.controls, &state::MainControls::changed, [&] {
         if (!r.controls.progressVisible()) {
             sinceUpdate.invalidate();
             sinceValueChange.invalidate();

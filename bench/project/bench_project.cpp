@@ -22,7 +22,7 @@ namespace {
 struct Fixture
 {
     project::ProjectList list;
-    core::AppState state;
+    state::AppState state;
     platform::ScriptedFileDialog fileDialog;
     CommonDialog dialog{fileDialog};
     platform::ScriptedMessageBoxes boxes;

@@ -53,8 +53,8 @@ int main(int argc, char** argv)
 
     test::ScriptedServicesWith<CountingClock> outside;
     Engine engine(outside.services, platform::defaultAudioOutputFactory());
-    const core::AppState& state = engine.state();
-    const core::MainControls& controls = engine.controls();
+    const state::AppState& state = engine.state();
+    const state::MainControls& controls = engine.controls();
     project::ProjectList& list = engine.projectList();
     const CountingClock& clock = outside.clock;
     playback::Transport& transport = engine.transport();
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
 
     qint64 worstLagMs = 0;
     int lastSecond = 0;
-    QObject::connect(&controls, &core::MainControls::changed, [&] {
+    QObject::connect(&controls, &state::MainControls::changed, [&] {
         const QString caption = controls.statusText();
         const int second = caption.section(QLatin1Char(' '), 0, 0).toInt();
         if (caption.endsWith(QStringLiteral(" seconds")) && second > lastSecond) {

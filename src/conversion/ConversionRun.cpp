@@ -2,14 +2,14 @@
 
 #include "conversion/ConversionJob.h"
 #include "conversion/FilesAtOnce.h"
-#include "core/AppState.h"
 #include "core/EventWait.h"
 #include "core/FileAccess.h"
 #include "core/FilePaths.h"
-#include "core/MainControls.h"
 #include "core/ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
 #include "project/ProjectList.h"
+#include "state/AppState.h"
+#include "state/MainControls.h"
 
 #include <QPointer>
 
@@ -17,7 +17,7 @@
 
 namespace tf::conversion {
 
-ConversionRun::ConversionRun(ConversionKind kind, core::AppState& state, core::MainControls& controls,
+ConversionRun::ConversionRun(ConversionKind kind, state::AppState& state, state::MainControls& controls,
                              project::ProjectList& list, platform::MessageBoxes& messages, QObject* parent)
     : QObject(parent), kind_(std::move(kind)), controls_(controls), state_(state), list_(list),
       messages_(messages), filesAtOnce_(filesAtOnceOnThisMachine())

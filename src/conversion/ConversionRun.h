@@ -14,10 +14,10 @@
 #include <optional>
 
 namespace tf {
-namespace core {
+namespace state {
 struct AppState;
 class MainControls;
-} // namespace core
+} // namespace state
 namespace project {
 class ProjectList;
 }
@@ -53,7 +53,7 @@ class ConversionRun : public QObject
 {
     Q_OBJECT
 public:
-    ConversionRun(ConversionKind kind, core::AppState& state, core::MainControls& controls,
+    ConversionRun(ConversionKind kind, state::AppState& state, state::MainControls& controls,
                   project::ProjectList& list, platform::MessageBoxes& messages, QObject* parent = nullptr);
     ~ConversionRun() override;
 
@@ -150,8 +150,8 @@ private:
     void dropJobs();
 
     ConversionKind kind_;
-    core::MainControls& controls_;
-    core::AppState& state_;
+    state::MainControls& controls_;
+    state::AppState& state_;
     project::ProjectList& list_;
     platform::MessageBoxes& messages_;
     bool running_ = false;

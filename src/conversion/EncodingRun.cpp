@@ -4,7 +4,7 @@
 
 namespace tf::conversion {
 
-EncodingRun::EncodingRun(core::AppState& state, core::MainControls& controls, project::ProjectList& list,
+EncodingRun::EncodingRun(state::AppState& state, state::MainControls& controls, project::ProjectList& list,
                          codec::EncoderFactory makeEncoder, EncodingSettings& settings,
                          platform::MessageBoxes& messages, QObject* parent)
     : ConversionRun(ConversionKind::encoding(std::move(makeEncoder)), state, controls, list, messages,

@@ -15,7 +15,7 @@ class EncodingRun : public ConversionRun
 {
     Q_OBJECT
 public:
-    EncodingRun(core::AppState& state, core::MainControls& controls, project::ProjectList& list,
+    EncodingRun(state::AppState& state, state::MainControls& controls, project::ProjectList& list,
                 codec::EncoderFactory makeEncoder, EncodingSettings& settings,
                 platform::MessageBoxes& messages, QObject* parent = nullptr);
 

@@ -6,8 +6,6 @@
 #include "conversion/ConversionRun.h"
 #include "conversion/EncodingRun.h"
 #include "conversion/EncodingSettings.h"
-#include "core/AppState.h"
-#include "core/MainControls.h"
 #include "core/Result.h"
 #include "engine/EngineServices.h"
 #include "engine/HelpLinks.h"
@@ -16,6 +14,8 @@
 #include "project/CommonDialog.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectList.h"
+#include "state/AppState.h"
+#include "state/MainControls.h"
 
 #include <QObject>
 #include <QStringList>
@@ -87,8 +87,8 @@ public:
     core::Result<Mp3InformationRefusal, QString> mp3InformationPath();
 
     const EngineServices& services() const { return services_; }
-    core::AppState& state() { return state_; }
-    core::MainControls& controls() { return controls_; }
+    state::AppState& state() { return state_; }
+    state::MainControls& controls() { return controls_; }
     project::ProjectList& projectList() { return list_; }
     codec::Player& player() { return *components_.player; }
     codec::WaveDevice& device() { return *components_.device; }
@@ -99,8 +99,8 @@ public:
 
 private:
     EngineServices services_;
-    core::AppState state_;
-    core::MainControls controls_;
+    state::AppState state_;
+    state::MainControls controls_;
     project::ProjectList list_;
     project::CommonDialog commonDialog_;
     project::ProjectCommands projectCommands_;

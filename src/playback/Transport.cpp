@@ -3,12 +3,12 @@
 #include "codec/Player.h"
 #include "codec/SecondsText.h"
 #include "codec/WaveDevice.h"
-#include "core/AppState.h"
 #include "core/EventWait.h"
 #include "core/FilePaths.h"
-#include "core/MainControls.h"
 #include "platform/Clock.h"
 #include "project/ProjectList.h"
+#include "state/AppState.h"
+#include "state/MainControls.h"
 
 #include <QLatin1StringView>
 
@@ -48,7 +48,7 @@ qint32 toInt32(double v)
 
 } // namespace
 
-Transport::Transport(core::AppState& state, core::MainControls& controls, project::ProjectList& list,
+Transport::Transport(state::AppState& state, state::MainControls& controls, project::ProjectList& list,
                      codec::Player& player, codec::WaveDevice& wave, const platform::Clock& clock,
                      QObject* parent)
     : QObject(parent), state_(state), controls_(controls), list_(list), player_(player), wave_(wave),
@@ -71,7 +71,7 @@ void Transport::stopWaveTimer()
     waveTimer_.stop();
 }
 
-void Transport::display(const std::function<void(core::MainControls&)>& show)
+void Transport::display(const std::function<void(state::MainControls&)>& show)
 {
     if (state_.activeRuns == 0)
         show(controls_);
@@ -84,7 +84,7 @@ void Transport::play()
         return;
 
     stop();
-    if (!core::waitWhile([this] { return state_.playback.playing != core::Playing::Nothing; }, this,
+    if (!core::waitWhile([this] { return state_.playback.playing != state::Playing::Nothing; }, this,
                          &Transport::playbackEnded))
         return; // the program is quitting
 
@@ -96,9 +96,9 @@ void Transport::play()
 
 void Transport::playWave(const QString& path)
 {
-    core::PlaybackState& playback = state_.playback;
-    playback.playing = core::Playing::WavOnWaveDevice;
-    playback.side = core::PlaybackSide::WaveDevice;
+    state::PlaybackState& playback = state_.playback;
+    playback.playing = state::Playing::WavOnWaveDevice;
+    playback.side = state::PlaybackSide::WaveDevice;
     playback.paused = false; // a Pause during Play's wait went to the player
 
     // A file the device cannot open plays nothing and has no length: nothing is shown.
@@ -110,18 +110,18 @@ void Transport::playWave(const QString& path)
         return;
     // The bar's scale is set also while a run holds the band, for the display's return.
     controls_.setPositionMax(static_cast<int>(std::min<qint64>(*length / 1000, INT32_MAX)));
-    display([](core::MainControls& band) { band.setPositionBarVisible(true); });
+    display([](state::MainControls& band) { band.setPositionBarVisible(true); });
     playback.waveStartMs = static_cast<double>(clock_.tickMs());
     startWaveTimer();
     if (const std::optional<qint64> again = wave_.lengthMs())
-        display([&](core::MainControls& band) { band.setStatusText(startCaption(*again, locale_)); });
+        display([&](state::MainControls& band) { band.setStatusText(startCaption(*again, locale_)); });
 }
 
 void Transport::playMp3(const QString& path)
 {
-    core::PlaybackState& playback = state_.playback;
-    playback.playing = core::Playing::Mp3OnPlayer;
-    playback.side = core::PlaybackSide::Player;
+    state::PlaybackState& playback = state_.playback;
+    playback.playing = state::Playing::Mp3OnPlayer;
+    playback.side = state::PlaybackSide::Player;
     (void)player_.open(path, nullptr); // a failure ends the playback through ended()
     player_.start();
     controls_.setPositionMax(player_.frameCount());
@@ -129,8 +129,8 @@ void Transport::playMp3(const QString& path)
 
 void Transport::pause()
 {
-    core::PlaybackState& playback = state_.playback;
-    if (playback.side == core::PlaybackSide::Player) {
+    state::PlaybackState& playback = state_.playback;
+    if (playback.side == state::PlaybackSide::Player) {
         player_.togglePause();
         playback.paused = !playback.paused;
         return;
@@ -153,13 +153,13 @@ void Transport::pause()
 
 void Transport::stop()
 {
-    core::PlaybackState& playback = state_.playback;
-    if (playback.side == core::PlaybackSide::WaveDevice) {
+    state::PlaybackState& playback = state_.playback;
+    if (playback.side == state::PlaybackSide::WaveDevice) {
         wave_.stop();
         wave_.close();
-        playback.playing = core::Playing::Nothing;
+        playback.playing = state::Playing::Nothing;
         stopWaveTimer();
-        display([](core::MainControls& band) {
+        display([](state::MainControls& band) {
             band.setPositionBarVisible(false);
             band.setStatusTextVisible(false);
         });
@@ -180,7 +180,7 @@ void Transport::positionBarChanged()
 
 void Transport::takeElapsedTime()
 {
-    core::PlaybackState& playback = state_.playback;
+    state::PlaybackState& playback = state_.playback;
     playback.waveElapsedMs = toInt32(static_cast<double>(clock_.tickMs()) - playback.waveStartMs);
 }
 
@@ -188,13 +188,13 @@ void Transport::waveTick()
 {
     takeElapsedTime();
 
-    core::PlaybackState& playback = state_.playback;
+    state::PlaybackState& playback = state_.playback;
     const std::optional<qint64> length = wave_.lengthMs();
     if (!length || playback.waveElapsedMs / 1000.0 > static_cast<double>(*length) / 1000.0) {
         // Played to the end: the device stays open until the next Stop or Play.
         playback.waveElapsedMs = 0;
         stopWaveTimer();
-        display([](core::MainControls& band) {
+        display([](state::MainControls& band) {
             band.setPositionBarVisible(false);
             band.setStatusTextVisible(false);
             band.setStatusText(QString());
@@ -203,7 +203,7 @@ void Transport::waveTick()
     }
 
     const qint32 elapsed = std::max<qint32>(0, playback.waveElapsedMs);
-    display([&](core::MainControls& band) {
+    display([&](state::MainControls& band) {
         band.setPosition(elapsed / 1000);
         // The caption's length is asked of the device again, so only while the band is ours.
         if (const std::optional<qint64> again = wave_.lengthMs())
@@ -221,7 +221,7 @@ void Transport::waveTick()
 
 void Transport::playerProgress(qint32 frame)
 {
-    display([&](core::MainControls& band) {
+    display([&](state::MainControls& band) {
         band.setStatusText(codec::secondsText(player_.elapsedMs(frame), player_.lengthMs()) + kSeconds);
         band.setPosition(frame);
     });
@@ -229,8 +229,8 @@ void Transport::playerProgress(qint32 frame)
 
 void Transport::playerEnded()
 {
-    display(&core::MainControls::resetAfterComponentEnd);
-    state_.playback.playing = core::Playing::Nothing;
+    display(&state::MainControls::resetAfterComponentEnd);
+    state_.playback.playing = state::Playing::Nothing;
     emit playbackEnded();
 }
 

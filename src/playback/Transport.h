@@ -8,10 +8,10 @@
 #include <functional>
 
 namespace tf {
-namespace core {
+namespace state {
 struct AppState;
 class MainControls;
-} // namespace core
+} // namespace state
 namespace project {
 class ProjectList;
 }
@@ -45,7 +45,7 @@ class Transport : public QObject
 {
     Q_OBJECT
 public:
-    Transport(core::AppState& state, core::MainControls& controls, project::ProjectList& list,
+    Transport(state::AppState& state, state::MainControls& controls, project::ProjectList& list,
               codec::Player& player, codec::WaveDevice& wave, const platform::Clock& clock,
               QObject* parent = nullptr);
 
@@ -82,12 +82,12 @@ private:
     void startWaveTimer();
     void stopWaveTimer();
     // The playback's display on the status band: 'show' runs unless a run holds the band.
-    void display(const std::function<void(core::MainControls&)>& show);
+    void display(const std::function<void(state::MainControls&)>& show);
     // The WAV playing time from the clock: the first step of a tick, and of a pause.
     void takeElapsedTime();
 
-    core::AppState& state_;
-    core::MainControls& controls_;
+    state::AppState& state_;
+    state::MainControls& controls_;
     project::ProjectList& list_;
     codec::Player& player_;
     codec::WaveDevice& wave_;

@@ -28,7 +28,7 @@ bool anyEntryContains(const QStringList& entries, const QString& path)
 
 } // namespace
 
-ProjectCommands::ProjectCommands(project::ProjectList& list, core::AppState& state, CommonDialog& dialog,
+ProjectCommands::ProjectCommands(project::ProjectList& list, state::AppState& state, CommonDialog& dialog,
                                  platform::MessageBoxes& boxes)
     : list_(list), state_(state), dialog_(dialog), boxes_(boxes)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/AppState.h"
 #include "platform/MessageBoxes.h"
 #include "project/CommonDialog.h"
 #include "project/ProjectList.h"
+#include "state/AppState.h"
 
 #include <QStringList>
 
@@ -21,7 +21,7 @@ namespace tf::project {
 class ProjectCommands
 {
 public:
-    ProjectCommands(project::ProjectList& list, core::AppState& state, CommonDialog& dialog,
+    ProjectCommands(project::ProjectList& list, state::AppState& state, CommonDialog& dialog,
                     platform::MessageBoxes& boxes);
 
     // Picks WAV/MP3 files in the shared dialog and appends those no entry contains yet. One file:
@@ -70,7 +70,7 @@ private:
     static bool acceptedProjectName(const QString& path);
 
     project::ProjectList& list_;
-    core::AppState& state_;
+    state::AppState& state_;
     CommonDialog& dialog_;
     platform::MessageBoxes& boxes_;
 };

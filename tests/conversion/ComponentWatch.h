@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MainControls.h"
+#include "state/MainControls.h"
 
 #include <QList>
 #include <QObject>
@@ -29,7 +29,7 @@ struct ComponentWatch
     }
 
     // On every change of the status band and every progress of a component.
-    void look(const tf::core::MainControls& controls)
+    void look(const tf::state::MainControls& controls)
     {
         int alive = 0, busy = 0;
         for (qsizetype i = 0; i < made.size(); ++i) {

@@ -13,9 +13,9 @@
 #include "conversion/ConversionTexts.h"
 #include "conversion/EncodingRun.h"
 #include "conversion/EncodingSettings.h"
-#include "core/AppState.h"
-#include "core/MainControls.h"
 #include "project/ProjectList.h"
+#include "state/AppState.h"
+#include "state/MainControls.h"
 
 #include <QCoreApplication>
 
@@ -31,8 +31,8 @@ int main(int argc, char** argv)
         std::fputs("usage: conversion_run_helper encode|decode <input>...\n", stderr);
         return 2;
     }
-    core::AppState state;
-    core::MainControls controls;
+    state::AppState state;
+    state::MainControls controls;
     project::ProjectList list;
     platform::ScriptedMessageBoxes messages;
     platform::MemorySettingsStore store;
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
         std::fputs("progress\n", stdout);
         std::fflush(stdout);
     };
-    QObject::connect(&controls, &core::MainControls::changed, tell);
+    QObject::connect(&controls, &state::MainControls::changed, tell);
 
     conversion::ConversionRun& run =
         args[1] == QLatin1String("encode") ? static_cast<conversion::ConversionRun&>(encoding) : decoding;

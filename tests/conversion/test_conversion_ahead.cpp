@@ -49,7 +49,7 @@ struct Rig : ComponentWatch, test::EngineRig
     {
         encoding.setFilesAtOnce(filesAtOnce);
         decoding.setFilesAtOnce(filesAtOnce);
-        QObject::connect(&controls, &core::MainControls::changed, [this] { look(controls); });
+        QObject::connect(&controls, &state::MainControls::changed, [this] { look(controls); });
     }
 
 private:
@@ -346,7 +346,7 @@ private slots:
         QVERIFY(addInputs(r, encodingKind(), dir,
                           {{"1.wav", 8.0, 385.0}, {"2.wav", 0.3, 440.0}, {"3.wav", 0.3, 495.0}}));
         bool changed = false;
-        QObject::connect(&r.controls, &core::MainControls::changed, [&] {
+        QObject::connect(&r.controls, &state::MainControls::changed, [&] {
             // Chosen in the settings window while file 1 is shown, with file 2 encoded ahead.
             if (!changed && r.displays.size() == 1 && !r.controls.statusText().isEmpty()) {
                 changed = true;
@@ -402,7 +402,7 @@ private slots:
                                     test::fileContents(alone.filePath(rewritten.name))));
         };
         if (when == Rewrite::WhileTheFirstIsShown) {
-            QObject::connect(&r.controls, &core::MainControls::changed, [&] {
+            QObject::connect(&r.controls, &state::MainControls::changed, [&] {
                 if (!rewrittenMeanwhile && r.displays.size() == 1 && !r.controls.statusText().isEmpty()) {
                     rewrittenMeanwhile = true;
                     QVERIFY(r.mostAlive >= 2);
@@ -493,9 +493,9 @@ private slots:
         QVERIFY(decodingKind().write(dir.filePath("a.mp3"), {"a.mp3", 3.0}));
         r.add(dir.filePath("a.mp3"));
         r.decoder.manualStarts = 1;
-        core::MainControls& controls = r.controls;
+        state::MainControls& controls = r.controls;
         QStringList captions;
-        QObject::connect(&controls, &core::MainControls::changed, [&] {
+        QObject::connect(&controls, &state::MainControls::changed, [&] {
             if (controls.progressVisible() && !controls.statusText().isEmpty() &&
                 (captions.isEmpty() || captions.last() != controls.statusText()))
                 captions << controls.statusText();
@@ -551,7 +551,7 @@ private slots:
         QVERIFY(addInputs(r, kind, dir, inputs));
         QVERIFY(test::writeFile(dir.filePath(existing), "precious"));
         bool quit = false;
-        QObject::connect(&r.controls, &core::MainControls::changed, [&] {
+        QObject::connect(&r.controls, &state::MainControls::changed, [&] {
             if (!quit && r.controls.progressValue() > 0) {
                 quit = true;
                 QCOMPARE(r.mostBusy, 3);

@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(r.messages.shown().size(), 2);
         QCOMPARE(r.messages.shown()[1].text, conversion::texts::kDecodingFailed);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"d.txt"}));
-        QCOMPARE(r.state.playback.playing, core::Playing::Nothing);
+        QCOMPARE(r.state.playback.playing, state::Playing::Nothing);
     }
 
     // Files named .mp3 that hold no MPEG audio (AAC, WAV, other data with a chance sync word):
@@ -193,7 +193,7 @@ private slots:
             Rig r;
             r.add(file.path);
             r.transport.play();
-            QTRY_COMPARE_WITH_TIMEOUT(r.state.playback.playing, core::Playing::Nothing, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(r.state.playback.playing, state::Playing::Nothing, 5000);
             QVERIFY2(!r.controls.positionBarVisible() && !r.controls.statusTextVisible(), what.constData());
             QVERIFY2(!r.state.playback.mp3Playing(), what.constData());
 
@@ -274,7 +274,7 @@ private slots:
         QVERIFY(QDir(dir.path()).entryList({"*tfpart*"}, QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(d.state.playback.mp3Playing()); // the tune plays on
         d.transport.stop();
-        QTRY_COMPARE(d.state.playback.playing, core::Playing::Nothing);
+        QTRY_COMPARE(d.state.playback.playing, state::Playing::Nothing);
     }
 
     void playMp3ThenStop()
@@ -293,7 +293,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(r.controls.position() > 0, 3000);
         QVERIFY(r.controls.statusText().endsWith(" / 3 seconds"));
         r.transport.stop();
-        QTRY_COMPARE(r.state.playback.playing, core::Playing::Nothing);
+        QTRY_COMPARE(r.state.playback.playing, state::Playing::Nothing);
         QVERIFY(!r.controls.positionBarVisible() && !r.state.playback.mp3Playing());
     }
 
@@ -313,7 +313,7 @@ private slots:
         QVERIFY(r.device.isOpen()); // until the next Stop or Play
         r.transport.stop();
         QVERIFY(!r.device.isOpen());
-        QCOMPARE(r.state.playback.playing, core::Playing::Nothing);
+        QCOMPARE(r.state.playback.playing, state::Playing::Nothing);
     }
 };
 

@@ -38,7 +38,7 @@ void verifyRestored(const Rig& r)
     QVERIFY(r.controls.listEnabled());
     QVERIFY(!r.controls.progressVisible());
     QVERIFY(!r.controls.statusTextVisible());
-    for (core::Command command : core::kAllCommands)
+    for (state::Command command : state::kAllCommands)
         QVERIFY(r.controls.buttonEnabled(command));
 }
 
@@ -152,20 +152,20 @@ private slots:
         QVERIFY(r.controls.listEnabled());
 
         r.list.setCurrentIndex(0);
-        r.state.playback.playing = core::Playing::Mp3OnPlayer;
+        r.state.playback.playing = state::Playing::Mp3OnPlayer;
         r.encoding.run();
         r.decoding.run();
         QVERIFY(r.encoder.calls.isEmpty());
         QVERIFY(r.decoder.calls.isEmpty());
         QVERIFY(r.player.calls.isEmpty());
-        r.state.playback.playing = core::Playing::Nothing;
+        r.state.playback.playing = state::Playing::Nothing;
 
         r.transport.play(); // a WAV playback
-        QCOMPARE(r.state.playback.side, core::PlaybackSide::WaveDevice);
+        QCOMPARE(r.state.playback.side, state::PlaybackSide::WaveDevice);
         r.encoding.run();
         QVERIFY(QFile::exists(dir.filePath("a.mp3")));
         QVERIFY(r.messages.shown().isEmpty());
-        QCOMPARE(r.state.playback.playing, core::Playing::WavOnWaveDevice); // the playback goes on
+        QCOMPARE(r.state.playback.playing, state::Playing::WavOnWaveDevice); // the playback goes on
     }
 
     void progressDisplayDuringAFile()
@@ -183,7 +183,7 @@ private slots:
         QTimer::singleShot(0, [&] {
             sawDisabled =
                 !r.controls.listEnabled() && r.controls.progressVisible() && r.controls.statusTextVisible();
-            for (core::Command command : core::kAllCommands)
+            for (state::Command command : state::kAllCommands)
                 sawDisabled = sawDisabled && !r.controls.buttonEnabled(command);
             maxSeen = r.controls.progressMax();
             r.encoder.sendProgress(3);
@@ -344,7 +344,7 @@ private slots:
         QTimer::singleShot(0, [&] {
             r.decoding.run(); // "Dec&ode" from the menu while a.wav is encoded
             disabledAfterInnerRun =
-                !r.controls.listEnabled() && !r.controls.buttonEnabled(core::Command::Add);
+                !r.controls.listEnabled() && !r.controls.buttonEnabled(state::Command::Add);
             r.encoder.finish(true);
         });
         r.encoding.run();
@@ -451,7 +451,7 @@ private slots:
         QTimer::singleShot(0, [&] {
             r.list.setCurrentIndex(tuneIndex);
             r.transport.play(); // "&Play" from the menu
-            playing = r.state.playback.playing != core::Playing::Nothing &&
+            playing = r.state.playback.playing != state::Playing::Nothing &&
                       (wavPlayback ? r.transport.waveTimerActive() : r.state.playback.mp3Playing());
             stillDecoding = r.decoder.isBusy();
             if (wavPlayback) {
@@ -465,7 +465,7 @@ private slots:
                 caption = r.controls.statusText();
                 bandIsTheRuns = r.controls.progressVisible() && r.controls.statusTextVisible() &&
                                 !r.controls.positionBarVisible();
-                for (core::Command command : core::kAllCommands)
+                for (state::Command command : state::kAllCommands)
                     bandIsTheRuns = bandIsTheRuns && !r.controls.buttonEnabled(command);
                 r.decoder.finish(true);
             });
@@ -494,7 +494,7 @@ private slots:
         verifyRestored(r);
 
         // The song plays on, and the band follows it again.
-        QVERIFY(r.state.playback.playing != core::Playing::Nothing);
+        QVERIFY(r.state.playback.playing != state::Playing::Nothing);
         if (wavPlayback) {
             QVERIFY(r.transport.waveTimerActive());
             r.clock.advance(1500);
@@ -549,10 +549,10 @@ private slots:
                 r.player.finish(true); // the song is over
                 QTimer::singleShot(10, [&] {
                     captionAfter = r.controls.statusText();
-                    flagsCleared = r.state.playback.playing == core::Playing::Nothing;
+                    flagsCleared = r.state.playback.playing == state::Playing::Nothing;
                     displayKept = r.controls.progressVisible() && r.controls.statusTextVisible() &&
                                   !r.controls.positionBarVisible() && !r.controls.listEnabled();
-                    for (core::Command command : core::kAllCommands)
+                    for (state::Command command : state::kAllCommands)
                         displayKept = displayKept && !r.controls.buttonEnabled(command);
                     stillBusy = decode ? r.decoder.isBusy() : r.encoder.isBusy();
                     if (decode)

@@ -74,7 +74,7 @@ private slots:
         d.transport.play();
         QVERIFY(d.state.playback.mp3Playing());
         d.transport.stop();
-        QTRY_COMPARE(d.state.playback.playing, core::Playing::Nothing);
+        QTRY_COMPARE(d.state.playback.playing, state::Playing::Nothing);
         d.decoding.run(); // over the WAV it came from
         QVERIFY2(d.messages.shown().isEmpty(), qPrintable(d.decoding.lastFailure()));
         const sf_count_t frames = wavFrames(wav);

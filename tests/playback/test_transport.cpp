@@ -19,7 +19,7 @@ private slots:
         r.transport.play();
         QVERIFY(r.player.calls.isEmpty());
         QVERIFY(r.device.calls.isEmpty());
-        QCOMPARE(r.state.playback.playing, core::Playing::Nothing);
+        QCOMPARE(r.state.playback.playing, state::Playing::Nothing);
         QVERIFY(r.state.playback.paused); // not even Stop ran
     }
 
@@ -31,8 +31,8 @@ private slots:
         r.transport.play();
         QCOMPARE(r.player.calls, QStringList({"stop", "open /music/SONG.WAV|", "start"}));
         QVERIFY(r.device.calls.isEmpty());
-        QCOMPARE(r.state.playback.side, core::PlaybackSide::Player);
-        QCOMPARE(r.state.playback.playing, core::Playing::Mp3OnPlayer);
+        QCOMPARE(r.state.playback.side, state::PlaybackSide::Player);
+        QCOMPARE(r.state.playback.playing, state::Playing::Mp3OnPlayer);
         QCOMPARE(r.controls.positionMax(), 100000);
         QVERIFY(!r.controls.positionBarVisible());
 
@@ -53,8 +53,8 @@ private slots:
 
         // The device's operations in their order; the path goes to it as the entry names it.
         QCOMPARE(r.device.calls, QStringList({"close", "open " + path, "play", "length", "length"}));
-        QCOMPARE(r.state.playback.side, core::PlaybackSide::WaveDevice);
-        QCOMPARE(r.state.playback.playing, core::Playing::WavOnWaveDevice);
+        QCOMPARE(r.state.playback.side, state::PlaybackSide::WaveDevice);
+        QCOMPARE(r.state.playback.playing, state::Playing::WavOnWaveDevice);
         QCOMPARE(r.controls.statusText(), QStringLiteral("0 / 183,456 Sekunden"));
         QCOMPARE(r.controls.positionMax(), 183);
         QVERIFY(r.controls.positionBarVisible());
@@ -160,12 +160,12 @@ private slots:
         QVERIFY(!r.controls.statusTextVisible() && !r.controls.positionBarVisible());
         QVERIFY(!r.transport.waveTimerActive());
         QCOMPARE(r.state.playback.waveElapsedMs, 0);
-        QCOMPARE(r.state.playback.playing, core::Playing::WavOnWaveDevice);
+        QCOMPARE(r.state.playback.playing, state::Playing::WavOnWaveDevice);
         QCOMPARE(r.device.calls, QStringList({"length"})); // no close
 
         r.transport.stop();
         QCOMPARE(r.device.calls.mid(1), QStringList({"stop", "close"}));
-        QCOMPARE(r.state.playback.playing, core::Playing::Nothing);
+        QCOMPARE(r.state.playback.playing, state::Playing::Nothing);
     }
 
     // A WAV the device cannot open (missing, or no WAV audio) ends Play silently: the device
@@ -178,14 +178,14 @@ private slots:
         r.add(path, false);
         r.transport.play();
         QCOMPARE(r.device.calls, QStringList({"close", "open " + path, "play", "length"}));
-        QCOMPARE(r.state.playback.playing, core::Playing::WavOnWaveDevice);
-        QCOMPARE(r.state.playback.side, core::PlaybackSide::WaveDevice);
+        QCOMPARE(r.state.playback.playing, state::Playing::WavOnWaveDevice);
+        QCOMPARE(r.state.playback.side, state::PlaybackSide::WaveDevice);
         QVERIFY(!r.transport.waveTimerActive());
         QVERIFY(!r.controls.positionBarVisible());
         QCOMPARE(r.controls.statusText(), QString());
         r.device.calls.clear();
         r.transport.play(); // the next Play closes the device and does not wait
-        QCOMPARE(r.state.playback.playing, core::Playing::WavOnWaveDevice);
+        QCOMPARE(r.state.playback.playing, state::Playing::WavOnWaveDevice);
         QCOMPARE(r.device.calls, QStringList({"stop", "close", "close", "open " + path, "play", "length"}));
     }
 
@@ -200,11 +200,11 @@ private slots:
         r.transport.stop();
         QCOMPARE(r.player.calls, QStringList({"pause", "stop"}));
         QVERIFY(!r.state.playback.paused);
-        QCOMPARE(r.state.playback.playing, core::Playing::Mp3OnPlayer); // until the end event
-        QTRY_COMPARE(r.state.playback.playing, core::Playing::Nothing);
+        QCOMPARE(r.state.playback.playing, state::Playing::Mp3OnPlayer); // until the end event
+        QTRY_COMPARE(r.state.playback.playing, state::Playing::Nothing);
         QVERIFY(!r.controls.positionBarVisible() && !r.controls.statusTextVisible());
-        for (core::Command command : {core::Command::Play, core::Command::Pause, core::Command::Stop,
-                                      core::Command::Encode, core::Command::Decode})
+        for (state::Command command : {state::Command::Play, state::Command::Pause, state::Command::Stop,
+                                       state::Command::Encode, state::Command::Decode})
             QVERIFY(r.controls.buttonEnabled(command));
     }
 
@@ -217,7 +217,7 @@ private slots:
         r.transport.play(); // returns only after a.mp3's end event
         QCOMPARE(r.player.calls,
                  QStringList({"stop", "open /music/a.mp3|", "start", "stop", "open /music/b.mp3|", "start"}));
-        QCOMPARE(r.state.playback.playing, core::Playing::Mp3OnPlayer);
+        QCOMPARE(r.state.playback.playing, state::Playing::Mp3OnPlayer);
     }
 
     void pauseWithNothingPlayingStillToggles()

@@ -212,12 +212,12 @@ private slots:
             f.close();
             play(r, path);
             QVERIFY(!r.device.isOpen());
-            QCOMPARE(r.engine.state().playback.playing, core::Playing::WavOnWaveDevice);
+            QCOMPARE(r.engine.state().playback.playing, state::Playing::WavOnWaveDevice);
             QVERIFY(!r.transport.waveTimerActive());
             QVERIFY(!r.controls.positionBarVisible());
             QCOMPARE(r.controls.statusText(), QString());
             r.engine.stop();
-            QCOMPARE(r.engine.state().playback.playing, core::Playing::Nothing);
+            QCOMPARE(r.engine.state().playback.playing, state::Playing::Nothing);
         }
         QTest::qWait(300);
         QCOMPARE(measure(recorder.stop(), 0.01).seconds, 0.0);

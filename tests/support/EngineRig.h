@@ -41,8 +41,8 @@ template <class ClockType> struct EngineRigWith
 
     ScriptedServicesWith<ClockType> outside;
     engine::Engine engine;
-    core::AppState& state = engine.state();
-    core::MainControls& controls = engine.controls();
+    state::AppState& state = engine.state();
+    state::MainControls& controls = engine.controls();
     project::ProjectList& list = engine.projectList();
     playback::Transport& transport = engine.transport();
     conversion::EncodingRun& encoding = engine.encodingRun();
@@ -66,8 +66,8 @@ struct StandIns
 
     engine::Engine::Components components()
     {
-        return {std::unique_ptr<codec::Player>(&player), decoder.factory(),
-                encoder.factory(), std::unique_ptr<codec::WaveDevice>(&device)};
+        return {std::unique_ptr<codec::Player>(&player), decoder.factory(), encoder.factory(),
+                std::unique_ptr<codec::WaveDevice>(&device)};
     }
 };
 

@@ -137,11 +137,11 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
     static void verifyIdle(MainWindow& w)
     {
         QVERIFY(w.listView()->isEnabled());
-        for (core::Command command : core::kAllCommands)
+        for (state::Command command : state::kAllCommands)
             QVERIFY2(w.button(command)->isEnabled(), qPrintable(w.button(command)->text()));
         QVERIFY(!w.progressBar()->isVisible());
         QVERIFY(!w.statusLabel()->isVisible());
-        QCOMPARE(w.engine().state().playback.playing, core::Playing::Nothing);
+        QCOMPARE(w.engine().state().playback.playing, state::Playing::Nothing);
         QVERIFY(!w.engine().encodingRun().isRunning());
         QVERIFY(!w.engine().decodingRun().isRunning());
     }
@@ -174,7 +174,7 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
         messages.clear();
         chooseOnly(w, input);
         // Returns when the run is over.
-        QTest::mouseClick(w.button(encode ? core::Command::Encode : core::Command::Decode), Qt::LeftButton);
+        QTest::mouseClick(w.button(encode ? state::Command::Encode : state::Command::Decode), Qt::LeftButton);
 
         const QString failure =
             encode ? engine.encodingRun().lastFailure() : engine.decodingRun().lastFailure();
@@ -189,8 +189,8 @@ class TestBadInput : public QObject, public tf::test::ScriptedServices
             break;
         case Run::Refused:
             QCOMPARE(messages.shown().size(), 1);
-            QCOMPARE(messages.shown()[0].text, encode ? conversion::texts::kEncodingFailed
-                                                      : conversion::texts::kDecodingFailed);
+            QCOMPARE(messages.shown()[0].text,
+                     encode ? conversion::texts::kEncodingFailed : conversion::texts::kDecodingFailed);
             QCOMPARE(messages.shown()[0].icon, platform::MsgIcon::Critical);
             QCOMPARE(test::filesIn(dir.path()), QStringList{name});
             break;
@@ -410,10 +410,10 @@ private slots:
         w.show();
         messages.clear();
         chooseOnly(w, given);
-        for (core::Command command :
-             {core::Command::Encode, core::Command::Decode, core::Command::Play, core::Command::Stop})
+        for (state::Command command :
+             {state::Command::Encode, state::Command::Decode, state::Command::Play, state::Command::Stop})
             QTest::mouseClick(w.button(command), Qt::LeftButton);
-        QTRY_COMPARE(engine.state().playback.playing, core::Playing::Nothing);
+        QTRY_COMPARE(engine.state().playback.playing, state::Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(entriesByBytes(dir.path()), QList<QByteArray>{raw.mid(raw.lastIndexOf('/') + 1)});
         verifyIdle(w);
@@ -440,10 +440,10 @@ private slots:
             const QString entry = real + QChar(0) + QStringLiteral("x") + real.right(4);
             messages.clear();
             chooseOnly(w, entry);
-            for (core::Command command :
-                 {core::Command::Encode, core::Command::Decode, core::Command::Play, core::Command::Stop})
+            for (state::Command command :
+                 {state::Command::Encode, state::Command::Decode, state::Command::Play, state::Command::Stop})
                 QTest::mouseClick(w.button(command), Qt::LeftButton);
-            QTRY_COMPARE(engine.state().playback.playing, core::Playing::Nothing);
+            QTRY_COMPARE(engine.state().playback.playing, state::Playing::Nothing);
             w.action(MenuAction::Mp3Information)->trigger();
             if (windows::TagEditorWindow* info = openedInfo()) {
                 QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer:"));
@@ -483,10 +483,10 @@ private slots:
         w.show();
         messages.clear();
         chooseOnly(w, path);
-        for (core::Command command :
-             {core::Command::Encode, core::Command::Decode, core::Command::Play, core::Command::Stop})
+        for (state::Command command :
+             {state::Command::Encode, state::Command::Decode, state::Command::Play, state::Command::Stop})
             QTest::mouseClick(w.button(command), Qt::LeftButton);
-        QTRY_COMPARE(engine.state().playback.playing, core::Playing::Nothing);
+        QTRY_COMPARE(engine.state().playback.playing, state::Playing::Nothing);
         w.action(MenuAction::Mp3Information)->trigger();
         if (windows::TagEditorWindow* info = openedInfo())
             info->close();
@@ -516,20 +516,20 @@ private slots:
 
         messages.clear();
         chooseOnly(w, dir.filePath("huge.wav"));
-        QTest::mouseClick(w.button(core::Command::Encode), Qt::LeftButton);
+        QTest::mouseClick(w.button(state::Command::Encode), Qt::LeftButton);
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].text, conversion::texts::kEncodingFailed);
 
         messages.clear();
         chooseOnly(w, dir.filePath("huge.mp3"));
-        QTest::mouseClick(w.button(core::Command::Decode), Qt::LeftButton);
+        QTest::mouseClick(w.button(state::Command::Decode), Qt::LeftButton);
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown()[0].text, conversion::texts::kDecodingFailed);
 
         messages.clear();
-        QTest::mouseClick(w.button(core::Command::Play), Qt::LeftButton);
-        QTest::mouseClick(w.button(core::Command::Stop), Qt::LeftButton);
-        QTRY_COMPARE(engine.state().playback.playing, core::Playing::Nothing);
+        QTest::mouseClick(w.button(state::Command::Play), Qt::LeftButton);
+        QTest::mouseClick(w.button(state::Command::Stop), Qt::LeftButton);
+        QTRY_COMPARE(engine.state().playback.playing, state::Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
 
         w.action(MenuAction::Mp3Information)->trigger();
@@ -552,17 +552,17 @@ private slots:
         QVERIFY(QFile::resize(tail, size));
         messages.clear();
         chooseOnly(w, tail);
-        QTest::mouseClick(w.button(core::Command::Play), Qt::LeftButton);
+        QTest::mouseClick(w.button(state::Command::Play), Qt::LeftButton);
         QVERIFY(engine.state().playback.mp3Playing());
-        QTest::mouseClick(w.button(core::Command::Stop), Qt::LeftButton);
-        QTRY_COMPARE(engine.state().playback.playing, core::Playing::Nothing);
+        QTest::mouseClick(w.button(state::Command::Stop), Qt::LeftButton);
+        QTRY_COMPARE(engine.state().playback.playing, state::Playing::Nothing);
         w.action(MenuAction::Mp3Information)->trigger();
         info = openedInfo();
         QVERIFY(info);
         QCOMPARE(info->findChild<QLabel*>("Label15")->text(), QStringLiteral("Layer: 3"));
         info->close();
         QTRY_VERIFY(w.isEnabled());
-        QTest::mouseClick(w.button(core::Command::Decode), Qt::LeftButton);
+        QTest::mouseClick(w.button(state::Command::Decode), Qt::LeftButton);
         QVERIFY2(messages.shown().isEmpty(), qPrintable(engine.decodingRun().lastFailure()));
         QVERIFY(QFileInfo(dir.filePath("tail.wav")).size() > 2 * 44100 * 4);
         QVERIFY(QFile::remove(tail));
@@ -601,11 +601,11 @@ private slots:
         w.show();
         messages.clear();
         chooseOnly(w, path);
-        QTest::mouseClick(w.button(core::Command::Play), Qt::LeftButton);
+        QTest::mouseClick(w.button(state::Command::Play), Qt::LeftButton);
         QTest::qWait(150); // let a broken file reach its end event, or a good one start sounding
         QVERIFY(messages.shown().isEmpty());
-        QTest::mouseClick(w.button(core::Command::Stop), Qt::LeftButton);
-        QTRY_COMPARE(engine.state().playback.playing, core::Playing::Nothing);
+        QTest::mouseClick(w.button(state::Command::Stop), Qt::LeftButton);
+        QTRY_COMPARE(engine.state().playback.playing, state::Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(test::fileContents(path), before);
         verifyIdle(w);
@@ -637,16 +637,16 @@ private slots:
         w.show();
         messages.clear();
         chooseOnly(w, input);
-        QTest::mouseClick(w.button(core::Command::Play), Qt::LeftButton);
-        if (engine.state().playback.side == core::PlaybackSide::WaveDevice) {
+        QTest::mouseClick(w.button(state::Command::Play), Qt::LeftButton);
+        if (engine.state().playback.side == state::PlaybackSide::WaveDevice) {
             QCOMPARE(w.positionBar()->maximum(), 2); // the device knows the file's length
             QVERIFY(w.statusLabel()->text().startsWith(QLatin1String("0 / 2")));
         } else {
             QVERIFY(engine.state().playback.mp3Playing());
             QTRY_VERIFY(w.positionBar()->isVisible()); // the player's progress arrives
         }
-        QTest::mouseClick(w.button(core::Command::Stop), Qt::LeftButton);
-        QTRY_COMPARE(engine.state().playback.playing, core::Playing::Nothing);
+        QTest::mouseClick(w.button(state::Command::Stop), Qt::LeftButton);
+        QTRY_COMPARE(engine.state().playback.playing, state::Playing::Nothing);
         QVERIFY(messages.shown().isEmpty());
         verifyIdle(w);
     }

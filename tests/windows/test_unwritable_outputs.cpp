@@ -10,7 +10,7 @@
 #include "ToolRun.h"
 #include "conversion/ConversionTexts.h"
 #include "conversion/EncodingRun.h"
-#include "core/MainControls.h"
+#include "state/MainControls.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/ToolbarButtons.h"
 
@@ -99,7 +99,7 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
         if (during) {
             // Once the first progress has been reported, the file is being converted.
             auto fired = std::make_shared<bool>(false);
-            connect(&engine.controls(), &core::MainControls::changed, &w, [&w, during, fired] {
+            connect(&engine.controls(), &state::MainControls::changed, &w, [&w, during, fired] {
                 if (!*fired && w.engine().controls().progressVisible() &&
                     w.engine().controls().progressValue() > 0) {
                     *fired = true;
@@ -107,14 +107,14 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
                 }
             });
         }
-        QTest::mouseClick(w.button(encode ? core::Command::Encode : core::Command::Decode), Qt::LeftButton);
+        QTest::mouseClick(w.button(encode ? state::Command::Encode : state::Command::Decode), Qt::LeftButton);
 
         const QString failure =
             encode ? engine.encodingRun().lastFailure() : engine.decodingRun().lastFailure();
         qInfo("run ended with: %s", qPrintable(failure));
         QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(messages.shown()[0].text, encode ? conversion::texts::kEncodingFailed
-                                                  : conversion::texts::kDecodingFailed);
+        QCOMPARE(messages.shown()[0].text,
+                 encode ? conversion::texts::kEncodingFailed : conversion::texts::kDecodingFailed);
         // The file and the reason, behind "Show Details...".
         QCOMPARE(messages.shown()[0].details, failure);
         QVERIFY(failure.startsWith(input + QStringLiteral(": ")) && failure.size() > input.size() + 2);
@@ -128,10 +128,10 @@ class TestUnwritableOutputs : public QObject, public tf::test::ScriptedServices
             QCOMPARE(test::filesIn(dir), expected);
         }
         QVERIFY(w.listView()->isEnabled());
-        for (core::Command command : core::kAllCommands)
+        for (state::Command command : state::kAllCommands)
             QVERIFY(w.button(command)->isEnabled());
         QVERIFY(!engine.controls().progressVisible());
-        QCOMPARE(engine.state().playback.playing, core::Playing::Nothing);
+        QCOMPARE(engine.state().playback.playing, state::Playing::Nothing);
     }
 
 private slots:

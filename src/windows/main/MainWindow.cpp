@@ -76,15 +76,15 @@ constexpr char kKaltunMenu[] = "Kaltun";
 
 struct CommandButton
 {
-    core::Command command;
+    state::Command command;
     const char* name;
     const char* caption;
 };
 // In the order of kAllCommands.
 constexpr CommandButton kCommandButtons[] = {
-    {core::Command::Add, "Command2", "Add"},       {core::Command::Play, "Command3", "Play"},
-    {core::Command::Pause, "Command4", "Pause"},   {core::Command::Stop, "Command5", "Stop"},
-    {core::Command::Encode, "Command6", "Encode"}, {core::Command::Decode, "Command7", "Decode"},
+    {state::Command::Add, "Command2", "Add"},       {state::Command::Play, "Command3", "Play"},
+    {state::Command::Pause, "Command4", "Pause"},   {state::Command::Stop, "Command5", "Stop"},
+    {state::Command::Encode, "Command6", "Encode"}, {state::Command::Decode, "Command7", "Decode"},
 };
 
 struct MenuEntry
@@ -111,15 +111,15 @@ constexpr MenuEntry kMenuEntries[] = {
 
 constexpr bool tablesInOrder()
 {
-    for (std::size_t i = 0; i < core::kAllCommands.size(); ++i)
-        if (kCommandButtons[i].command != core::kAllCommands[i])
+    for (std::size_t i = 0; i < state::kAllCommands.size(); ++i)
+        if (kCommandButtons[i].command != state::kAllCommands[i])
             return false;
     for (std::size_t i = 0; i < kMenuActionCount; ++i)
         if (menuActionIndex(kMenuEntries[i].action) != i)
             return false;
     return true;
 }
-static_assert(std::size(kCommandButtons) == core::kAllCommands.size() &&
+static_assert(std::size(kCommandButtons) == state::kAllCommands.size() &&
               std::size(kMenuEntries) == kMenuActionCount && tablesInOrder());
 } // namespace controlName
 
@@ -169,7 +169,7 @@ MainWindow::MainWindow(engine::Engine& engine, QWidget* parent) : QMainWindow(pa
     buildControls();
     buildMenus();
     wireCommands();
-    connect(&engine_.controls(), &core::MainControls::changed, this, &MainWindow::mirrorControls);
+    connect(&engine_.controls(), &state::MainControls::changed, this, &MainWindow::mirrorControls);
     mirrorControls();
 
     // Loading the window.
@@ -226,7 +226,7 @@ void MainWindow::buildControls()
 
     const int lefts[] = {180, 1530, 2880, 4230, 5580, 6930};
     for (const controlName::CommandButton& entry : controlName::kCommandButtons) {
-        const std::size_t i = core::commandIndex(entry.command);
+        const std::size_t i = state::commandIndex(entry.command);
         auto* b = new QPushButton(QString::fromLatin1(entry.caption), surface_);
         b->setObjectName(QLatin1String(entry.name));
         placeTwips(b, lefts[i], 3720, 1125, 405);
@@ -338,12 +338,12 @@ void MainWindow::wireCommands()
     auto encode = [this] { engine_.encode(); };
     auto decode = [this] { engine_.decode(); };
 
-    connect(button(core::Command::Add), &QPushButton::clicked, this, addFiles);
-    connect(button(core::Command::Play), &QPushButton::clicked, this, &MainWindow::play);
-    connect(button(core::Command::Pause), &QPushButton::clicked, this, &MainWindow::pause);
-    connect(button(core::Command::Stop), &QPushButton::clicked, this, &MainWindow::stop);
-    connect(button(core::Command::Encode), &QPushButton::clicked, this, encode);
-    connect(button(core::Command::Decode), &QPushButton::clicked, this, decode);
+    connect(button(state::Command::Add), &QPushButton::clicked, this, addFiles);
+    connect(button(state::Command::Play), &QPushButton::clicked, this, &MainWindow::play);
+    connect(button(state::Command::Pause), &QPushButton::clicked, this, &MainWindow::pause);
+    connect(button(state::Command::Stop), &QPushButton::clicked, this, &MainWindow::stop);
+    connect(button(state::Command::Encode), &QPushButton::clicked, this, encode);
+    connect(button(state::Command::Decode), &QPushButton::clicked, this, decode);
 
     onAction(MenuAction::Add, addFiles);
     onAction(MenuAction::Encode, encode);
@@ -375,7 +375,7 @@ void MainWindow::wireCommands()
 
 void MainWindow::mirrorControls()
 {
-    const core::MainControls& controls = engine_.controls();
+    const state::MainControls& controls = engine_.controls();
     statusLabel_->setText(controls.statusText());
     statusLabel_->setVisible(controls.statusTextVisible());
     {
@@ -387,7 +387,7 @@ void MainWindow::mirrorControls()
     progressBar_->setMaximum(std::max(1, controls.progressMax()));
     progressBar_->setValue(std::min(controls.progressValue(), progressBar_->maximum()));
     progressBar_->setVisible(controls.progressVisible());
-    for (core::Command command : core::kAllCommands)
+    for (state::Command command : state::kAllCommands)
         button(command)->setEnabled(controls.buttonEnabled(command));
     listView_->setEnabled(controls.listEnabled());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Command.h"
 #include "engine/Engine.h"
+#include "state/Command.h"
 #include "windows/main/MenuAction.h"
 
 #include <QMainWindow>
@@ -43,7 +43,7 @@ public:
     // Controls by their roles, for the commands and the tests.
     QListView* listView() const { return listView_; }
     QPushButton* projectHeader() const { return projectHeader_; } // "Project files:", disabled
-    QPushButton* button(core::Command command) const { return buttons_[core::commandIndex(command)]; }
+    QPushButton* button(state::Command command) const { return buttons_[state::commandIndex(command)]; }
     QScrollBar* positionBar() const { return positionBar_; }
     QProgressBar* progressBar() const { return progressBar_; }
     QLabel* statusLabel() const { return statusLabel_; }
@@ -80,7 +80,7 @@ private:
     QWidget* surface_ = nullptr;
     QListWidget* projectFrame_ = nullptr;
     QPushButton* projectHeader_ = nullptr;
-    std::array<QPushButton*, core::kAllCommands.size()> buttons_{};
+    std::array<QPushButton*, state::kAllCommands.size()> buttons_{};
     std::array<QAction*, kMenuActionCount> actions_{};
     QListView* listView_ = nullptr;
     QScrollBar* positionBar_ = nullptr;
