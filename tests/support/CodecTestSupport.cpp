@@ -1,5 +1,6 @@
 #include "CodecTestSupport.h"
 
+#include "Mp3EncoderToFile.h"
 #include "codec/Mp3Encoder.h"
 
 #include <QDir>
