@@ -283,8 +283,8 @@ int main(int argc, char** argv)
         const double cpu = selfCpuSeconds() - cpu0;
         const double wall = t.elapsed() / 1000.0;
         player.stop();
-        const auto probe = tf::platform::defaultAudioOutputFactory()();
-        const bool audible = probe->open(44100, 2).ok() && !probe->isSilent();
+        const auto output = tf::platform::defaultAudioOutputFactory()();
+        const bool audible = output->open(44100, 2).ok() && !output->isSilent();
         const QString device = audible ? QStringLiteral("device") : QStringLiteral("silent");
         out << "BENCH play MP3 for " << seconds << " s (" << device << " output), CPU % of one core | "
             << fmt(100.0 * cpu / wall) << " | - | at most 2" << Qt::endl;

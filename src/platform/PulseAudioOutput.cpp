@@ -11,6 +11,12 @@ namespace tf::platform {
 namespace {
 // A server that takes the connection but never answers must not hold the playback for long.
 constexpr pa_usec_t kConnectTimeoutUsec = 2 * PA_USEC_PER_SEC;
+
+// A state callback of the connection or the stream: wakes the thread that waits for the state.
+template <class Object> void wakeWaiter(Object*, void* mainloop)
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(mainloop), 0);
+}
 } // namespace
 
 namespace texts {
@@ -71,12 +77,7 @@ bool PulseAudioOutput::connect()
     context_ = pa_context_new(api, TUNEFOLD_PRODUCT_NAME);
     bool ready = context_ != nullptr;
     if (ready) {
-        pa_context_set_state_callback(
-            context_,
-            [](pa_context*, void* loop) {
-                pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-            },
-            mainloop_);
+        pa_context_set_state_callback(context_, wakeWaiter<pa_context>, mainloop_);
         ready = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
     }
     if (ready) {
@@ -92,12 +93,7 @@ bool PulseAudioOutput::connect()
         ready = stream_ != nullptr;
     }
     if (ready) {
-        pa_stream_set_state_callback(
-            stream_,
-            [](pa_stream*, void* loop) {
-                pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-            },
-            mainloop_);
+        pa_stream_set_state_callback(stream_, wakeWaiter<pa_stream>, mainloop_);
         // The buffer holds bufferMs_ in all, the server's part included; the rest as the server
         // likes it.
         pa_buffer_attr buffer;

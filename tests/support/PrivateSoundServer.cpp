@@ -8,10 +8,6 @@
 
 namespace tf::test {
 
-namespace {
-const QString kSink = QStringLiteral("private_pipe");
-} // namespace
-
 PrivateSoundServer::~PrivateSoundServer()
 {
     recorder_.kill();

@@ -19,6 +19,8 @@ class PrivateSoundServer
 {
 public:
     static constexpr int kRate = 44100;
+    // The sink; its monitor, unlike a null sink's, also runs while nothing plays.
+    static inline const QString kSink = QStringLiteral("private_pipe");
 
     ~PrivateSoundServer();
     // False when pulseaudio is missing or its sink is not there within a few seconds.
