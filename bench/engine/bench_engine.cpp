@@ -9,7 +9,6 @@
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
 #include "platform/AudioOutput.h"
-#include "platform/QtAudioOutput.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -286,8 +285,9 @@ int main(int argc, char** argv)
         const double cpu = selfCpuSeconds() - cpu0;
         const double wall = t.elapsed() / 1000.0;
         player.stop();
-        const QString device = tf::platform::QtAudioOutput::deviceAvailable() ? QStringLiteral("device")
-                                                                              : QStringLiteral("silent");
+        const auto output = tf::platform::defaultAudioOutputFactory()();
+        const bool audible = output->open(44100, 2).ok() && !output->isSilent();
+        const QString device = audible ? QStringLiteral("device") : QStringLiteral("silent");
         out << "BENCH play MP3 for " << seconds << " s (" << device << " output), CPU % of one core | "
             << fmt(100.0 * cpu / wall) << " | - | at most 2" << Qt::endl;
     }

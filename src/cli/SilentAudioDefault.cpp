@@ -1,7 +1,6 @@
 // tunefold-cli plays nothing: the default audio output of its players is the silent one. This
-// definition takes the place of the one beside the Qt Multimedia output, so the tool neither
-// loads Qt Multimedia nor, with it, Qt Gui and the window system's and sound server's
-// libraries: it starts in a fraction of the time.
+// definition takes the place of the one beside the libpulse output, so the tool neither links
+// nor loads the sound server's client library and the libraries it brings.
 #include "platform/AudioOutput.h"
 
 namespace tf::platform {

@@ -80,6 +80,7 @@ void PcmPlayback::run(int sampleRate, int channels, const Source& source, const 
     qint64 pendingBytes = 0;
     qint64 written = 0;
     bool sourceDone = false;
+    bool draining = false;
     bool paused = false;
     bool ok = true;
     bool stopped = false;
@@ -140,9 +141,17 @@ void PcmPlayback::run(int sampleRate, int channels, const Source& source, const 
             lastHeard = heard;
             stall.restart();
         }
-        if (sourceDone && pendingBytes == 0 && (heard >= written || stall.elapsed() > kDrainStallMs)) {
-            heard_ = written;
-            finish();
+        if (sourceDone && pendingBytes == 0) {
+            // Ended once the output has played its last frame, not when the count says so: a
+            // stop would drop what the device still holds.
+            if (!draining) {
+                out->drain();
+                draining = true;
+            }
+            if (out->drained() || stall.elapsed() > kDrainStallMs) {
+                heard_ = written;
+                finish();
+            }
         } else if (stall.elapsed() > kDrainStallMs && heard < written) {
             ok = false;
             error = texts::kDeviceStalled;

@@ -31,6 +31,10 @@ public:
     virtual qint64 playedFrames() = 0;
     virtual void pause() = 0;
     virtual void resume() = 0;
+    // Nothing more will be written: plays out what is queued, returning at once.
+    virtual void drain() = 0;
+    // True once drain() has played the last frame written: playedFrames() then counts them all.
+    virtual bool drained() = 0;
     // Ends playback and drops whatever is queued.
     virtual void stop() = 0;
     // True while no device plays the sound (none present, or lost during playback).
@@ -46,7 +50,8 @@ inline QString unsupportedAudioFormat(int sampleRate, int channels)
 // Creates a fresh output, on the thread that will use it.
 using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
 
-// The default device when one exists, otherwise a silent output at the same pace.
+// The sound server's default device (PulseAudio, or PipeWire through the same interface); the
+// silent output at the same pace while no server answers.
 AudioOutputFactory defaultAudioOutputFactory();
 // Always the silent output (tests, benchmarks).
 AudioOutputFactory silentAudioOutputFactory();

@@ -74,6 +74,11 @@ void SilentAudioOutput::resume()
     }
 }
 
+bool SilentAudioOutput::drained()
+{
+    return playedFrames() >= written_;
+}
+
 void SilentAudioOutput::stop()
 {
     written_ = playedFrames();

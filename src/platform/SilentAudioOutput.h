@@ -20,6 +20,8 @@ public:
     qint64 playedFrames() override;
     void pause() override;
     void resume() override;
+    void drain() override {}
+    bool drained() override;
     void stop() override;
     bool isSilent() const override { return true; }
 

@@ -5,7 +5,6 @@
 
 #include "Mp3PlayerToFile.h"
 #include "codec/Mp3Player.h"
-#include "platform/QtAudioOutput.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -371,7 +370,7 @@ private slots:
     // A tone played by the player reaches the null sink's monitor.
     void playsThroughTheRealOutput()
     {
-        if (!pulseReachable() || !tf::platform::QtAudioOutput::deviceAvailable())
+        if (!pulseReachable())
             QSKIP("No PulseAudio server reachable: run under scripts/with-pulse.sh");
         QTemporaryDir dir;
         const QString wav = dir.filePath(QStringLiteral("k.wav"));

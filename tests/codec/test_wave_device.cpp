@@ -2,7 +2,6 @@
 #include "TestAudio.h"
 
 #include "codec/WaveAudioDevice.h"
-#include "platform/QtAudioOutput.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -212,7 +211,7 @@ private slots:
     // through the real output.
     void unusualNamePlaysThroughTheRealOutput()
     {
-        if (!pulseReachable() || !tf::platform::QtAudioOutput::deviceAvailable())
+        if (!pulseReachable())
             QSKIP("No PulseAudio server reachable: run under scripts/with-pulse.sh");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("x\" notify \"♪\nzwei.wav"));

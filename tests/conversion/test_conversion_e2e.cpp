@@ -2,9 +2,8 @@
 #include "EngineRig.h"
 #include "Mp3Fixture.h"
 #include "TestAudio.h"
+#include "ToolRun.h"
 #include "conversion/ConversionTexts.h"
-
-#include "platform/QtAudioOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,7 +176,7 @@ private slots:
     // decoding run stops with its message and writes nothing.
     void misnamedFilesAreRefused()
     {
-        if (!platform::QtAudioOutput::deviceAvailable())
+        if (!test::toolSucceeds(QStringLiteral("pactl"), {QStringLiteral("info")}))
             QSKIP("No PulseAudio server reachable: run under scripts/with-pulse.sh");
         QTemporaryDir dir;
         QString error;

@@ -114,7 +114,7 @@ opened=$(cd / && "$root/bin/help_lookup_probe")
 [[ "$opened" == "$root/share/tunefold/Tunefold.html" ]] || fail "help lookup from the installed folder gave: $opened"
 
 # The Debian package, as make package builds it, passes lintian without errors or warnings,
-# and its change log's latest entry is the package's version.
+# its change log's latest entry is the package's version, and it depends on libpulse0.
 if ! command -v lintian >/dev/null || ! command -v dpkg-deb >/dev/null; then
     echo "SKIP: the package check needs lintian and dpkg-deb (install lintian and dpkg)"
 elif ! log=$(cpack -G DEB --config "$build/CPackConfig.cmake" -B "$destdir/package" 2>&1); then
@@ -127,6 +127,10 @@ else
     logged=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/tunefold/changelog.gz |
         gzip -dc | dpkg-parsechangelog -l - -S Version)
     [[ "$logged" == "$version" ]] || fail "the change log's latest entry is $logged, the package $version"
+    # Sound goes through the sound server's client library; Qt Multimedia is no part of it.
+    depends=$(dpkg-deb -f "$deb" Depends)
+    [[ "$depends" == *libpulse0* ]] || fail "the package does not depend on libpulse0: $depends"
+    [[ "$depends" != *multimedia* ]] || fail "the package depends on Qt Multimedia: $depends"
 fi
 
 if ((failures > 0)); then

@@ -1,4 +1,4 @@
-#include "platform/QtAudioOutput.h"
+#include "platform/PulseAudioOutput.h"
 #include "platform/SilentAudioOutput.h"
 
 #include "TestAudio.h"
@@ -27,8 +27,9 @@ std::vector<qint16> sine(int rate, int channels, double seconds, double freq)
     return pcm;
 }
 
-// Pushes the whole buffer at the output's pace and waits until it has been played.
-qint64 playAll(AudioOutput& out, const std::vector<qint16>& pcm, int channels)
+// Pushes the whole buffer at the output's pace, drains the output and waits until it has played
+// the last frame.
+qint64 playAll(AudioOutput& out, const std::vector<qint16>& pcm)
 {
     const char* data = reinterpret_cast<const char*>(pcm.data());
     const qint64 total = qint64(pcm.size()) * 2;
@@ -39,8 +40,8 @@ qint64 playAll(AudioOutput& out, const std::vector<qint16>& pcm, int channels)
         pos += out.write(data + pos, total - pos);
         QTest::qWait(10);
     }
-    const qint64 frames = total / (2 * channels);
-    while (out.playedFrames() < frames && t.elapsed() < 10000)
+    out.drain();
+    while (!out.drained() && t.elapsed() < 10000)
         QTest::qWait(10);
     return t.elapsed();
 }
@@ -63,7 +64,7 @@ private slots:
         SilentAudioOutput out;
         QVERIFY(out.open(8000, 1).ok());
         const auto pcm = sine(8000, 1, 0.6, 440);
-        const qint64 ms = playAll(out, pcm, 1);
+        const qint64 ms = playAll(out, pcm);
         QVERIFY2(ms >= 550 && ms < 1500, qPrintable(QString::number(ms)));
         QCOMPARE(out.playedFrames(), qint64(pcm.size()));
     }
@@ -93,16 +94,16 @@ private slots:
         const tf::core::Result<> rejected = silent.open(44100, 6);
         QVERIFY(!rejected.ok());
         QVERIFY(!rejected.reason().isEmpty());
-        QtAudioOutput device;
+        PulseAudioOutput device;
         QVERIFY(!device.open(0, 2).ok());
     }
 
     // Pausing the device holds what has been played; resuming plays the rest.
     void devicePauseHoldsPosition()
     {
-        if (!pulseReachable() || !QtAudioOutput::deviceAvailable())
+        if (!pulseReachable())
             QSKIP("No PulseAudio server reachable: run under scripts/with-pulse.sh");
-        QtAudioOutput out;
+        PulseAudioOutput out;
         QVERIFY(out.open(44100, 2).ok());
         const auto pcm = sine(44100, 2, 0.2, 440);
         const char* data = reinterpret_cast<const char*>(pcm.data());
@@ -120,10 +121,12 @@ private slots:
         out.resume();
         QElapsedTimer t;
         t.start();
-        while (out.playedFrames() < qint64(pcm.size() / 2) && t.elapsed() < 5000) {
+        while (pos < total && t.elapsed() < 5000) {
             pos += out.write(data + pos, total - pos);
             QTest::qWait(10);
         }
+        out.drain();
+        QTRY_VERIFY_WITH_TIMEOUT(out.drained(), 5000);
         QCOMPARE(out.playedFrames(), qint64(pcm.size() / 2));
         QVERIFY(!out.isSilent());
     }
@@ -131,17 +134,17 @@ private slots:
     // A tone played through the default device arrives at the null sink's monitor.
     void toneReachesTheNullSink()
     {
-        if (!pulseReachable() || !QtAudioOutput::deviceAvailable())
+        if (!pulseReachable())
             QSKIP("No PulseAudio server reachable: run under scripts/with-pulse.sh");
         tf::test::SinkRecorder rec;
         QVERIFY(rec.start());
         QTest::qWait(300);
 
-        QtAudioOutput out;
+        PulseAudioOutput out;
         QVERIFY(out.open(44100, 2).ok());
         QVERIFY(!out.isSilent());
         const auto pcm = sine(44100, 2, 1.0, 1000);
-        const qint64 ms = playAll(out, pcm, 2);
+        const qint64 ms = playAll(out, pcm);
         QCOMPARE(out.playedFrames(), qint64(pcm.size() / 2));
         QVERIFY2(ms >= 800, qPrintable(QString::number(ms)));
         QTest::qWait(300);

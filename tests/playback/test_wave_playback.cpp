@@ -2,9 +2,8 @@
 // with what reaches the null sink recorded from its monitor.
 #include "CodecTestSupport.h"
 #include "EngineRig.h"
+#include "PrivateSoundServer.h"
 #include "TestAudio.h"
-
-#include "platform/QtAudioOutput.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -85,6 +84,57 @@ Heard measure(const std::vector<float>& recording, double floor)
     return heard;
 }
 
+// Bursts of kToneHz, kBurstSeconds each, beginning every kBurstSpacing seconds; the last one
+// ends on the file's last sample.
+constexpr double kBurstSeconds = 0.05; // 33 periods of the tone
+constexpr double kBurstSpacing = 0.5;
+constexpr int kBursts = 3;
+
+bool writeBursts(const QString& path)
+{
+    SF_INFO info{};
+    info.samplerate = kMonitorRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!f)
+        return false;
+    const long burst = long(std::lround(kBurstSeconds * kMonitorRate));
+    const long spacing = long(std::lround(kBurstSpacing * kMonitorRate));
+    const long frames = (kBursts - 1) * spacing + burst;
+    std::vector<double> samples(size_t(frames) * 2);
+    for (long i = 0; i < frames; ++i)
+        if (i % spacing < burst)
+            samples[size_t(2 * i)] = samples[size_t(2 * i + 1)] =
+                0.5 * std::sin(2.0 * M_PI * kToneHz * double(i % spacing) / kMonitorRate);
+    const sf_count_t written = sf_writef_double(f, samples.data(), frames);
+    sf_close(f);
+    return written == frames;
+}
+
+struct Burst
+{
+    double start = 0;   // seconds into the recording
+    double seconds = 0; // how long it sounded
+};
+
+// The bursts of kToneHz in a recording, measured in steps of 5 ms.
+std::vector<Burst> bursts(const std::vector<float>& recording)
+{
+    constexpr long kStep = kMonitorRate / 200;
+    std::vector<Burst> found;
+    bool sounding = false;
+    for (size_t at = 0; at + size_t(kStep) <= recording.size(); at += size_t(kStep)) {
+        const bool loud = toneAmplitude(recording.data() + at, kStep) > 0.15;
+        if (loud && !sounding)
+            found.push_back({double(at) / kMonitorRate, 0});
+        if (loud)
+            found.back().seconds = double(at + size_t(kStep)) / kMonitorRate - found.back().start;
+        sounding = loud;
+    }
+    return found;
+}
+
 // Plays path through the rig's engine, its texts in the C locale.
 void play(test::AudibleEngineRig& r, const QString& path)
 {
@@ -102,7 +152,7 @@ class TestWavePlayback : public QObject
 private slots:
     void init()
     {
-        if (!test::pulseReachable() || !platform::QtAudioOutput::deviceAvailable())
+        if (!test::pulseReachable())
             QSKIP("No PulseAudio server reachable: run under scripts/with-pulse.sh");
     }
 
@@ -178,6 +228,53 @@ private slots:
         // Counted in 50 ms blocks; the sink's start swallows about a tenth of a second.
         QVERIFY2(std::abs(heard.seconds - kSeconds) <= 0.2, qPrintable(what));
         QVERIFY2(shownSeconds >= kSeconds && shownSeconds < kSeconds + 0.5, qPrintable(what));
+    }
+
+    // Bursts at 0, 0.5 and 1.0 s are each heard once, whole, and 0.5 s apart, the last one to
+    // the file's last sample; a pause between two of them moves the next by the pause and
+    // neither drops nor repeats sound. Heard on a server of the test's own whose sink records
+    // every sample: the null sink's monitor drops the start of each sound that wakes the sink
+    // and records nothing while the stream is paused.
+    void burstsAreHeardWholeAndInTime_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::newRow("straight through") << 0;
+        QTest::newRow("paused 400 ms between the first two") << 400;
+    }
+    void burstsAreHeardWholeAndInTime()
+    {
+        QFETCH(int, pauseMs);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bursts.wav"));
+        QVERIFY(writeBursts(path));
+
+        test::PrivateSoundServer server;
+        QVERIFY(server.start());
+        QVERIFY(server.startRecording());
+        test::AudibleEngineRig r;
+        play(r, path);
+        QVERIFY(r.device.isPlaying());
+        if (pauseMs > 0) {
+            QTest::qWait(250);
+            r.engine.pause();
+            QTest::qWait(pauseMs);
+            r.engine.pause();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!r.device.isPlaying(), 5000);
+        QTest::qWait(300);
+        r.engine.stop();
+
+        const std::vector<Burst> heard = bursts(server.stopRecording());
+        QString what;
+        for (const Burst& b : heard)
+            what += QStringLiteral("%1 s for %2 s; ").arg(b.start).arg(b.seconds);
+        qInfo().noquote() << what;
+        QVERIFY2(heard.size() == size_t(kBursts), qPrintable(what));
+        for (const Burst& b : heard)
+            QVERIFY2(std::abs(b.seconds - kBurstSeconds) <= 0.011, qPrintable(what));
+        const double firstGap = heard[1].start - heard[0].start - kBurstSpacing;
+        QVERIFY2(std::abs(firstGap - pauseMs / 1000.0) <= (pauseMs ? 0.06 : 0.011), qPrintable(what));
+        QVERIFY2(std::abs(heard[2].start - heard[1].start - kBurstSpacing) <= 0.011, qPrintable(what));
     }
 
     // A WAV file the device cannot open (a codec no reader knows, no channels, a cut header,
