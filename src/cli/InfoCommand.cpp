@@ -52,7 +52,8 @@ int InfoCommand::run(const QStringList& arguments)
         if (!labels) {
             ++failed;
             if (console_.json())
-                console_.object({{QStringLiteral("file"), path}, {QStringLiteral("error"), model.readFailure()}});
+                console_.object(
+                    {{QStringLiteral("file"), path}, {QStringLiteral("error"), model.readFailure()}});
             else
                 console_.error(QStringLiteral("tunefold-cli info: ") + Console::shown(model.readFailure()));
             continue;

@@ -13,7 +13,8 @@
 namespace tf::cli {
 
 InputCollector::InputCollector(QString folderExtension, bool recursive, bool nulSeparated, std::FILE* in)
-    : folderExtension_(std::move(folderExtension)), recursive_(recursive), nulSeparated_(nulSeparated), in_(in)
+    : folderExtension_(std::move(folderExtension)), recursive_(recursive), nulSeparated_(nulSeparated),
+      in_(in)
 {
 }
 
@@ -35,7 +36,8 @@ core::Result<> InputCollector::add(const QString& argument)
     if (isProjectFile(argument) && info.exists()) {
         project::ProjectFileContents contents = project::ProjectFile::read(argument);
         if (!contents)
-            return core::Result<>::failure(QString(contents.reason()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            return core::Result<>::failure(
+                QString(contents.reason()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         entries_ += std::move(contents).value();
         return {};
     }
@@ -46,7 +48,8 @@ core::Result<> InputCollector::add(const QString& argument)
 void InputCollector::addFolder(const QString& folder)
 {
     QStringList found;
-    QDirIterator any(folder, QDir::Files, recursive_ ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    QDirIterator any(folder, QDir::Files,
+                     recursive_ ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
     while (any.hasNext()) {
         const QString path = any.next();
         if (QFileInfo(path).suffix().compare(folderExtension_, Qt::CaseInsensitive) == 0)

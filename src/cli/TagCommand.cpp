@@ -59,9 +59,12 @@ int TagCommand::run(const QStringList& arguments)
         {QCommandLineOption({QStringLiteral("c"), QStringLiteral("comment")}, QString(), text),
          &tags::TagEditorModel::setComment},
     }};
-    const QCommandLineOption yearOption({QStringLiteral("y"), QStringLiteral("year")}, QString(), QStringLiteral("N"));
-    const QCommandLineOption genreOption({QStringLiteral("g"), QStringLiteral("genre")}, QString(), QStringLiteral("GENRE"));
-    const QCommandLineOption trackOption({QStringLiteral("T"), QStringLiteral("track")}, QString(), QStringLiteral("N"));
+    const QCommandLineOption yearOption({QStringLiteral("y"), QStringLiteral("year")}, QString(),
+                                        QStringLiteral("N"));
+    const QCommandLineOption genreOption({QStringLiteral("g"), QStringLiteral("genre")}, QString(),
+                                         QStringLiteral("GENRE"));
+    const QCommandLineOption trackOption({QStringLiteral("T"), QStringLiteral("track")}, QString(),
+                                         QStringLiteral("N"));
     const QCommandLineOption removeOption(QStringLiteral("remove"));
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
@@ -106,7 +109,8 @@ int TagCommand::run(const QStringList& arguments)
     if (parser.isSet(yearOption)) {
         year = tags::TagFieldRules::yearOfText(parser.value(yearOption));
         if (!year)
-            return refuse(QStringLiteral("year"), QStringLiteral("'%1' is not one to four digits").arg(parser.value(yearOption)));
+            return refuse(QStringLiteral("year"),
+                          QStringLiteral("'%1' is not one to four digits").arg(parser.value(yearOption)));
     }
     std::optional<qint16> genre;
     if (parser.isSet(genreOption)) {
@@ -122,7 +126,9 @@ int TagCommand::run(const QStringList& arguments)
         bool ok = false;
         track = parser.value(trackOption).toInt(&ok);
         if (!ok || *track < 0 || *track > 255)
-            return refuse(QStringLiteral("track"), QStringLiteral("'%1' is not a number from 0 to 255").arg(parser.value(trackOption)));
+            return refuse(
+                QStringLiteral("track"),
+                QStringLiteral("'%1' is not a number from 0 to 255").arg(parser.value(trackOption)));
     }
 
     tags::TagEditorModel model;
@@ -146,11 +152,12 @@ int TagCommand::run(const QStringList& arguments)
         const tags::Mp3Info& info = model.component();
         // A track number takes the comment's last two bytes: a longer comment would drop it.
         if (info.track() > 0 && info.comment().size() > tags::Id3v1Tag::kShortCommentLength)
-            return refuse(parser.isSet(fields[3].option) ? QStringLiteral("comment") : QStringLiteral("track"),
-                          QStringLiteral("with track number %1 the comment holds at most %2 characters (--track 0 "
-                                         "drops the track)")
-                              .arg(info.track())
-                              .arg(tags::Id3v1Tag::kShortCommentLength));
+            return refuse(
+                parser.isSet(fields[3].option) ? QStringLiteral("comment") : QStringLiteral("track"),
+                QStringLiteral("with track number %1 the comment holds at most %2 characters (--track 0 "
+                               "drops the track)")
+                    .arg(info.track())
+                    .arg(tags::Id3v1Tag::kShortCommentLength));
         // The genre as the editor's list would show it: the one given (a pick), else the tag's.
         QString shown;
         if (genre) {
@@ -162,7 +169,8 @@ int TagCommand::run(const QStringList& arguments)
         written = model.save(shown);
     }
     if (!written) {
-        console_.error(QStringLiteral("tunefold-cli tag: %1: %2").arg(Console::shown(path), written.reason()));
+        console_.error(
+            QStringLiteral("tunefold-cli tag: %1: %2").arg(Console::shown(path), written.reason()));
         return 1;
     }
     const QString done = remove ? QStringLiteral("removed") : QStringLiteral("written");

@@ -15,8 +15,8 @@ namespace tf::cli {
 QString Tool::helpText()
 {
     return QStringLiteral(
-        "Usage: tunefold-cli COMMAND [OPTION]... ARGUMENT...\n"
-        TUNEFOLD_PROGRAM_TITLE " without a window: batch conversions and ID3v1 tags from a terminal\n"
+        "Usage: tunefold-cli COMMAND [OPTION]... ARGUMENT...\n" TUNEFOLD_PROGRAM_TITLE
+        " without a window: batch conversions and ID3v1 tags from a terminal\n"
         "or a script, with no display needed.\n\n"
         "Commands:\n"
         "  encode INPUT...   encode WAV files to MP3 (files, folders, .klt/.m3u projects, - for stdin)\n"
@@ -52,7 +52,7 @@ int Tool::run(const QStringList& arguments)
     if (command == QLatin1String("encode") || command == QLatin1String("decode")) {
         StopSignals stop;
         ConvertCommand convert(command == QLatin1String("encode") ? ConvertCommand::Direction::Encode
-                                                                   : ConvertCommand::Direction::Decode,
+                                                                  : ConvertCommand::Direction::Decode,
                                console, stop);
         return convert.run(rest);
     }

@@ -4,7 +4,8 @@
 
 namespace tf::cli {
 
-UsageError::UsageError(QString command, QString problem) : command_(std::move(command)), problem_(std::move(problem))
+UsageError::UsageError(QString command, QString problem)
+    : command_(std::move(command)), problem_(std::move(problem))
 {
 }
 

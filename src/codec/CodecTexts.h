@@ -20,7 +20,8 @@ inline const QString kCannotWrite = QStringLiteral("Cannot write \"%1\": %2");
 inline const QString kNotAudio = QStringLiteral("\"%1\" cannot be read as audio");
 inline const QString kNotWaveAudio = QStringLiteral("\"%1\" holds no WAV audio that can be played");
 inline const QString kCannotRead = QStringLiteral("\"%1\" cannot be read: %2");
-inline const QString kTooManyChannels = QStringLiteral("\"%1\" has %2 channels; only mono and stereo can be encoded");
+inline const QString kTooManyChannels =
+    QStringLiteral("\"%1\" has %2 channels; only mono and stereo can be encoded");
 inline const QString kEncoderUnavailable = QStringLiteral("The MP3 encoder could not be started");
 inline const QString kRateNotAccepted = QStringLiteral("The MP3 encoder does not accept %1 Hz input");
 inline const QString kEncoderFailed = QStringLiteral("The MP3 encoder failed (%1)");

@@ -35,8 +35,8 @@ public:
     static QString replacedFile(const QString& output);
 
     Kind kind() const { return kind_; }
-    const QString& output() const { return output_; } // for Convert
-    const QString& reason() const { return reason_; } // why it is skipped or fails
+    const QString& output() const { return output_; }     // for Convert
+    const QString& reason() const { return reason_; }     // why it is skipped or fails
     bool replacesInput() const { return replacesInput_; } // fails: the output would be the input
 
 private:

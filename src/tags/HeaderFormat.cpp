@@ -34,9 +34,8 @@ QStringList headerLabels(const Mp3Info& info, Variant variant, const QLocale& lo
 {
     const bool load = variant == Variant::Load;
     const QString frequency = shortDecimal(info.sampleRate() / 1000.0, locale);
-    const QString bitrate =
-        load ? shortDecimal(info.bitrate() / 1000.0, locale) + texts::kKbitsOnLoad
-             : groupedNumber(info.bitrate(), locale) + texts::kBitAfterSave;
+    const QString bitrate = load ? shortDecimal(info.bitrate() / 1000.0, locale) + texts::kKbitsOnLoad
+                                 : groupedNumber(info.bitrate(), locale) + texts::kBitAfterSave;
     return {texts::kLayer + QLatin1Char(' ') + info.layer(),
             texts::kFrequency + QLatin1Char(' ') + frequency +
                 (load ? texts::kKhzOnLoad : texts::kKhzAfterSave),
@@ -48,9 +47,8 @@ QStringList headerLabels(const Mp3Info& info, Variant variant, const QLocale& lo
 
 QStringList designCaptions()
 {
-    return {texts::kLayer,        texts::kFrequency,
-            texts::kOriginal,     texts::kCopyright,
-            texts::kErrorProtect, texts::kBitrate};
+    return {texts::kLayer,     texts::kFrequency,    texts::kOriginal,
+            texts::kCopyright, texts::kErrorProtect, texts::kBitrate};
 }
 
 } // namespace tf::tags::HeaderFormat

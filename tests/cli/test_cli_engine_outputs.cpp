@@ -61,9 +61,12 @@ private slots:
         QTest::addColumn<int>("rateRow");
         QTest::addColumn<QString>("bitrate");
         QTest::addColumn<QString>("rate");
-        QTest::newRow("128 kbit/s, 44 kHz") << 9 << 2 << "128" << "44";
-        QTest::newRow("32 kbit/s, 22 kHz") << 1 << 1 << "32" << "22";
-        QTest::newRow("160 kbit/s, 22 kHz") << 10 << 1 << "160" << "22";
+        QTest::newRow("128 kbit/s, 44 kHz") << 9 << 2 << "128"
+                                            << "44";
+        QTest::newRow("32 kbit/s, 22 kHz") << 1 << 1 << "32"
+                                           << "22";
+        QTest::newRow("160 kbit/s, 22 kHz") << 10 << 1 << "160"
+                                            << "22";
     }
     void sameBytesAsTheEngine()
     {

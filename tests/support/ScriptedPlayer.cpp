@@ -13,8 +13,10 @@ namespace tf::fake {
 
 core::Result<codec::OpenFailure> ScriptedPlayer::open(const QString& input, core::AtomicOutput* output)
 {
-    script_.calls << QStringLiteral("open ") + input + QLatin1Char('|') + (output ? output->target() : QString());
-    opened_ = {input, output, false, script_.stated.frames, script_.stated.msPerFrame, script_.stated.lengthMs};
+    script_.calls << QStringLiteral("open ") + input + QLatin1Char('|') +
+                         (output ? output->target() : QString());
+    opened_ = {
+        input, output, false, script_.stated.frames, script_.stated.msPerFrame, script_.stated.lengthMs};
     mpg123_init();
     int err = 0;
     mpg123_handle* h = mpg123_new(nullptr, &err);
@@ -32,7 +34,7 @@ core::Result<codec::OpenFailure> ScriptedPlayer::open(const QString& input, core
     mpg123_delete(h);
     if (!opened_.mpeg)
         return core::Result<codec::OpenFailure>::failure(codec::OpenFailure::NotMpegAudio,
-                                                   QStringLiteral("no MPEG audio"));
+                                                         QStringLiteral("no MPEG audio"));
     return {};
 }
 
@@ -64,7 +66,8 @@ void ScriptedPlayer::stop()
         return;
     busy_ = false;
     QMetaObject::invokeMethod(
-        this, [this] { emit ended(core::Result<>::failure(QStringLiteral("stopped"))); }, Qt::QueuedConnection);
+        this, [this] { emit ended(core::Result<>::failure(QStringLiteral("stopped"))); },
+        Qt::QueuedConnection);
 }
 
 void ScriptedPlayer::sendProgress(qint32 frame)
@@ -87,7 +90,8 @@ void ScriptedPlayer::finish(bool ok)
                 {QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("{out}"), opened_.input},
                 *opened_.output);
     }
-    const core::Result<> result = ok ? core::Result<>() : core::Result<>::failure(QStringLiteral("decoding failed"));
+    const core::Result<> result =
+        ok ? core::Result<>() : core::Result<>::failure(QStringLiteral("decoding failed"));
     QMetaObject::invokeMethod(
         this, [this, result] { emit ended(result); }, Qt::QueuedConnection);
 }

@@ -116,7 +116,8 @@ void drawIcon(QPainter& p, ToolbarPictures::Icon icon)
         break;
     case Icon::QuestionMark: {
         QPainterPath path;
-        path.addText(QPointF(6, 20), widgets::arialPixels(21, widgets::FontWeight::Bold), QStringLiteral("?"));
+        path.addText(QPointF(6, 20), widgets::arialPixels(21, widgets::FontWeight::Bold),
+                     QStringLiteral("?"));
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(kOlive, 1));
         p.setBrush(kYellow);

@@ -87,7 +87,8 @@ AboutWindow::AboutWindow(QWidget* owner, platform::MessageBoxes& boxes, const pl
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    connect(&model_.colourCycle(), &sysinfo::VersionColourCycle::colourChanged, this, &AboutWindow::showVersionColour);
+    connect(&model_.colourCycle(), &sysinfo::VersionColourCycle::colourChanged, this,
+            &AboutWindow::showVersionColour);
     model_.colourCycle().start();
 }
 

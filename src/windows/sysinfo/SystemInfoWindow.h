@@ -11,11 +11,11 @@ class QPushButton;
 namespace tf::windows {
 
 // The system information window: a borderless light-blue window with eight rows of facts
-// about this computer (SystemInfoModel's texts) and an OK button. Open it with open() (it disables its owner and goes
-// topmost). Whenever it becomes the active window it fills all eight rows; the three memory
-// rows are refreshed every refreshMs milliseconds for as long as it is open. OK, Enter and Esc
-// close it; so does any other window of the program becoming active. Its owner is enabled
-// again on every way of closing. The window deletes itself when closed.
+// about this computer (SystemInfoModel's texts) and an OK button. Open it with open() (it disables its owner
+// and goes topmost). Whenever it becomes the active window it fills all eight rows; the three memory rows are
+// refreshed every refreshMs milliseconds for as long as it is open. OK, Enter and Esc close it; so does any
+// other window of the program becoming active. Its owner is enabled again on every way of closing. The window
+// deletes itself when closed.
 class SystemInfoWindow : public widgets::ChildWindow
 {
     Q_OBJECT
@@ -24,7 +24,8 @@ public:
     // an open window costs next to nothing.
     static constexpr int kRefreshMs = 50;
 
-    explicit SystemInfoWindow(QWidget* owner, sysinfo::SystemFacts::Sources sources = {}, int refreshMs = kRefreshMs);
+    explicit SystemInfoWindow(QWidget* owner, sysinfo::SystemFacts::Sources sources = {},
+                              int refreshMs = kRefreshMs);
 
     QPushButton* okButton() const { return okButton_; }
 
