@@ -10,6 +10,7 @@
 
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
+#include "conversion/FilesAtOnce.h"
 #include "conversion/OutputCheck.h"
 #include "engine/Engine.h"
 
