@@ -22,12 +22,18 @@ QString systemError(int error)
 
 } // namespace
 
+bool canName(const QString& path)
+{
+    // The system cuts a name at its first NUL: a name that holds one names no file at all.
+    return !path.isEmpty() && !path.contains(QChar(0));
+}
+
 FileFacts factsOf(const QString& path)
 {
     struct stat st
     {
     };
-    if (path.isEmpty() || ::stat(fileNames::toBytes(path).constData(), &st) != 0)
+    if (!canName(path) || ::stat(fileNames::toBytes(path).constData(), &st) != 0)
         return {};
     return {true, S_ISREG(st.st_mode), S_ISDIR(st.st_mode), static_cast<qint64>(st.st_size)};
 }
@@ -65,6 +71,8 @@ Result<> open(QFile& file, const QString& path, QIODevice::OpenMode mode)
 QStringList entryPaths(const QString& folder)
 {
     QStringList names;
+    if (!canName(folder))
+        return names;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(fileNames::toBytes(folder).constData()),
                                                   ::closedir);
     if (!dir)
@@ -83,7 +91,7 @@ QStringList entryPaths(const QString& folder)
 
 QString canonicalPath(const QString& path)
 {
-    if (path.isEmpty())
+    if (!canName(path))
         return QString();
     const std::unique_ptr<char, void (*)(void*)> resolved(
         ::realpath(fileNames::toBytes(path).constData(), nullptr), std::free);

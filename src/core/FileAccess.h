@@ -12,6 +12,10 @@
 // opened and listed like any other.
 namespace tf::core::files {
 
+// Whether the text can name a file at all: not empty, and no NUL in it (the system would cut
+// the name there and reach another file). Every function here treats such a name as missing.
+bool canName(const QString& path);
+
 // What stat(2) says of a path, links followed.
 struct FileFacts
 {

@@ -1,5 +1,6 @@
 #include "core/FileStamp.h"
 
+#include "core/FileAccess.h"
 #include "core/FileNameBytes.h"
 
 #include <sys/stat.h>
@@ -20,7 +21,8 @@ FileStamp FileStamp::of(const QString& path)
     struct stat st
     {
     };
-    return ::stat(fileNames::toBytes(path).constData(), &st) == 0 ? stampOf(st) : FileStamp();
+    return files::canName(path) && ::stat(fileNames::toBytes(path).constData(), &st) == 0 ? stampOf(st)
+                                                                                          : FileStamp();
 }
 
 FileStamp FileStamp::ofDescriptor(int fd)

@@ -114,7 +114,7 @@ struct OpenedForWrite
 OpenedForWrite openForWrite(const QString& path, Fd& fd)
 {
     OpenedForWrite r;
-    if (path.isEmpty()) {
+    if (!core::files::canName(path)) {
         r.status = failure(TagFailure::NoFile, texts::kNoFileOpen);
         return r;
     }

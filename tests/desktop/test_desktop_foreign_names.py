@@ -25,6 +25,23 @@ def through_dialog(s, title, path, key="Return"):
     s.key(key)
 
 
+def cancel(s, title):
+    """Clicks the dialog's Cancel until it has gone: a first click may only close the name
+    box's completion list."""
+    def showing():
+        return [w for w in s.windows() if d.name(w) == title and d.is_showing(w)]
+
+    for _ in range(3):
+        if not showing():
+            return
+        s.click(s.find(showing()[0], "Cancel", "push button"))
+        try:
+            s.wait_for(lambda: not showing(), "the dialog to close", timeout=3)
+        except d.Failure:
+            pass
+    assert not showing(), "the dialog stays open"
+
+
 def message_with(s, text):
     """The program's message box that shows text."""
     found = []
@@ -54,7 +71,9 @@ def scenario(s):
     # The dialog shows the folder, then is cancelled: one message names both files.
     s.click(s.find(main, "Add files", "push button"))
     through_dialog(s, "Dateien zum Projekt hinzufügen", s.files)
-    s.key("Escape")
+    dialog = s.window("Dateien zum Projekt hinzufügen")
+    s.wait_for(lambda: s.find_all(dialog, "plain.wav"), "the dialog to show the folder")
+    cancel(s, "Dateien zum Projekt hinzufügen")
     shown = str(s.files) + "/b\\xE9.mp3" + WHY + "\n" + str(s.files) + "/caf\\xE9.wav" + WHY
     box = message_with(s, shown)
     s.screenshot("names-out-of-reach")
