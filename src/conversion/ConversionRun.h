@@ -110,8 +110,6 @@ private:
     // wanted, that the run would convert if their turn came now; the walk ends before a file
     // that would end the run and before one that reads what an earlier file of the run writes.
     QList<FileAhead> filesAhead(int wanted) const;
-    // The position in the run of the file whose turn it is.
-    int position() const { return position_; }
     QList<Entry> selectedEntries() const;
     // What the entry's turn does: skip it (also when it is no longer selected), convert it,
     // or end the run.
