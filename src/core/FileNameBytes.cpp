@@ -1,5 +1,6 @@
 #include "core/FileNameBytes.h"
 
+#include <QStringDecoder>
 #include <QUrl>
 
 namespace tf::core::fileNames {
@@ -59,6 +60,15 @@ int validSequenceLength(const QByteArray& bytes, int at)
     return length;
 }
 
+// Valid UTF-8 as text. QString::fromUtf8 drops a byte order mark at the start, which in a name is
+// a character like any other.
+QString decodedRun(const char* bytes, int size)
+{
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return utf8.decode(QByteArrayView(bytes, size));
+}
+
 } // namespace
 
 QString fromBytes(const QByteArray& bytes)
@@ -73,11 +83,11 @@ QString fromBytes(const QByteArray& bytes)
             at += length;
             continue;
         }
-        name += QString::fromUtf8(bytes.constData() + runStart, at - runStart);
+        name += decodedRun(bytes.constData() + runStart, at - runStart);
         name += QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[at])));
         runStart = ++at;
     }
-    name += QString::fromUtf8(bytes.constData() + runStart, at - runStart);
+    name += decodedRun(bytes.constData() + runStart, at - runStart);
     return name;
 }
 

@@ -36,6 +36,10 @@ private slots:
                                             << true << QByteArray("\\x80a");
         QTest::newRow("foreign beside a four-byte character")
             << QByteArray("\xf0\x90\x82\x80\xff") << true << QByteArray("\xf0\x90\x82\x80\\xFF");
+        QTest::newRow("byte order mark first")
+            << QByteArray("\xef\xbb\xbf/a.wav") << false << QByteArray("\xef\xbb\xbf/a.wav");
+        QTest::newRow("byte order mark after a foreign byte")
+            << QByteArray("\xff\xef\xbb\xbf") << true << QByteArray("\\xFF\xef\xbb\xbf");
         QTest::newRow("newline") << QByteArray("a\nb.wav") << false << QByteArray("a\nb.wav");
         QTest::newRow("empty") << QByteArray() << false << QByteArray();
     }
