@@ -175,11 +175,11 @@ RunFigures measureRun(Rig& r, const QStringList& inputs, conversion::ConversionR
     return f;
 }
 
-// The mpg123 tool decoding files into WAV files, at most atOnce at a time: the wall time in ms,
-// or -1 when the tool is missing or fails.
-double mpg123Decoding(const QStringList& mp3s, const QString& folder, int atOnce)
+// A peer tool run once for each argument list, at most atOnce processes at a time: the wall time
+// in ms, or -1 when the tool is missing or fails.
+double peerToolBatch(const QString& name, const QList<QStringList>& argumentLists, int atOnce)
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("mpg123"));
+    const QString tool = QStandardPaths::findExecutable(name);
     if (tool.isEmpty())
         return -1;
     QElapsedTimer t;
@@ -189,19 +189,30 @@ double mpg123Decoding(const QStringList& mp3s, const QString& folder, int atOnce
     auto reap = [&](int keep) {
         while (running.size() > keep) {
             QProcess* p = running.takeFirst();
-            failed |= !p->waitForFinished(60000) || p->exitCode() != 0;
+            failed |= !p->waitForFinished(120000) || p->exitCode() != 0;
             delete p;
         }
     };
-    for (int i = 0; i < mp3s.size(); ++i) {
+    for (const QStringList& arguments : argumentLists) {
         reap(atOnce - 1);
         auto* p = new QProcess;
-        p->start(tool, {QStringLiteral("-q"), QStringLiteral("-w"),
-                        QDir(folder).filePath(QStringLiteral("peer%1.wav").arg(i)), mp3s[i]});
+        p->start(tool, arguments);
         running << p;
     }
     reap(0);
     return failed ? -1 : static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// Sums the wall times of peer batches into one side of a ratio; -1 once any failed.
+void addPeerTime(double& sum, double ms)
+{
+    sum = ms < 0 || sum < 0 ? -1 : sum + ms;
+}
+
+QByteArray peerRatioText(const char* peer, double atOnce, double oneByOne)
+{
+    return atOnce > 0 && oneByOne > 0 ? QByteArray(peer) + '=' + QByteArray::number(atOnce / oneByOne, 'f', 3)
+                                      : QByteArray(peer) + QByteArray(" missing or failing");
 }
 
 void print(const char* op, double ours, const char* peer, double peerValue, const char* target)
@@ -356,18 +367,30 @@ int main(int argc, char** argv)
             aheadGap = std::max(aheadGap, f.largestGapMs);
         }
     };
+    // What this machine gives processes of the lame tool on the same files, the same way.
+    QList<QStringList> lameArguments;
+    for (int i = 0; i < batch.size(); ++i)
+        lameArguments.append({QStringLiteral("--quiet"), QStringLiteral("-q"), QStringLiteral("3"),
+                              QStringLiteral("-b"), QStringLiteral("128"), QStringLiteral("--resample"),
+                              QStringLiteral("44.1"), batch[i],
+                              dir.filePath(QStringLiteral("peer%1.mp3").arg(i))});
+    double lameAtOnce = 0, lameOneByOne = 0;
     for (int round = 0; round < kRounds; ++round) {
         batchRun(1);
         batchRun(filesAtOnce);
         batchRun(filesAtOnce);
         batchRun(1);
+        for (const int atOnce : {1, filesAtOnce, filesAtOnce, 1})
+            addPeerTime(atOnce == 1 ? lameOneByOne : lameAtOnce,
+                        peerToolBatch(QStringLiteral("lame"), lameArguments, atOnce));
     }
     std::printf("BENCH encoding run, 8 x 60 s WAV at 128 kbit/s, %d processors, %d files at once (mean) | "
                 "%.1f ms | one after the other=%.1f ms | <= 0.6 x one after the other on 2 processors\n",
                 QThread::idealThreadCount(), filesAtOnce, aheadMs / (2 * kRounds),
                 oneByOneMs / (2 * kRounds));
-    std::printf("BENCH encoding run on %d processors / one file after the other | %.3f | | <= 0.6\n",
-                QThread::idealThreadCount(), aheadMs / oneByOneMs);
+    std::printf("BENCH encoding run on %d processors / one file after the other | %.3f | %s | <= 0.6\n",
+                QThread::idealThreadCount(), aheadMs / oneByOneMs,
+                peerRatioText("lame processes", lameAtOnce, lameOneByOne).constData());
     std::printf("BENCH UI thread CPU during the encoding run one file after the other | %s | | < 3 %%\n",
                 oneByOneCpuShare.text().constData());
     std::printf("BENCH UI thread CPU during the encoding run on %d processors | %s | | < 3 %%\n",
@@ -397,24 +420,21 @@ int main(int argc, char** argv)
         }
     };
     // What this machine gives processes of the mpg123 tool on the same files, the same way.
+    QList<QStringList> mpg123Arguments;
+    for (int i = 0; i < batchMp3s.size(); ++i)
+        mpg123Arguments.append({QStringLiteral("-q"), QStringLiteral("-w"),
+                                dir.filePath(QStringLiteral("peer%1.wav").arg(i)), batchMp3s[i]});
     double peerAtOnce = 0, peerOneByOne = 0;
-    auto mpg123Run = [&](int atOnce) {
-        const double ms = mpg123Decoding(batchMp3s, dir.path(), atOnce);
-        double& sum = atOnce == 1 ? peerOneByOne : peerAtOnce;
-        sum = ms < 0 || sum < 0 ? -1 : sum + ms;
-    };
     for (int round = 0; round < kRounds; ++round) {
         decodingBatchRun(1);
         decodingBatchRun(filesAtOnce);
         decodingBatchRun(filesAtOnce);
         decodingBatchRun(1);
         for (const int atOnce : {1, filesAtOnce, filesAtOnce, 1})
-            mpg123Run(atOnce);
+            addPeerTime(atOnce == 1 ? peerOneByOne : peerAtOnce,
+                        peerToolBatch(QStringLiteral("mpg123"), mpg123Arguments, atOnce));
     }
-    const QByteArray peerRatio =
-        peerAtOnce > 0 && peerOneByOne > 0
-            ? QByteArray("mpg123 -w processes=") + QByteArray::number(peerAtOnce / peerOneByOne, 'f', 3)
-            : QByteArray("mpg123 missing or failing");
+    const QByteArray peerRatio = peerRatioText("mpg123 -w processes", peerAtOnce, peerOneByOne);
     std::printf("BENCH decoding run, 8 x 60 s MP3 at 128 kbit/s, %d processors, %d files at once (mean) | "
                 "%.1f ms | one after the other=%.1f ms | <= 0.6 x one after the other on 2 processors\n",
                 QThread::idealThreadCount(), filesAtOnce, decAheadMs / (2 * kRounds),

@@ -1,9 +1,20 @@
 #include "core/FileNameBytes.h"
 
+#include <QStringDecoder>
 #include <QTest>
 #include <QUrl>
 
 namespace fileNames = tf::core::fileNames;
+
+namespace {
+
+QString utf8Text(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
+}
+
+} // namespace
 
 class TestFileNameBytes : public QObject
 {
@@ -44,7 +55,8 @@ private slots:
         QTest::newRow("empty") << QByteArray() << false << QByteArray();
     }
 
-    // Every name comes back as the same bytes; valid UTF-8 reads as Qt reads it.
+    // Every name comes back as the same bytes; valid UTF-8 reads as UTF-8, a leading byte order
+    // mark included (QString::fromUtf8 would drop it).
     void roundTrip()
     {
         QFETCH(QByteArray, bytes);
@@ -53,9 +65,9 @@ private slots:
         const QString name = fileNames::fromBytes(bytes);
         QCOMPARE(fileNames::toBytes(name), bytes);
         QCOMPARE(fileNames::hasForeignBytes(name), foreign);
-        QCOMPARE(fileNames::shown(name), QString::fromUtf8(shown));
+        QCOMPARE(fileNames::shown(name), utf8Text(shown));
         if (!foreign)
-            QCOMPARE(name, QString::fromUtf8(bytes));
+            QCOMPARE(name, utf8Text(bytes));
     }
 
     // A dropped address names the bytes it encodes; Qt's own reading would name another file.
