@@ -27,6 +27,7 @@ root=$destdir/usr
 expected=(
     bin/tunefold
     bin/tunefold-cli
+    libexec/tunefold/tunefold-cli-commands.so
     share/bash-completion/completions/tunefold
     share/bash-completion/completions/tunefold-cli
     share/applications/$app.desktop
@@ -77,6 +78,9 @@ done
 # The batch tool answers without any display.
 version=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/tunefold-cli" --version)
 [[ "$version" == "Kaltun Tunefold 1.6" ]] || fail "the installed tunefold-cli --version gave: $version"
+# Its commands come from the installed module (there is none beside the executable).
+(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/tunefold-cli" encode --help | grep -q -- --bitrate) ||
+    fail "the installed tunefold-cli cannot run a command"
 
 # Each PNG: its header's width and height (big-endian, bytes 16 to 23) are the folder's size.
 for n in "${sizes[@]}"; do
