@@ -121,6 +121,9 @@ def seeds():
         "cr-and-mixed.klt": b"a\rb\r\n\n\rc\r",
         "utf8-bom.m3u": b"\xef\xbb\xbf/m/Gr\xc3\xb6\xc3\x9fe.wav\r\n/m/\xe6\x97\xa5\xe6\x9c\xac.mp3\r\n",
         "bom-twice.klt": b"\xef\xbb\xbf\xef\xbb\xbf/a.mp3\r\n",
+        # Windows-1252 behind a byte order mark: the first line is the mark's three characters
+        # and "/", which names no file even though "/" does.
+        "bom-windows-1252.klt": b"\xef\xbb\xbf/\n\xe9\r\n",
         "windows-1252.klt": b"C:\\M\xfcsik\\\x80 \x93hi\x94.mp3\r\n\x81\x8d\x8f\x90\x9d\r\n",
         "nul.klt": b"a\0b\r\n\0\r\n",
         "utf8-edges.klt": b"\xef\xbf\xbf\xef\xbf\xbe\r\n\xf4\x8f\xbf\xbf\r\n\xed\x9f\xbf\r\n",
