@@ -1,4 +1,5 @@
 #include "cli/Tool.h"
+#include "core/FileNameBytes.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -13,10 +14,13 @@ int main(int argc, char** argv)
         std::fputs(tf::cli::Tool::versionText().toUtf8().constData(), stdout);
         return 0;
     }
+    // The arguments as the bytes the shell gave: a file name that is not valid UTF-8 keeps
+    // its bytes (QCoreApplication::arguments() would turn them into other characters).
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(tf::core::fileNames::fromBytes(QByteArray(argv[i])));
     // The core application only: no window system, no display.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tunefold-cli"));
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
     return tf::cli::Tool::run(arguments);
 }
