@@ -88,7 +88,7 @@ QString ConvertCommand::helpText() const
                     .arg(bitrateList());
     text += QStringLiteral(
                 "  -o, --output-dir DIR   write the outputs into DIR instead; - writes the one INPUT's\n"
-                "                         output to standard output, as it is converted and checked\n"
+                "                         output to standard output once it is converted and checked\n"
                 "  -n, --no-clobber       keep an existing output (reported skipped), also one that\n"
                 "                         appears while the file is converted\n"
                 "  -j, --jobs N           files converted at once (default: %1)\n"
