@@ -335,10 +335,12 @@ class Completion(unittest.TestCase):
                 (["tunefold-cli", "decode", "my"], ["my song.mp3"]),
                 (["tunefold-cli", "encode", ""], ["list.m3u", "my song.wav", "sub dir"]),
                 (["tunefold-cli", "info", "my"], ["my song.mp3"]),
-                (["tunefold-cli", "encode", "--bitrate=1"], ["112", "128", "160"]),
+                # bash splits --option=value into three words
+                (["tunefold-cli", "encode", "--bitrate", "=", "1"], ["112", "128", "160"]),
+                (["tunefold-cli", "encode", "--rate", "="], ["22", "44"]),
                 (["tunefold-cli", "encode", "-b", "4"], ["40", "48"]),
                 (["tunefold-cli", "tag", "--genre", "Acid"], ["Acid", "Acid Jazz", "Acid Punk"]),
-                (["tunefold-cli", "tag", "--genre=Acid"], ["Acid", "Acid Jazz", "Acid Punk"]),
+                (["tunefold-cli", "tag", "--genre", "=", "Acid"], ["Acid", "Acid Jazz", "Acid Punk"]),
                 (["tunefold-cli", "encode", "--dry"], ["--dry-run"]),
                 (["tunefold-cli", "gen"], ["genres"]),
             ]
