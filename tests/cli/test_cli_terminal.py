@@ -246,11 +246,19 @@ class Edges(Fixture):
         make_wav(self.dir / "long.wav", seconds=240)
         p = subprocess.Popen([CLI, "encode", "-n", "--json", "long.wav"], cwd=self.dir, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, env=env_without_display())
-        time.sleep(0.3)
+        # The file appears once the output is being written (an open file in the folder that
+        # is not the input), after the check at the start.
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and p.poll() is None:
+            try:
+                held = [os.readlink("/proc/%d/fd/%s" % (p.pid, fd)) for fd in os.listdir("/proc/%d/fd" % p.pid)]
+            except OSError:
+                held = []
+            if any(h.startswith(str(self.dir)) and not h.endswith("long.wav") for h in held):
+                break
+            time.sleep(0.01)
         (self.dir / "long.mp3").write_bytes(b"made meanwhile")
         out, err = p.communicate(timeout=120)
-        if (self.dir / "long.mp3").read_bytes() != b"made meanwhile" and b"encoded" in out:
-            self.fail("the file made during the run was replaced")
         self.assertEqual(p.returncode, 0, err)
         self.assertEqual(records(out)[0]["status"], "skipped")
         self.assertEqual((self.dir / "long.mp3").read_bytes(), b"made meanwhile")
@@ -291,6 +299,9 @@ class Edges(Fixture):
         self.assertEqual(r.returncode, 0, r.stderr)
 
     def test_progress_fits_the_terminal(self):
+        make_wav(self.dir / "seed.wav", seconds=8)  # long enough for the bar to be drawn
+        self.seed = (self.dir / "seed.wav").read_bytes()
+        os.remove(self.dir / "seed.wav")
         for i in range(8):
             self.wav("a rather long name for a recording, take %d.wav" % i)
         leader, follower = pty.openpty()
