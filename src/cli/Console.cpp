@@ -1,21 +1,52 @@
 #include "cli/Console.h"
 
+#include "core/FileNameBytes.h"
+
 #include <QJsonDocument>
 
+#include <cerrno>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tf::cli {
 
-Console::Console(std::FILE* out, std::FILE* err)
-    : out_(out), err_(err), terminal_(::isatty(::fileno(err)) == 1)
+namespace {
+
+bool sameFile(std::FILE* a, std::FILE* b)
 {
+    struct stat sa
+    {
+    };
+    struct stat sb
+    {
+    };
+    return ::fstat(::fileno(a), &sa) == 0 && ::fstat(::fileno(b), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+Console::Console(std::FILE* out, std::FILE* err)
+    : out_(out), err_(err), terminal_(::isatty(::fileno(err)) == 1), outIsErr_(sameFile(out, err))
+{
+}
+
+void Console::sendResultsToErrorStream()
+{
+    out_ = err_;
+    outIsErr_ = true;
 }
 
 void Console::write(std::FILE* stream, const QByteArray& bytes)
 {
     clearProgress();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+    errno = 0;
+    const size_t written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    const bool flushed = std::fflush(stream) == 0;
+    if ((written != size_t(bytes.size()) || !flushed) && stream == out_ && stream != err_ &&
+        outputError_ == 0)
+        outputError_ = errno != 0 ? errno : EIO;
 }
 
 void Console::result(const QString& line, bool failure)
@@ -41,11 +72,21 @@ void Console::note(const QString& text)
         write(err_, text.toUtf8() + '\n');
 }
 
+void Console::problem(const QString& message, const QString& resultLine)
+{
+    error(message);
+    if (!outIsErr_ && !resultLine.isEmpty())
+        result(resultLine, true);
+}
+
 void Console::progress(const QString& text)
 {
     if (!showsProgress())
         return;
-    const QByteArray line = "\r\033[K" + text.toUtf8();
+    // One line less than the width: a line that fills it would wrap on some terminals.
+    const int columns = terminalColumns(::fileno(err_));
+    const QString fitted = columns > 1 && text.size() >= columns ? text.left(columns - 1) : text;
+    const QByteArray line = "\r\033[K" + fitted.toUtf8();
     std::fwrite(line.constData(), 1, size_t(line.size()), err_);
     std::fflush(err_);
     barShown_ = true;
@@ -60,12 +101,24 @@ void Console::clearProgress()
     barShown_ = false;
 }
 
+int Console::terminalColumns(int fd)
+{
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_col;
+}
+
 QString Console::shown(const QString& path)
 {
     QString text;
     text.reserve(path.size());
-    for (QChar c : path) {
-        if (c == QLatin1Char('\n'))
+    for (int i = 0; i < path.size(); ++i) {
+        const QChar c = path.at(i);
+        const bool lone = c.isLowSurrogate() && (i == 0 || !path.at(i - 1).isHighSurrogate());
+        if (lone)
+            text += core::fileNames::shown(QString(c)); // a byte that is not UTF-8
+        else if (c == QLatin1Char('\n'))
             text += QLatin1String("\\n");
         else if (c == QLatin1Char('\t'))
             text += QLatin1String("\\t");

@@ -10,7 +10,8 @@ namespace tf::cli {
 // Where the tool's words go: results on standard output (a line of text each, or one JSON
 // object a line with --json), messages and the progress bar on standard error. The bar is
 // drawn only when standard error is a terminal, on one line that each result or message
-// first clears. --quiet keeps back everything but failures and errors.
+// first clears, cut to the terminal's width. --quiet keeps back everything but failures and
+// errors; a problem with an input is told on standard error, --quiet or not.
 class Console
 {
 public:
@@ -20,6 +21,8 @@ public:
     void setQuiet(bool quiet) { quiet_ = quiet; }
     bool json() const { return json_; }
     bool quiet() const { return quiet_; }
+    // Standard output carries audio: the results go to standard error instead.
+    void sendResultsToErrorStream();
 
     // A result line on standard output; with --quiet only a failure shows.
     void result(const QString& line, bool failure = false);
@@ -28,15 +31,26 @@ public:
     // A message on standard error (errors always, others not with --quiet).
     void error(const QString& text);
     void note(const QString& text);
+    // An input that is missing, refused or failed: a message on standard error, always; and
+    // the result line on standard output as well where that is not the same file (a terminal
+    // shows it once).
+    void problem(const QString& message, const QString& resultLine);
     // The progress line on standard error, redrawn in place; nothing unless it is a terminal.
     void progress(const QString& text);
     void clearProgress();
     bool showsProgress() const { return terminal_ && !quiet_; }
 
-    // A path as the user wrote it, fit for a line of text: its own bytes, with a line break,
-    // a tab or another control character written as an escape (\n, \t, \xNN), so that one
-    // result stays one line.
+    // The system's error number of the first write to standard output that failed, 0 while
+    // none has.
+    int outputError() const { return outputError_; }
+
+    // A path as the user wrote it, fit for a line of text: its own bytes, with a byte that is
+    // not UTF-8, a line break, a tab or another control character written as an escape (\xHH,
+    // \n, \t), so that one result stays one line.
     static QString shown(const QString& path);
+
+    // The columns of the terminal on descriptor fd, 0 when it is none.
+    static int terminalColumns(int fd);
 
 private:
     void write(std::FILE* stream, const QByteArray& bytes);
@@ -47,6 +61,8 @@ private:
     bool quiet_ = false;
     bool terminal_ = false;
     bool barShown_ = false;
+    bool outIsErr_ = false; // standard output and standard error are the same file
+    int outputError_ = 0;
 };
 
 } // namespace tf::cli

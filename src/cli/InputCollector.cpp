@@ -1,39 +1,42 @@
 #include "cli/InputCollector.h"
 
+#include "core/FileAccess.h"
+#include "core/FileNameBytes.h"
+#include "core/FilePaths.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectTexts.h"
-
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
 namespace tf::cli {
 
-InputCollector::InputCollector(QString folderExtension, bool recursive, bool nulSeparated, std::FILE* in)
-    : folderExtension_(std::move(folderExtension)), recursive_(recursive), nulSeparated_(nulSeparated),
-      in_(in)
+InputCollector::InputCollector(QString folderExtension, bool recursive)
+    : folderExtension_(std::move(folderExtension)), recursive_(recursive)
 {
 }
 
 bool InputCollector::isProjectFile(const QString& argument)
 {
-    const QString suffix = QFileInfo(argument).suffix().toLower();
+    const QString suffix = core::paths::extension(core::paths::fileName(argument)).toLower();
     return suffix == project::texts::kProjectExtension || suffix == project::texts::kPlaylistExtension;
 }
 
 core::Result<> InputCollector::add(const QString& argument)
 {
-    if (argument == QLatin1String("-"))
-        return addStandardInput();
-    const QFileInfo info(argument);
-    if (info.isDir()) {
-        addFolder(argument);
+    if (argument == QLatin1String("-")) {
+        entries_.append(argument);
         return {};
     }
-    if (isProjectFile(argument) && info.exists()) {
+    const core::files::FileFacts facts = core::files::factsOf(argument);
+    if (facts.isDir) {
+        QSet<QString> visited;
+        const qsizetype before = entries_.size();
+        addFolder(argument, visited);
+        // One sorted list of the folder's files, its subfolders' among them.
+        std::sort(entries_.begin() + before, entries_.end());
+        return {};
+    }
+    if (isProjectFile(argument) && facts.exists) {
         project::ProjectFileContents contents = project::ProjectFile::read(argument);
         if (!contents)
             return core::Result<>::failure(
@@ -45,40 +48,44 @@ core::Result<> InputCollector::add(const QString& argument)
     return {};
 }
 
-void InputCollector::addFolder(const QString& folder)
+QList<QPair<QString, QString>> InputCollector::addList(const QByteArray& list, bool nulSeparated)
 {
-    QStringList found;
-    QDirIterator any(folder, QDir::Files,
-                     recursive_ ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (any.hasNext()) {
-        const QString path = any.next();
-        if (QFileInfo(path).suffix().compare(folderExtension_, Qt::CaseInsensitive) == 0)
-            found.append(path);
+    QList<QPair<QString, QString>> failures;
+    const char separator = nulSeparated ? '\0' : '\n';
+    for (QByteArray line : list.split(separator)) {
+        if (!nulSeparated && line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        // A listed "-" is a file of that name, not standard input.
+        const QString name = line == "-" ? QStringLiteral("./-") : core::fileNames::fromBytes(line);
+        if (const core::Result<> added = add(name); !added)
+            failures.append({name, added.reason()});
     }
-    std::sort(found.begin(), found.end());
-    entries_ += found;
+    return failures;
 }
 
-core::Result<> InputCollector::addStandardInput()
+void InputCollector::addFolder(const QString& folder, QSet<QString>& visited)
 {
-    if (stdinRead_)
-        return core::Result<>::failure(QStringLiteral("standard input is named more than once"));
-    stdinRead_ = true;
-    QFile in;
-    if (!in.open(in_, QIODevice::ReadOnly))
-        return core::Result<>::failure(QStringLiteral("standard input cannot be read: ") + in.errorString());
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return core::Result<>::failure(QStringLiteral("standard input cannot be read: ") + in.errorString());
-    const char separator = nulSeparated_ ? '\0' : '\n';
-    QList<QByteArray> lines = bytes.split(separator);
-    for (QByteArray& line : lines) {
-        if (!nulSeparated_ && line.endsWith('\r'))
-            line.chop(1);
-        if (!line.isEmpty())
-            entries_.append(QFile::decodeName(line));
+    // A folder reached again through a link is listed once.
+    const QString canonical = core::files::canonicalPath(folder);
+    if (canonical.isEmpty() || visited.contains(canonical))
+        return;
+    visited.insert(canonical);
+    for (const QString& path : core::files::entryPaths(folder)) {
+        const QString name = core::paths::fileName(path);
+        if (name.startsWith(QLatin1Char('.')))
+            continue;
+        const core::files::FileFacts facts = core::files::factsOf(path);
+        if (facts.isDir) {
+            if (recursive_)
+                addFolder(path, visited);
+            continue;
+        }
+        // Whatever has the extension is an entry, so that one that cannot be read is reported.
+        if (core::paths::extension(name).compare(folderExtension_, Qt::CaseInsensitive) == 0)
+            entries_.append(path);
     }
-    return {};
 }
 
 } // namespace tf::cli

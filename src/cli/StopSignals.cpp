@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace tf::cli {
@@ -37,12 +38,32 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
 }
 
 StopSignals::~StopSignals()
 {
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
+}
+
+bool StopSignals::waitForInput(int fd)
+{
+    for (;;) {
+        readPipe();
+        if (received_ != 0)
+            return false;
+        pollfd watched[2] = {{fd, POLLIN, 0}, {pipeEnds[0], POLLIN, 0}};
+        const int ready = ::poll(watched, pipeEnds[0] >= 0 ? 2 : 1, -1);
+        if (ready < 0 && errno != EINTR)
+            return true; // the read that follows tells what is wrong
+        if (ready > 0 && watched[0].revents != 0) {
+            readPipe();
+            return received_ == 0;
+        }
+    }
 }
 
 void StopSignals::readPipe()

@@ -7,6 +7,7 @@
 #include "cli/TagCommand.h"
 #include "cli/UsageError.h"
 #include "core/ProgramIdentity.h"
+#include "tags/GenreTable.h"
 
 #include <cstdio>
 
@@ -19,10 +20,12 @@ QString Tool::helpText()
         " without a window: batch conversions and ID3v1 tags from a terminal\n"
         "or a script, with no display needed.\n\n"
         "Commands:\n"
-        "  encode INPUT...   encode WAV files to MP3 (files, folders, .klt/.m3u projects, - for stdin)\n"
+        "  encode INPUT...   encode WAV files to MP3 (files, folders, .klt/.m3u projects, - for audio\n"
+        "                    on standard input, --files-from for a list of names)\n"
         "  decode INPUT...   decode MP3 files to WAV\n"
         "  info FILE...      show an MP3 file's MPEG header and ID3v1 tag\n"
-        "  tag FILE          write or remove an MP3 file's ID3v1 tag\n\n"
+        "  tag FILE          write or remove an MP3 file's ID3v1 tag\n"
+        "  genres            list the genre table: number and name, one a line\n\n"
         "Options:\n"
         "  -h, --help        show this help and exit ('tunefold-cli COMMAND --help' for a command)\n"
         "      --version     show the program's name and version and exit\n\n"
@@ -55,6 +58,16 @@ int Tool::run(const QStringList& arguments)
                                                                   : ConvertCommand::Direction::Decode,
                                console, stop);
         return convert.run(rest);
+    }
+    if (command == QLatin1String("genres")) {
+        if (!rest.isEmpty())
+            return UsageError(command, QStringLiteral("takes no arguments")).report(console);
+        const QStringList names = tags::GenreTable::fillGenreList();
+        QByteArray text;
+        for (int number = 0; number < names.size(); ++number)
+            text += QByteArray::number(number) + ' ' + names[number].toUtf8() + '\n';
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     if (command == QLatin1String("info"))
         return InfoCommand(console).run(rest);

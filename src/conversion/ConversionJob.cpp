@@ -4,6 +4,10 @@
 
 #include <QThreadPool>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace tf::conversion {
@@ -53,9 +57,54 @@ core::Result<> ConversionJob::nameOutput()
     if (!output || !outcome_ || !*outcome_)
         return core::Result<>::failure(QStringLiteral("the output is not complete"));
     if (const core::Result<> named = output->commit(); !named)
-        return core::Result<>::failure(QStringLiteral("the output cannot be put in place: ") +
-                                       named.reason());
+        return core::Result<>::failure(named.reason() == core::AtomicOutput::kTargetExists
+                                           ? named.reason()
+                                           : QStringLiteral("the output cannot be put in place: ") +
+                                                 named.reason());
     return {};
+}
+
+void ConversionJob::keepExistingTarget()
+{
+    output_ = std::make_unique<core::AtomicOutput>(target_, core::AtomicOutput::Existing::Kept);
+}
+
+core::Result<ConversionJob::CopyFailure> ConversionJob::copyOutputTo(int fd)
+{
+    using Copied = core::Result<CopyFailure>;
+    const std::unique_ptr<core::AtomicOutput> output = std::move(output_);
+    if (!output || !outcome_ || !*outcome_)
+        return Copied::failure(CopyFailure::Read, QStringLiteral("the output is not complete"));
+    const QString content = output->contentPath();
+    const int in = content.isEmpty() ? -1 : ::open(content.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return Copied::failure(CopyFailure::Read, QString::fromLocal8Bit(std::strerror(errno)));
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : 0;
+            ::close(in);
+            if (error != 0)
+                return Copied::failure(CopyFailure::Read, QString::fromLocal8Bit(std::strerror(error)));
+            return {};
+        }
+        for (const char* data = buffer; n > 0;) {
+            const ssize_t written = ::write(fd, data, size_t(n));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                const int error = written < 0 ? errno : EIO;
+                ::close(in);
+                return Copied::failure(error == EPIPE ? CopyFailure::BrokenPipe : CopyFailure::Write,
+                                       QString::fromLocal8Bit(std::strerror(error)));
+            }
+            data += written;
+            n -= written;
+        }
+    }
 }
 
 double ConversionJob::done() const

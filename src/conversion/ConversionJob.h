@@ -65,6 +65,19 @@ public:
     // Gives the complete, checked output its name in one step, replacing an existing file of
     // that name. Only after the job has ended well; the output goes with it, named or not.
     core::Result<> nameOutput();
+    // Names the output only where no file has its name: nameOutput() then fails with
+    // core::AtomicOutput::kTargetExists when one has appeared since the start. Before prepare().
+    void keepExistingTarget();
+    // Why copyOutputTo() failed.
+    enum class CopyFailure
+    {
+        Read,
+        Write,
+        BrokenPipe, // the reader of a pipe has gone
+    };
+    // Writes the complete, checked output to descriptor fd (a pipe, a terminal) instead of
+    // naming it; the output goes with it. Only after the job has ended well.
+    core::Result<CopyFailure> copyOutputTo(int fd);
 
     const QString& input() const { return input_; }
     // The file the output is named when complete.

@@ -55,6 +55,11 @@ ConversionTarget ConversionTarget::failed(QString reason)
     return {Kind::Fail, QString(), std::move(reason)};
 }
 
+ConversionTarget ConversionTarget::convertedInto(QString output)
+{
+    return {Kind::Convert, std::move(output), QString()};
+}
+
 bool ConversionTarget::sameFile(const QString& a, const QString& b)
 {
     if (a == b)

@@ -27,6 +27,8 @@ public:
     // An entry skipped, or one that ends the run, for a reason of the caller's own.
     static ConversionTarget skipped(QString reason);
     static ConversionTarget failed(QString reason);
+    // An entry converted into output, named by the caller (a stream's).
+    static ConversionTarget convertedInto(QString output);
 
     // Both name one file (the same text, or the same file reached by links).
     static bool sameFile(const QString& a, const QString& b);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,25 +27,95 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// A hidden name next to target that nothing has yet. Kept short, so that a name near the
-// file system's limit still leaves room for the suffix.
-QString freshHiddenName(const QString& target)
+// The parts of a hidden name next to target: "<folder>/." + stem + ".tfpart-", then a random
+// word, then suffix. Kept short, so that a name near the file system's limit still leaves room.
+struct HiddenPattern
+{
+    QString prefix;
+    QString suffix;
+};
+
+HiddenPattern hiddenPattern(const QString& target)
 {
     const QFileInfo info(target);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix().left(16);
+    return {info.absolutePath() + QStringLiteral("/.") + info.completeBaseName().left(64) +
+                QStringLiteral(".tfpart-"),
+            info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix().left(16)};
+}
+
+// A hidden name next to target that nothing has yet.
+QString freshHiddenName(const QString& target)
+{
+    const HiddenPattern pattern = hiddenPattern(target);
     for (;;) {
-        const QString name = info.absolutePath() + QStringLiteral("/.") + info.completeBaseName().left(64) +
-                             QStringLiteral(".tfpart-") +
+        const QString name = pattern.prefix +
                              QString::number(QRandomGenerator::global()->generate64() % 1000000000ULL, 36) +
-                             suffix;
+                             pattern.suffix;
         if (!files::factsOf(name).exists)
             return name;
     }
 }
 
+bool isRandomWord(QStringView word)
+{
+    if (word.isEmpty() || word.size() > 6)
+        return false;
+    for (const QChar c : word) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+              (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
+qint64 AtomicOutput::File::writeData(const char* data, qint64 length)
+{
+    errno = 0;
+    const qint64 written = QFile::writeData(data, length);
+    // The system's reason is still in errno: the write that failed was the last call.
+    if (written != length && errno != 0)
+        setErrorString(systemError(errno));
+    return written;
+}
+
+QString AtomicOutput::flushFailure() const
+{
+    return errno != 0 ? systemError(errno) : file_.errorString();
+}
+
+const QString AtomicOutput::kTargetExists = QStringLiteral("the output exists");
+
 AtomicOutput::AtomicOutput(const QString& target, Existing existing) : target_(target), existing_(existing) {}
+
+int AtomicOutput::removeStaleParts(const QString& target)
+{
+    const HiddenPattern pattern = hiddenPattern(target);
+    const QString folder = QFileInfo(target).absolutePath();
+    int removed = 0;
+    for (const QString& path : files::entryPaths(folder)) {
+        if (!path.startsWith(pattern.prefix) || !path.endsWith(pattern.suffix))
+            continue;
+        const QStringView word = QStringView(path).mid(
+            pattern.prefix.size(), path.size() - pattern.prefix.size() - pattern.suffix.size());
+        if (!isRandomWord(word))
+            continue;
+        const QByteArray name = fileNames::toBytes(path);
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st
+        {
+        };
+        // A part at work is locked by its writer; one nobody holds was left by a process that died.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(name.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
 
 AtomicOutput::~AtomicOutput()
 {
@@ -85,6 +156,8 @@ Result<> AtomicOutput::open()
     }
     if (fd_ < 0)
         return Result<>::failure(systemError(errno));
+    // Held until the descriptor closes: a part that is being written is not stale.
+    (void)::flock(fd_, LOCK_EX | LOCK_NB);
     if (!file_.open(fd_, QIODevice::ReadWrite, QFileDevice::DontCloseHandle))
         return fail(file_.errorString());
     if (keptPermissions && ::fchmod(fd_, *keptPermissions) != 0)
@@ -138,8 +211,9 @@ Result<> AtomicOutput::sync()
     if (fd_ < 0)
         return Result<>::failure(QStringLiteral("nothing was written"));
     synced_.reset();
+    errno = 0;
     if (!file_.flush())
-        return Result<>::failure(file_.errorString());
+        return Result<>::failure(flushFailure());
     if (::fsync(fd_) != 0)
         return Result<>::failure(systemError(errno));
     synced_ = FileStamp::ofDescriptor(fd_);
@@ -155,11 +229,14 @@ Result<> AtomicOutput::commit()
 {
     if (fd_ < 0)
         return Result<>::failure(QStringLiteral("nothing was written"));
+    errno = 0;
     if (!file_.flush())
-        return fail(file_.errorString());
+        return fail(flushFailure());
     // A flush to the disk costs milliseconds even with nothing left to write.
     if (!syncedAsIs() && ::fsync(fd_) != 0)
         return fail(systemError(errno));
+    if (existing_ == Existing::Kept)
+        return commitKeeping();
     QString named = hiddenName_;
     if (named.isEmpty()) {
         // An unnamed file gets a hidden name first: linkat(2) cannot replace a file, rename(2) can.
@@ -191,6 +268,37 @@ Result<> AtomicOutput::commit()
     if (replaced >= 0)
         QThreadPool::globalInstance()->start([replaced] { ::close(replaced); });
     hiddenName_.clear();
+    file_.close();
+    ::close(fd_);
+    fd_ = -1;
+    return {};
+}
+
+Result<> AtomicOutput::commitKeeping()
+{
+    const QByteArray target = fileNames::toBytes(target_);
+    int error = 0;
+    if (hiddenName_.isEmpty()) {
+        // An unnamed file takes the name only where there is none: linkat(2) never replaces.
+        const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd_);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) != 0)
+            error = errno;
+    } else {
+        const QByteArray hidden = fileNames::toBytes(hiddenName_);
+        if (::renameat2(AT_FDCWD, hidden.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+            error = errno;
+            // A file system without the flag: a second name, then the first one goes.
+            if (error == EINVAL) {
+                error = ::link(hidden.constData(), target.constData()) == 0 ? 0 : errno;
+                if (error == 0)
+                    ::unlink(hidden.constData());
+            }
+        }
+        if (error == 0)
+            hiddenName_.clear();
+    }
+    if (error != 0)
+        return fail(error == EEXIST ? kTargetExists : systemError(error));
     file_.close();
     ::close(fd_);
     fd_ = -1;

@@ -17,7 +17,9 @@ namespace tf::core {
 // nothing behind, and an existing file of the target's name stays as it was.
 //
 // Where the file system has no unnamed files, the content goes to a hidden file next to the
-// target instead, removed unless committed; only a process that dies then leaves it.
+// target instead (".NAME.tfpart-XXXX.EXT"), removed unless committed; only a process that dies
+// then leaves it, and removeStaleParts() takes away what such a process left. The content is
+// locked (flock) while it is written, which tells a part at work from a stale one.
 //
 // One thread writes at a time: a worker may write through device() while the owner waits.
 class AtomicOutput
@@ -30,7 +32,16 @@ public:
         Updated,  // as an editor saves a document: a symbolic link is followed to the file it
                   // names, that file's permissions are kept, and one that may not be written
                   // (or a folder) is refused at open()
+        Kept,     // the name is given only when nothing has it: commit() fails with
+                  // kTargetExists when a file (or a link) has appeared there meanwhile
     };
+
+    // The reason of commit() when Existing::Kept finds the target taken.
+    static const QString kTargetExists;
+
+    // Removes the parts that a process which died while writing target left beside it (hidden
+    // files of target's part pattern that nothing holds locked); returns how many.
+    static int removeStaleParts(const QString& target);
 
     explicit AtomicOutput(const QString& target, Existing existing = Existing::Replaced);
     ~AtomicOutput(); // abandons what was not committed
@@ -62,12 +73,24 @@ private:
     // Follows a link at the target to the file it names (or would name), so the link stays.
     void resolveLink();
     Result<> fail(const QString& reason);
+    // commit() for Existing::Kept.
+    Result<> commitKeeping();
     // The content has not changed (size, modification time) since sync().
     bool syncedAsIs() const;
 
+    // The file written: a write that fails says the system's reason ("No space left on device"),
+    // where Qt's own leaves none after a write that was cut short.
+    class File : public QFile
+    {
+    protected:
+        qint64 writeData(const char* data, qint64 length) override;
+    };
+    // The reason of a failed flush of file_.
+    QString flushFailure() const;
+
     QString target_;
     Existing existing_;
-    QFile file_;
+    File file_;
     int fd_ = -1;
     QString hiddenName_;              // the named stand-in for an unnamed file, "" when unnamed
     std::optional<FileStamp> synced_; // the content as sync() left it

@@ -88,13 +88,13 @@ class Inputs(unittest.TestCase):
         for n in names:
             self.copy(n)
         data = b"\0".join(bytes(self.dir / n) for n in names) + b"\0"
-        r = run("decode", "-0", "-", stdin=data)  # wrong type for decode: all skipped
+        r = run("decode", "-0", "--files-from", "-", stdin=data)  # wrong type for decode: all skipped
         self.assertEqual(r.returncode, 0, r.stderr)
-        r = run("encode", "-0", "--json", "-", stdin=data)
+        r = run("encode", "-0", "--json", "--files-from", "-", stdin=data)
         self.assertEqual(r.returncode, 0, r.stderr + r.stdout)
         for n in names:
             self.assertTrue((self.dir / (n[:-4] + ".mp3")).exists(), n)
-        r = run("encode", "-", stdin=bytes(self.dir / "with blank.wav") + b"\n")
+        r = run("encode", "--files-from", "-", stdin=bytes(self.dir / "with blank.wav") + b"\n")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout.decode(), "encoded %s -> %s\n" % (self.dir / "with blank.wav",
                                                                    self.dir / "with blank.mp3"))

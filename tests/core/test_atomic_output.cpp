@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using tf::core::AtomicOutput;
@@ -88,6 +90,73 @@ private slots:
         QVERIFY(!out.commit());
         QCOMPARE(tf::test::everythingIn(dir.path()), QStringList{"a.mp3"});
         QCOMPARE(tf::test::contentsOrMark(target), QByteArray("precious"));
+    }
+
+    // Existing::Kept: a file or a link that takes the name while the content is written stays,
+    // and the content goes.
+    void keptTargetIsNeverReplaced_data()
+    {
+        QTest::addColumn<QString>("appearing");
+        QTest::newRow("nothing") << "none";
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a dangling link") << "link";
+    }
+    void keptTargetIsNeverReplaced()
+    {
+        QFETCH(QString, appearing);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("a.mp3");
+        AtomicOutput out(target, AtomicOutput::Existing::Kept);
+        QVERIFY(out.open());
+        out.device().write("new");
+        if (appearing == "file") {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("theirs");
+        } else if (appearing == "link") {
+            QVERIFY(QFile::link(dir.filePath("nowhere"), target));
+        }
+        const auto named = out.commit();
+        if (appearing == "none") {
+            QVERIFY2(named, qPrintable(named.reason()));
+            QCOMPARE(tf::test::contentsOrMark(target), QByteArray("new"));
+            return;
+        }
+        QVERIFY(!named);
+        QCOMPARE(named.reason(), AtomicOutput::kTargetExists);
+        QCOMPARE(tf::test::everythingIn(dir.path()), QStringList{"a.mp3"});
+        if (appearing == "file")
+            QCOMPARE(tf::test::contentsOrMark(target), QByteArray("theirs"));
+        else
+            QVERIFY(QFileInfo(target).isSymLink());
+    }
+
+    // Parts of the target's pattern that nothing holds locked go; a part being written, other
+    // targets' parts and look-alike names stay.
+    void staleParts()
+    {
+        QTemporaryDir dir;
+        const QStringList names{".a.tfpart-k3x9z.mp3", ".a.tfpart-held1.mp3", ".a.tfpart-Not_A_Word.mp3",
+                                ".b.tfpart-k3x9z.mp3", ".a.tfpart-k3x9z.wav", "a.tfpart-k3x9z.mp3"};
+        for (const QString& name : names) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("part");
+        }
+        const int held = ::open(QFile::encodeName(dir.filePath(".a.tfpart-held1.mp3")).constData(), O_RDONLY);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+        // An output being written beside them is left alone as well.
+        AtomicOutput writing(dir.filePath("a.mp3"));
+        QVERIFY(writing.open());
+
+        QCOMPARE(AtomicOutput::removeStaleParts(dir.filePath("a.mp3")), 1);
+        ::close(held);
+        QStringList expected = names.mid(1);
+        expected.sort();
+        QStringList left = tf::test::everythingIn(dir.path());
+        left.sort();
+        QCOMPARE(left, expected);
     }
 
     void failuresAreReported()

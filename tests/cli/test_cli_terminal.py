@@ -1,0 +1,364 @@
+#!/usr/bin/python3
+"""tunefold-cli at the terminal: names as bytes, problems on standard error, stops while reading,
+audio streams, lists of names, dry runs, the JSON records, the output at its edges."""
+import fcntl
+import json
+import os
+import pty
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import termios
+import time
+import unittest
+from pathlib import Path
+
+CLI = os.environ["TUNEFOLD_CLI"]
+COMPLETION = Path(__file__).resolve().parents[2] / "dist" / "tunefold.bash-completion"
+
+
+def env_without_display(**extra):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env.update(extra)
+    return env
+
+
+def run(*args, stdin=None, stdout=subprocess.PIPE, cwd=None, env=None):
+    """args may hold bytes (names that are not UTF-8) or paths."""
+    argv = [CLI] + [a if isinstance(a, bytes) else os.fsencode(str(a)) for a in args]
+    return subprocess.run(argv, input=stdin if isinstance(stdin, (bytes, type(None))) else None,
+                          stdin=stdin if not isinstance(stdin, (bytes, type(None))) else None,
+                          stdout=stdout, stderr=subprocess.PIPE, cwd=cwd, env=env or env_without_display(),
+                          timeout=120)
+
+
+def make_wav(path, seconds=1.0, channels=2, rate=44100):
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                    "sine=frequency=440:duration=%s" % seconds, "-ac", str(channels), "-ar", str(rate),
+                    os.fsencode(str(path)) if isinstance(path, Path) else path], check=True)
+
+
+def records(stdout):
+    return [json.loads(line) for line in stdout.decode().splitlines()]
+
+
+class Fixture(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = Path(self.tmp.name)
+        make_wav(self.dir / "seed.wav")
+        self.seed = (self.dir / "seed.wav").read_bytes()
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def wav(self, name):
+        """A copy of the seed WAV; name as str or bytes, relative to the fixture's folder."""
+        path = os.path.join(os.fsencode(self.tmp.name), os.fsencode(name))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(self.seed)
+        return path
+
+
+class Names(Fixture):
+    def test_names_that_are_not_utf8_are_converted_and_shown_escaped(self):
+        folder = self.dir / "in"
+        self.wav(b"in/lat\xe9.wav"), self.wav(b"in/plain.wav")
+        r = run("encode", "--json", folder)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(os.path.exists(os.fsencode(str(folder)) + b"/lat\xe9.mp3"))
+        self.assertTrue((folder / "plain.mp3").exists())
+        got = records(r.stdout)
+        self.assertEqual([g["status"] for g in got[:-1]], ["encoded", "encoded"])
+        self.assertIn("%s/lat\\xE9.wav" % folder, [g["file"] for g in got[:-1]])
+        self.assertEqual(got[-1]["summary"], {"done": 2, "failed": 0, "skipped": 0})
+        # Named directly, as text, and decoded back.
+        mp3 = os.fsencode(str(folder)) + b"/lat\xe9.mp3"
+        r = run("decode", mp3)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.decode(), "decoded %s/lat\\xE9.mp3 -> %s/lat\\xE9.wav\n" % (folder, folder))
+        # A name in a list of names keeps its bytes too.
+        os.remove(mp3)
+        r = run("encode", "--files-from", "-", stdin=os.fsencode(str(folder)) + b"/lat\xe9.wav\n")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(os.path.exists(mp3))
+
+
+class Problems(Fixture):
+    def test_missing_and_refused_inputs_reach_standard_error(self):
+        os.symlink("/dev/null", self.dir / "device.wav")
+        self.wav(".hidden.wav")
+        cases = [
+            (["encode", "-q", "nothere.wav"], "nothere.wav: no such file"),
+            (["encode", "nothere.wav", "seed.wav"], "nothere.wav: no such file"),
+            (["encode", "-q", "--json", "nothere.wav"], "nothere.wav: no such file"),
+            (["decode", "-q", "gone.mp3"], "gone.mp3: no such file"),
+            (["encode", "-q", "--files-from", "-", ], "listed.wav: no such file"),
+            (["encode", "-q", "device.wav"], "device.wav: not a regular file"),
+            (["encode", "-q", ".hidden.wav"], ".hidden.wav: a hidden file"),
+        ]
+        for args, words in cases:
+            with self.subTest(args=args):
+                r = run(*args, cwd=self.dir, stdin=b"listed.wav\n")
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn("tunefold-cli %s: %s" % (args[0], words), r.stderr.decode())
+        # A file of the type the command does not take is passed over quietly.
+        r = run("encode", "-q", "x.mp3", cwd=self.dir)
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+
+
+class StopWhileReading(unittest.TestCase):
+    def test_signals_stop_a_read_of_standard_input(self):
+        for args in (["encode", "--files-from", "-"], ["encode", "-"], ["decode", "-", "-o", "-"]):
+            for sig, code in ((signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)):
+                with self.subTest(args=args, signal=sig):
+                    p = subprocess.Popen([CLI, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE, env=env_without_display())
+                    p.stdin.write(b"RIFF")  # a start, then nothing: the tool waits for more
+                    p.stdin.flush()
+                    time.sleep(0.5)
+                    p.send_signal(sig)
+                    try:
+                        p.wait(timeout=10)
+                    finally:
+                        p.kill()
+                        p.communicate()
+                    self.assertEqual(p.returncode, code)
+
+
+class Streams(Fixture):
+    def test_audio_through_standard_input_and_output(self):
+        wav = self.dir / "seed.wav"
+        self.assertEqual(run("encode", wav).returncode, 0)
+        mp3 = (self.dir / "seed.mp3").read_bytes()
+        with open(wav, "rb") as f:
+            r = run("encode", "-", stdin=f)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout, mp3)  # what the file's run writes, byte for byte
+        self.assertLessEqual(len(r.stderr.splitlines()), 2, r.stderr)
+        r = run("encode", wav, "-o", "-")
+        self.assertEqual((r.returncode, r.stdout), (0, mp3), r.stderr)
+        self.assertEqual(run("decode", self.dir / "seed.mp3").returncode, 0)
+        decoded = (self.dir / "seed.wav").read_bytes()
+        r = run("decode", "-", stdin=mp3)
+        self.assertEqual((r.returncode, r.stdout), (0, decoded), r.stderr)
+        # Not audio: a failure on standard error and nothing on standard output.
+        r = run("decode", "-", stdin=b"\0" * 5000)
+        self.assertEqual((r.returncode, r.stdout), (1, b""))
+        self.assertIn("tunefold-cli decode: -: \"standard input\" holds no MPEG audio", r.stderr.decode())
+
+    def test_lists_of_names(self):
+        names = ["with blank.wav", "quote's \"x\".wav", "new\nline.wav", "-dash.wav"]
+        for n in names:
+            self.wav(n)
+        listed = self.dir / "list"
+        listed.write_bytes(b"\0".join(os.fsencode(n) for n in names) + b"\0")
+        r = run("encode", "-0", "--files-from", listed, "--json", cwd=self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for n in names:
+            self.assertTrue((self.dir / (n.removesuffix(".wav") + ".mp3")).exists(), n)
+        r = run("decode", "-T", "-", "-q", stdin=b"%s\n" % bytes(self.dir / "with blank.mp3"))
+        self.assertEqual((r.returncode, r.stdout), (0, b""), r.stderr)
+        self.assertTrue((self.dir / "with blank.wav").exists())
+
+    def test_stream_refusals(self):
+        cases = [
+            (["encode", "-", "-"], "more than once"),
+            (["encode", "-", "--files-from", "-"], "both audio"),
+            (["encode", "-o", "-", "seed.wav", "seed.wav"], "one INPUT"),
+            (["encode", "-", "-o", "."], "standard output"),
+        ]
+        for args, words in cases:
+            with self.subTest(args=args):
+                r = run(*args, cwd=self.dir, stdin=b"")
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn(words, r.stderr.decode())
+        # Audio is not written to a terminal unless asked for.
+        leader, follower = pty.openpty()
+        try:
+            r = run("encode", "-", stdin=self.seed, stdout=follower, cwd=self.dir)
+            self.assertEqual(r.returncode, 2)
+            self.assertIn("terminal", r.stderr.decode())
+        finally:
+            os.close(leader), os.close(follower)
+
+    def test_standard_output_that_cannot_be_written(self):
+        with open("/dev/full", "wb") as full:
+            for args in (["encode", "seed.wav"], ["encode", "-o", "-", "seed.wav"]):
+                with self.subTest(args=args):
+                    r = run(*args, "--no-clobber", stdout=full, cwd=self.dir)
+                    self.assertEqual(r.returncode, 1, r.stderr)
+                    self.assertIn("No space left on device", r.stderr.decode())
+        # A reader that has gone: 141, as a shell reports SIGPIPE.
+        p = subprocess.Popen([CLI, "encode", "-o", "-", "seed.wav"], cwd=self.dir, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=env_without_display())
+        p.stdout.close()
+        p.communicate(timeout=60)
+        self.assertEqual(p.returncode, 141)
+
+
+class DryRun(Fixture):
+    def test_dry_run_tells_and_touches_nothing(self):
+        self.wav("a.wav"), self.wav("b.wav"), self.wav("c.mp3")
+        (self.dir / "a.mp3").write_bytes(b"old")
+        before = {p.name: (p.stat().st_mtime_ns, p.read_bytes()) for p in self.dir.iterdir()}
+        r = run("encode", "--dry-run", "--json", "a.wav", "b.wav", "c.mp3", "gone.wav", cwd=self.dir)
+        self.assertEqual(r.returncode, 1, r.stderr)  # a missing input, as the run would say
+        got = records(r.stdout)
+        self.assertEqual([(g["file"], g["status"], g["output"], g.get("replaces")) for g in got[:-1]], [
+            ("a.wav", "would-encode", "a.mp3", True),
+            ("b.wav", "would-encode", "b.mp3", False),
+            ("c.mp3", "would-skip", None, None),
+            ("gone.wav", "would-skip", None, None)])
+        self.assertEqual(got[-1], {"command": "encode", "summary": {"done": 2, "failed": 0, "skipped": 2}})
+        r = run("encode", "--dry-run", "-n", "a.wav", "b.wav", cwd=self.dir)
+        self.assertEqual(r.stdout.decode().splitlines(),
+                         ["would-skip a.wav: the output exists", "would-encode b.wav -> b.mp3"])
+        r = run("decode", "--dry-run", "a.mp3", cwd=self.dir)
+        self.assertEqual(r.stdout.decode(), "would-decode a.mp3 -> a.wav (replacing it)\n")
+        after = {p.name: (p.stat().st_mtime_ns, p.read_bytes()) for p in self.dir.iterdir()}
+        self.assertEqual(after, before)
+        # A batch that would be refused is refused as the run would be.
+        os.symlink(self.dir / "a.wav", self.dir / "b.mp3")
+        r = run("encode", "--dry-run", "a.wav", "b.wav", cwd=self.dir)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("refused", r.stderr.decode())
+
+
+class Edges(Fixture):
+    def test_json_records_share_one_schema(self):
+        self.wav("a.wav")
+        r = run("encode", "--json", "a.wav", "gone.wav", "x.mp3", cwd=self.dir)
+        got = records(r.stdout)
+        for record in got[:-1]:
+            self.assertEqual(set(record), {"command", "file", "status", "output", "reason"})
+            self.assertEqual(record["command"], "encode")
+        self.assertEqual(sorted((g["file"], g["status"], g["output"], g["reason"] is None) for g in got[:-1]),
+                         [("a.wav", "encoded", "a.mp3", True), ("gone.wav", "skipped", None, False),
+                          ("x.mp3", "skipped", None, False)])
+        self.assertEqual(got[-1], {"command": "encode", "summary": {"done": 1, "failed": 0, "skipped": 2}})
+
+    def test_no_clobber_keeps_an_output_that_appears_during_the_run(self):
+        make_wav(self.dir / "long.wav", seconds=240)
+        p = subprocess.Popen([CLI, "encode", "-n", "--json", "long.wav"], cwd=self.dir, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=env_without_display())
+        # The file appears once the output is being written (an open file in the folder that
+        # is not the input), after the check at the start.
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and p.poll() is None:
+            try:
+                held = [os.readlink("/proc/%d/fd/%s" % (p.pid, fd)) for fd in os.listdir("/proc/%d/fd" % p.pid)]
+            except OSError:
+                held = []
+            if any(h.startswith(str(self.dir)) and not h.endswith("long.wav") for h in held):
+                break
+            time.sleep(0.01)
+        (self.dir / "long.mp3").write_bytes(b"made meanwhile")
+        out, err = p.communicate(timeout=120)
+        self.assertEqual(p.returncode, 0, err)
+        self.assertEqual(records(out)[0]["status"], "skipped")
+        self.assertEqual((self.dir / "long.mp3").read_bytes(), b"made meanwhile")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["long.mp3", "long.wav", "seed.wav"])
+
+    def test_stale_parts_of_a_dead_run_are_removed(self):
+        self.wav("a.wav")
+        for name in (".a.tfpart-9x2kq.mp3", ".other.tfpart-9x2kq.mp3"):
+            (self.dir / name).write_bytes(b"left by a run that died")
+        self.assertEqual(run("encode", "a.wav", cwd=self.dir).returncode, 0)
+        self.assertEqual(sorted(os.listdir(self.dir)), [".other.tfpart-9x2kq.mp3", "a.mp3", "a.wav", "seed.wav"])
+
+    def test_a_full_disk_is_named(self):
+        if not shutil.which("unshare"):
+            self.skipTest("SKIP: no unshare to mount a small file system")
+        script = 'mount -t tmpfs -o size=64k tmpfs "$1" && exec "$2" encode -o "$1" "$3"'
+        small = self.dir / "small"
+        small.mkdir()
+        make_wav(self.dir / "ten.wav", seconds=10)
+        r = subprocess.run(["unshare", "-rm", "sh", "-c", script, "sh", small, CLI, self.dir / "ten.wav"],
+                           capture_output=True, env=env_without_display(), timeout=120)
+        if b"mount" in r.stderr and r.returncode != 1:
+            self.skipTest("SKIP: a private file system cannot be mounted here: %s" % r.stderr.decode())
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("No space left on device", r.stderr.decode())
+        self.assertNotIn("Unknown error", r.stderr.decode())
+
+    def test_broken_settings_file_is_named_and_steps_aside_for_options(self):
+        config = self.dir / "config"
+        config.mkdir()
+        (config / "tunefold.ini").write_text("[Options]\nCodieren=abc\nCodieren2=2\n")
+        env = env_without_display(XDG_CONFIG_HOME=str(config))
+        r = run("encode", "seed.wav", cwd=self.dir, env=env)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(str(config / "tunefold.ini"), r.stderr.decode())
+        self.assertIn("--bitrate", r.stderr.decode())
+        r = run("encode", "-b", "128", "seed.wav", cwd=self.dir, env=env)
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def test_progress_fits_the_terminal(self):
+        make_wav(self.dir / "seed.wav", seconds=8)  # long enough for the bar to be drawn
+        self.seed = (self.dir / "seed.wav").read_bytes()
+        os.remove(self.dir / "seed.wav")
+        for i in range(8):
+            self.wav("a rather long name for a recording, take %d.wav" % i)
+        leader, follower = pty.openpty()
+        fcntl.ioctl(follower, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        p = subprocess.Popen([CLI, "encode", "-j8", self.dir], stdout=subprocess.DEVNULL, stderr=follower,
+                             env=env_without_display())
+        os.close(follower)
+        shown = b""
+        while True:
+            ready, _, _ = select.select([leader], [], [], 60)
+            try:
+                chunk = os.read(leader, 65536) if ready else b""
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            shown += chunk
+        os.close(leader)
+        self.assertEqual(p.wait(timeout=60), 0)
+        bars = [part for part in shown.split(b"\r\x1b[K") if part.startswith(b"[")]
+        self.assertTrue(bars, shown)
+        for bar in bars:
+            self.assertLess(len(bar.decode()), 80, bar)
+
+
+class Completion(unittest.TestCase):
+    def complete(self, words, cwd):
+        script = ('source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _tunefold_cli; '
+                  'printf "%s\\n" "${COMPREPLY[@]}"')
+        r = subprocess.run(["bash", "-c", script, "bash", COMPLETION, *words], capture_output=True, text=True,
+                           cwd=cwd, env=dict(os.environ, PATH="%s:%s" % (os.path.dirname(CLI), os.environ["PATH"])))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return sorted(line for line in r.stdout.splitlines() if line)
+
+    def test_completion(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for name in ("my song.wav", "my song.mp3", "list.m3u", "notes.txt"):
+                Path(tmp, name).write_bytes(b"")
+            Path(tmp, "sub dir").mkdir()
+            cases = [
+                (["tunefold-cli", "encode", "my"], ["my song.wav"]),
+                (["tunefold-cli", "decode", "my"], ["my song.mp3"]),
+                (["tunefold-cli", "encode", ""], ["list.m3u", "my song.wav", "sub dir"]),
+                (["tunefold-cli", "info", "my"], ["my song.mp3"]),
+                # bash splits --option=value into three words
+                (["tunefold-cli", "encode", "--bitrate", "=", "1"], ["112", "128", "160"]),
+                (["tunefold-cli", "encode", "--rate", "="], ["22", "44"]),
+                (["tunefold-cli", "encode", "-b", "4"], ["40", "48"]),
+                (["tunefold-cli", "tag", "--genre", "Acid"], ["Acid", "Acid Jazz", "Acid Punk"]),
+                (["tunefold-cli", "tag", "--genre", "=", "Acid"], ["Acid", "Acid Jazz", "Acid Punk"]),
+                (["tunefold-cli", "encode", "--dry"], ["--dry-run"]),
+                (["tunefold-cli", "gen"], ["genres"]),
+            ]
+            for words, expected in cases:
+                with self.subTest(words=words):
+                    self.assertEqual(self.complete(words, tmp), expected)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
