@@ -21,7 +21,7 @@ QString Tool::helpText()
         "Commands:\n"
         "  encode INPUT...   encode WAV files to MP3 (files, folders, .klt/.m3u projects, - for stdin)\n"
         "  decode INPUT...   decode MP3 files to WAV\n"
-        "  info FILE...      show an MP3 file's MPEG header and ID3v1 tag\n"
+        "  info FILE...      show an MP3 file's facts: duration, bitrate, mode, tags\n"
         "  tag FILE          write or remove an MP3 file's ID3v1 tag\n\n"
         "Options:\n"
         "  -h, --help        show this help and exit ('tunefold-cli COMMAND --help' for a command)\n"

@@ -1,4 +1,5 @@
 #include "tags/Mp3Info.h"
+#include "tags/TagEditorModel.h"
 
 #include "Mp3Fixture.h"
 #include "TestAudio.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <cstdio>
 
 using tf::codec::MpegAudioHeader;
@@ -188,6 +190,66 @@ private slots:
         QCOMPARE(info.year(), qint16(0));
     }
 
+    void streamFacts_data()
+    {
+        QTest::addColumn<QByteArray>("mp3");
+        QTest::addColumn<int>("bitrate");
+        QTest::addColumn<bool>("vbr");
+        QTest::addColumn<bool>("gapless"); // the delay and padding are known: 1 s of samples
+        const Tone mono{1.0, 44100, 1};
+        // Below 56 kbit/s a frame of the stream is too small for the Info frame, which takes a
+        // frame of a larger bitrate: that frame's bitrate is not the stream's.
+        QTest::newRow("CBR 32 mono, Info frame")
+            << sineMp3(mono, Mp3Encoding().cbr(32)) << 32000 << false << true;
+        QTest::newRow("CBR 48 mono, Info frame")
+            << sineMp3(mono, Mp3Encoding().cbr(48)) << 48000 << false << true;
+        QTest::newRow("CBR 128, no Info frame")
+            << sineMp3({}, Mp3Encoding().cbr(128).withoutInfoFrame()) << 128000 << false << false;
+        QTest::newRow("VBR, Xing frame")
+            << sineMp3({1.0, 44100, 2}, Mp3Encoding().vbr(5)) << -1 << true << true;
+        // Free format: 600-byte frames at 44.1 kHz are 600 * 8 * 44100 / 1152 bit/s.
+        QByteArray free;
+        for (int i = 0; i < 8; ++i)
+            free += mpegFrame(QByteArray("\xFF\xFB\x00\x64", 4), 600);
+        QTest::newRow("free format") << free << 183750 << false << false;
+    }
+
+    // The stream's bitrate is its audio frames': not a length frame's, a VBR stream's average,
+    // a free-format stream's from its frame length; the tag editor's label shows the same.
+    void streamFacts()
+    {
+        QFETCH(QByteArray, mp3);
+        QFETCH(int, bitrate);
+        QFETCH(bool, vbr);
+        QFETCH(bool, gapless);
+        QVERIFY(!mp3.isEmpty());
+        const QString path = dir_.filePath(QStringLiteral("stream.mp3"));
+        QVERIFY(writeFile(path, mp3));
+        Mp3Info info;
+        QVERIFY(info.open(path).ok());
+        const tf::codec::MpegStream& stream = *info.stream();
+        QCOMPARE(stream.vbr, vbr);
+        if (bitrate < 0) {
+            const double seconds =
+                double(stream.frames) * stream.samplesPerFrame / stream.firstAudio.sampleRate;
+            QCOMPARE(info.bitrate(), int(std::lround(stream.audioBytes * 8 / seconds)));
+            QVERIFY(info.bitrate() != stream.firstFrame.bitrate);
+        } else {
+            QCOMPARE(info.bitrate(), bitrate);
+        }
+        QCOMPARE(stream.encoderDelay.has_value(), gapless);
+        if (gapless)
+            QCOMPARE(stream.samples(), qint64(44100));
+        else
+            QCOMPARE(stream.samples(), stream.frames * stream.samplesPerFrame);
+        tf::tags::TagEditorModel model;
+        model.read(path);
+        QCOMPARE(model.headerLabels(QLocale::c())->constLast(),
+                 QStringLiteral("Bitrate: ") +
+                     tf::tags::HeaderFormat::shortDecimal(info.bitrate() / 1000.0, QLocale::c()) +
+                     QStringLiteral(" kbits/sec"));
+    }
+
     // Header values and tag presence of the shared test files against their published values.
     void headerOfSharedFiles()
     {
@@ -227,9 +289,27 @@ private slots:
             QVERIFY2(info.layer() == row.value(QStringLiteral("layer")), where.constData());
             QVERIFY2(info.sampleRate() == row.value(QStringLiteral("sample_rate")).toInt(),
                      where.constData());
-            const QString kbps = row.value(QStringLiteral("bitrate_kbps"));
-            QVERIFY2(info.bitrate() == (kbps == QLatin1String("free") ? 0 : kbps.toInt() * 1000),
-                     where.constData());
+            // The bitrate is the audio frames': a CBR stream's own, a VBR one's average, a free
+            // format one's from its frame length (as mpg123 gives it, in whole kbit/s).
+            QStringList seen = row.value(QStringLiteral("bitrates_seen")).split(QLatin1Char(','));
+            const QString lengthFrame = row.value(QStringLiteral("vbr_header"));
+            if (seen == QStringList{QStringLiteral("0")}) {
+                const int mpg123 = row.value(QStringLiteral("mpg123"))
+                                       .section(QStringLiteral("br="), 1)
+                                       .section(QLatin1Char(' '), 0, 0)
+                                       .toInt();
+                QVERIFY2(qAbs(info.bitrate() - mpg123 * 1000) < 1000, where.constData());
+                QVERIFY2(info.stream()->freeFormat && !info.stream()->vbr, where.constData());
+            } else if (seen.size() == 1 && lengthFrame != QLatin1String("Xing") &&
+                       lengthFrame != QLatin1String("VBRI")) {
+                QVERIFY2(info.bitrate() == seen[0].toInt() * 1000, where.constData());
+                QVERIFY2(!info.stream()->vbr, where.constData());
+            } else {
+                QVERIFY2(info.stream()->vbr, where.constData());
+                QVERIFY2(info.bitrate() >= seen.constFirst().toInt() * 1000 - 1000 &&
+                             info.bitrate() <= seen.constLast().toInt() * 1000 + 1000,
+                         where.constData());
+            }
             QVERIFY2(info.protection() == (row.value(QStringLiteral("crc_protected")) == QLatin1String("1")),
                      where.constData());
             QVERIFY2(info.copyright() == (row.value(QStringLiteral("copyright")) == QLatin1String("1")),
