@@ -1,5 +1,6 @@
 #include "codec/MpegStream.h"
 
+#include "codec/LengthFrame.h"
 #include "core/FileAccess.h"
 
 #include <QByteArray>
@@ -230,16 +231,24 @@ std::optional<MpegStream> MpegStream::read(const QString& path)
         return std::nullopt;
     };
 
-    // Walk the audio frames, each header where the frame before it ends.
     std::optional<MpegAudioHeader> h = frameFrom(pos);
     stream.firstAudio = h ? *h : *found;
     bool bitratesDiffer = false;
+    // A length frame that describes the whole file gives the frame count; the audio is what
+    // lies between it and the tail tags. Only a stream without one, or with one that does not
+    // fit the file (cut off, or joined to more), is walked: a long file costs no read of it all.
+    if (h && lengthFrame.frames > 0 && lengthFrameDescribesFile(path, true)) {
+        stream.frames = lengthFrame.frames;
+        stream.audioBytes = end - h->offset;
+        h.reset();
+    }
+    // Walk the audio frames, each header where the frame before it ends.
     while (h) {
         const qint64 length = lengthOf(*h);
         if (length <= 0)
             break;
         ++stream.frames;
-        stream.audioBytes += qMin(length, end - h->offset);
+        stream.audioBytes += length; // a cut-off last frame as its header gives it
         bitratesDiffer = bitratesDiffer || h->bitrate != stream.firstAudio.bitrate;
         h = frameFrom(h->offset + length);
     }

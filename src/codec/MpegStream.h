@@ -29,9 +29,13 @@ struct MpegStream
     // bit/s: the audio frames' own for a CBR stream, their average for a VBR one, the rate its
     // frame length gives for a free-format stream.
     int bitrate = 0;
-    bool vbr = false; // the audio frames' bitrates differ, or a length frame says VBR or ABR
+    // A length frame says VBR or ABR (Xing without a LAME CBR method, VBRI), or the audio frames'
+    // bitrates differ where they were walked.
+    bool vbr = false;
     bool freeFormat = false;
-    qint64 frames = 0;     // audio frames that chain from the first to the end of the audio
+    // Audio frames: the count of a length frame that describes the whole file, else those that
+    // chain from the first to the end of the audio (the decoder's resync taken as it goes).
+    qint64 frames = 0;
     qint64 audioBytes = 0; // their bytes
     int samplesPerFrame = 0;
     // The encoder delay and padding a LAME-style extension of the length frame gives, in

@@ -1,6 +1,7 @@
 #include "tags/Mp3Info.h"
 #include "tags/TagEditorModel.h"
 
+#include "CodecTestSupport.h"
 #include "Mp3Fixture.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sndfile.h>
 
 using tf::codec::MpegAudioHeader;
 using tf::tags::Mp3Info;
@@ -196,13 +198,17 @@ private slots:
         QTest::addColumn<int>("bitrate");
         QTest::addColumn<bool>("vbr");
         QTest::addColumn<bool>("gapless"); // the delay and padding are known: 1 s of samples
-        const Tone mono{1.0, 44100, 1};
-        // Below 56 kbit/s a frame of the stream is too small for the Info frame, which takes a
-        // frame of a larger bitrate: that frame's bitrate is not the stream's.
-        QTest::newRow("CBR 32 mono, Info frame")
-            << sineMp3(mono, Mp3Encoding().cbr(32)) << 32000 << false << true;
-        QTest::newRow("CBR 48 mono, Info frame")
-            << sineMp3(mono, Mp3Encoding().cbr(48)) << 48000 << false << true;
+        // Below 56 kbit/s mono a frame of the stream is too small for the encoder's Info frame,
+        // which takes a frame of a larger bitrate: that frame's bitrate is not the stream's.
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("mono.wav"));
+        QVERIFY(writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 1.0, 440));
+        for (const int kbps : {32, 48}) {
+            const QString mp3 = dir.filePath(QStringLiteral("mono.mp3"));
+            QVERIFY(encodeFile(wav, mp3, kbps * 1000, false).isEmpty());
+            QTest::addRow("ours, CBR %d mono, Info frame", kbps)
+                << fileContents(mp3) << kbps * 1000 << false << true;
+        }
         QTest::newRow("CBR 128, no Info frame")
             << sineMp3({}, Mp3Encoding().cbr(128).withoutInfoFrame()) << 128000 << false << false;
         QTest::newRow("VBR, Xing frame")
@@ -238,8 +244,8 @@ private slots:
             QCOMPARE(info.bitrate(), bitrate);
         }
         QCOMPARE(stream.encoderDelay.has_value(), gapless);
-        if (gapless)
-            QCOMPARE(stream.samples(), qint64(44100));
+        if (gapless) // one second
+            QCOMPARE(stream.samples(), qint64(stream.firstAudio.sampleRate));
         else
             QCOMPARE(stream.samples(), stream.frames * stream.samplesPerFrame);
         tf::tags::TagEditorModel model;
@@ -290,7 +296,9 @@ private slots:
             QVERIFY2(info.sampleRate() == row.value(QStringLiteral("sample_rate")).toInt(),
                      where.constData());
             // The bitrate is the audio frames': a CBR stream's own, a VBR one's average, a free
-            // format one's from its frame length (as mpg123 gives it, in whole kbit/s).
+            // format one's from its frame length. The mpg123 tool's figure for free format (in
+            // whole kbit/s) is that of a frame 4 bytes longer: 144 bytes a frame per bit/s per
+            // sample/s at MPEG-1 layers II and III.
             QStringList seen = row.value(QStringLiteral("bitrates_seen")).split(QLatin1Char(','));
             const QString lengthFrame = row.value(QStringLiteral("vbr_header"));
             if (seen == QStringList{QStringLiteral("0")}) {
@@ -298,7 +306,8 @@ private slots:
                                        .section(QStringLiteral("br="), 1)
                                        .section(QLatin1Char(' '), 0, 0)
                                        .toInt();
-                QVERIFY2(qAbs(info.bitrate() - mpg123 * 1000) < 1000, where.constData());
+                const int headerBitrate = 4 * info.sampleRate() / 144;
+                QVERIFY2(qAbs(info.bitrate() - (mpg123 * 1000 - headerBitrate)) < 500, where.constData());
                 QVERIFY2(info.stream()->freeFormat && !info.stream()->vbr, where.constData());
             } else if (seen.size() == 1 && lengthFrame != QLatin1String("Xing") &&
                        lengthFrame != QLatin1String("VBRI")) {
@@ -306,7 +315,11 @@ private slots:
                 QVERIFY2(!info.stream()->vbr, where.constData());
             } else {
                 QVERIFY2(info.stream()->vbr, where.constData());
-                QVERIFY2(info.bitrate() >= seen.constFirst().toInt() * 1000 - 1000 &&
+                // The bitrates seen leave out a cut-off last frame, which the average counts.
+                const int lowest = row.value(QStringLiteral("last_frame_truncated")) == QLatin1String("1")
+                                       ? 8
+                                       : seen.constFirst().toInt();
+                QVERIFY2(info.bitrate() >= lowest * 1000 - 1000 &&
                              info.bitrate() <= seen.constLast().toInt() * 1000 + 1000,
                          where.constData());
             }
