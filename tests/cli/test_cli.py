@@ -158,7 +158,7 @@ class BadInput(unittest.TestCase):
 
     def test_bad_options(self):
         cases = [
-            (["encode", "--bitrate", "100", "a.wav"], "valid values: 32 40 48 56 64 80 96 112 128 160"),
+            (["encode", "--bitrate", "100", "a.wav"], "valid values: 8 16 24 32 40 48 56 64 80 96 112 128 144 160 192 224 256 320"),
             (["encode", "--rate", "48", "a.wav"], "valid values: 22 44"),
             (["encode", "--jobs", "0", "a.wav"], "--jobs"),
             (["encode", "--output-dir", "/nonexistent/x", "a.wav"], "is not a folder"),
