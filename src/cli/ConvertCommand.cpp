@@ -141,16 +141,15 @@ QString ConvertCommand::helpText() const
                 "appears only when complete and checked; an existing file of that name is replaced.\n\n")
                 .arg(kind_.inputExtension, kind_.outputExtension.mid(1));
     if (encode)
-        text +=
-            QStringLiteral(
-                "  -b, --bitrate KBITS    constant bitrate in kbit/s: %1\n"
-                "                         (at 44: from 32, not 144; at 22: up to 160;\n"
-                "                         default: the program's settings)\n"
-                "  -V, --vbr-quality N    variable bitrate (LAME's VBR) at quality N, 0 (best) to 9\n"
-                "      --abr KBITS        average bitrate (ABR) of KBITS kbit/s, 8 to 320\n"
-                "  -r, --rate KHZ         sample rate: 22, 44 or keep (the input's own, where MP3 has it;\n"
-                "                         default: the program's settings)\n")
-                .arg(bitrateList());
+        text += QStringLiteral(
+            "  -b, --bitrate KBITS    constant bitrate in kbit/s: 8 16 24 32 40 48 56 64 80 96\n"
+            "                         112 128 144 160 192 224 256 320 (at 44 kHz from 32 and\n"
+            "                         without 144, at 22 kHz up to 160; default: the\n"
+            "                         program's settings)\n"
+            "  -V, --vbr-quality N    variable bitrate (LAME's VBR) at quality N, 0 (best) to 9\n"
+            "      --abr KBITS        average bitrate (ABR) of KBITS kbit/s, 8 to 320\n"
+            "  -r, --rate KHZ         sample rate: 22, 44 or keep (the input's own where MP3 has\n"
+            "                         it; default: the program's settings)\n");
     text +=
         QStringLiteral("  -o, --output-dir DIR   write the outputs into DIR instead\n"
                        "  -n, --no-clobber       keep an existing output (reported skipped)\n"
