@@ -36,12 +36,84 @@ QString settingsFile()
     return QSettings(QSettings::IniFormat, QSettings::UserScope, kSettingsName).fileName();
 }
 
-QString bitrateList()
+// The bitrates a rate offers (kbit/s): MPEG-1 at 44 kHz 32 to 320 without 144, MPEG-2 at
+// 22 kHz 8 to 160; every one of the encoder's for the input's own rate.
+QList<int> bitratesAt(int sampleRateHz)
+{
+    QList<int> values;
+    for (const int kbps : codec::kEncoderBitratesKbps) {
+        const bool mpeg1 = kbps >= 32 && kbps != 144;
+        const bool mpeg2 = kbps <= 160;
+        if (sampleRateHz == codec::kFullSampleRateHz   ? mpeg1
+            : sampleRateHz == codec::kHalfSampleRateHz ? mpeg2
+                                                       : true)
+            values << kbps;
+    }
+    return values;
+}
+
+QString bitrateList(int sampleRateHz = codec::kInputSampleRateHz)
 {
     QStringList values;
-    for (int row = 1; row <= conversion::EncodingSettings::kBitrateRows; ++row)
-        values << QString::number(conversion::EncodingSettings::bitrateOfRow(row) / 1000);
+    for (const int kbps : bitratesAt(sampleRateHz))
+        values << QString::number(kbps);
     return values.join(QLatin1Char(' '));
+}
+
+// The encoding options given (--bitrate, --vbr-quality, --abr, --rate) into settings; a
+// problem with them in words, "" when there is none.
+QString readEncodingOptions(const QCommandLineParser& parser, const QCommandLineOption& bitrateOption,
+                            const QCommandLineOption& vbrOption, const QCommandLineOption& abrOption,
+                            const QCommandLineOption& rateOption, codec::EncoderSettings& settings)
+{
+    if (int(parser.isSet(bitrateOption)) + int(parser.isSet(vbrOption)) + int(parser.isSet(abrOption)) > 1)
+        return QStringLiteral("--bitrate, --vbr-quality and --abr exclude each other; give one");
+    if (parser.isSet(rateOption)) {
+        const QString value = parser.value(rateOption);
+        if (value == QLatin1String("keep"))
+            settings.sampleRateHz = codec::kInputSampleRateHz;
+        else if (value == QLatin1String("22") || value == QLatin1String("44"))
+            settings.sampleRateHz = conversion::EncodingSettings::outputRateOfRow(
+                value == QLatin1String("22") ? conversion::EncodingSettings::kHalfRateRow
+                                             : conversion::EncodingSettings::kFullRateRow);
+        else
+            return QStringLiteral("invalid --rate '%1'; valid values: 22 44 keep").arg(value);
+    }
+    const int rate = parser.isSet(rateOption) ? *settings.sampleRateHz : codec::kInputSampleRateHz;
+    const auto kbpsOf = [](const QString& value) {
+        bool ok = false;
+        const int kbps = value.toInt(&ok);
+        return ok && QString::number(kbps) == value ? kbps : -1;
+    };
+    if (parser.isSet(bitrateOption)) {
+        const QString value = parser.value(bitrateOption);
+        const int kbps = kbpsOf(value);
+        if (!bitratesAt(codec::kInputSampleRateHz).contains(kbps))
+            return QStringLiteral("invalid --bitrate '%1'; valid values: %2").arg(value, bitrateList());
+        if (!bitratesAt(rate).contains(kbps))
+            return QStringLiteral("--bitrate %1 is not possible at --rate %2; valid values there: %3")
+                .arg(value, parser.value(rateOption), bitrateList(rate));
+        settings.bitrate = kbps * 1000;
+    }
+    if (parser.isSet(vbrOption)) {
+        const QString value = parser.value(vbrOption);
+        const int quality = kbpsOf(value);
+        if (quality < codec::kVbrQualityBest || quality > codec::kVbrQualityLeast)
+            return QStringLiteral("invalid --vbr-quality '%1'; give 0 (best) to 9 (smallest)").arg(value);
+        settings.vbrQuality = quality;
+    }
+    if (parser.isSet(abrOption)) {
+        const QString value = parser.value(abrOption);
+        const int kbps = kbpsOf(value);
+        const QList<int> offered = bitratesAt(rate);
+        if (kbps < offered.constFirst() || kbps > offered.constLast())
+            return QStringLiteral("invalid --abr '%1'; give an average in kbit/s from %2 to %3")
+                .arg(value)
+                .arg(offered.constFirst())
+                .arg(offered.constLast());
+        settings.averageBitrate = kbps * 1000;
+    }
+    return QString();
 }
 
 // The kind of conversion of a direction, converting with components of the command line's
@@ -71,21 +143,26 @@ QString ConvertCommand::helpText() const
     const bool encode = direction_ == Direction::Encode;
     QString text = QStringLiteral("Usage: tunefold-cli %1 [OPTION]... INPUT...\n").arg(name());
     text += encode ? QStringLiteral(
-                         "Encode WAV files to MP3 files (CBR, LAME info frame), as the Encode button does.\n")
+                         "Encode WAV files to MP3 files (CBR, VBR or ABR, with a LAME info frame), as the\n"
+                         "Encode button does.\n")
                    : QStringLiteral("Decode MP3 files to 16-bit WAV files, as the Decode button does.\n");
     text += QStringLiteral(
                 "\nINPUT is a file, a folder (its .%1 files), a project file (.klt or .m3u: its entries)\n"
                 "or - (%3 audio on standard input). Each output lies beside its input, named as the\n"
-                "input without its last four characters plus .%2, and appears only when complete and\n"
-                "checked; an existing file of that name is replaced. The output of - goes to standard\n"
-                "output (which must not be a terminal unless -o - is given).\n\n")
+                "input with its extension replaced by .%2 (appended where it has none), and appears\n"
+                "only when complete and checked; an existing file of that name is replaced. The output\n"
+                "of - goes to standard output (which must not be a terminal unless -o - is given).\n\n")
                 .arg(kind_.inputExtension, kind_.outputExtension.mid(1), kind_.inputExtension.toUpper());
     if (encode)
         text += QStringLiteral(
-                    "  -b, --bitrate KBITS    bitrate in kbit/s: %1\n"
-                    "                         (default: the program's settings)\n"
-                    "  -r, --rate KHZ         sample rate: 22 or 44 (default: the program's settings)\n")
-                    .arg(bitrateList());
+            "  -b, --bitrate KBITS    constant bitrate in kbit/s: 8 16 24 32 40 48 56 64 80 96\n"
+            "                         112 128 144 160 192 224 256 320 (at 44 kHz from 32 and\n"
+            "                         without 144, at 22 kHz up to 160; default: the\n"
+            "                         program's settings)\n"
+            "  -V, --vbr-quality N    variable bitrate (LAME's VBR) at quality N, 0 (best) to 9\n"
+            "      --abr KBITS        average bitrate (ABR) of KBITS kbit/s, 8 to 320\n"
+            "  -r, --rate KHZ         sample rate: 22, 44 or keep (the input's own where MP3 has\n"
+            "                         it; default: the program's settings)\n");
     text += QStringLiteral(
                 "  -o, --output-dir DIR   write the outputs into DIR instead; - writes the one INPUT's\n"
                 "                         output to standard output once it is converted and checked\n"
@@ -122,6 +199,10 @@ int ConvertCommand::run(const QStringList& arguments)
                                            QStringLiteral("KBITS"));
     const QCommandLineOption rateOption({QStringLiteral("r"), QStringLiteral("rate")}, QString(),
                                         QStringLiteral("KHZ"));
+    const QCommandLineOption vbrOption({QStringLiteral("V"), QStringLiteral("vbr-quality")}, QString(),
+                                       QStringLiteral("N"));
+    const QCommandLineOption abrOption(QStringList{QStringLiteral("abr")}, QString(),
+                                       QStringLiteral("KBITS"));
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output-dir")}, QString(),
                                           QStringLiteral("DIR"));
     const QCommandLineOption noClobberOption(QStringList{QStringLiteral("n"), QStringLiteral("no-clobber")});
@@ -136,7 +217,7 @@ int ConvertCommand::run(const QStringList& arguments)
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     if (encode)
-        parser.addOptions({bitrateOption, rateOption});
+        parser.addOptions({bitrateOption, vbrOption, abrOption, rateOption});
     parser.addOptions({outputOption, noClobberOption, jobsOption, recursiveOption, filesFromOption,
                        nullOption, dryRunOption, quietOption, jsonOption, helpOption});
     if (!parser.parse(QStringList{QStringLiteral("tunefold-cli")} + arguments))
@@ -154,29 +235,10 @@ int ConvertCommand::run(const QStringList& arguments)
     options.dryRun = parser.isSet(dryRunOption);
     codec::EncoderSettings& settings = options.settings;
     if (encode) {
-        if (parser.isSet(bitrateOption)) {
-            const QString value = parser.value(bitrateOption);
-            std::optional<qint32> bitrate;
-            for (int row = 1; row <= conversion::EncodingSettings::kBitrateRows; ++row) {
-                if (value == QString::number(conversion::EncodingSettings::bitrateOfRow(row) / 1000))
-                    bitrate = conversion::EncodingSettings::bitrateOfRow(row);
-            }
-            if (!bitrate)
-                return UsageError(name(), QStringLiteral("invalid --bitrate '%1'; valid values: %2")
-                                              .arg(value, bitrateList()))
-                    .report(console_);
-            settings.bitrate = bitrate;
-        }
-        if (parser.isSet(rateOption)) {
-            const QString value = parser.value(rateOption);
-            if (value != QLatin1String("22") && value != QLatin1String("44"))
-                return UsageError(name(),
-                                  QStringLiteral("invalid --rate '%1'; valid values: 22 44").arg(value))
-                    .report(console_);
-            settings.sampleRateHz = conversion::EncodingSettings::outputRateOfRow(
-                value == QLatin1String("22") ? conversion::EncodingSettings::kHalfRateRow
-                                             : conversion::EncodingSettings::kFullRateRow);
-        }
+        if (const QString problem =
+                readEncodingOptions(parser, bitrateOption, vbrOption, abrOption, rateOption, settings);
+            !problem.isEmpty())
+            return UsageError(name(), problem).report(console_);
         // Only what no option gives is read from the store, so that a stored value that is
         // no number stands in the way only of the setting it is for.
         platform::IniSettingsStore store;
@@ -189,7 +251,7 @@ int ConvertCommand::run(const QStringList& arguments)
                     .arg(name(), QLatin1String(what), Console::shown(settingsFile()), QLatin1String(option)));
             return 1;
         };
-        if (!settings.bitrate) {
+        if (!settings.bitrate && settings.constantBitrate()) {
             const Stored bitrate = stored.readBitrate(conversion::EncodingSettings::OnMissing::Leave);
             if (bitrate.kind == Stored::Kind::NotNumber)
                 return unreadable("bitrate", "--bitrate");

@@ -2,16 +2,160 @@
 
 #include "cli/Console.h"
 #include "cli/UsageError.h"
-#include "tags/HeaderFormat.h"
+#include "codec/MpegStream.h"
+#include "core/FileNameBytes.h"
+#include "tags/GenreTable.h"
 #include "tags/TagEditorModel.h"
 
 #include <QCommandLineParser>
 #include <QJsonObject>
-#include <QLocale>
 
+#include <cmath>
 #include <cstdio>
 
 namespace tf::cli {
+
+namespace {
+
+const QString kCommand = QStringLiteral("info");
+
+QJsonValue numberOrNull(qint64 value)
+{
+    return value != 0 ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue optionalNumber(const std::optional<int>& value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+QString lengthFrameName(codec::MpegStream::LengthFrame frame)
+{
+    switch (frame) {
+    case codec::MpegStream::LengthFrame::Xing:
+        return QStringLiteral("Xing");
+    case codec::MpegStream::LengthFrame::Info:
+        return QStringLiteral("Info");
+    case codec::MpegStream::LengthFrame::Vbri:
+        return QStringLiteral("VBRI");
+    case codec::MpegStream::LengthFrame::None:
+        break;
+    }
+    return QString();
+}
+
+QString layerText(int layer)
+{
+    return layer == 1 ? QStringLiteral("I") : layer == 2 ? QStringLiteral("II") : QStringLiteral("III");
+}
+
+// 185.123 s as "3:05.123".
+QString durationText(double seconds)
+{
+    const qint64 ms = std::llround(seconds * 1000);
+    const qint64 minutes = ms / 60000;
+    return QStringLiteral("%1:%2.%3")
+        .arg(minutes)
+        .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+QString bitrateText(const codec::MpegStream& stream)
+{
+    QString text = QStringLiteral("%1 kbit/s").arg(std::lround(stream.bitrate / 1000.0));
+    if (stream.freeFormat)
+        text += QStringLiteral(" (free format)");
+    else if (stream.vbr)
+        text += QStringLiteral(" (VBR, average)");
+    return text;
+}
+
+QJsonObject mpegObject(const codec::MpegStream& stream)
+{
+    const codec::MpegAudioHeader& h = stream.firstAudio;
+    const QString lengthFrame = lengthFrameName(stream.lengthFrame);
+    return QJsonObject{
+        {QStringLiteral("version"), codec::MpegStream::versionText(h.version)},
+        {QStringLiteral("layer"), h.layer},
+        {QStringLiteral("sample_rate"), h.sampleRate},
+        {QStringLiteral("channels"), stream.channels()},
+        {QStringLiteral("mode"), codec::MpegStream::modeText(h.channelMode)},
+        {QStringLiteral("bitrate"), stream.bitrate},
+        {QStringLiteral("vbr"), stream.vbr},
+        {QStringLiteral("free_format"), stream.freeFormat},
+        {QStringLiteral("duration"), stream.seconds()},
+        {QStringLiteral("samples"), stream.samples()},
+        {QStringLiteral("frames"), stream.frames},
+        {QStringLiteral("length_frame"),
+         lengthFrame.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(lengthFrame)},
+        {QStringLiteral("encoder_delay"), optionalNumber(stream.encoderDelay)},
+        {QStringLiteral("encoder_padding"), optionalNumber(stream.encoderPadding)},
+        {QStringLiteral("original"), h.original},
+        {QStringLiteral("copyright"), h.copyright},
+        {QStringLiteral("error_protection"), h.protection},
+    };
+}
+
+QJsonValue id3v1Object(const tags::TagEditorModel& model)
+{
+    if (!model.hasTag())
+        return QJsonValue::Null;
+    const tags::Mp3Info& info = model.component();
+    const std::optional<QString> genre = tags::GenreTable::chosenGenre(info.genre());
+    return QJsonObject{{QStringLiteral("title"), info.title()},
+                       {QStringLiteral("artist"), info.artist()},
+                       {QStringLiteral("album"), info.album()},
+                       {QStringLiteral("year"), numberOrNull(info.year())},
+                       {QStringLiteral("comment"), info.comment()},
+                       {QStringLiteral("genre"), genre ? QJsonValue(*genre) : QJsonValue(QJsonValue::Null)},
+                       {QStringLiteral("track"), numberOrNull(info.track())}};
+}
+
+QStringList streamLines(const codec::MpegStream& stream)
+{
+    const codec::MpegAudioHeader& h = stream.firstAudio;
+    const auto yesNo = [](bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
+    QStringList lines{
+        QStringLiteral("  Duration: %1 (%2 samples)")
+            .arg(durationText(stream.seconds()))
+            .arg(stream.samples()),
+        QStringLiteral("  Bitrate: ") + bitrateText(stream),
+        QStringLiteral("  MPEG: version %1, layer %2, %3 Hz")
+            .arg(codec::MpegStream::versionText(h.version), layerText(h.layer))
+            .arg(h.sampleRate),
+        QStringLiteral("  Channels: %1 (%2)")
+            .arg(stream.channels())
+            .arg(codec::MpegStream::modeText(h.channelMode)),
+    };
+    if (stream.encoderDelay) {
+        QString line = QStringLiteral("  Encoder delay: %1 samples").arg(*stream.encoderDelay);
+        if (stream.encoderPadding)
+            line += QStringLiteral(", padding: %1 samples").arg(*stream.encoderPadding);
+        lines << line;
+    }
+    lines << QStringLiteral("  Original: %1, copyright: %2, error protection: %3")
+                 .arg(yesNo(h.original), yesNo(h.copyright), yesNo(h.protection));
+    return lines;
+}
+
+QStringList id3v1Lines(const tags::TagEditorModel& model)
+{
+    if (!model.hasTag())
+        return {QStringLiteral("  ID3v1 tag: none")};
+    const tags::Mp3Info& info = model.component();
+    const auto orNone = [](qint64 n) { return n != 0 ? QString::number(n) : QStringLiteral("none"); };
+    return {QStringLiteral("  ID3v1 tag:"),
+            QStringLiteral("    Title: ") + Console::shown(info.title()),
+            QStringLiteral("    Artist: ") + Console::shown(info.artist()),
+            QStringLiteral("    Album: ") + Console::shown(info.album()),
+            QStringLiteral("    Year: ") + orNone(info.year()),
+            QStringLiteral("    Comment: ") + Console::shown(info.comment()),
+            QStringLiteral("    Track: ") + orNone(info.track()),
+            QStringLiteral("    Genre: ") +
+                tags::GenreTable::chosenGenre(info.genre()).value_or(QStringLiteral("none"))};
+}
+
+} // namespace
 
 InfoCommand::InfoCommand(Console& console) : console_(console) {}
 
@@ -19,10 +163,12 @@ QString InfoCommand::helpText()
 {
     return QStringLiteral(
         "Usage: tunefold-cli info [OPTION]... FILE...\n"
-        "Show what the tag editor shows for each MP3 file: the MPEG layer, sampling frequency,\n"
-        "original, copyright and error-protection flags and bitrate of its first frame, and the\n"
-        "fields of its ID3v1 tag with the genre's name.\n\n"
-        "      --json   one JSON object a file\n"
+        "Show the facts of each MP3 file, read from its frame headers without decoding: its\n"
+        "duration, bitrate (the audio frames' own: a VBR stream's average, marked VBR; a free-format\n"
+        "stream's from its frame length), channels and mode, MPEG version and layer, sampling rate,\n"
+        "the encoder delay and padding where an Info or Xing frame gives them, the original,\n"
+        "copyright and error-protection flags, and the fields of its ID3v1 tag (genre 255: none).\n\n"
+        "      --json   one JSON object a file (\"mpeg\": the stream, \"tags\": the tags), then a summary\n"
         "  -h, --help   show this help and exit\n\n"
         "Exit status: 0 all files read, 1 a file is no MPEG audio or cannot be read, 2 usage error.\n");
 }
@@ -34,75 +180,56 @@ int InfoCommand::run(const QStringList& arguments)
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions({jsonOption, helpOption});
     if (!parser.parse(QStringList{QStringLiteral("tunefold-cli")} + arguments))
-        return UsageError(QStringLiteral("info"), parser.errorText()).report(console_);
+        return UsageError(kCommand, parser.errorText()).report(console_);
     if (parser.isSet(helpOption)) {
         std::fputs(helpText().toLocal8Bit().constData(), stdout);
         return 0;
     }
     if (parser.positionalArguments().isEmpty())
-        return UsageError(QStringLiteral("info"), QStringLiteral("no FILE given")).report(console_);
+        return UsageError(kCommand, QStringLiteral("no FILE given")).report(console_);
     console_.setJson(parser.isSet(jsonOption));
 
+    int done = 0;
     int failed = 0;
     bool first = true;
     for (const QString& path : parser.positionalArguments()) {
         tags::TagEditorModel model;
         model.read(path);
-        const std::optional<QStringList> labels = model.headerLabels(QLocale::system());
-        if (!labels) {
-            ++failed;
-            if (console_.json())
-                console_.object(
-                    {{QStringLiteral("file"), path}, {QStringLiteral("error"), model.readFailure()}});
-            else
-                console_.error(QStringLiteral("tunefold-cli info: ") + Console::shown(model.readFailure()));
-            continue;
-        }
-        const tags::Mp3Info& info = model.component();
+        const std::optional<codec::MpegStream>& stream = model.component().stream();
         if (console_.json()) {
-            QJsonObject object{{QStringLiteral("file"), path},
-                               {QStringLiteral("layer"), info.layer().toInt()},
-                               {QStringLiteral("sample_rate"), info.sampleRate()},
-                               {QStringLiteral("original"), info.original()},
-                               {QStringLiteral("copyright"), info.copyright()},
-                               {QStringLiteral("error_protection"), info.protection()},
-                               {QStringLiteral("bitrate"), info.bitrate()}};
-            if (model.hasTag()) {
-                object.insert(QStringLiteral("tag"),
-                              QJsonObject{{QStringLiteral("title"), info.title()},
-                                          {QStringLiteral("artist"), info.artist()},
-                                          {QStringLiteral("album"), info.album()},
-                                          {QStringLiteral("year"), info.year()},
-                                          {QStringLiteral("comment"), info.comment()},
-                                          {QStringLiteral("track"), info.track()},
-                                          {QStringLiteral("genre"), info.genre()},
-                                          {QStringLiteral("genre_name"), model.genreName()}});
-            } else {
-                object.insert(QStringLiteral("tag"), QJsonValue::Null);
-            }
-            console_.object(object);
+            const bool ok = stream.has_value();
+            console_.object(
+                {{QStringLiteral("command"), kCommand},
+                 {QStringLiteral("file"), core::fileNames::shown(path)},
+                 {QStringLiteral("status"), ok ? QStringLiteral("shown") : QStringLiteral("failed")},
+                 {QStringLiteral("output"), QJsonValue::Null},
+                 {QStringLiteral("reason"), ok ? QJsonValue(QJsonValue::Null)
+                                               : QJsonValue(core::fileNames::shown(model.readFailure()))},
+                 {QStringLiteral("mpeg"),
+                  ok ? QJsonValue(mpegObject(*stream)) : QJsonValue(QJsonValue::Null)},
+                 {QStringLiteral("tags"), QJsonObject{{QStringLiteral("id3v1"), id3v1Object(model)},
+                                                      {QStringLiteral("id3v2"), QJsonValue::Null}}}});
+            ++(ok ? done : failed);
             continue;
         }
+        if (!stream) {
+            ++failed;
+            console_.error(QStringLiteral("tunefold-cli info: ") + Console::shown(model.readFailure()));
+            continue;
+        }
+        ++done;
         QStringList lines;
         if (!first)
             lines << QString();
         first = false;
-        lines << Console::shown(path);
-        for (const QString& label : *labels)
-            lines << QStringLiteral("  ") + label;
-        if (model.hasTag()) {
-            lines << QStringLiteral("  Title: ") + Console::shown(info.title())
-                  << QStringLiteral("  Artist: ") + Console::shown(info.artist())
-                  << QStringLiteral("  Album: ") + Console::shown(info.album())
-                  << QStringLiteral("  Year: ") + QString::number(info.year())
-                  << QStringLiteral("  Comment: ") + Console::shown(info.comment())
-                  << QStringLiteral("  Track: ") + QString::number(info.track())
-                  << QStringLiteral("  Genre: %1 (%2)").arg(model.genreName()).arg(info.genre());
-        } else {
-            lines << QStringLiteral("  Tag: none");
-        }
+        lines << Console::shown(path) << streamLines(*stream) << id3v1Lines(model);
         console_.result(lines.join(QLatin1Char('\n')));
     }
+    if (console_.json())
+        console_.object({{QStringLiteral("command"), kCommand},
+                         {QStringLiteral("summary"), QJsonObject{{QStringLiteral("done"), done},
+                                                                 {QStringLiteral("failed"), failed},
+                                                                 {QStringLiteral("skipped"), 0}}}});
     return failed > 0 ? 1 : 0;
 }
 

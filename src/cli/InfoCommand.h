@@ -6,8 +6,8 @@ namespace tf::cli {
 
 class Console;
 
-// "info FILE...": for each MP3 file what the tag editor shows: the first frame header's
-// labels and the ID3v1 tag's fields with the genre's name.
+// "info FILE...": for each MP3 file the facts of its stream (duration, bitrate, channels and
+// mode, version, layer, rate, encoder delay and padding) and the fields of its tags.
 class InfoCommand
 {
 public:

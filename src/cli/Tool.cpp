@@ -23,7 +23,7 @@ QString Tool::helpText()
         "  encode INPUT...   encode WAV files to MP3 (files, folders, .klt/.m3u projects, - for audio\n"
         "                    on standard input, --files-from for a list of names)\n"
         "  decode INPUT...   decode MP3 files to WAV\n"
-        "  info FILE...      show an MP3 file's MPEG header and ID3v1 tag\n"
+        "  info FILE...      show an MP3 file's facts: duration, bitrate, mode, tags\n"
         "  tag FILE          write or remove an MP3 file's ID3v1 tag\n"
         "  genres            list the genre table: number and name, one a line\n\n"
         "Options:\n"

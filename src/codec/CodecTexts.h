@@ -24,6 +24,8 @@ inline const QString kTooManyChannels =
     QStringLiteral("\"%1\" has %2 channels; only mono and stereo can be encoded");
 inline const QString kEncoderUnavailable = QStringLiteral("The MP3 encoder could not be started");
 inline const QString kRateNotAccepted = QStringLiteral("The MP3 encoder does not accept %1 Hz input");
+// The bitrate in kbit/s, then the output rate in Hz.
+inline const QString kBitrateNotAtRate = QStringLiteral("MP3 at %2 Hz has no bitrate of %1 kbit/s");
 inline const QString kEncoderFailed = QStringLiteral("The MP3 encoder failed (%1)");
 inline const QString kEncodingStopped = QStringLiteral("Encoding stopped; nothing was written");
 inline const QString kNoAudioOutput = QStringLiteral("No audio output");

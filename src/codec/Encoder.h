@@ -37,7 +37,12 @@ public:
     // caller opened and names (or abandons) after ended().
     virtual core::Result<PrepareFailure> prepare(const QString& input, core::AtomicOutput* output) = 0;
     virtual void setBitrate(qint32 bitsPerSecond) = 0; // applies to the next start
-    virtual void setSampleRate(int hertz) = 0; // of the output: kFullSampleRateHz or kHalfSampleRateHz
+    virtual void setSampleRate(int hertz) = 0; // of the output: kFullSampleRateHz, kHalfSampleRateHz or
+                                               // kInputSampleRateHz
+    // VBR at LAME's quality 0 (best) to 9 from the next start, in place of the constant bitrate.
+    virtual void setVbrQuality(int quality) = 0;
+    // ABR at this average (bit/s) from the next start, in place of the constant bitrate.
+    virtual void setAverageBitrate(qint32 bitsPerSecond) = 0;
     virtual void start() = 0;
     virtual qint32 total() const = 0; // largest progress value, valid from prepare() on
     virtual void stop() = 0;          // ends the work and returns once it has ended; a failure follows

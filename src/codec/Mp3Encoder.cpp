@@ -24,8 +24,29 @@ namespace {
 
 constexpr int kProgressIntervalMs = 80; // the window shows progress at least every 100 ms
 constexpr sf_count_t kChunkFrames = 8192;
-constexpr qint32 kMinBitrate = 32000;
-constexpr qint32 kMaxBitrate = 160000;
+constexpr qint32 kMinBitrate = 8000;
+constexpr qint32 kMaxBitrate = 320000;
+constexpr int kMpegRatesHz[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+
+// What one encode is asked for.
+struct Request
+{
+    int kbps = 128; // CBR
+    int outputRateHz = kFullSampleRateHz;
+    int vbrQuality = -1; // 0..9: VBR instead
+    int averageKbps = 0; // above 0: ABR instead
+};
+
+// The output rate an encode asks LAME for: the input's own for kInputSampleRateHz where MPEG
+// audio has it, else 0 (LAME picks the nearest it offers).
+int outputRateFor(int requested, int inputRate)
+{
+    if (requested != kInputSampleRateHz)
+        return requested;
+    return std::find(std::begin(kMpegRatesHz), std::end(kMpegRatesHz), inputRate) != std::end(kMpegRatesHz)
+               ? inputRate
+               : 0;
+}
 
 // Closes the libsndfile and LAME handles however the encode ends.
 struct Handles
@@ -52,6 +73,8 @@ struct Mp3Encoder::Impl
     bool prepared = false;
     qint32 bitrate = 128000;
     int sampleRateHz = kFullSampleRateHz;
+    int vbrQuality = -1;
+    qint32 averageBitrate = 0;
     qint32 total = 1;
     bool busy = false;
     QThread* worker = nullptr;
@@ -80,17 +103,19 @@ struct Mp3Encoder::Impl
     }
 
     // Encodes into output, which the caller names or drops after the end.
-    void encode(qint32 kbps, int outputRateHz)
+    void encode(const Request& request)
     {
         QString error;
-        const bool ok = run(kbps, outputRateHz, &error);
+        const bool ok = run(request, &error);
         if (ok)
             postProgress(total);
         postEnded(ok, error);
     }
 
-    bool run(qint32 kbps, int outputRateHz, QString* error)
+    bool run(const Request& request, QString* error)
     {
+        const int kbps = request.kbps;
+        const bool cbr = request.vbrQuality < 0 && request.averageKbps <= 0;
         Handles h;
         SF_INFO info{};
         h.in = sf_open(core::fileNames::toBytes(input).constData(), SFM_READ, &info);
@@ -105,14 +130,28 @@ struct Mp3Encoder::Impl
         }
         lame_set_in_samplerate(h.lame, info.samplerate);
         lame_set_num_channels(h.lame, info.channels);
-        lame_set_out_samplerate(h.lame, outputRateHz);
+        lame_set_out_samplerate(h.lame, outputRateFor(request.outputRateHz, info.samplerate));
         lame_set_mode(h.lame, info.channels == 1 ? MONO : JOINT_STEREO);
-        lame_set_VBR(h.lame, vbr_off);
-        lame_set_brate(h.lame, kbps);
+        if (request.vbrQuality >= 0) {
+            lame_set_VBR(h.lame, vbr_mtrh);
+            lame_set_VBR_q(h.lame, request.vbrQuality);
+        } else if (request.averageKbps > 0) {
+            lame_set_VBR(h.lame, vbr_abr);
+            lame_set_VBR_mean_bitrate_kbps(h.lame, request.averageKbps);
+        } else {
+            lame_set_VBR(h.lame, vbr_off);
+            lame_set_brate(h.lame, kbps);
+        }
         lame_set_quality(h.lame, kQuality);
         lame_set_bWriteVbrTag(h.lame, 1);
         if (lame_init_params(h.lame) < 0) {
             *error = texts::kRateNotAccepted.arg(info.samplerate);
+            return false;
+        }
+        // LAME takes a bitrate that the output rate's MPEG version lacks to the nearest it has:
+        // a stream of another bitrate than asked for is refused.
+        if (cbr && lame_get_brate(h.lame) != kbps) {
+            *error = texts::kBitrateNotAtRate.arg(kbps).arg(lame_get_out_samplerate(h.lame));
             return false;
         }
 
@@ -126,7 +165,7 @@ struct Mp3Encoder::Impl
         }
         // Where LAME's tag does not fit a frame of this bitrate, our own info frame goes first.
         const int outRate = lame_get_out_samplerate(h.lame);
-        const int ownTagSize = LameInfoFrame::fitsInStreamFrame(outRate, info.channels, kbps)
+        const int ownTagSize = !cbr || LameInfoFrame::fitsInStreamFrame(outRate, info.channels, kbps)
                                    ? 0
                                    : LameInfoFrame::frameSize(outRate, info.channels);
         if (ownTagSize > 0 && file.write(QByteArray(ownTagSize, '\0')) != ownTagSize) {
@@ -289,7 +328,17 @@ void Mp3Encoder::setBitrate(qint32 bitsPerSecond)
 
 void Mp3Encoder::setSampleRate(int hertz)
 {
-    d->sampleRateHz = hertz == kHalfSampleRateHz ? kHalfSampleRateHz : kFullSampleRateHz;
+    d->sampleRateHz = hertz == kHalfSampleRateHz || hertz == kInputSampleRateHz ? hertz : kFullSampleRateHz;
+}
+
+void Mp3Encoder::setVbrQuality(int quality)
+{
+    d->vbrQuality = quality < 0 ? -1 : std::min(quality, kVbrQualityLeast);
+}
+
+void Mp3Encoder::setAverageBitrate(qint32 bitsPerSecond)
+{
+    d->averageBitrate = bitsPerSecond <= 0 ? 0 : std::clamp(bitsPerSecond, kMinBitrate, kMaxBitrate);
 }
 
 void Mp3Encoder::start()
@@ -303,9 +352,12 @@ void Mp3Encoder::start()
     }
     d->stopWork();
     d->stopRequested = false;
-    const qint32 kbps = d->bitrate / 1000;
-    const int sampleRateHz = d->sampleRateHz;
-    d->worker = QThread::create([this, kbps, sampleRateHz] { d->encode(kbps, sampleRateHz); });
+    Request request;
+    request.kbps = d->bitrate / 1000;
+    request.outputRateHz = d->sampleRateHz;
+    request.vbrQuality = d->vbrQuality;
+    request.averageKbps = d->averageBitrate / 1000;
+    d->worker = QThread::create([this, request] { d->encode(request); });
     d->worker->start();
 }
 

@@ -6,13 +6,14 @@
 
 namespace tf::codec {
 
-// The encoder component: encodes an audio file that libsndfile reads into a CBR
+// The encoder component: encodes an audio file that libsndfile reads into an
 // MP3 file on a worker thread.
 //
-// The output is CBR at the set bitrate and sample rate (44100 Hz or 22050 Hz; LAME resamples),
-// joint stereo for two channels, mono for one, and starts with a LAME info frame that gives
-// other players the exact length. Stopped or failed work leaves nothing behind and an
-// existing file of that name untouched. Progress counts milliseconds of input encoded.
+// The output is CBR at the set bitrate (or LAME's VBR at a quality, or ABR at an average) and
+// sample rate (44100 Hz, 22050 Hz or the input's own; LAME resamples), joint stereo for two
+// channels, mono for one, and starts with a LAME info frame (Info for CBR, Xing for VBR and ABR)
+// that gives other players the exact length, the encoder delay and the padding. Stopped or failed work leaves
+// nothing behind and an existing file of that name untouched. Progress counts milliseconds of input encoded.
 class Mp3Encoder : public Encoder
 {
     Q_OBJECT
@@ -23,8 +24,10 @@ public:
     // Accepts input of one or two channels. After a failure start() still ends, queued,
     // with the same failure.
     core::Result<PrepareFailure> prepare(const QString& input, core::AtomicOutput* output) override;
-    void setBitrate(qint32 bitsPerSecond) override; // 32000 .. 160000
+    void setBitrate(qint32 bitsPerSecond) override; // 8000 .. 320000, as the output rate allows
     void setSampleRate(int hertz) override;
+    void setVbrQuality(int quality) override;              // -1: back to CBR (or ABR)
+    void setAverageBitrate(qint32 bitsPerSecond) override; // 0: back to CBR
     void start() override;
     qint32 total() const override; // ms of input
     void stop() override;

@@ -28,6 +28,8 @@ constexpr int kProgressIntervalMs = 80; // the window shows progress at least ev
 constexpr qint64 kDecodeChunkFrames = 16384;
 // The disk writes the output while the decoding goes on, a part of this many sample frames at a time.
 constexpr qint64 kWriteBackFrames = 1 << 19;
+// The most PCM data a WAV header's 32-bit sizes describe, with room for the header itself.
+constexpr qint64 kWavDataLimitBytes = 0xFFFFFFFFLL - 1024;
 constexpr int kMaxEmptyReads = 64;
 
 QString mpgError(mpg123_handle* mh)
@@ -85,6 +87,7 @@ struct Mp3Player::Impl
     QString openError = texts::kNothingOpened;
     long rate = 44100;
     int channels = 2;
+    qint64 maxSamples = 0; // per channel: every frame's samples, before any gapless cut
     int spf = 1152;
     qint32 frames = 0;
     float msPerFrame = 26.122f;
@@ -202,15 +205,18 @@ struct Mp3Player::Impl
         SF_INFO info{};
         info.samplerate = int(rate);
         info.channels = channels;
-        // RF64 that turns into plain WAV on closing unless the data passes 4 GB, where a WAV
-        // header can no longer hold the sizes.
-        info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+        // The canonical 44-byte PCM header that every reader takes, unless the data may pass
+        // what a WAV header can hold (4 GB): then RF64, which turns into WAV on closing when
+        // the data stays below that after all.
+        const bool mayPassWavLimit = maxSamples * channels * qint64(sizeof(qint16)) > kWavDataLimitBytes;
+        info.format = (mayPassWavLimit ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
         SNDFILE* sf = SndfileQtIo::open(&file, SFM_WRITE, &info);
         if (!sf) {
             *error = texts::kCannotWrite.arg(out.target(), QString::fromLocal8Bit(sf_strerror(nullptr)));
             return false;
         }
-        sf_command(sf, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+        if (mayPassWavLimit)
+            sf_command(sf, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
         std::vector<qint16> buffer(size_t(kDecodeChunkFrames * channels));
         qint64 decoded = 0;
         qint64 writtenBack = 0;
@@ -234,6 +240,12 @@ struct Mp3Player::Impl
                 break;
             }
             decoded += n;
+            if (!mayPassWavLimit && decoded * channels * qint64(sizeof(qint16)) > kWavDataLimitBytes) {
+                // More than the frame count promised: the header could not hold the sizes.
+                *error = texts::kCannotWrite.arg(out.target(),
+                                                 QStringLiteral("the audio is too long for a WAV file"));
+                break;
+            }
             if (decoded - writtenBack >= kWriteBackFrames) {
                 writtenBack = decoded;
                 out.startWriteBack();
@@ -341,6 +353,7 @@ core::Result<OpenFailure> Mp3Player::open(const QString& input, core::AtomicOutp
     }
     d->frames = qint32(std::min<off_t>(frames, INT32_MAX));
     d->spf = std::max(mpg123_spf(probe.get()), 1);
+    d->maxSamples = qint64(frames) * d->spf;
     d->msPerFrame = float(mpg123_tpf(probe.get()) * 1000.0);
     d->lengthMs = qint32(std::min<qint64>(qint64(std::max<off_t>(samples, 0)) * 1000 / d->rate, INT32_MAX));
     // A length frame's encoder delay and padding are cut off (gapless) unless the scan found

@@ -58,44 +58,6 @@ qint64 afterId3v2(QFile& file)
     return pos;
 }
 
-// Where the audio ends: before the tags at the file's end (ID3v1, APEv2, Lyrics3 v2 and an
-// appended ID3v2 with its footer, in any order). Never before 'start'.
-qint64 audioEnd(QFile& file, qint64 start)
-{
-    qint64 end = file.size();
-    for (bool stripped = true; stripped && end > start;) {
-        stripped = false;
-        if (end - start >= 128 && file.seek(end - 128) && file.read(3) == "TAG") {
-            end -= 128;
-            stripped = true;
-            continue;
-        }
-        if (end - start < 32 || !file.seek(end - 32))
-            break;
-        const QByteArray tail = file.read(32);
-        if (tail.size() != 32)
-            break;
-        const auto* t = reinterpret_cast<const uchar*>(tail.constData());
-        qint64 size = 0;
-        if (tail.startsWith("APETAGEX")) {
-            size = littleEndian32(t + 12) + ((t[23] & 0x80) ? 32 : 0);
-        } else if (tail.mid(22, 3) == "3DI") {
-            size = 20 + syncSafe(t + 28);
-        } else if (tail.endsWith("LYRICS200")) {
-            const QByteArray digits = tail.mid(17, 6);
-            bool isNumber = false;
-            size = digits.toLongLong(&isNumber) + 15;
-            if (!isNumber)
-                size = 0;
-        }
-        if (size > 0 && size <= end - start) {
-            end -= size;
-            stripped = true;
-        }
-    }
-    return end;
-}
-
 // The frames of one stream that follow the frame at 'at': how many of them chain (the first
 // counted, at most kMpegRunFrames), each header where the frame before it ends. freeSize is
 // the free-format frame size without padding, 0 for a stream with a bitrate. endReached tells
@@ -141,6 +103,42 @@ qint64 freeFrameSize(const uchar* b, qint64 n, qint64 at, const MpegAudioHeader&
 
 } // namespace
 
+qint64 mpegAudioEnd(QFile& file, qint64 start)
+{
+    qint64 end = file.size();
+    for (bool stripped = true; stripped && end > start;) {
+        stripped = false;
+        if (end - start >= 128 && file.seek(end - 128) && file.read(3) == "TAG") {
+            end -= 128;
+            stripped = true;
+            continue;
+        }
+        if (end - start < 32 || !file.seek(end - 32))
+            break;
+        const QByteArray tail = file.read(32);
+        if (tail.size() != 32)
+            break;
+        const auto* t = reinterpret_cast<const uchar*>(tail.constData());
+        qint64 size = 0;
+        if (tail.startsWith("APETAGEX")) {
+            size = littleEndian32(t + 12) + ((t[23] & 0x80) ? 32 : 0);
+        } else if (tail.mid(22, 3) == "3DI") {
+            size = 20 + syncSafe(t + 28);
+        } else if (tail.endsWith("LYRICS200")) {
+            const QByteArray digits = tail.mid(17, 6);
+            bool isNumber = false;
+            size = digits.toLongLong(&isNumber) + 15;
+            if (!isNumber)
+                size = 0;
+        }
+        if (size > 0 && size <= end - start) {
+            end -= size;
+            stripped = true;
+        }
+    }
+    return end;
+}
+
 std::optional<MpegAudioHeader> MpegAudioHeader::decode(const uchar* b)
 {
     if (b[0] != 0xFF || (b[1] & 0xE0) != 0xE0)
@@ -180,7 +178,7 @@ std::optional<MpegAudioHeader> findFirstMpegFrame(const QString& path)
     if (!core::files::open(file, path, QIODevice::ReadOnly))
         return std::nullopt;
     const qint64 start = afterId3v2(file);
-    const qint64 end = audioEnd(file, start);
+    const qint64 end = mpegAudioEnd(file, start);
     if (start >= end || !file.seek(start))
         return std::nullopt;
     const QByteArray data = file.read(qMin(end - start, kMpegJunkLimitBytes + kRunReadBytes));

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QFile;
+
 namespace tf::codec {
 
 // The values of one MPEG audio frame header (MPEG-1, 2 and 2.5; layers I to III).
@@ -61,5 +63,9 @@ constexpr int kMpegRunFrames = 4;
 // A free-format header (bitrate index 0) counts only where it starts the audio and the same
 // frame size repeats, kMpegRunFrames frames in a row; anywhere else such a header is no frame.
 std::optional<MpegAudioHeader> findFirstMpegFrame(const QString& path);
+
+// Where the audio of the open file ends: before the tags at its end (ID3v1, APEv2, Lyrics3 v2
+// and an appended ID3v2 with its footer, in any order). Never before 'start'.
+qint64 mpegAudioEnd(QFile& file, qint64 start);
 
 } // namespace tf::codec

@@ -13,6 +13,14 @@ ConversionTarget::ConversionTarget(Kind kind, QString output, QString reason)
 {
 }
 
+QString ConversionTarget::withoutExtension(const QString& input)
+{
+    const qsizetype nameStart = input.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = input.lastIndexOf(QLatin1Char('.'));
+    // A dot that starts the name begins no extension.
+    return dot > nameStart ? input.left(dot) : input;
+}
+
 ConversionTarget ConversionTarget::examine(const QString& input, const QString& skippedExtension,
                                            const QString& outputExtension, const QString& outputFolder)
 {
@@ -28,9 +36,7 @@ ConversionTarget ConversionTarget::examine(const QString& input, const QString& 
                                          : "no such file";
         return {Kind::Skip, QString(), QString::fromLatin1(why)};
     }
-    if (input.size() < 4)
-        return {Kind::Fail, QString(), QStringLiteral("the entry is too short to name an output file")};
-    const QString stem = input.left(input.size() - 4);
+    const QString stem = withoutExtension(input);
     const QString output = outputFolder.isEmpty()
                                ? stem + outputExtension
                                : QDir(outputFolder).filePath(core::paths::fileName(stem) + outputExtension);

@@ -6,9 +6,9 @@ namespace tf::conversion {
 
 // What a conversion does with one entry, by the rules the runs apply at each file's turn: an
 // entry of the type the run skips (its extension, any letter case) or one that names no
-// existing file is skipped; any other is converted into its text without the last four
-// characters plus the output extension, unless that output would replace the input or is a
-// folder, or the entry is too short to name one.
+// existing file is skipped; any other is converted into its text with its extension, whatever
+// its length, replaced by the output extension (or that appended where the name has none),
+// unless that output would replace the input or is a folder.
 class ConversionTarget
 {
 public:
@@ -23,6 +23,10 @@ public:
     // same file name.
     static ConversionTarget examine(const QString& input, const QString& skippedExtension,
                                     const QString& outputExtension, const QString& outputFolder = QString());
+
+    // The entry without its extension (the last dot of its file name and what follows); the
+    // entry itself when its name has no dot, or only the one that starts it.
+    static QString withoutExtension(const QString& input);
 
     // An entry skipped, or one that ends the run, for a reason of the caller's own.
     static ConversionTarget skipped(QString reason);

@@ -40,12 +40,18 @@ void EncodingJob::begin()
         encoder_->setBitrate(*settings().bitrate);
     if (settings().sampleRateHz)
         encoder_->setSampleRate(*settings().sampleRateHz);
+    if (settings().vbrQuality)
+        encoder_->setVbrQuality(*settings().vbrQuality);
+    if (settings().averageBitrate)
+        encoder_->setAverageBitrate(*settings().averageBitrate);
     encoder_->start();
 }
 
 core::Result<> EncodingJob::verify(const QString& content) const
 {
-    return OutputCheck::checkMp3(content, input(), settings().bitrate.value_or(0),
+    // A VBR or ABR stream's frames have no one bitrate to check.
+    return OutputCheck::checkMp3(content, input(),
+                                 settings().constantBitrate() ? settings().bitrate.value_or(0) : 0,
                                  settings().sampleRateHz.value_or(0));
 }
 

@@ -64,4 +64,11 @@ QStringList GenreTable::fillGenreList()
     return names;
 }
 
+std::optional<QString> GenreTable::chosenGenre(int number)
+{
+    if (number == kNoGenre)
+        return std::nullopt;
+    return hasEntry(number) ? genreName(static_cast<qint16>(number)) : QString::number(number);
+}
+
 } // namespace tf::tags

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace tf::tags {
 
 // The program's fixed table between ID3v1 genre numbers and the names the user picks from.
@@ -15,6 +17,7 @@ class GenreTable
 public:
     static constexpr int kCount = 101;
     static constexpr qint16 kFallbackNumber = 20; // "Alternative"
+    static constexpr int kNoGenre = 255;
 
     // The name of entry 'number'; "Alternative" for every number without an entry.
     static QString genreName(qint16 number);
@@ -22,6 +25,11 @@ public:
     // The number of the entry whose name equals 'name' (case-sensitive, whole text);
     // 20 when none does ("" included).
     static qint16 genreNumber(const QString& name);
+
+    // The genre a tag's number names, as a tool that reports a tag shows it: the entry's name,
+    // the number itself (as text) for one without an entry, nothing for 255, which stands for
+    // no genre chosen.
+    static std::optional<QString> chosenGenre(int number);
 
     // True when 'number' has an entry of its own (0 to 100).
     static bool hasEntry(int number) { return number >= 0 && number < kCount; }

@@ -145,6 +145,7 @@ void Mp3Info::reset()
 {
     path_.clear();
     header_.reset();
+    stream_.reset();
     hasTag_ = false;
     tag_ = Id3v1Tag();
     yearRead_ = 0;
@@ -174,7 +175,9 @@ core::Result<Mp3OpenFailure> Mp3Info::open(const QString& path)
     yearRead_ = tag_.year;
     file.close();
 
-    header_ = codec::findFirstMpegFrame(path);
+    stream_ = codec::MpegStream::read(path);
+    if (stream_)
+        header_ = stream_->firstFrame;
     if (!header_)
         return failure(Mp3OpenFailure::NoMpegFrame, codec::texts::kNoMpegFrames.arg(path));
     return {};
@@ -192,7 +195,7 @@ qint32 Mp3Info::sampleRate() const
 
 qint32 Mp3Info::bitrate() const
 {
-    return header_ ? header_->bitrate : 0;
+    return stream_ ? stream_->bitrate : 0;
 }
 
 bool Mp3Info::protection() const

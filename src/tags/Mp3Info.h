@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codec/MpegAudioHeader.h"
+#include "codec/MpegStream.h"
 #include "core/FileStamp.h"
 #include "core/Result.h"
 #include "tags/Id3v1Tag.h"
@@ -62,11 +63,15 @@ public:
     // Header values of the last successful open; 0/false/"" otherwise.
     QString layer() const;     // "1", "2" or "3"
     qint32 sampleRate() const; // Hz
-    qint32 bitrate() const;    // bit/s, 0 for free format
-    bool protection() const;   // error-protected (CRC present)
+    // bit/s of the stream's audio frames: a length frame (Xing, Info, VBRI) before them does not
+    // count, a VBR stream gives its average, a free-format one the rate of its frame length.
+    qint32 bitrate() const;
+    bool protection() const; // error-protected (CRC present)
     bool copyright() const;
     bool original() const;
     const std::optional<codec::MpegAudioHeader>& header() const { return header_; }
+    // The stream's facts: its first audio frame, bitrate, length, encoder delay and padding.
+    const std::optional<codec::MpegStream>& stream() const { return stream_; }
 
     // The open file ends with an ID3v1 tag.
     bool hasTag() const { return hasTag_; }
@@ -105,6 +110,7 @@ private:
     QString path_;
     core::FileStamp stamp_; // the file as open() read it, or as write() or remove() left it
     std::optional<codec::MpegAudioHeader> header_;
+    std::optional<codec::MpegStream> stream_;
     bool hasTag_ = false;
     Id3v1Tag tag_;
     qint16 yearRead_ = 0;

@@ -6,6 +6,7 @@
 #include "Mp3PlayerToFile.h"
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
+#include "codec/MpegStream.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -16,6 +17,8 @@
 
 using namespace tf::codec;
 using namespace tf::test;
+
+Q_DECLARE_METATYPE(tf::codec::EncoderSettings)
 
 namespace {
 
@@ -30,6 +33,27 @@ Pcm decode(const QString& mp3, const QString& wav)
     if (!ended.wait(60000) || !endedResult(ended.at(0)).ok())
         return {};
     return readSound(wav);
+}
+
+// Encodes with the settings given; the failure's reason, "" on success.
+QString encodeWith(const QString& wav, const QString& mp3, const EncoderSettings& settings)
+{
+    Mp3EncoderToFile enc;
+    if (const auto prepared = enc.prepare(wav, mp3); !prepared)
+        return prepared.reason();
+    if (settings.bitrate)
+        enc.setBitrate(*settings.bitrate);
+    if (settings.sampleRateHz)
+        enc.setSampleRate(*settings.sampleRateHz);
+    if (settings.vbrQuality)
+        enc.setVbrQuality(*settings.vbrQuality);
+    if (settings.averageBitrate)
+        enc.setAverageBitrate(*settings.averageBitrate);
+    QSignalSpy ended(&enc, &Mp3Encoder::ended);
+    enc.start();
+    if (!ended.wait(60000))
+        return QStringLiteral("no end event");
+    return endedResult(ended.at(0)).reason();
 }
 
 QByteArray head(const QString& path, int bytes)
@@ -168,6 +192,92 @@ private slots:
                 }
             }
         }
+    }
+
+    // VBR, ABR, the bitrates beyond the window's and the input's own rate: each stream starts
+    // with LAME's length frame (Xing for VBR and ABR, Info for CBR) that gives the mpg123 tool
+    // the input's exact length.
+    void encodingModes_data()
+    {
+        QTest::addColumn<int>("inRate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<EncoderSettings>("settings");
+        QTest::addColumn<int>("outRate");
+        QTest::addColumn<bool>("vbr");
+        const auto with = [](std::optional<qint32> cbr, std::optional<int> rate, std::optional<int> vbr,
+                             std::optional<qint32> abr) {
+            EncoderSettings s;
+            s.bitrate = cbr;
+            s.sampleRateHz = rate;
+            s.vbrQuality = vbr;
+            s.averageBitrate = abr;
+            return s;
+        };
+        QTest::newRow("VBR 0 stereo") << 44100 << 2 << with(128000, {}, 0, {}) << 44100 << true;
+        QTest::newRow("VBR 9 mono") << 44100 << 1 << with({}, {}, 9, {}) << 44100 << true;
+        QTest::newRow("VBR 4 at 22 kHz") << 44100 << 2 << with({}, kHalfSampleRateHz, 4, {}) << 22050 << true;
+        QTest::newRow("ABR 96") << 44100 << 2 << with({}, {}, {}, 96000) << 44100 << true;
+        QTest::newRow("CBR 320") << 44100 << 2 << with(320000, {}, {}, {}) << 44100 << false;
+        QTest::newRow("CBR 8 at 22 kHz mono")
+            << 44100 << 1 << with(8000, kHalfSampleRateHz, {}, {}) << 22050 << false;
+        QTest::newRow("48 kHz kept") << 48000 << 2 << with(192000, kInputSampleRateHz, {}, {}) << 48000
+                                     << false;
+        QTest::newRow("32 kHz kept, VBR")
+            << 32000 << 1 << with({}, kInputSampleRateHz, 2, {}) << 32000 << true;
+        QTest::newRow("16 kHz kept") << 16000 << 1 << with(64000, kInputSampleRateHz, {}, {}) << 16000
+                                     << false;
+    }
+    void encodingModes()
+    {
+        QFETCH(int, inRate);
+        QFETCH(int, channels);
+        QFETCH(EncoderSettings, settings);
+        QFETCH(int, outRate);
+        QFETCH(bool, vbr);
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("in.wav"));
+        const QString mp3 = dir.filePath(QStringLiteral("out.mp3"));
+        const QString back = dir.filePath(QStringLiteral("back.wav"));
+        QVERIFY(writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, inRate, channels, 1.0, 440));
+        const QString error = encodeWith(wav, mp3, settings);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        const QByteArray first = head(mp3, 400);
+        const qsizetype tag = first.indexOf(vbr ? "Xing" : "Info");
+        QVERIFY(tag > 0 && tag < 40);
+        QVERIFY(first.indexOf("LAME") > tag);
+        const auto stream = MpegStream::read(mp3);
+        QVERIFY(stream);
+        QCOMPARE(stream->firstAudio.sampleRate, outRate);
+        QCOMPARE(stream->vbr, vbr);
+        if (!vbr)
+            QCOMPARE(stream->bitrate, *settings.bitrate);
+        if (settings.averageBitrate) // ABR keeps near its average (a short tone takes less)
+            QVERIFY2(stream->bitrate > *settings.averageBitrate / 2 &&
+                         stream->bitrate < *settings.averageBitrate * 6 / 5,
+                     qPrintable(QString::number(stream->bitrate)));
+        QCOMPARE(runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), back, mp3}),
+                 0);
+        const Pcm pcm = readSound(back);
+        QVERIFY(pcm.ok);
+        QCOMPARE(pcm.rate, outRate);
+        QVERIFY2(std::abs(pcm.frames - outRate) <= 2, qPrintable(QString::number(pcm.frames)));
+        QCOMPARE(stream->samples(), qint64(pcm.frames));
+    }
+
+    // A bitrate the output rate's MPEG version lacks is refused, not taken to another.
+    void bitrateTheRateLacksIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("in.wav"));
+        const QString mp3 = dir.filePath(QStringLiteral("out.mp3"));
+        QVERIFY(writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 0.2, 440));
+        EncoderSettings settings;
+        settings.bitrate = 320000;
+        settings.sampleRateHz = kHalfSampleRateHz;
+        QCOMPARE(encodeWith(wav, mp3, settings),
+                 QStringLiteral("MP3 at 22050 Hz has no bitrate of 320 kbit/s"));
+        QVERIFY(!QFile::exists(mp3));
     }
 
     void prepareRefusesWhatItCannotEncode_data()

@@ -207,8 +207,14 @@ private slots:
             QVERIFY(args.at(0).toInt() <= player.frameCount());
         QCOMPARE(
             runTool(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), theirs, file}), 0);
-        const QByteArray header = fileContents(ours).left(12);
-        QVERIFY(header.startsWith("RIFF") && header.mid(8) == "WAVE"); // plain WAV below 4 GB
+        // The canonical 44-byte PCM header, as the mpg123 tool writes it, which every simple
+        // reader takes (no WAVE_FORMAT_EXTENSIBLE, no JUNK chunk).
+        const QByteArray oursBytes = fileContents(ours);
+        const QByteArray theirsBytes = fileContents(theirs);
+        QCOMPARE(oursBytes.left(44), theirsBytes.left(44));
+        QCOMPARE(oursBytes.mid(12, 8), QByteArray("fmt \x10\0\0\0", 8));
+        QCOMPARE(oursBytes.mid(36, 4), QByteArray("data"));
+        QCOMPARE(oursBytes.size(), theirsBytes.size());
         const Pcm a = readSound(ours);
         const Pcm b = readSound(theirs);
         QVERIFY(a.ok && b.ok);

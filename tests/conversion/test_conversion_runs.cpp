@@ -3,6 +3,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
+#include "conversion/ConversionTarget.h"
 #include "conversion/ConversionTexts.h"
 
 #include <QDir>
@@ -100,7 +101,7 @@ private slots:
         QCOMPARE(r.encoder.calls.mid(1, 3), QStringList({"bitrate 64000", "samplerate 22050", "start"}));
     }
 
-    void outputNamesDropFourCharacters()
+    void outputNamesReplaceTheExtension()
     {
         QTemporaryDir dir;
         Rig r;
@@ -114,7 +115,8 @@ private slots:
         r.add(notSelected, false); // current but not selected
         r.encoding.run();
         QVERIFY(r.messages.shown().isEmpty());
-        QVERIFY(QFile::exists(dir.filePath("Song..mp3")));
+        QVERIFY(QFile::exists(dir.filePath("Song.mp3")));
+        QVERIFY(!QFile::exists(dir.filePath("Song..mp3")));
         QVERIFY(!QFile::exists(dir.filePath("n.mp3")));
         QCOMPARE(r.encoder.calls.filter("prepare ").size(), 1);
     }
@@ -281,19 +283,39 @@ private slots:
         verifyRestored(r);
     }
 
-    void shortEntryIsAFailure()
+    void outputNameRule_data()
     {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("encode");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("wav") << "take.wav" << true << "take.mp3";
+        QTest::newRow("WAV in capitals") << "take.WAV" << true << "take.mp3";
+        QTest::newRow("long extension") << "x.wave" << true << "x.mp3";
+        QTest::newRow("short extension") << "a.w" << true << "a.mp3";
+        QTest::newRow("no extension") << "noext" << true << "noext.mp3";
+        QTest::newRow("trailing dot") << "x." << true << "x.mp3";
+        QTest::newRow("two dots") << "x.tar.gz" << true << "x.tar.mp3";
+        QTest::newRow("dot in the folder only") << "d.d/noext" << true << "d.d/noext.mp3";
+        QTest::newRow("mp3") << "song.mp3" << false << "song.wav";
+        QTest::newRow("MP3 in capitals") << "song.MP3" << false << "song.wav";
+        QTest::newRow("mpeg") << "song.mpeg" << false << "song.wav";
+        QTest::newRow("no extension, decoding") << "song" << false << "song.wav";
+    }
+
+    // The output takes the input's name with its extension replaced, whatever its length.
+    void outputNameRule()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, encode);
+        QFETCH(QString, output);
         QTemporaryDir dir;
-        const QString cwd = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        QVERIFY(test::writeFile(dir.filePath("a.w"), "RIFF"));
-        Rig r;
-        r.add(QStringLiteral("a.w"));
-        r.encoding.run();
-        QDir::setCurrent(cwd);
-        QCOMPARE(r.messages.shown().size(), 1);
-        QVERIFY(r.encoder.calls.isEmpty());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.w"}));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("d.d")));
+        QVERIFY(test::writeFile(dir.filePath(input), "RIFF"));
+        const conversion::ConversionTarget target = conversion::ConversionTarget::examine(
+            dir.filePath(input), encode ? QStringLiteral("mp3") : QStringLiteral("wav"),
+            encode ? QStringLiteral(".mp3") : QStringLiteral(".wav"));
+        QCOMPARE(target.kind(), conversion::ConversionTarget::Kind::Convert);
+        QCOMPARE(target.output(), dir.filePath(output));
     }
 
     void entriesRemovedDuringARunEndItWithTheMessage()

@@ -41,6 +41,16 @@ void ScriptedEncoder::setSampleRate(int hertz)
     sampleRateHz_ = hertz;
 }
 
+void ScriptedEncoder::setVbrQuality(int quality)
+{
+    script_.calls << QStringLiteral("vbr ") + QString::number(quality);
+}
+
+void ScriptedEncoder::setAverageBitrate(qint32 bitsPerSecond)
+{
+    script_.calls << QStringLiteral("abr ") + QString::number(bitsPerSecond);
+}
+
 void ScriptedEncoder::start()
 {
     script_.calls << QStringLiteral("start");

@@ -21,6 +21,8 @@ public:
     core::Result<codec::PrepareFailure> prepare(const QString& input, core::AtomicOutput* output) override;
     void setBitrate(qint32 bitsPerSecond) override;
     void setSampleRate(int hertz) override;
+    void setVbrQuality(int quality) override;
+    void setAverageBitrate(qint32 bitsPerSecond) override;
     void start() override;
     qint32 total() const override { return script_.totalCount; }
     void stop() override {}

@@ -39,6 +39,16 @@ private slots:
         }
     }
 
+    // A tool shows 255 as no genre, never as the fallback "Alternative".
+    void chosenGenreShowsNoneFor255()
+    {
+        QVERIFY(!GenreTable::chosenGenre(255));
+        QCOMPARE(GenreTable::chosenGenre(0).value_or(QString()), QStringLiteral("Blues"));
+        QCOMPARE(GenreTable::chosenGenre(20).value_or(QString()), QStringLiteral("Alternative"));
+        QCOMPARE(GenreTable::chosenGenre(100).value_or(QString()), QStringLiteral("Humour"));
+        QCOMPARE(GenreTable::chosenGenre(147).value_or(QString()), QStringLiteral("147"));
+    }
+
     void fillListHasAllNamesInNumberOrder()
     {
         const QStringList names = GenreTable::fillGenreList();

@@ -1,5 +1,7 @@
 #include "tags/Mp3Info.h"
+#include "tags/TagEditorModel.h"
 
+#include "CodecTestSupport.h"
 #include "Mp3Fixture.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
@@ -16,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <cstdio>
+#include <sndfile.h>
 
 using tf::codec::MpegAudioHeader;
 using tf::tags::Mp3Info;
@@ -188,6 +192,70 @@ private slots:
         QCOMPARE(info.year(), qint16(0));
     }
 
+    void streamFacts_data()
+    {
+        QTest::addColumn<QByteArray>("mp3");
+        QTest::addColumn<int>("bitrate");
+        QTest::addColumn<bool>("vbr");
+        QTest::addColumn<bool>("gapless"); // the delay and padding are known: 1 s of samples
+        // Below 56 kbit/s mono a frame of the stream is too small for the encoder's Info frame,
+        // which takes a frame of a larger bitrate: that frame's bitrate is not the stream's.
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("mono.wav"));
+        QVERIFY(writeSine(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 1.0, 440));
+        for (const int kbps : {32, 48}) {
+            const QString mp3 = dir.filePath(QStringLiteral("mono.mp3"));
+            QVERIFY(encodeFile(wav, mp3, kbps * 1000, false).isEmpty());
+            QTest::addRow("ours, CBR %d mono, Info frame", kbps)
+                << fileContents(mp3) << kbps * 1000 << false << true;
+        }
+        QTest::newRow("CBR 128, no Info frame")
+            << sineMp3({}, Mp3Encoding().cbr(128).withoutInfoFrame()) << 128000 << false << false;
+        QTest::newRow("VBR, Xing frame")
+            << sineMp3({1.0, 44100, 2}, Mp3Encoding().vbr(5)) << -1 << true << true;
+        // Free format: 600-byte frames at 44.1 kHz are 600 * 8 * 44100 / 1152 bit/s.
+        QByteArray free;
+        for (int i = 0; i < 8; ++i)
+            free += mpegFrame(QByteArray("\xFF\xFB\x00\x64", 4), 600);
+        QTest::newRow("free format") << free << 183750 << false << false;
+    }
+
+    // The stream's bitrate is its audio frames': not a length frame's, a VBR stream's average,
+    // a free-format stream's from its frame length; the tag editor's label shows the same.
+    void streamFacts()
+    {
+        QFETCH(QByteArray, mp3);
+        QFETCH(int, bitrate);
+        QFETCH(bool, vbr);
+        QFETCH(bool, gapless);
+        QVERIFY(!mp3.isEmpty());
+        const QString path = dir_.filePath(QStringLiteral("stream.mp3"));
+        QVERIFY(writeFile(path, mp3));
+        Mp3Info info;
+        QVERIFY(info.open(path).ok());
+        const tf::codec::MpegStream& stream = *info.stream();
+        QCOMPARE(stream.vbr, vbr);
+        if (bitrate < 0) {
+            const double seconds =
+                double(stream.frames) * stream.samplesPerFrame / stream.firstAudio.sampleRate;
+            QCOMPARE(info.bitrate(), int(std::lround(stream.audioBytes * 8 / seconds)));
+            QVERIFY(info.bitrate() != stream.firstFrame.bitrate);
+        } else {
+            QCOMPARE(info.bitrate(), bitrate);
+        }
+        QCOMPARE(stream.encoderDelay.has_value(), gapless);
+        if (gapless) // one second
+            QCOMPARE(stream.samples(), qint64(stream.firstAudio.sampleRate));
+        else
+            QCOMPARE(stream.samples(), stream.frames * stream.samplesPerFrame);
+        tf::tags::TagEditorModel model;
+        model.read(path);
+        QCOMPARE(model.headerLabels(QLocale::c())->constLast(),
+                 QStringLiteral("Bitrate: ") +
+                     tf::tags::HeaderFormat::shortDecimal(info.bitrate() / 1000.0, QLocale::c()) +
+                     QStringLiteral(" kbits/sec"));
+    }
+
     // Header values and tag presence of the shared test files against their published values.
     void headerOfSharedFiles()
     {
@@ -227,9 +295,34 @@ private slots:
             QVERIFY2(info.layer() == row.value(QStringLiteral("layer")), where.constData());
             QVERIFY2(info.sampleRate() == row.value(QStringLiteral("sample_rate")).toInt(),
                      where.constData());
-            const QString kbps = row.value(QStringLiteral("bitrate_kbps"));
-            QVERIFY2(info.bitrate() == (kbps == QLatin1String("free") ? 0 : kbps.toInt() * 1000),
-                     where.constData());
+            // The bitrate is the audio frames': a CBR stream's own, a VBR one's average, a free
+            // format one's from its frame length. The mpg123 tool's figure for free format (in
+            // whole kbit/s) is that of a frame 4 bytes longer: 144 bytes a frame per bit/s per
+            // sample/s at MPEG-1 layers II and III.
+            QStringList seen = row.value(QStringLiteral("bitrates_seen")).split(QLatin1Char(','));
+            const QString lengthFrame = row.value(QStringLiteral("vbr_header"));
+            if (seen == QStringList{QStringLiteral("0")}) {
+                const int mpg123 = row.value(QStringLiteral("mpg123"))
+                                       .section(QStringLiteral("br="), 1)
+                                       .section(QLatin1Char(' '), 0, 0)
+                                       .toInt();
+                const int headerBitrate = 4 * info.sampleRate() / 144;
+                QVERIFY2(qAbs(info.bitrate() - (mpg123 * 1000 - headerBitrate)) < 500, where.constData());
+                QVERIFY2(info.stream()->freeFormat && !info.stream()->vbr, where.constData());
+            } else if (seen.size() == 1 && lengthFrame != QLatin1String("Xing") &&
+                       lengthFrame != QLatin1String("VBRI")) {
+                QVERIFY2(info.bitrate() == seen[0].toInt() * 1000, where.constData());
+                QVERIFY2(!info.stream()->vbr, where.constData());
+            } else {
+                QVERIFY2(info.stream()->vbr, where.constData());
+                // The bitrates seen leave out a cut-off last frame, which the average counts.
+                const int lowest = row.value(QStringLiteral("last_frame_truncated")) == QLatin1String("1")
+                                       ? 8
+                                       : seen.constFirst().toInt();
+                QVERIFY2(info.bitrate() >= lowest * 1000 - 1000 &&
+                             info.bitrate() <= seen.constLast().toInt() * 1000 + 1000,
+                         where.constData());
+            }
             QVERIFY2(info.protection() == (row.value(QStringLiteral("crc_protected")) == QLatin1String("1")),
                      where.constData());
             QVERIFY2(info.copyright() == (row.value(QStringLiteral("copyright")) == QLatin1String("1")),
