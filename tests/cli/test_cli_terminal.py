@@ -347,8 +347,9 @@ class Completion(unittest.TestCase):
                 (["tunefold-cli", "encode", ""], ["list.m3u", "my song.wav", "sub dir"]),
                 (["tunefold-cli", "info", "my"], ["my song.mp3"]),
                 # bash splits --option=value into three words
-                (["tunefold-cli", "encode", "--bitrate", "=", "1"], ["112", "128", "160"]),
-                (["tunefold-cli", "encode", "--rate", "="], ["22", "44"]),
+                (["tunefold-cli", "encode", "--bitrate", "=", "1"], ["112", "128", "144", "16", "160", "192"]),
+                (["tunefold-cli", "encode", "--rate", "="], ["22", "44", "keep"]),
+                (["tunefold-cli", "encode", "--vbr-quality", ""], [str(q) for q in range(10)]),
                 (["tunefold-cli", "encode", "-b", "4"], ["40", "48"]),
                 (["tunefold-cli", "tag", "--genre", "Acid"], ["Acid", "Acid Jazz", "Acid Punk"]),
                 (["tunefold-cli", "tag", "--genre", "=", "Acid"], ["Acid", "Acid Jazz", "Acid Punk"]),
