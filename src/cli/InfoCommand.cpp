@@ -1,6 +1,7 @@
 #include "cli/InfoCommand.h"
 
 #include "cli/Console.h"
+#include "cli/JsonRecord.h"
 #include "cli/UsageError.h"
 #include "codec/MpegStream.h"
 #include "core/FileNameBytes.h"
@@ -196,27 +197,24 @@ int InfoCommand::run(const QStringList& arguments)
         tags::TagEditorModel model;
         model.read(path);
         const std::optional<codec::MpegStream>& stream = model.component().stream();
-        if (console_.json()) {
-            const bool ok = stream.has_value();
-            console_.object(
-                {{QStringLiteral("command"), kCommand},
-                 {QStringLiteral("file"), core::fileNames::shown(path)},
-                 {QStringLiteral("status"), ok ? QStringLiteral("shown") : QStringLiteral("failed")},
-                 {QStringLiteral("output"), QJsonValue::Null},
-                 {QStringLiteral("reason"), ok ? QJsonValue(QJsonValue::Null)
-                                               : QJsonValue(core::fileNames::shown(model.readFailure()))},
-                 {QStringLiteral("mpeg"),
-                  ok ? QJsonValue(mpegObject(*stream)) : QJsonValue(QJsonValue::Null)},
-                 {QStringLiteral("tags"), QJsonObject{{QStringLiteral("id3v1"), id3v1Object(model)},
-                                                      {QStringLiteral("id3v2"), QJsonValue::Null}}}});
-            ++(ok ? done : failed);
-            continue;
-        }
         if (!stream) {
             ++failed;
+            // Told on standard error in every form, so that no file goes without a word.
             console_.error(QStringLiteral("tunefold-cli info: ") + Console::shown(model.readFailure()));
+        }
+        if (console_.json()) {
+            QJsonObject record =
+                JsonRecord::file(kCommand, path, stream ? QStringLiteral("shown") : QStringLiteral("failed"),
+                                 QString(), stream ? QString() : model.readFailure());
+            record.insert(QStringLiteral("mpeg"), stream ? QJsonValue(mpegObject(*stream)) : QJsonValue());
+            record.insert(QStringLiteral("tags"), QJsonObject{{QStringLiteral("id3v1"), id3v1Object(model)},
+                                                              {QStringLiteral("id3v2"), QJsonValue::Null}});
+            console_.object(record);
+            done += stream ? 1 : 0;
             continue;
         }
+        if (!stream)
+            continue;
         ++done;
         QStringList lines;
         if (!first)
@@ -226,10 +224,7 @@ int InfoCommand::run(const QStringList& arguments)
         console_.result(lines.join(QLatin1Char('\n')));
     }
     if (console_.json())
-        console_.object({{QStringLiteral("command"), kCommand},
-                         {QStringLiteral("summary"), QJsonObject{{QStringLiteral("done"), done},
-                                                                 {QStringLiteral("failed"), failed},
-                                                                 {QStringLiteral("skipped"), 0}}}});
+        console_.object(JsonRecord::summary(kCommand, done, failed, 0));
     return failed > 0 ? 1 : 0;
 }
 
