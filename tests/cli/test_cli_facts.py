@@ -150,7 +150,9 @@ class Facts(unittest.TestCase):
         self.assertIn("holds no MPEG audio", got[4]["reason"])
         self.assertIsNone(got[0]["reason"])
         self.assertEqual(got[5], {"command": "info", "summary": {"done": 4, "failed": 1, "skipped": 0}})
-        self.assertEqual(r.stderr, b"")
+        # The file it could not read is named on standard error too, and only that one.
+        self.assertEqual(r.stderr.count(b"\n"), 1)
+        self.assertIn(b"bad.mp3", r.stderr)
 
     def test_info_on_the_shared_files(self):
         table = TESTDATA / "mpeg" / "expected.tsv"
