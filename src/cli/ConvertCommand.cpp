@@ -11,6 +11,7 @@
 #include "conversion/FilesAtOnce.h"
 #include "platform/AudioOutput.h"
 #include "platform/IniSettingsStore.h"
+#include "tags/TagCarrier.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -33,13 +34,15 @@ QString bitrateList()
 }
 
 // The kind of conversion of a direction, converting with components of the command line's
-// own: they play nothing.
-conversion::ConversionKind kindOf(ConvertCommand::Direction direction)
+// own: they play nothing. The tags of each input go into its output unless carryTags is false.
+conversion::ConversionKind kindOf(ConvertCommand::Direction direction, bool carryTags = true)
 {
     if (direction == ConvertCommand::Direction::Encode)
-        return conversion::ConversionKind::encoding([] { return std::make_unique<codec::Mp3Encoder>(); });
+        return conversion::ConversionKind::encoding([] { return std::make_unique<codec::Mp3Encoder>(); },
+                                                    carryTags ? &tags::TagCarrier::intoMp3 : nullptr);
     return conversion::ConversionKind::decoding(
-        [] { return std::make_unique<codec::Mp3Player>(platform::silentAudioOutputFactory()); });
+        [] { return std::make_unique<codec::Mp3Player>(platform::silentAudioOutputFactory()); },
+        carryTags ? &tags::TagCarrier::intoWav : nullptr);
 }
 
 } // namespace
@@ -79,6 +82,7 @@ QString ConvertCommand::helpText() const
                        "  -j, --jobs N           files converted at once (default: %1)\n"
                        "  -R, --recursive        take a folder's subfolders too\n"
                        "  -0, --null             paths on standard input are NUL-separated\n"
+                       "      --no-tags          leave the input's tags out of the output\n"
                        "  -q, --quiet            print only failures\n"
                        "      --json             one JSON object a file, then a summary\n"
                        "  -h, --help             show this help and exit\n\n"
@@ -109,6 +113,8 @@ int ConvertCommand::run(const QStringList& arguments)
     const QCommandLineOption quietOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption noTagsOption(QStringLiteral("no-tags"));
+    parser.addOption(noTagsOption);
     if (encode)
         parser.addOptions({bitrateOption, rateOption});
     parser.addOptions({outputOption, noClobberOption, jobsOption, recursiveOption, nullOption, quietOption,
@@ -121,6 +127,8 @@ int ConvertCommand::run(const QStringList& arguments)
     }
     console_.setJson(parser.isSet(jsonOption));
     console_.setQuiet(parser.isSet(quietOption));
+    if (parser.isSet(noTagsOption))
+        kind_ = kindOf(direction_, false);
 
     // The settings as the window's run reads them; options given hold for this run only.
     BatchDriver::Options options;
