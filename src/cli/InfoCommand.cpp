@@ -1,6 +1,7 @@
 #include "cli/InfoCommand.h"
 
 #include "cli/Console.h"
+#include "cli/Id3v2Report.h"
 #include "cli/UsageError.h"
 #include "tags/HeaderFormat.h"
 #include "tags/TagEditorModel.h"
@@ -21,7 +22,7 @@ QString InfoCommand::helpText()
         "Usage: tunefold-cli info [OPTION]... FILE...\n"
         "Show what the tag editor shows for each MP3 file: the MPEG layer, sampling frequency,\n"
         "original, copyright and error-protection flags and bitrate of its first frame, and the\n"
-        "fields of its ID3v1 tag with the genre's name.\n\n"
+        "fields of its ID3v1 tag with the genre's name, and those of its ID3v2 tag.\n\n"
         "      --json   one JSON object a file\n"
         "  -h, --help   show this help and exit\n\n"
         "Exit status: 0 all files read, 1 a file is no MPEG audio or cannot be read, 2 usage error.\n");
@@ -80,6 +81,7 @@ int InfoCommand::run(const QStringList& arguments)
             } else {
                 object.insert(QStringLiteral("tag"), QJsonValue::Null);
             }
+            Id3v2Report::addTo(object, model);
             console_.object(object);
             continue;
         }
@@ -101,6 +103,7 @@ int InfoCommand::run(const QStringList& arguments)
         } else {
             lines << QStringLiteral("  Tag: none");
         }
+        lines << Id3v2Report::lines(model);
         console_.result(lines.join(QLatin1Char('\n')));
     }
     return failed > 0 ? 1 : 0;
