@@ -7,19 +7,22 @@ namespace tf::cli {
 
 QStringList Id3v2Report::lines(const tags::TagEditorModel& model)
 {
-    if (!model.id3v2Problem().isEmpty())
-        return {QStringLiteral("  ID3v2: ") + model.id3v2Problem()};
-    if (!model.id3v2())
-        return {QStringLiteral("  ID3v2: none")};
+    if (!model.id3v2()) {
+        return {QStringLiteral("  ID3v2: ") +
+                (model.id3v2Problem().isEmpty() ? QStringLiteral("none") : model.id3v2Problem())};
+    }
     const tags::TagValues values = model.id3v2()->values();
-    return {QStringLiteral("  ID3v2.%1:").arg(model.id3v2()->version()),
-            QStringLiteral("    Title: ") + Console::shown(values.title),
-            QStringLiteral("    Artist: ") + Console::shown(values.artist),
-            QStringLiteral("    Album: ") + Console::shown(values.album),
-            QStringLiteral("    Year: ") + QString::number(values.year),
-            QStringLiteral("    Comment: ") + Console::shown(values.comment),
-            QStringLiteral("    Track: ") + QString::number(values.track),
-            QStringLiteral("    Genre: ") + Console::shown(values.genre)};
+    QStringList lines{QStringLiteral("  ID3v2.%1:").arg(model.id3v2()->version()),
+                      QStringLiteral("    Title: ") + Console::shown(values.title),
+                      QStringLiteral("    Artist: ") + Console::shown(values.artist),
+                      QStringLiteral("    Album: ") + Console::shown(values.album),
+                      QStringLiteral("    Year: ") + QString::number(values.year),
+                      QStringLiteral("    Comment: ") + Console::shown(values.comment),
+                      QStringLiteral("    Track: ") + QString::number(values.track),
+                      QStringLiteral("    Genre: ") + Console::shown(values.genre)};
+    if (!model.id3v2Problem().isEmpty())
+        lines << QStringLiteral("    ") + model.id3v2Problem();
+    return lines;
 }
 
 void Id3v2Report::addTo(QJsonObject& object, const tags::TagEditorModel& model)

@@ -9,6 +9,8 @@
 #include <attachedpictureframe.h>
 #include <commentsframe.h>
 #include <id3v1genres.h>
+#include <id3v2extendedheader.h>
+#include <id3v2frame.h>
 #include <id3v2framefactory.h>
 #include <id3v2header.h>
 #include <id3v2synchdata.h>
@@ -16,6 +18,7 @@
 #include <mpegfile.h>
 #include <tbytevectorstream.h>
 #include <textidentificationframe.h>
+#include <unknownframe.h>
 
 #include <utility>
 
@@ -30,6 +33,9 @@ const QString kTagChanged =
     QStringLiteral("The ID3v2 tag has been changed since the file was read; open it again to edit its tag.");
 const QString kCannotRead = QStringLiteral("The file cannot be read: ");
 const QString kCannotWrite = QStringLiteral("The ID3v2 tag cannot be written: ");
+const QString kFramesUnread = QStringLiteral(
+    "The ID3v2 tag holds frames that cannot be read (a size that does not fit, or data that does not "
+    "unpack); it is left as it is, so that nothing of it is lost.");
 } // namespace texts
 
 constexpr int kHeaderSize = 10;
@@ -275,6 +281,33 @@ TagValues Id3v2Tag::values() const
     if (const TagLib::ID3v2::Frame* track = firstFrame(tag, "TRCK"))
         values.track = leadingNumber(toQString(track->toString()));
     return values;
+}
+
+QString Id3v2Tag::writeProblem() const
+{
+    const TagLib::ID3v2::Tag& tag = parsed_->tag();
+    const TagLib::ID3v2::Header& header = *tag.header();
+    const unsigned int version = header.majorVersion();
+    TagLib::ByteVector frames = toByteVector(parsed_->bytes.mid(kHeaderSize, header.tagSize()));
+    if (header.unsynchronisation() && version <= 3)
+        frames = TagLib::ID3v2::SynchData::decode(frames);
+    qint64 read = header.extendedHeader() && tag.extendedHeader() ? tag.extendedHeader()->size() : 0;
+    const unsigned int frameHeader = TagLib::ID3v2::Frame::headerSize(version);
+    for (const TagLib::ID3v2::Frame* frame : tag.frameList()) {
+        read += frameHeader + frame->size();
+        // Content that TagLib could not read (compressed data that does not inflate) leaves a
+        // frame of data with nothing in it, which a write would drop. Frames TagLib does not
+        // know it keeps as they are.
+        if (frame->size() > 5 && frame->toString().isEmpty() &&
+            !dynamic_cast<const TagLib::ID3v2::UnknownFrame*>(frame))
+            return texts::kFramesUnread;
+    }
+    // What follows the frames TagLib read is padding, unless it stopped at a frame it could not.
+    for (qint64 i = read; i < qint64(frames.size()); ++i) {
+        if (frames.at(static_cast<unsigned int>(i)) != '\0')
+            return texts::kFramesUnread;
+    }
+    return QString();
 }
 
 void Id3v2Tag::apply(const TagChanges& changes)

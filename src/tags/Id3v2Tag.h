@@ -48,6 +48,11 @@ public:
     qint64 sizeRead() const;  // the bytes it took in the file: header, frames, padding, footer
     TagValues values() const; // the genre as a name where the tag gives a number
 
+    // Why writing this tag back would lose something of it, "" when it would not: frames past
+    // one that TagLib cannot read (a size that lies), or a frame whose content it cannot read
+    // (compressed data that does not inflate).
+    QString writeProblem() const;
+
     // Sets the fields changes gives (see TagChanges).
     void apply(const TagChanges& changes);
     // The tag as it is now, in its own version; as long as it was read when it fits in that

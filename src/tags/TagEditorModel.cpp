@@ -53,6 +53,8 @@ void TagEditorModel::readId3v2()
         return;
     }
     id3v2_ = std::move(read).value();
+    if (id3v2_)
+        id3v2Problem_ = id3v2_->writeProblem();
     if (mp3Info_.hasTag() || !id3v2_)
         return;
     // No ID3v1 tag: the fields start from what players show, as the ID3v1 tag holds it.
@@ -151,10 +153,8 @@ core::Result<TagFailure> TagEditorModel::saveAs(qint16 genreNumber)
         changes.track = mp3Info_.track();
     if (genreNumber != fieldsRead_.genre)
         changes.genre = TagCarrier::genreNameOf(genreNumber);
-    if (id3v2_ || !id3v2Problem_.isEmpty()) {
-        if (!changes.isEmpty() && !id3v2Problem_.isEmpty())
-            return core::Result<TagFailure>::failure(TagFailure::ReadFailed, id3v2Problem_);
-    }
+    if (!changes.isEmpty() && !id3v2Problem_.isEmpty())
+        return core::Result<TagFailure>::failure(TagFailure::ReadFailed, id3v2Problem_);
 
     for (const Field& field : fields) {
         if ((mp3Info_.*field.get)().isEmpty())

@@ -41,8 +41,9 @@ public:
     bool showsTagFields() const { return mp3Info_.hasTag() || fieldsFromId3v2_; }
     // The ID3v2 tag at the start of the file, as read.
     const std::optional<Id3v2Tag>& id3v2() const { return id3v2_; }
-    // Why the ID3v2 tag at the start of the file could not be read ("" when it was, or when
-    // there is none).
+    // Why the ID3v2 tag at the start of the file could not be read, or could not be written back
+    // without a loss ("" when it can, or when there is none). A save that would change it is
+    // refused.
     const QString& id3v2Problem() const { return id3v2Problem_; }
     const Mp3Info& component() const { return mp3Info_; }
 
