@@ -38,7 +38,7 @@ QString TagCommand::helpText()
         "                        number 0-100\n"
         "  -T, --track N         track number 1-255 (0: none)\n"
         "      --remove          remove the ID3v1 tag instead (an ID3v2 tag stays)\n"
-        "  -n, --dry-run         show what would be written; touch nothing\n"
+        "      --dry-run         show what would be written; touch nothing\n"
         "      --json            one JSON object a file, then a summary\n"
         "  -h, --help            show this help and exit\n\n"
         "A value the tag cannot hold is refused and every file is left as it was.\n"
@@ -103,7 +103,7 @@ int TagCommand::run(const QStringList& arguments)
     const QCommandLineOption trackOption({QStringLiteral("T"), QStringLiteral("track")}, QString(),
                                          QStringLiteral("N"));
     const QCommandLineOption removeOption(QStringLiteral("remove"));
-    const QCommandLineOption dryRunOption(QStringList{QStringLiteral("n"), QStringLiteral("dry-run")});
+    const QCommandLineOption dryRunOption(QStringLiteral("dry-run"));
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     for (const TextField& field : fields)
