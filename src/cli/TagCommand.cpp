@@ -15,6 +15,8 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace tf::cli {
 
@@ -176,39 +178,48 @@ int TagCommand::run(const QStringList& arguments)
     const QString failedStatus = dryRun ? QStringLiteral("would-fail") : QStringLiteral("failed");
     int written = 0;
     int failed = 0;
+    // Every file is read and its values set before any is written: a value one of them cannot
+    // hold refuses the whole call.
+    std::vector<std::unique_ptr<tags::TagEditorModel>> models;
     for (const QString& path : parser.positionalArguments()) {
+        auto& model = *models.emplace_back(std::make_unique<tags::TagEditorModel>());
+        model.read(path);
+        if (!model.headerLabels() || remove)
+            continue;
+        for (const TextField& field : fields) {
+            if (parser.isSet(field.option))
+                (model.*field.set)(parser.value(field.option));
+        }
+        if (year)
+            model.setYear(*year);
+        if (track)
+            model.setTrack(*track);
+        const tags::Mp3Info& info = model.component();
+        // A track number takes the comment's last two bytes: a longer comment would drop it.
+        if (info.track() > 0 && info.comment().size() > tags::Id3v1Tag::kShortCommentLength)
+            return refuse(parser.isSet(fields[3].option) ? QStringLiteral("comment")
+                                                         : QStringLiteral("track"),
+                          QStringLiteral("%1: with track number %2 the comment holds at most %3 characters "
+                                         "(--track 0 drops the track)")
+                              .arg(Console::shown(path))
+                              .arg(info.track())
+                              .arg(tags::Id3v1Tag::kShortCommentLength));
+    }
+
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const QString& path = parser.positionalArguments().at(static_cast<qsizetype>(i));
+        tags::TagEditorModel& model = *models[i];
         const auto fail = [&](const QString& reason) {
             ++failed;
             report(path, failedStatus, QString(), reason);
         };
-        tags::TagEditorModel model;
-        model.read(path);
         if (!model.headerLabels()) {
             fail(model.readFailure());
             continue;
         }
-        if (!remove) {
-            for (const TextField& field : fields) {
-                if (parser.isSet(field.option))
-                    (model.*field.set)(parser.value(field.option));
-            }
-            if (year)
-                model.setYear(*year);
-            if (track)
-                model.setTrack(*track);
-            const tags::Mp3Info& info = model.component();
-            // A track number takes the comment's last two bytes: a longer comment would drop it.
-            if (info.track() > 0 && info.comment().size() > tags::Id3v1Tag::kShortCommentLength) {
-                fail(QStringLiteral("with track number %1 the comment holds at most %2 characters (--track 0 "
-                                    "drops the track); the file is unchanged")
-                         .arg(info.track())
-                         .arg(tags::Id3v1Tag::kShortCommentLength));
-                continue;
-            }
-            if (!model.id3v2Problem().isEmpty()) {
-                fail(model.id3v2Problem());
-                continue;
-            }
+        if (!remove && !model.id3v2Problem().isEmpty()) {
+            fail(model.id3v2Problem());
+            continue;
         }
         const QString which = model.id3v2()
                                   ? QStringLiteral("ID3v1 and ID3v2.%1").arg(model.id3v2()->version())

@@ -161,14 +161,13 @@ core::Result<> WavTags::appendTo(QFileDevice& wav, const TagValues& values)
     if (!wav.seek(0))
         return core::Result<>::failure(QStringLiteral("the WAV output cannot be read: ") + wav.errorString());
     const QByteArray head = wav.read(12);
-    if (head.size() != 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
-        return core::Result<>::failure(
-            QStringLiteral("the output is no RIFF WAVE file; its tags are not written"));
-    qint64 end = wav.size();
+    // An RF64 file, or one that the list would take past the RIFF size's 4 GB, goes without it.
+    const qint64 end = wav.size();
     const qint64 grown = end + (end % 2) + chunk.size();
-    if (grown - 8 > qint64(0xFFFFFFFFu))
-        return core::Result<>::failure(QStringLiteral("the WAV output is too large to hold its tags"));
-    QByteArray tail = end % 2 ? QByteArray(1, '\0') + chunk : chunk;
+    if (head.size() != 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE" ||
+        grown - 8 > qint64(0xFFFFFFFFu))
+        return {};
+    const QByteArray tail = end % 2 ? QByteArray(1, '\0') + chunk : chunk;
     QByteArray size(4, '\0');
     putLe32(size, 0, static_cast<quint32>(grown - 8));
     if (!wav.seek(end) || wav.write(tail) != tail.size() || !wav.seek(4) || wav.write(size) != 4 ||

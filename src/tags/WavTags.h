@@ -23,8 +23,9 @@ public:
     // "" when values is empty.
     static QByteArray listChunk(const TagValues& values);
     // Appends the LIST chunk of values to the complete RIFF WAVE file in wav and counts it in
-    // the RIFF size; leaves wav as it is when values is empty. Refused (wav unchanged) for an
-    // RF64 file or one that would grow past 4 GB.
+    // the RIFF size. Leaves wav as it is when values is empty, and for an RF64 file or one that
+    // would grow past 4 GB (which then goes without its tags); fails only when wav cannot be
+    // read or written.
     static core::Result<> appendTo(QFileDevice& wav, const TagValues& values);
 };
 
