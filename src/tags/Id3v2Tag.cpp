@@ -6,7 +6,6 @@
 
 #include <QFile>
 
-#include <attachedpictureframe.h>
 #include <commentsframe.h>
 #include <id3v1genres.h>
 #include <id3v2extendedheader.h>
@@ -32,6 +31,7 @@ const QString kTagDamaged =
 const QString kTagChanged =
     QStringLiteral("The ID3v2 tag has been changed since the file was read; open it again to edit its tag.");
 const QString kCannotRead = QStringLiteral("The file cannot be read: ");
+const QString kNotAFile = QStringLiteral("The path does not name a regular file.");
 const QString kCannotWrite = QStringLiteral("The ID3v2 tag cannot be written: ");
 const QString kFramesUnread = QStringLiteral(
     "The ID3v2 tag holds frames that cannot be read (a size that does not fit, or data that does not "
@@ -221,6 +221,9 @@ core::Result<Id3v2Failure, std::optional<Id3v2Tag>> Id3v2Tag::parse(const QByteA
 
 core::Result<Id3v2Failure, std::optional<Id3v2Tag>> Id3v2Tag::readFile(const QString& path)
 {
+    // Only a regular file: opening a pipe would wait for a writer, a device never ends.
+    if (!core::files::factsOf(path).isFile)
+        return Failure::failure(Id3v2Failure::CannotRead, texts::kNotAFile);
     QFile file;
     if (const core::Result<> opened = core::files::open(file, path, QIODevice::ReadOnly); !opened)
         return Failure::failure(Id3v2Failure::CannotRead, texts::kCannotRead + opened.reason());

@@ -36,7 +36,7 @@ bool shiftForward(QFileDevice& device, qint64 from, qint64 by)
 std::optional<Id3v1Tag> id3v1At(const QString& path)
 {
     QFile file;
-    if (!core::files::open(file, path, QIODevice::ReadOnly))
+    if (!core::files::factsOf(path).isFile || !core::files::open(file, path, QIODevice::ReadOnly))
         return std::nullopt;
     const qint64 size = file.size();
     const qint64 tail = qMin<qint64>(size, Id3v1Tag::kSize + 3);

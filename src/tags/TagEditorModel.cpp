@@ -153,7 +153,8 @@ core::Result<TagFailure> TagEditorModel::saveAs(qint16 genreNumber)
         changes.track = mp3Info_.track();
     if (genreNumber != fieldsRead_.genre)
         changes.genre = TagCarrier::genreNameOf(genreNumber);
-    if (!changes.isEmpty() && !id3v2Problem_.isEmpty())
+    // (A file without MPEG audio is refused by the write, for that reason.)
+    if (headerRead_ && !changes.isEmpty() && !id3v2Problem_.isEmpty())
         return core::Result<TagFailure>::failure(TagFailure::ReadFailed, id3v2Problem_);
 
     for (const Field& field : fields) {

@@ -95,6 +95,9 @@ void putLe32(QByteArray& bytes, int at, quint32 value)
 TagValues WavTags::read(const QString& path)
 {
     useUtf8InfoTexts();
+    // Only a regular file: opening a pipe would wait for a writer, a device never ends.
+    if (!core::files::factsOf(path).isFile)
+        return {};
     QFile file;
     if (!core::files::open(file, path, QIODevice::ReadOnly))
         return {};

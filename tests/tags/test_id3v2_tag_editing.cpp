@@ -229,16 +229,17 @@ private slots:
         QCOMPARE(after.size(), audio_.size() + Id3v1Tag::kSize);
     }
 
-    // An ID3v2 tag whose size runs past the end of the file is left alone: an edit is refused
-    // with the file unchanged, and the editor still opens.
+    // An ID3v2 tag with a frame whose size runs past the tag is left alone (a write would drop
+    // what TagLib cannot read): an edit is refused with the file unchanged.
     void damagedId3v2TagRefusesTheSave()
     {
         const QString path = dir_.filePath(QStringLiteral("lying.mp3"));
-        QVERIFY(test::writeFile(path, QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + audio_));
+        const QByteArray frame = QByteArray("TIT2\x7f\xff\xff\xff\0\0\0abc", 14) + QByteArray(20, '\0');
+        QVERIFY(test::writeFile(path, QByteArray("ID3\x03\0\0\0\0\0\x22", 10) + frame + audio_));
         const QByteArray before = test::fileContents(path);
         TagEditorModel model;
         model.read(path);
-        QVERIFY(!model.id3v2());
+        QVERIFY(model.headerLabels());
         QVERIFY(!model.id3v2Problem().isEmpty());
         model.setTitle(QStringLiteral("x"));
         const core::Result<TagFailure> saved = model.save(QString());

@@ -285,12 +285,14 @@ private slots:
         QCOMPARE(boxes_.shown().size(), 1);
         QCOMPARE(boxes_.shown().at(0).text, kSaved);
 
-        const QString read = QStringLiteral("import sys\nfrom mutagen.id3 import ID3\n"
-                                            "t = ID3(sys.argv[1], load_v1=False)\n"
-                                            "print(t.version[1], t['TPE1'], t['TIT2'], len(t['APIC:'].data))\n");
+        const QString read =
+            QStringLiteral("import sys\nfrom mutagen.id3 import ID3\n"
+                           "t = ID3(sys.argv[1], load_v1=False)\n"
+                           "print(t.version[1], t['TPE1'], t['TIT2'], len(t['APIC:'].data))\n");
         QString error;
-        QCOMPARE(QString::fromUtf8(test::toolOutput(python, {QStringLiteral("-c"), read, p}, &error)).trimmed(),
-                 QStringLiteral("4 Pjotr A title of sixty characters, twice as long as ID3v1 can hold 256"));
+        QCOMPARE(
+            QString::fromUtf8(test::toolOutput(python, {QStringLiteral("-c"), read, p}, &error)).trimmed(),
+            QStringLiteral("4 Pjotr A title of sixty characters, twice as long as ID3v1 can hold 256"));
     }
 
     void changeRules()
