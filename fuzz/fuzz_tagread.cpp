@@ -30,8 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tag.apply(changes);
     const QByteArray rendered = tag.render();
     const auto again = tf::tags::Id3v2Tag::parse(rendered);
-    FUZZ_CHECK(again.ok() && again.value());
-    FUZZ_CHECK(again.value()->values().title == *changes.title);
+    // A tag that TagLib writes back whole keeps the edit.
+    if (keepsAll) {
+        FUZZ_CHECK(again.ok() && again.value());
+        FUZZ_CHECK(again.value()->values().title == *changes.title);
+    }
 
     // Written over the tag read, the edit is there and the rest of the file is as it was.
     if (keepsAll && tag.replaceIn(path).ok()) {

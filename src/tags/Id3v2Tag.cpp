@@ -178,6 +178,21 @@ int leadingNumber(const QString& text)
     return text.left(digits).toInt();
 }
 
+// The tag as TagLib writes it in version. TagLib keeps the flags of the header it read but
+// writes the frames plainly: no unsynchronisation, no extended header. Those flags go, so that
+// a reader does not undo what was never done; only a 2.4 tag has a footer.
+QByteArray rendered(const TagLib::ID3v2::Tag& tag, int version)
+{
+    QByteArray out = toBytes(tag.render(version == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3));
+    if (out.size() < kHeaderSize)
+        return out;
+    const bool footer = static_cast<uchar>(out.at(5)) & 0x10;
+    if (footer && version != 4 && out.size() >= 2 * kHeaderSize && out.right(kHeaderSize).startsWith("3DI"))
+        out.chop(kHeaderSize);
+    out[5] = static_cast<char>(footer && version == 4 ? 0x10 : 0x00);
+    return out;
+}
+
 using Failure = core::Result<Id3v2Failure, std::optional<Id3v2Tag>>;
 
 } // namespace
@@ -291,6 +306,11 @@ QString Id3v2Tag::writeProblem() const
     const TagLib::ID3v2::Tag& tag = parsed_->tag();
     const TagLib::ID3v2::Header& header = *tag.header();
     const unsigned int version = header.majorVersion();
+    // An extended header, the experimental flag or flags the version does not define: TagLib
+    // does not write such a tag back as it was.
+    const auto flags = static_cast<uchar>(parsed_->bytes.at(5));
+    if (flags & ~(version == 4 ? 0x90 : 0x80))
+        return texts::kFramesUnread;
     TagLib::ByteVector frames = toByteVector(parsed_->bytes.mid(kHeaderSize, header.tagSize()));
     if (header.unsynchronisation() && version <= 3)
         frames = TagLib::ID3v2::SynchData::decode(frames);
@@ -310,6 +330,23 @@ QString Id3v2Tag::writeProblem() const
         if (frames.at(static_cast<unsigned int>(i)) != '\0')
             return texts::kFramesUnread;
     }
+    // The tag as TagLib writes it back, with a frame changed, must read as it was written,
+    // frame for frame (in any order: a 2.3 tag's year goes out as TYER and comes back as TDRC).
+    Parsed probe(parsed_->bytes);
+    setTextFrame(probe.tag(), "TIT2", QStringLiteral("\u00e4\u4e2d"));
+    const Parsed again(rendered(probe.tag(), static_cast<int>(version)));
+    if (!again.file.hasID3v2Tag())
+        return texts::kFramesUnread;
+    const auto framesOf = [](const TagLib::ID3v2::Tag& t) {
+        QStringList list;
+        for (const TagLib::ID3v2::Frame* frame : t.frameList())
+            list << toQString(TagLib::String(frame->frameID())) + QLatin1Char('\n') +
+                        toQString(frame->toString());
+        list.sort();
+        return list;
+    };
+    if (framesOf(probe.tag()) != framesOf(again.tag()))
+        return texts::kFramesUnread;
     return QString();
 }
 
@@ -337,7 +374,7 @@ void Id3v2Tag::apply(const TagChanges& changes)
 QByteArray Id3v2Tag::render() const
 {
     TagLib::ID3v2::Tag& tag = parsed_->tag();
-    QByteArray out = toBytes(tag.render(parsed_->version == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3));
+    QByteArray out = rendered(tag, parsed_->version);
     const qint64 room = parsed_->bytes.size();
     const bool footer = out.size() >= kHeaderSize && (static_cast<uchar>(out.at(5)) & 0x10);
     // TagLib shortens generous padding; a tag that fits keeps the length it had, so that it is
