@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import wave
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.path.join(HERE, "corpus")
@@ -114,6 +115,25 @@ def seeds():
     yield "fuzz_audioopen", {**mp3_inputs, **wav_inputs}
 
     yield "fuzz_waveopen", {**wav_inputs, "mp3-as-wav": plain_mp3}
+
+    frame = lambda fid, payload, flags=0: fid + struct.pack(">IH", len(payload), flags) + payload
+    cover = frame(b"APIC", b"\0image/png\0\x03\0" + bytes(range(64)))
+    v24 = b"ID3\x04" + id3v2(frame(b"TIT2", b"\x03Title") + frame(b"TDRC", b"\x001999") + b"\0" * 10)[4:]
+    yield "fuzz_tagread", {
+        "id3v2-id3v1.mp3": id3v2(b"TIT2\0\0\0\x06\0\0\0Title") + plain_mp3 + tag,
+        "id3v2.4.mp3": v24 + plain_mp3,
+        "cover-genre.mp3": id3v2(frame(b"TCON", b"\0(17)") + cover + frame(b"TRCK", b"\x004/12") + b"\0" * 32)
+        + plain_mp3,
+        "unsynchronised.mp3": b"ID3\x03\x00\x80" + id3v2(frame(b"TIT2", b"\0a\xff\0b") + b"\0" * 8)[6:]
+        + plain_mp3,
+        "compressed.mp3": id3v2(frame(b"TIT2", struct.pack(">I", 6) + zlib.compress(b"\0Title"), 0x0080)
+                                + b"\0" * 8) + plain_mp3,
+        "size-past-end.mp3": b"ID3\x03\x00\x00\x7f\x7f\x7f\x7f" + plain_mp3,
+        "info-list.wav": riff([(b"fmt ", fmt(1, 1, 8000, 16)), (b"data", tone_pcm(0.01, 8000, 1, 2)),
+                               (b"LIST", b"INFOINAM\x06\0\0\0Title\0IART\x03\0\0\0ab\0\0")]),
+        "id3-chunk.wav": riff([(b"fmt ", fmt(1, 1, 8000, 16)), (b"data", tone_pcm(0.01, 8000, 1, 2)),
+                               (b"id3 ", id3v2(b"TIT2\0\0\0\x06\0\0\0Title"))]),
+    }
 
     yield "fuzz_projectfile", {
         "crlf.klt": b"/home/u/a.mp3\r\n/home/u/Music/Hello, World.wav\r\n",

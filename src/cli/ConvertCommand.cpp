@@ -14,6 +14,7 @@
 #include "core/FileAccess.h"
 #include "platform/AudioOutput.h"
 #include "platform/IniSettingsStore.h"
+#include "tags/TagCarrier.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -117,13 +118,15 @@ QString readEncodingOptions(const QCommandLineParser& parser, const QCommandLine
 }
 
 // The kind of conversion of a direction, converting with components of the command line's
-// own: they play nothing.
-conversion::ConversionKind kindOf(ConvertCommand::Direction direction)
+// own: they play nothing. The tags of each input go into its output unless carryTags is false.
+conversion::ConversionKind kindOf(ConvertCommand::Direction direction, bool carryTags = true)
 {
     if (direction == ConvertCommand::Direction::Encode)
-        return conversion::ConversionKind::encoding([] { return std::make_unique<codec::Mp3Encoder>(); });
+        return conversion::ConversionKind::encoding([] { return std::make_unique<codec::Mp3Encoder>(); },
+                                                    carryTags ? &tags::TagCarrier::intoMp3 : nullptr);
     return conversion::ConversionKind::decoding(
-        [] { return std::make_unique<codec::Mp3Player>(platform::silentAudioOutputFactory()); });
+        [] { return std::make_unique<codec::Mp3Player>(platform::silentAudioOutputFactory()); },
+        carryTags ? &tags::TagCarrier::intoWav : nullptr);
 }
 
 } // namespace
@@ -173,6 +176,7 @@ QString ConvertCommand::helpText() const
                 "  -T, --files-from FILE  take the INPUTs listed in FILE, one a line (- for standard\n"
                 "                         input)\n"
                 "  -0, --null             the names in --files-from are NUL-separated\n"
+                "      --no-tags          leave the input's tags out of the output\n"
                 "      --dry-run          tell what would be written, replaced, skipped or refused;\n"
                 "                         touch nothing\n"
                 "  -q, --quiet            print only failures\n"
@@ -216,6 +220,8 @@ int ConvertCommand::run(const QStringList& arguments)
     const QCommandLineOption quietOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption noTagsOption(QStringLiteral("no-tags"));
+    parser.addOption(noTagsOption);
     if (encode)
         parser.addOptions({bitrateOption, vbrOption, abrOption, rateOption});
     parser.addOptions({outputOption, noClobberOption, jobsOption, recursiveOption, filesFromOption,
@@ -228,6 +234,8 @@ int ConvertCommand::run(const QStringList& arguments)
     }
     console_.setJson(parser.isSet(jsonOption));
     console_.setQuiet(parser.isSet(quietOption));
+    if (parser.isSet(noTagsOption))
+        kind_ = kindOf(direction_, false);
 
     // The settings as the window's run reads them; options given hold for this run only.
     BatchDriver::Options options;

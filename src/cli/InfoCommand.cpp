@@ -1,6 +1,7 @@
 #include "cli/InfoCommand.h"
 
 #include "cli/Console.h"
+#include "cli/Id3v2Report.h"
 #include "cli/JsonRecord.h"
 #include "cli/UsageError.h"
 #include "codec/MpegStream.h"
@@ -168,7 +169,8 @@ QString InfoCommand::helpText()
         "duration, bitrate (the audio frames' own: a VBR stream's average, marked VBR; a free-format\n"
         "stream's from its frame length), channels and mode, MPEG version and layer, sampling rate,\n"
         "the encoder delay and padding where an Info or Xing frame gives them, the original,\n"
-        "copyright and error-protection flags, and the fields of its ID3v1 tag (genre 255: none).\n\n"
+        "copyright and error-protection flags, and the fields of its ID3v1 tag (genre 255: none) and its "
+        "ID3v2 tag.\n\n"
         "      --json   one JSON object a file (\"mpeg\": the stream, \"tags\": the tags), then a summary\n"
         "  -h, --help   show this help and exit\n\n"
         "Exit status: 0 all files read, 1 a file is no MPEG audio or cannot be read, 2 usage error.\n");
@@ -207,8 +209,8 @@ int InfoCommand::run(const QStringList& arguments)
                 JsonRecord::file(kCommand, path, stream ? QStringLiteral("shown") : QStringLiteral("failed"),
                                  QString(), stream ? QString() : model.readFailure());
             record.insert(QStringLiteral("mpeg"), stream ? QJsonValue(mpegObject(*stream)) : QJsonValue());
-            record.insert(QStringLiteral("tags"), QJsonObject{{QStringLiteral("id3v1"), id3v1Object(model)},
-                                                              {QStringLiteral("id3v2"), QJsonValue::Null}});
+            record.insert(QStringLiteral("tags"), QJsonObject{{QStringLiteral("id3v1"), id3v1Object(model)}});
+            Id3v2Report::addTo(record, model);
             console_.object(record);
             done += stream ? 1 : 0;
             continue;
@@ -220,7 +222,8 @@ int InfoCommand::run(const QStringList& arguments)
         if (!first)
             lines << QString();
         first = false;
-        lines << Console::shown(path) << streamLines(*stream) << id3v1Lines(model);
+        lines << Console::shown(path) << streamLines(*stream) << id3v1Lines(model)
+              << Id3v2Report::lines(model);
         console_.result(lines.join(QLatin1Char('\n')));
     }
     if (console_.json())

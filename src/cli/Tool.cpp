@@ -17,14 +17,14 @@ QString Tool::helpText()
 {
     return QStringLiteral(
         "Usage: tunefold-cli COMMAND [OPTION]... ARGUMENT...\n" TUNEFOLD_PROGRAM_TITLE
-        " without a window: batch conversions and ID3v1 tags from a terminal\n"
+        " without a window: batch conversions and tags from a terminal\n"
         "or a script, with no display needed.\n\n"
         "Commands:\n"
         "  encode INPUT...   encode WAV files to MP3 (files, folders, .klt/.m3u projects, - for audio\n"
         "                    on standard input, --files-from for a list of names)\n"
         "  decode INPUT...   decode MP3 files to WAV\n"
         "  info FILE...      show an MP3 file's facts: duration, bitrate, mode, tags\n"
-        "  tag FILE          write or remove an MP3 file's ID3v1 tag\n"
+        "  tag FILE...       write or remove MP3 files' ID3v1 tags, and the ID3v2 fields changed\n"
         "  genres            list the genre table: number and name, one a line\n\n"
         "Options:\n"
         "  -h, --help        show this help and exit ('tunefold-cli COMMAND --help' for a command)\n"

@@ -130,7 +130,13 @@ void ConversionJob::reportEnd(const core::Result<>& result)
         end(result);
         return;
     }
-    runInBackground(Background::Check, [this] { return verify(output_->contentPath()); });
+    runInBackground(Background::Check, [this] {
+        if (lastStep_) {
+            if (const core::Result<> stepped = lastStep_(input_, output_->device()); !stepped)
+                return stepped;
+        }
+        return verify(output_->contentPath());
+    });
 }
 
 void ConversionJob::end(const core::Result<>& result)

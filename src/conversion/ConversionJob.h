@@ -4,6 +4,7 @@
 #include "core/FileStamp.h"
 #include "core/Result.h"
 
+#include <QFileDevice>
 #include <QObject>
 #include <QString>
 
@@ -97,6 +98,10 @@ public:
     bool inputUnchanged() const;
     // Waits for the work of this job on the pool, whose outcome is dropped.
     void finishBackgroundWork();
+    // A step on the complete output before it is checked (on a thread of the pool), given
+    // the input; its failure is the job's. Set before the job starts.
+    using LastStep = std::function<core::Result<>(const QString& input, QFileDevice& output)>;
+    void setLastStep(LastStep step) { lastStep_ = std::move(step); }
 
 signals:
     void progress(qint32 count);
@@ -142,6 +147,7 @@ private:
     std::future<core::Result<>> backgroundOutcome_;
     qint32 count_ = 0;
     std::optional<core::Result<>> outcome_;
+    LastStep lastStep_;
 };
 
 } // namespace tf::conversion

@@ -15,7 +15,7 @@ QString percentText(qint32 count, qint32 total)
     return QString::number(static_cast<qint64>(percent)) + texts::kPercentEncoded;
 }
 
-ConversionKind ConversionKind::encoding(codec::EncoderFactory makeEncoder)
+ConversionKind ConversionKind::encoding(codec::EncoderFactory makeEncoder, OutputStep carryTags)
 {
     ConversionKind kind;
     kind.inputExtension = QStringLiteral("wav");
@@ -26,15 +26,17 @@ ConversionKind ConversionKind::encoding(codec::EncoderFactory makeEncoder)
     kind.progressText = [](const ConversionJob& job, qint32 count) -> QString {
         return percentText(count, job.total());
     };
-    kind.makeJob = [makeEncoder = std::move(makeEncoder)](const QString& input, const QString& target,
-                                                          const codec::EncoderSettings& settings) {
-        return std::unique_ptr<ConversionJob>(
+    kind.makeJob = [makeEncoder = std::move(makeEncoder), carryTags = std::move(carryTags)](
+                       const QString& input, const QString& target, const codec::EncoderSettings& settings) {
+        auto job = std::unique_ptr<ConversionJob>(
             std::make_unique<EncodingJob>(makeEncoder(), input, target, settings));
+        job->setLastStep(carryTags);
+        return job;
     };
     return kind;
 }
 
-ConversionKind ConversionKind::decoding(codec::PlayerFactory makeDecoder)
+ConversionKind ConversionKind::decoding(codec::PlayerFactory makeDecoder, OutputStep carryTags)
 {
     ConversionKind kind;
     kind.inputExtension = QStringLiteral("mp3");
@@ -45,9 +47,12 @@ ConversionKind ConversionKind::decoding(codec::PlayerFactory makeDecoder)
     kind.progressText = [](const ConversionJob& job, qint32 count) -> QString {
         return codec::secondsText(job.elapsedMs(count), job.lengthMs()) + texts::kSecondsDone;
     };
-    kind.makeJob = [makeDecoder = std::move(makeDecoder)](const QString& input, const QString& target,
-                                                          const codec::EncoderSettings&) {
-        return std::unique_ptr<ConversionJob>(std::make_unique<DecodingJob>(makeDecoder(), input, target));
+    kind.makeJob = [makeDecoder = std::move(makeDecoder), carryTags = std::move(carryTags)](
+                       const QString& input, const QString& target, const codec::EncoderSettings&) {
+        auto job =
+            std::unique_ptr<ConversionJob>(std::make_unique<DecodingJob>(makeDecoder(), input, target));
+        job->setLastStep(carryTags);
+        return job;
     };
     return kind;
 }

@@ -4,7 +4,9 @@
 #include "codec/EncoderSettings.h"
 #include "codec/Player.h"
 #include "conversion/ConversionTarget.h"
+#include "core/Result.h"
 
+#include <QFileDevice>
 #include <QString>
 
 #include <functional>
@@ -24,6 +26,9 @@ struct ConversionKind
                                                                   const codec::EncoderSettings& settings)>;
     // The status text of a job at progress count.
     using ProgressText = QString (*)(const ConversionJob& job, qint32 count);
+    // A last step on a job's complete output, before it is checked (the tags carried over
+    // from the input); a failure is the job's.
+    using OutputStep = std::function<core::Result<>(const QString& input, QFileDevice& output)>;
 
     QString inputExtension;   // the files of a folder it takes: small letters, without the dot
     QString skippedExtension; // the entries it skips: small letters, without the dot
@@ -33,10 +38,11 @@ struct ConversionKind
     ProgressText progressText = nullptr;
     JobMaker makeJob;
 
-    // WAV (or any audio that libsndfile reads) to MP3, each file by an encoder of its own.
-    static ConversionKind encoding(codec::EncoderFactory makeEncoder);
-    // MP3 to WAV, each file by a decoder of its own.
-    static ConversionKind decoding(codec::PlayerFactory makeDecoder);
+    // WAV (or any audio that libsndfile reads) to MP3, each file by an encoder of its own;
+    // carryTags, when given, is each job's last step.
+    static ConversionKind encoding(codec::EncoderFactory makeEncoder, OutputStep carryTags = {});
+    // MP3 to WAV, each file by a decoder of its own; carryTags as for encoding.
+    static ConversionKind decoding(codec::PlayerFactory makeDecoder, OutputStep carryTags = {});
 
     // What converting input does: skip it, convert it into its target, or fail. outputFolder
     // "" puts the output beside the input.

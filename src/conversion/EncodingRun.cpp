@@ -6,9 +6,10 @@ namespace tf::conversion {
 
 EncodingRun::EncodingRun(state::AppState& state, state::MainControls& controls, project::ProjectList& list,
                          codec::EncoderFactory makeEncoder, EncodingSettings& settings,
-                         platform::MessageBoxes& messages, QObject* parent)
-    : ConversionRun(ConversionKind::encoding(std::move(makeEncoder)), state, controls, list, messages,
-                    parent),
+                         platform::MessageBoxes& messages, ConversionKind::OutputStep carryTags,
+                         QObject* parent)
+    : ConversionRun(ConversionKind::encoding(std::move(makeEncoder), std::move(carryTags)), state, controls,
+                    list, messages, parent),
       settings_(settings)
 {
 }

@@ -17,7 +17,8 @@ class EncodingRun : public ConversionRun
 public:
     EncodingRun(state::AppState& state, state::MainControls& controls, project::ProjectList& list,
                 codec::EncoderFactory makeEncoder, EncodingSettings& settings,
-                platform::MessageBoxes& messages, QObject* parent = nullptr);
+                platform::MessageBoxes& messages, ConversionKind::OutputStep carryTags = {},
+                QObject* parent = nullptr);
 
 protected:
     SettingsNow settingsNow(SettingsRead read) override;

@@ -6,6 +6,7 @@
 #include "core/FilePaths.h"
 #include "core/ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
+#include "tags/TagCarrier.h"
 #include "tags/TagTexts.h"
 
 namespace tf::engine {
@@ -39,9 +40,10 @@ Engine::Engine(EngineServices services, platform::AudioOutputFactory outputs, Co
       components_(withRealComponents(std::move(components), outputs)),
       transport_(state_, controls_, list_, *components_.player, *components_.device, services.clock),
       encodingSettings_(services.settings, conversion::EncodingSettings::applicationName()),
-      encodingRun_(state_, controls_, list_, components_.encoders, encodingSettings_, services.messages),
-      decodingRun_(conversion::ConversionKind::decoding(components_.decoders), state_, controls_, list_,
-                   services.messages)
+      encodingRun_(state_, controls_, list_, components_.encoders, encodingSettings_, services.messages,
+                   &tags::TagCarrier::intoMp3),
+      decodingRun_(conversion::ConversionKind::decoding(components_.decoders, &tags::TagCarrier::intoWav),
+                   state_, controls_, list_, services.messages)
 {
 }
 

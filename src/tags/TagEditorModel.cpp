@@ -1,12 +1,24 @@
 #include "tags/TagEditorModel.h"
 
+#include "core/Windows1252.h"
 #include "tags/GenreTable.h"
+#include "tags/TagCarrier.h"
 #include "tags/TagFieldRules.h"
 #include "tags/TagTexts.h"
 
 #include <algorithm>
 
 namespace tf::tags {
+
+namespace {
+
+// A text as a field of the ID3v1 tag holds it: cut to length, "?" for what Windows-1252 lacks.
+QString asHeld(const QString& text, int length)
+{
+    return core::Windows1252::decode(Id3v1Tag::textField(text, length));
+}
+
+} // namespace
 
 void TagEditorModel::read(const QString& path)
 {
@@ -21,10 +33,48 @@ void TagEditorModel::reread(HeaderFormat::Variant variant)
     headerRead_ = opened.ok();
     readFailure_ = opened.reason();
     variant_ = variant;
+    readId3v2();
     if (mp3Info_.hasTag()) {
         genreRead_ = mp3Info_.genre();
         genrePicked_ = false;
     }
+    fieldsRead_ = fieldsNow();
+}
+
+void TagEditorModel::readId3v2()
+{
+    id3v2_.reset();
+    id3v2Problem_.clear();
+    fieldsFromId3v2_ = false;
+    auto read = Id3v2Tag::readFile(path_);
+    if (!read.ok()) {
+        if (read.code() == Id3v2Failure::Damaged)
+            id3v2Problem_ = read.reason();
+        return;
+    }
+    id3v2_ = std::move(read).value();
+    if (id3v2_)
+        id3v2Problem_ = id3v2_->writeProblem();
+    if (mp3Info_.hasTag() || !id3v2_)
+        return;
+    // No ID3v1 tag: the fields start from what players show, as the ID3v1 tag holds it.
+    const Id3v1Tag held = TagCarrier::id3v1Of(id3v2_->values());
+    mp3Info_.setArtist(asHeld(held.artist, Id3v1Tag::kTextLength));
+    mp3Info_.setTitle(asHeld(held.title, Id3v1Tag::kTextLength));
+    mp3Info_.setAlbum(asHeld(held.album, Id3v1Tag::kTextLength));
+    mp3Info_.setTrack(held.track);
+    mp3Info_.setComment(asHeld(held.comment, TagFieldRules::commentLength(held.track)));
+    mp3Info_.setYear(held.year);
+    mp3Info_.setGenre(static_cast<qint16>(held.genre));
+    genreRead_ = mp3Info_.genre();
+    genrePicked_ = false;
+    fieldsFromId3v2_ = true;
+}
+
+TagEditorModel::Fields TagEditorModel::fieldsNow() const
+{
+    return Fields{mp3Info_.artist(), mp3Info_.title(), mp3Info_.album(), mp3Info_.comment(),
+                  mp3Info_.year(),   mp3Info_.genre(), mp3Info_.track()};
 }
 
 std::optional<QStringList> TagEditorModel::headerLabels(const QLocale& locale) const
@@ -48,6 +98,20 @@ QString TagEditorModel::genreName() const
 }
 
 core::Result<TagFailure> TagEditorModel::save(const QString& genreShown)
+{
+    if (!genrePicked_ && genreRead_ && !GenreTable::hasEntry(*genreRead_))
+        return saveAs(*genreRead_);
+    return saveAs(GenreTable::genreNumber(genreShown));
+}
+
+core::Result<TagFailure> TagEditorModel::saveKeepingGenre(std::optional<qint16> genre)
+{
+    if (genre)
+        return saveAs(*genre);
+    return saveAs(showsTagFields() ? mp3Info_.genre() : static_cast<qint16>(Id3v1Tag::kNoGenre));
+}
+
+core::Result<TagFailure> TagEditorModel::saveAs(qint16 genreNumber)
 {
     struct Field
     {
@@ -73,18 +137,47 @@ core::Result<TagFailure> TagEditorModel::save(const QString& genreShown)
         if ((mp3Info_.*field.get)().isEmpty())
             (mp3Info_.*field.set)(QStringLiteral(" "));
     }
+    // What the ID3v2 tag gets: the fields changed since the read, as the user gave them.
+    TagChanges changes;
+    if (before.at(0) != fieldsRead_.artist)
+        changes.artist = before.at(0);
+    if (before.at(1) != fieldsRead_.title)
+        changes.title = before.at(1);
+    if (before.at(2) != fieldsRead_.album)
+        changes.album = before.at(2);
+    if (before.at(3) != fieldsRead_.comment)
+        changes.comment = before.at(3);
+    if (mp3Info_.year() != fieldsRead_.year)
+        changes.year = mp3Info_.year();
+    if (mp3Info_.track() != fieldsRead_.track)
+        changes.track = mp3Info_.track();
+    if (genreNumber != fieldsRead_.genre)
+        changes.genre = TagCarrier::genreNameOf(genreNumber);
+    // (A file without MPEG audio is refused by the write, for that reason.)
+    if (headerRead_ && !changes.isEmpty() && !id3v2Problem_.isEmpty())
+        return core::Result<TagFailure>::failure(TagFailure::ReadFailed, id3v2Problem_);
+
+    for (const Field& field : fields) {
+        if ((mp3Info_.*field.get)().isEmpty())
+            (mp3Info_.*field.set)(QStringLiteral(" "));
+    }
     // The track number keeps its place; the comment gives up what does not fit beside it.
     mp3Info_.setComment(mp3Info_.comment().left(commentLength()));
-    if (!genrePicked_ && genreRead_ && !GenreTable::hasEntry(*genreRead_))
-        mp3Info_.setGenre(*genreRead_);
-    else
-        mp3Info_.setGenre(GenreTable::genreNumber(genreShown));
+    mp3Info_.setGenre(genreNumber);
 
     const core::Result<TagFailure> result = mp3Info_.write();
     if (!result.ok()) {
         for (int i = 0; i < 4; ++i)
             (mp3Info_.*fields[i].set)(before.at(i));
         return result;
+    }
+    if (id3v2_ && !changes.isEmpty()) {
+        id3v2_->apply(changes);
+        const core::Result<TagFailure> id3v2Written = id3v2_->replaceIn(path_);
+        if (!id3v2Written.ok()) {
+            reread(HeaderFormat::Variant::AfterSave);
+            return id3v2Written;
+        }
     }
     reread(HeaderFormat::Variant::AfterSave);
     return result;
@@ -97,9 +190,14 @@ int TagEditorModel::commentLength() const
 
 core::Result<TagFailure> TagEditorModel::remove()
 {
+    const qint16 genreShown = GenreTable::genreNumber(genreName());
     const core::Result<TagFailure> result = mp3Info_.remove();
-    if (result.ok())
+    if (result.ok()) {
         genreRead_.reset();
+        fieldsFromId3v2_ = false;
+        // The ID3v2 tag stays; a later save changes in it only what is typed after this.
+        fieldsRead_ = Fields{QString(), QString(), QString(), QString(), 0, genreShown, 0};
+    }
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "tags/HeaderFormat.h"
+#include "tags/Id3v2Tag.h"
 #include "tags/Mp3Info.h"
 
 #include <QString>
@@ -14,6 +15,11 @@ namespace tf::tags {
 // What the tag editor shows and does for one MP3 file, without a window: the file's header
 // labels and tag fields, and the rules for saving and removing the tag. The window shows what
 // this holds and forwards every edit here.
+//
+// The ID3v1 tag is the one edited. Where the file starts with an ID3v2 tag (which players read
+// first), a save writes the fields that were changed since the read into it as well, in full,
+// and leaves the rest of it alone; a file without one gets none. A file with an ID3v2 tag but
+// no ID3v1 tag starts with the fields of the ID3v2 tag, as the ID3v1 tag can hold them.
 class TagEditorModel
 {
 public:
@@ -31,6 +37,14 @@ public:
 
     // The file ends with a tag, whose fields the boxes show.
     bool hasTag() const { return mp3Info_.hasTag(); }
+    // The boxes show tag fields: those of the ID3v1 tag, or, without one, those of the ID3v2 tag.
+    bool showsTagFields() const { return mp3Info_.hasTag() || fieldsFromId3v2_; }
+    // The ID3v2 tag at the start of the file, as read.
+    const std::optional<Id3v2Tag>& id3v2() const { return id3v2_; }
+    // Why the ID3v2 tag at the start of the file could not be read, or could not be written back
+    // without a loss ("" when it can, or when there is none). A save that would change it is
+    // refused.
+    const QString& id3v2Problem() const { return id3v2Problem_; }
     const Mp3Info& component() const { return mp3Info_; }
 
     // The boxes' edits, handed over as they happen.
@@ -62,13 +76,31 @@ public:
     // success the file is read again. On failure the file is unchanged and the texts are held
     // as before.
     core::Result<TagFailure> save(const QString& genreShown);
+    // Writes the tag as save() does, with the genre number given, or else the one the tag
+    // holds (255, none, for a new tag).
+    core::Result<TagFailure> saveKeepingGenre(std::optional<qint16> genre);
 
     // Removes the file's tag. Nothing of the removed tag comes back with a later save: the
     // genre goes out as it is shown then, and the component no longer holds a track.
     core::Result<TagFailure> remove();
 
 private:
+    // The values of the fields, to tell which ones a save changes.
+    struct Fields
+    {
+        QString artist;
+        QString title;
+        QString album;
+        QString comment;
+        qint16 year = 0;
+        qint16 genre = 0;
+        int track = 0;
+    };
+
     void reread(HeaderFormat::Variant variant);
+    void readId3v2();
+    Fields fieldsNow() const;
+    core::Result<TagFailure> saveAs(qint16 genreNumber);
 
     QString path_;
     Mp3Info mp3Info_;
@@ -78,6 +110,10 @@ private:
     // The genre number read from the file, and whether the user picked a genre since.
     std::optional<qint16> genreRead_;
     bool genrePicked_ = false;
+    std::optional<Id3v2Tag> id3v2_;
+    QString id3v2Problem_;
+    bool fieldsFromId3v2_ = false;
+    Fields fieldsRead_; // as read, or as Remove Tag left them
 };
 
 } // namespace tf::tags

@@ -8,6 +8,7 @@
 #include "Mp3Fixture.h"
 #include "TestAudio.h"
 #include "TestFiles.h"
+#include "ToolRun.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -256,6 +257,42 @@ private slots:
         QCOMPARE(labelOf(20), QStringLiteral("Bitrate: 128") + grouped + QStringLiteral("000 bit"));
         QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("Alternative"));
         QCOMPARE(textOf("Text14"), QStringLiteral("0"));
+    }
+
+    // A file with an ID3v2 tag and no ID3v1 tag opens with the ID3v2 tag's fields as the boxes
+    // can hold them; an edit reaches the ID3v2 tag in full and leaves its other frames.
+    void id3v2TagAloneFillsTheBoxesAndTakesTheEdit()
+    {
+        const QString python = QStringLiteral("/usr/bin/python3");
+        if (test::runTool(python, {QStringLiteral("-c"), QStringLiteral("import mutagen")}) != 0)
+            QSKIP("SKIP: python3-mutagen is not installed (scripts/setup.sh installs it)");
+        const QString p = copy(QStringLiteral("id3v2 only.mp3"));
+        const QString write = QStringLiteral(
+            "import sys\nfrom mutagen.id3 import ID3, TIT2, TPE1, APIC\nt = ID3()\n"
+            "t.add(TIT2(encoding=1, text='A title of sixty characters, twice as long as ID3v1 can hold'))\n"
+            "t.add(TPE1(encoding=1, text='\u041f\u0451\u0442\u0440'))\n"
+            "t.add(APIC(encoding=0, mime='image/png', type=3, desc='', data=bytes(range(256))))\n"
+            "t.save(sys.argv[1], v2_version=4)\n");
+        QCOMPARE(test::runTool(python, {QStringLiteral("-c"), write, p}), 0);
+        QVERIFY(show(p));
+        QCOMPARE(textOf("Text10"), QStringLiteral("A title of sixty characters, t"));
+        QCOMPARE(textOf("Text9"), QStringLiteral("????"));
+
+        auto* artist = control<QLineEdit>("Text9");
+        artist->selectAll();
+        QTest::keyClicks(artist, QStringLiteral("Pjotr"));
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(boxes_.shown().size(), 1);
+        QCOMPARE(boxes_.shown().at(0).text, kSaved);
+
+        const QString read =
+            QStringLiteral("import sys\nfrom mutagen.id3 import ID3\n"
+                           "t = ID3(sys.argv[1], load_v1=False)\n"
+                           "print(t.version[1], t['TPE1'], t['TIT2'], len(t['APIC:'].data))\n");
+        QString error;
+        QCOMPARE(
+            QString::fromUtf8(test::toolOutput(python, {QStringLiteral("-c"), read, p}, &error)).trimmed(),
+            QStringLiteral("4 Pjotr A title of sixty characters, twice as long as ID3v1 can hold 256"));
     }
 
     void changeRules()

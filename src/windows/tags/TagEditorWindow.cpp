@@ -224,7 +224,7 @@ void TagEditorWindow::showFile()
         for (int i = 0; i < 6; ++i)
             headerLabels_[i]->setText(labels->at(i));
     }
-    if (model_.hasTag())
+    if (model_.showsTagFields())
         showTagFields();
     describeTextBoxes();
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/Result.h"
+#include "tags/Id3v1Tag.h"
+#include "tags/TagValues.h"
+
+#include <QFileDevice>
+#include <QString>
+
+namespace tf::tags {
+
+// Carries the tags of a conversion's input into its complete output, before the output is
+// checked and named: a WAV's RIFF INFO list or "id3 " chunk into the MP3 as an ID3v2.3 tag at
+// its start and an ID3v1 tag at its end; an MP3's ID3v2 tag (or, without one, its ID3v1 tag)
+// into the WAV as a RIFF INFO list after its audio. An input without tags leaves the output
+// byte for byte as it was.
+class TagCarrier
+{
+public:
+    static core::Result<> intoMp3(const QString& wavInput, QFileDevice& mp3Output);
+    static core::Result<> intoWav(const QString& mp3Input, QFileDevice& wavOutput);
+
+    // The tags of an MP3 file: its ID3v2 tag where it has one with values, else its ID3v1 tag.
+    static TagValues readMp3(const QString& path);
+    // The ID3v1 tag of values as the tag editor writes its fields: each text cut to its field
+    // (the comment to 28 characters beside a track number), characters that Windows-1252
+    // lacks as "?", the genre by its number in the ID3v1 list (255 for a name without one).
+    static Id3v1Tag id3v1Of(const TagValues& values);
+    // The ID3v1 genre number of a name, by the ID3v1 list or the program's table; 255 for none.
+    static int genreNumberOf(const QString& name);
+    // The name of an ID3v1 genre number for other tags: the ID3v1 list's, else the program's
+    // table's; "" for none.
+    static QString genreNameOf(int number);
+};
+
+} // namespace tf::tags

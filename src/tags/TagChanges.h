@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tf::tags {
+
+// The fields of a tag to set; a field without a value is left as the tag holds it. An empty
+// text, a year or track of 0 removes the field.
+struct TagChanges
+{
+    std::optional<QString> title;
+    std::optional<QString> artist;
+    std::optional<QString> album;
+    std::optional<QString> comment;
+    std::optional<QString> genre; // a name
+    std::optional<int> year;
+    std::optional<int> track;
+
+    bool isEmpty() const { return !title && !artist && !album && !comment && !genre && !year && !track; }
+};
+
+} // namespace tf::tags

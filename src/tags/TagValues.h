@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace tf::tags {
+
+// The fields a tag carries from one file to another, whatever the kind of tag: texts as
+// Unicode, the year and the track as numbers (0 for none), the genre as a name.
+struct TagValues
+{
+    QString title;
+    QString artist;
+    QString album;
+    QString comment;
+    QString genre;
+    int year = 0;
+    int track = 0;
+
+    bool isEmpty() const
+    {
+        return title.isEmpty() && artist.isEmpty() && album.isEmpty() && comment.isEmpty() &&
+               genre.isEmpty() && year <= 0 && track <= 0;
+    }
+};
+
+} // namespace tf::tags

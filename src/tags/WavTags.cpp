@@ -1,0 +1,183 @@
+#include "tags/WavTags.h"
+
+#include "core/FileAccess.h"
+#include "tags/Id3v2Tag.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <id3v2tag.h>
+#include <infotag.h>
+#include <tfilestream.h>
+#include <wavfile.h>
+
+#include <mutex>
+
+#include <unistd.h>
+
+namespace tf::tags {
+
+namespace {
+
+QString toQString(const TagLib::String& text)
+{
+    return QString::fromUtf8(text.toCString(true));
+}
+
+TagLib::String toTagString(const QString& text)
+{
+    return TagLib::String(text.toStdString(), TagLib::String::UTF8);
+}
+
+// INFO texts as UTF-8, and Latin-1 where the bytes are no UTF-8. TagLib's base has no virtual
+// destructor; the one object of this class lives until the program ends and is never deleted
+// through the base.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class Utf8InfoTexts : public TagLib::RIFF::Info::StringHandler
+{
+public:
+    TagLib::String parse(const TagLib::ByteVector& data) const override
+    {
+        QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
+        const qsizetype nul = bytes.indexOf('\0');
+        if (nul >= 0)
+            bytes.truncate(nul);
+        const QByteArray valid = QString::fromUtf8(bytes).toUtf8();
+        if (valid == bytes)
+            return TagLib::String(bytes.toStdString(), TagLib::String::UTF8);
+        return TagLib::String(bytes.toStdString(), TagLib::String::Latin1);
+    }
+    TagLib::ByteVector render(const TagLib::String& text) const override
+    {
+        return text.data(TagLib::String::UTF8);
+    }
+};
+#pragma GCC diagnostic pop
+
+void useUtf8InfoTexts()
+{
+    static const Utf8InfoTexts handler;
+    static std::once_flag once;
+    std::call_once(once, [] { TagLib::RIFF::Info::Tag::setStringHandler(&handler); });
+}
+
+int leadingNumber(const QString& text)
+{
+    int digits = 0;
+    while (digits < text.size() && digits < 9 && text.at(digits).isDigit() &&
+           text.at(digits).unicode() < 0x80)
+        ++digits;
+    return text.left(digits).toInt();
+}
+
+TagValues valuesOf(const TagLib::RIFF::Info::Tag& info)
+{
+    TagValues values;
+    values.title = toQString(info.fieldText("INAM"));
+    values.artist = toQString(info.fieldText("IART"));
+    values.album = toQString(info.fieldText("IPRD"));
+    values.comment = toQString(info.fieldText("ICMT"));
+    values.genre = toQString(info.fieldText("IGNR"));
+    values.year = leadingNumber(toQString(info.fieldText("ICRD")));
+    const TagLib::String track = info.fieldText("ITRK");
+    values.track = leadingNumber(toQString(track.isEmpty() ? info.fieldText("IPRT") : track));
+    return values;
+}
+
+void putLe32(QByteArray& bytes, int at, quint32 value)
+{
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+} // namespace
+
+TagValues WavTags::read(const QString& path)
+{
+    useUtf8InfoTexts();
+    // Only a regular file: opening a pipe would wait for a writer, a device never ends.
+    if (!core::files::factsOf(path).isFile)
+        return {};
+    QFile file;
+    if (!core::files::open(file, path, QIODevice::ReadOnly))
+        return {};
+    // The stream owns a descriptor of its own and closes it.
+    const int fd = ::dup(file.handle());
+    if (fd < 0)
+        return {};
+    TagLib::FileStream stream(fd, true);
+    if (!stream.isOpen()) {
+        ::close(fd);
+        return {};
+    }
+    TagLib::RIFF::WAV::File wav(&stream, false);
+    if (!wav.isValid())
+        return {};
+    if (wav.hasID3v2Tag()) {
+        const TagLib::ByteVector rendered = wav.ID3v2Tag()->render();
+        const auto parsed =
+            Id3v2Tag::parse(QByteArray(rendered.data(), static_cast<qsizetype>(rendered.size())));
+        if (parsed.ok() && parsed.value()) {
+            const TagValues values = parsed.value()->values();
+            if (!values.isEmpty())
+                return values;
+        }
+    }
+    if (wav.hasInfoTag())
+        return valuesOf(*wav.InfoTag());
+    return {};
+}
+
+QByteArray WavTags::listChunk(const TagValues& values)
+{
+    useUtf8InfoTexts();
+    TagLib::RIFF::Info::Tag info;
+    const auto set = [&info](const char* id, const QString& text) {
+        if (!text.isEmpty())
+            info.setFieldText(id, toTagString(text));
+    };
+    set("INAM", values.title);
+    set("IART", values.artist);
+    set("IPRD", values.album);
+    set("ICMT", values.comment);
+    set("IGNR", values.genre);
+    if (values.year > 0)
+        set("ICRD", QString::number(values.year));
+    if (values.track > 0)
+        set("ITRK", QString::number(values.track));
+    const TagLib::ByteVector body = info.render();
+    if (body.isEmpty())
+        return QByteArray();
+    QByteArray chunk("LIST\0\0\0\0", 8);
+    chunk.append(body.data(), static_cast<qsizetype>(body.size()));
+    putLe32(chunk, 4, static_cast<quint32>(body.size()));
+    if (chunk.size() % 2)
+        chunk.append('\0');
+    return chunk;
+}
+
+core::Result<> WavTags::appendTo(QFileDevice& wav, const TagValues& values)
+{
+    const QByteArray chunk = listChunk(values);
+    if (chunk.isEmpty())
+        return {};
+    if (!wav.seek(0))
+        return core::Result<>::failure(QStringLiteral("the WAV output cannot be read: ") + wav.errorString());
+    const QByteArray head = wav.read(12);
+    // An RF64 file, or one that the list would take past the RIFF size's 4 GB, goes without it.
+    const qint64 end = wav.size();
+    const qint64 grown = end + (end % 2) + chunk.size();
+    if (head.size() != 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE" ||
+        grown - 8 > qint64(0xFFFFFFFFu))
+        return {};
+    const QByteArray tail = end % 2 ? QByteArray(1, '\0') + chunk : chunk;
+    QByteArray size(4, '\0');
+    putLe32(size, 0, static_cast<quint32>(grown - 8));
+    if (!wav.seek(end) || wav.write(tail) != tail.size() || !wav.seek(4) || wav.write(size) != 4 ||
+        !wav.flush())
+        return core::Result<>::failure(QStringLiteral("the tags cannot be written into the WAV output: ") +
+                                       wav.errorString());
+    return {};
+}
+
+} // namespace tf::tags
