@@ -31,11 +31,15 @@ void Id3v2Report::addTo(QJsonObject& object, const tags::TagEditorModel& model)
     QJsonValue id3v2 = QJsonValue::Null;
     if (model.id3v2()) {
         const tags::TagValues values = model.id3v2()->values();
-        id3v2 = QJsonObject{
-            {QStringLiteral("title"), values.title},     {QStringLiteral("artist"), values.artist},
-            {QStringLiteral("album"), values.album},     {QStringLiteral("year"), values.year},
-            {QStringLiteral("comment"), values.comment}, {QStringLiteral("genre"), values.genre},
-            {QStringLiteral("track"), values.track}};
+        // As in the ID3v1 object: a field the tag leaves empty is null.
+        const auto numberOrNull = [](int n) { return n > 0 ? QJsonValue(n) : QJsonValue(); };
+        id3v2 = QJsonObject{{QStringLiteral("title"), values.title},
+                            {QStringLiteral("artist"), values.artist},
+                            {QStringLiteral("album"), values.album},
+                            {QStringLiteral("year"), numberOrNull(values.year)},
+                            {QStringLiteral("comment"), values.comment},
+                            {QStringLiteral("genre"), values.genre.isEmpty() ? QJsonValue() : values.genre},
+                            {QStringLiteral("track"), numberOrNull(values.track)}};
     }
     tagsObject.insert(QStringLiteral("id3v2"), id3v2);
     object.insert(QStringLiteral("tags"), tagsObject);

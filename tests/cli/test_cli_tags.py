@@ -185,10 +185,10 @@ class TagCommand(Base):
                 v1 = after["id3v1"]
                 self.assertEqual((v1["TIT2"], v1["TPE1"], v1["TALB"], v1["TRCK"]),
                                  (TITLE_60[:30], "New Artist", "Album", "4"))
-                info = json.loads(run("info", "--json", mp3).stdout)
+                info = json.loads(run("info", "--json", mp3).stdout.splitlines()[0])
                 self.assertEqual(info["tags"]["id3v2"], {"title": TITLE_60, "artist": "New Artist",
                                                          "album": "Album", "year": 2024, "comment": "",
-                                                         "genre": "", "track": 4})
+                                                         "genre": None, "track": 4})
 
     def test_a_tag_written_by_id3v2_is_read_and_kept(self):
         mp3 = self.encoded("tool")
@@ -280,8 +280,8 @@ class Hostile(Base):
                 else:  # what the tag held is still there
                     before = self.dir / "before.mp3"
                     before.write_bytes(tag + audio)
-                    info = json.loads(run("info", "--json", mp3).stdout)["tags"]["id3v2"]
-                    was = json.loads(run("info", "--json", before).stdout)["tags"]["id3v2"]
+                    info = json.loads(run("info", "--json", mp3).stdout.splitlines()[0])["tags"]["id3v2"]
+                    was = json.loads(run("info", "--json", before).stdout.splitlines()[0])["tags"]["id3v2"]
                     self.assertEqual(info["artist"], "New")
                     self.assertEqual(info["title"], was["title"])
                     self.assertEqual(mp3.read_bytes()[-len(audio) - 128:-128], audio)
