@@ -2,12 +2,10 @@
 
 #include "core/AtomicOutput.h"
 #include "core/FileAccess.h"
-#include "tags/GenreTable.h"
 
 #include <QFile>
 
 #include <commentsframe.h>
-#include <id3v1genres.h>
 #include <id3v2extendedheader.h>
 #include <id3v2frame.h>
 #include <id3v2framefactory.h>
@@ -160,22 +158,9 @@ QString genreOf(const TagLib::ID3v2::Tag& tag)
         const int index = toQString(field).toInt(&number);
         if (!number)
             return toQString(field);
-        const TagLib::String name = TagLib::ID3v1::genre(index);
-        if (!name.isEmpty())
-            return toQString(name);
-        if (GenreTable::hasEntry(index))
-            return GenreTable::genreName(static_cast<qint16>(index));
+        return TagValues::genreNameOf(index);
     }
     return QString();
-}
-
-int leadingNumber(const QString& text)
-{
-    int digits = 0;
-    while (digits < text.size() && digits < 9 && text.at(digits).isDigit() &&
-           text.at(digits).unicode() < 0x80)
-        ++digits;
-    return text.left(digits).toInt();
 }
 
 // The tag as TagLib writes it in version. TagLib keeps the flags of the header it read but
@@ -259,14 +244,7 @@ QByteArray Id3v2Tag::renderNew(const TagValues& values)
     if (values.isEmpty())
         return QByteArray();
     TagLib::ID3v2::Tag tag;
-    TagChanges changes;
-    changes.title = values.title;
-    changes.artist = values.artist;
-    changes.album = values.album;
-    changes.comment = values.comment;
-    changes.genre = values.genre;
-    changes.year = values.year;
-    changes.track = values.track;
+    const TagChanges changes = TagChanges::allOf(values);
     // A tag made here is one of TagLib's own; the same steps as apply().
     Id3v2Tag made(std::make_unique<Parsed>(QByteArray()));
     made.parsed_->version = 3;
@@ -295,9 +273,9 @@ TagValues Id3v2Tag::values() const
         values.comment = toQString(comment->text());
     values.genre = genreOf(tag);
     if (const TagLib::ID3v2::Frame* year = firstFrame(tag, "TDRC"))
-        values.year = leadingNumber(toQString(year->toString()));
+        values.year = TagValues::numberAtStart(toQString(year->toString()));
     if (const TagLib::ID3v2::Frame* track = firstFrame(tag, "TRCK"))
-        values.track = leadingNumber(toQString(track->toString()));
+        values.track = TagValues::numberAtStart(toQString(track->toString()));
     return values;
 }
 

@@ -1,14 +1,11 @@
 #include "tags/TagCarrier.h"
 
 #include "core/FileAccess.h"
-#include "tags/GenreTable.h"
 #include "tags/Id3v2Tag.h"
 #include "tags/TagFieldRules.h"
 #include "tags/WavTags.h"
 
 #include <QFile>
-
-#include <id3v1genres.h>
 
 namespace tf::tags {
 
@@ -57,33 +54,11 @@ TagValues valuesOf(const Id3v1Tag& tag)
     values.comment = tag.comment;
     values.year = tag.year;
     values.track = tag.track;
-    values.genre = TagCarrier::genreNameOf(tag.genre);
+    values.genre = TagValues::genreNameOf(tag.genre);
     return values;
 }
 
 } // namespace
-
-QString TagCarrier::genreNameOf(int number)
-{
-    const TagLib::String genre = TagLib::ID3v1::genre(number);
-    if (!genre.isEmpty())
-        return QString::fromUtf8(genre.toCString(true));
-    if (GenreTable::hasEntry(number))
-        return GenreTable::genreName(static_cast<qint16>(number));
-    return QString();
-}
-
-int TagCarrier::genreNumberOf(const QString& name)
-{
-    if (name.isEmpty())
-        return Id3v1Tag::kNoGenre;
-    const int index = TagLib::ID3v1::genreIndex(TagLib::String(name.toStdString(), TagLib::String::UTF8));
-    if (index >= 0 && index < Id3v1Tag::kNoGenre)
-        return index;
-    if (const std::optional<qint16> own = TagFieldRules::genreOf(name))
-        return *own;
-    return Id3v1Tag::kNoGenre;
-}
 
 Id3v1Tag TagCarrier::id3v1Of(const TagValues& values)
 {
@@ -94,7 +69,7 @@ Id3v1Tag TagCarrier::id3v1Of(const TagValues& values)
     tag.track = values.track > 0 && values.track <= 255 ? values.track : 0;
     tag.comment = values.comment.left(TagFieldRules::commentLength(tag.track));
     tag.year = static_cast<qint16>(values.year > 0 && values.year <= 9999 ? values.year : 0);
-    tag.genre = genreNumberOf(values.genre);
+    tag.genre = TagValues::genreNumberOf(values.genre);
     return tag;
 }
 

@@ -26,11 +26,6 @@ public:
     // (the comment to 28 characters beside a track number), characters that Windows-1252
     // lacks as "?", the genre by its number in the ID3v1 list (255 for a name without one).
     static Id3v1Tag id3v1Of(const TagValues& values);
-    // The ID3v1 genre number of a name, by the ID3v1 list or the program's table; 255 for none.
-    static int genreNumberOf(const QString& name);
-    // The name of an ID3v1 genre number for other tags: the ID3v1 list's, else the program's
-    // table's; "" for none.
-    static QString genreNameOf(int number);
 };
 
 } // namespace tf::tags

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tags/TagValues.h"
+
 #include <QString>
 
 #include <optional>
@@ -19,6 +21,13 @@ struct TagChanges
     std::optional<int> track;
 
     bool isEmpty() const { return !title && !artist && !album && !comment && !genre && !year && !track; }
+
+    // Every field of values, as a change.
+    static TagChanges allOf(const TagValues& values)
+    {
+        return {values.title, values.artist, values.album, values.comment,
+                values.genre, values.year,   values.track};
+    }
 };
 
 } // namespace tf::tags

@@ -152,7 +152,7 @@ core::Result<TagFailure> TagEditorModel::saveAs(qint16 genreNumber)
     if (mp3Info_.track() != fieldsRead_.track)
         changes.track = mp3Info_.track();
     if (genreNumber != fieldsRead_.genre)
-        changes.genre = TagCarrier::genreNameOf(genreNumber);
+        changes.genre = TagValues::genreNameOf(genreNumber);
     // (A file without MPEG audio is refused by the write, for that reason.)
     if (headerRead_ && !changes.isEmpty() && !id3v2Problem_.isEmpty())
         return core::Result<TagFailure>::failure(TagFailure::ReadFailed, id3v2Problem_);

@@ -62,15 +62,6 @@ void useUtf8InfoTexts()
     std::call_once(once, [] { TagLib::RIFF::Info::Tag::setStringHandler(&handler); });
 }
 
-int leadingNumber(const QString& text)
-{
-    int digits = 0;
-    while (digits < text.size() && digits < 9 && text.at(digits).isDigit() &&
-           text.at(digits).unicode() < 0x80)
-        ++digits;
-    return text.left(digits).toInt();
-}
-
 TagValues valuesOf(const TagLib::RIFF::Info::Tag& info)
 {
     TagValues values;
@@ -79,9 +70,9 @@ TagValues valuesOf(const TagLib::RIFF::Info::Tag& info)
     values.album = toQString(info.fieldText("IPRD"));
     values.comment = toQString(info.fieldText("ICMT"));
     values.genre = toQString(info.fieldText("IGNR"));
-    values.year = leadingNumber(toQString(info.fieldText("ICRD")));
+    values.year = TagValues::numberAtStart(toQString(info.fieldText("ICRD")));
     const TagLib::String track = info.fieldText("ITRK");
-    values.track = leadingNumber(toQString(track.isEmpty() ? info.fieldText("IPRT") : track));
+    values.track = TagValues::numberAtStart(toQString(track.isEmpty() ? info.fieldText("IPRT") : track));
     return values;
 }
 
