@@ -1,22 +1,17 @@
 #include "tags/Id3v2Tag.h"
 
-#include "core/AtomicOutput.h"
 #include "core/FileAccess.h"
 
 #include <QFile>
 
 #include <commentsframe.h>
-#include <id3v2extendedheader.h>
 #include <id3v2frame.h>
 #include <id3v2framefactory.h>
 #include <id3v2header.h>
 #include <id3v2synchdata.h>
-#include <id3v2tag.h>
-#include <mpegfile.h>
-#include <tbytevectorstream.h>
 #include <textidentificationframe.h>
-#include <unknownframe.h>
 
+#include <array>
 #include <utility>
 
 namespace tf::tags {
@@ -26,19 +21,77 @@ namespace {
 namespace texts {
 const QString kTagDamaged =
     QStringLiteral("The ID3v2 tag at the start of the file is damaged; it is left as it is.");
-const QString kTagChanged =
-    QStringLiteral("The ID3v2 tag has been changed since the file was read; open it again to edit its tag.");
 const QString kCannotRead = QStringLiteral("The file cannot be read: ");
 const QString kNotAFile = QStringLiteral("The path does not name a regular file.");
-const QString kCannotWrite = QStringLiteral("The ID3v2 tag cannot be written: ");
-const QString kFramesUnread = QStringLiteral(
-    "The ID3v2 tag holds frames that cannot be read (a size that does not fit, or data that does not "
-    "unpack); it is left as it is, so that nothing of it is lost.");
+const QString kFramePastEnd = QStringLiteral(
+    "The ID3v2 tag's frame %1 at byte %2 says it holds %3 bytes, which run past the tag's end; "
+    "the tag is left as it is, so that nothing of it is lost.");
+const QString kExtendedHeaderPastEnd = QStringLiteral(
+    "The ID3v2 tag's extended header says it holds more bytes than the tag; the tag is left as it is.");
+const QString kCompressedTag =
+    QStringLiteral("The ID3v2.2 tag is compressed as a whole, which no reader unpacks; it is left as it is.");
 } // namespace texts
 
 constexpr int kHeaderSize = 10;
 // The largest tag the format can describe (28 bits of size), with header and footer.
 constexpr qint64 kLargestTag = (qint64(1) << 28) + 2 * kHeaderSize;
+// The room a tag that grows, or a new one, leaves for later edits in place.
+constexpr int kPadding = 1024;
+
+constexpr uchar kUnsynchronisation = 0x80;
+constexpr uchar kExtendedHeader = 0x40; // in 2.2: the whole tag is compressed
+constexpr uchar kFooter = 0x10;
+
+// The fields the program reads and writes, and the frames that hold them in each version.
+enum class Field
+{
+    Title,
+    Artist,
+    Album,
+    Comment,
+    Genre,
+    Year,
+    Track,
+};
+
+struct FieldFrames
+{
+    Field field;
+    std::array<const char*, 3> ids; // the ID written in 2.2, 2.3, 2.4
+};
+
+constexpr std::array<FieldFrames, 7> kFieldFrames{{
+    {Field::Title, {"TT2", "TIT2", "TIT2"}},
+    {Field::Artist, {"TP1", "TPE1", "TPE1"}},
+    {Field::Album, {"TAL", "TALB", "TALB"}},
+    {Field::Comment, {"COM", "COMM", "COMM"}},
+    {Field::Genre, {"TCO", "TCON", "TCON"}},
+    {Field::Year, {"TYE", "TYER", "TDRC"}},
+    {Field::Track, {"TRK", "TRCK", "TRCK"}},
+}};
+
+// The field a stored frame ID holds, in any version (a year as TYE, TYER or TDRC alike).
+std::optional<Field> fieldOf(const QByteArray& id)
+{
+    for (const FieldFrames& entry : kFieldFrames) {
+        for (const char* known : entry.ids) {
+            if (id == known)
+                return entry.field;
+        }
+    }
+    if (id == "TYER" || id == "TDRC")
+        return Field::Year;
+    return std::nullopt;
+}
+
+const char* idFor(Field field, int version)
+{
+    for (const FieldFrames& entry : kFieldFrames) {
+        if (entry.field == field)
+            return entry.ids[static_cast<std::size_t>(qBound(2, version, 4) - 2)];
+    }
+    return "";
+}
 
 TagLib::ByteVector toByteVector(const QByteArray& bytes)
 {
@@ -60,6 +113,11 @@ TagLib::String toTagString(const QString& text)
     return TagLib::String(text.toStdString(), TagLib::String::UTF8);
 }
 
+QByteArray synchsafe(qint64 value)
+{
+    return toBytes(TagLib::ID3v2::SynchData::fromUInt(static_cast<unsigned int>(value)));
+}
+
 // The complete size of the tag whose header starts bytes; nothing when it is no tag header.
 std::optional<qint64> tagSizeOf(const QByteArray& bytes)
 {
@@ -77,133 +135,208 @@ std::optional<qint64> tagSizeOf(const QByteArray& bytes)
     return qint64(header.completeTagSize());
 }
 
-// The first frame of id in tag, or null.
-TagLib::ID3v2::Frame* firstFrame(const TagLib::ID3v2::Tag& tag, const char* id)
+// The bytes as a frame of an unsynchronised tag holds them: a zero after every 0xFF that a
+// reader would take for the start of a sync or that ends the data.
+QByteArray unsynchronised(const QByteArray& bytes)
 {
-    const TagLib::ID3v2::FrameList& frames = tag.frameListMap()[id];
-    return frames.isEmpty() ? nullptr : frames.front();
-}
-
-// The text encoding that new frames take: that of the tag's first text frame.
-TagLib::String::Type encodingOf(const TagLib::ID3v2::Tag& tag)
-{
-    for (TagLib::ID3v2::Frame* frame : tag.frameList()) {
-        if (auto* text = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame*>(frame))
-            return text->textEncoding();
-    }
-    return TagLib::String::Latin1;
-}
-
-void setTextFrame(TagLib::ID3v2::Tag& tag, const char* id, const QString& value)
-{
-    if (value.isEmpty()) {
-        tag.removeFrames(id);
-        return;
-    }
-    if (auto* frame = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame*>(firstFrame(tag, id))) {
-        frame->setText(toTagString(value));
-        return;
-    }
-    tag.removeFrames(id);
-    auto* frame = new TagLib::ID3v2::TextIdentificationFrame(TagLib::ByteVector(id), encodingOf(tag));
-    frame->setText(toTagString(value));
-    tag.addFrame(frame);
-}
-
-// The comment frame a player shows: the first without a description, else the first.
-TagLib::ID3v2::CommentsFrame* commentFrame(const TagLib::ID3v2::Tag& tag)
-{
-    TagLib::ID3v2::CommentsFrame* first = nullptr;
-    for (TagLib::ID3v2::Frame* frame : tag.frameListMap()["COMM"]) {
-        auto* comment = dynamic_cast<TagLib::ID3v2::CommentsFrame*>(frame);
-        if (!comment)
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<uchar>(bytes.at(i));
+        out.append(static_cast<char>(byte));
+        if (byte != 0xFF)
             continue;
-        if (comment->description().isEmpty())
-            return comment;
-        if (!first)
-            first = comment;
+        const bool last = i + 1 == bytes.size();
+        const auto next = last ? uchar(0) : static_cast<uchar>(bytes.at(i + 1));
+        if (last || next == 0 || (next & 0xE0) == 0xE0)
+            out.append('\0');
     }
-    return first;
-}
-
-void setComment(TagLib::ID3v2::Tag& tag, const QString& value)
-{
-    TagLib::ID3v2::CommentsFrame* frame = commentFrame(tag);
-    if (value.isEmpty()) {
-        if (frame)
-            tag.removeFrame(frame);
-        return;
-    }
-    if (frame) {
-        frame->setText(toTagString(value));
-        return;
-    }
-    auto* added = new TagLib::ID3v2::CommentsFrame(encodingOf(tag));
-    added->setLanguage("eng");
-    added->setText(toTagString(value));
-    tag.addFrame(added);
-}
-
-// The genre's name: a number of the ID3v1 list as its name there, or else as the program's
-// table names it; a text as it is.
-QString genreOf(const TagLib::ID3v2::Tag& tag)
-{
-    auto* frame = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame*>(firstFrame(tag, "TCON"));
-    if (!frame)
-        return QString();
-    for (const TagLib::String& field : frame->fieldList()) {
-        if (field.isEmpty())
-            continue;
-        bool number = false;
-        const int index = toQString(field).toInt(&number);
-        if (!number)
-            return toQString(field);
-        return TagValues::genreNameOf(index);
-    }
-    return QString();
-}
-
-// The tag as TagLib writes it in version. TagLib keeps the flags of the header it read but
-// writes the frames plainly: no unsynchronisation, no extended header. Those flags go, so that
-// a reader does not undo what was never done; only a 2.4 tag has a footer.
-QByteArray rendered(const TagLib::ID3v2::Tag& tag, int version)
-{
-    QByteArray out = toBytes(tag.render(version == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3));
-    if (out.size() < kHeaderSize)
-        return out;
-    const bool footer = static_cast<uchar>(out.at(5)) & 0x10;
-    if (footer && version != 4 && out.size() >= 2 * kHeaderSize && out.right(kHeaderSize).startsWith("3DI"))
-        out.chop(kHeaderSize);
-    out[5] = static_cast<char>(footer && version == 4 ? 0x10 : 0x00);
     return out;
 }
 
 using Failure = core::Result<Id3v2Failure, std::optional<Id3v2Tag>>;
 
+// TagLib's reader of frame headers, which it keeps for its frame classes.
+struct FrameHeaders : TagLib::ID3v2::Frame
+{
+    using Header = TagLib::ID3v2::Frame::Header;
+};
+using FrameHeader = FrameHeaders::Header;
+
+// TagLib's frames, rendered in a version of the caller's.
+class TextFrame : public TagLib::ID3v2::TextIdentificationFrame
+{
+public:
+    TextFrame(const char* id, TagLib::String::Type encoding, unsigned int version)
+        : TextIdentificationFrame(TagLib::ByteVector(id), encoding)
+    {
+        header()->setVersion(version);
+    }
+};
+
+class CommentFrame : public TagLib::ID3v2::CommentsFrame
+{
+public:
+    CommentFrame(TagLib::String::Type encoding, unsigned int version) : CommentsFrame(encoding)
+    {
+        header()->setVersion(version);
+    }
+};
+
 } // namespace
 
-// The bytes read and TagLib's file over them, which owns the parsed tag.
 struct Id3v2Tag::Parsed
 {
-    explicit Parsed(const QByteArray& tagBytes)
-        : bytes(tagBytes), stream(toByteVector(tagBytes)),
-          file(&stream, TagLib::ID3v2::FrameFactory::instance(), false)
+    struct Frame
     {
+        QByteArray id;    // as stored (a v2.3 tag's "TT2\0" without its NUL)
+        QByteArray bytes; // header and content, as stored (a whole-tag unsynchronisation undone)
+    };
+
+    // The frame as TagLib reads it; null when it cannot, or when it is compressed beyond what
+    // is inflated to read it.
+    std::unique_ptr<TagLib::ID3v2::Frame> read(const Frame& frame) const
+    {
+        const FrameHeader header(toByteVector(frame.bytes), static_cast<unsigned int>(version));
+        if (header.encryption() || (header.compression() && frame.bytes.size() > kLargestCompressedFrame))
+            return nullptr;
+        const TagLib::ID3v2::Header tagHeader(toByteVector(headerBytes));
+        return std::unique_ptr<TagLib::ID3v2::Frame>(
+            TagLib::ID3v2::FrameFactory::instance()->createFrame(toByteVector(frame.bytes), &tagHeader));
     }
 
-    TagLib::ID3v2::Tag& tag() { return *file.ID3v2Tag(true); }
-    const TagLib::ID3v2::Tag& tag() const { return *const_cast<TagLib::MPEG::File&>(file).ID3v2Tag(true); }
+    // The comment frame a player shows: the first without a description, else the first.
+    std::optional<std::size_t> commentFrame() const
+    {
+        std::optional<std::size_t> first;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (fieldOf(frames[i].id) != Field::Comment)
+                continue;
+            const auto comment = read(frames[i]);
+            const auto* text = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(comment.get());
+            if (text && text->description().isEmpty())
+                return i;
+            if (!first)
+                first = i;
+        }
+        return first;
+    }
 
-    QByteArray bytes; // the tag as read, header to footer
-    TagLib::ByteVectorStream stream;
-    TagLib::MPEG::File file;
-    int version = 4;
+    // The frames that hold field: for the comment the one a player shows, for the others all.
+    std::vector<std::size_t> framesOf(Field field) const
+    {
+        if (field == Field::Comment) {
+            const std::optional<std::size_t> comment = commentFrame();
+            return comment ? std::vector<std::size_t>{*comment} : std::vector<std::size_t>{};
+        }
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (fieldOf(frames[i].id) == field)
+                found.push_back(i);
+        }
+        return found;
+    }
+
+    QByteArray render(Field field, const QString& value, const Frame* old) const;
+    void set(Field field, const QString& value);
+
+    QByteArray bytes; // the tag as read, header to footer; empty for a new tag
+    int version = 3;
+    int revision = 0;
+    uchar flags = 0;
+    QByteArray headerBytes = QByteArray("ID3\x03\0\0\0\0\0\0", kHeaderSize);
+    QByteArray extendedHeader; // as read; empty when there is none or when it goes on a write
+    std::vector<Frame> frames;
+    QString problem;
+    bool changed = false;
 };
+
+// The frame of field holding value, in the tag's version; old is the frame it replaces.
+QByteArray Id3v2Tag::Parsed::render(Field field, const QString& value, const Frame* old) const
+{
+    const std::unique_ptr<TagLib::ID3v2::Frame> oldFrame = old ? read(*old) : nullptr;
+    // TagLib renders 2.3 and 2.4 frames; a 2.2 frame is a 2.3 one under a 2.2 header.
+    const unsigned int renderVersion = version == 2 ? 3 : static_cast<unsigned int>(version);
+    TagLib::ByteVector rendered;
+    if (field == Field::Comment) {
+        const auto* was = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(oldFrame.get());
+        CommentFrame frame(was ? was->textEncoding() : TagLib::String::Latin1, renderVersion);
+        frame.setLanguage(was && was->language().size() == 3 ? was->language() : TagLib::ByteVector("eng"));
+        if (was)
+            frame.setDescription(was->description());
+        frame.setText(toTagString(value));
+        rendered = frame.render();
+    } else {
+        const auto* was = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(oldFrame.get());
+        QString text = value;
+        // A track number keeps the total it was given with ("3/12").
+        if (field == Field::Track && was) {
+            const QString before = toQString(was->toString());
+            const qsizetype slash = before.indexOf(QLatin1Char('/'));
+            if (slash >= 0)
+                text += before.mid(slash);
+        }
+        TextFrame frame(idFor(field, static_cast<int>(renderVersion)),
+                        was ? was->textEncoding() : TagLib::String::Latin1, renderVersion);
+        frame.setText(toTagString(text));
+        rendered = frame.render();
+    }
+    QByteArray out = toBytes(rendered);
+    if (version == 2) {
+        const QByteArray content = out.mid(kHeaderSize);
+        const auto size = static_cast<quint32>(content.size());
+        QByteArray header(idFor(field, 2));
+        header.append(static_cast<char>((size >> 16) & 0xFF));
+        header.append(static_cast<char>((size >> 8) & 0xFF));
+        header.append(static_cast<char>(size & 0xFF));
+        return header + content;
+    }
+    if (version == 4 && (flags & kUnsynchronisation)) {
+        // Every frame of a tag unsynchronised as a whole is unsynchronised, and says so.
+        const QByteArray content = unsynchronised(out.mid(kHeaderSize));
+        out = out.left(kHeaderSize);
+        out.replace(4, 4, synchsafe(content.size()));
+        out[9] = static_cast<char>(out.at(9) | 0x02);
+        out += content;
+    }
+    return out;
+}
+
+void Id3v2Tag::Parsed::set(Field field, const QString& value)
+{
+    const std::vector<std::size_t> found = framesOf(field);
+    std::optional<std::size_t> keep;
+    if (!value.isEmpty()) {
+        Frame frame{idFor(field, version), QByteArray()};
+        frame.bytes = render(field, value, found.empty() ? nullptr : &frames[found.front()]);
+        if (found.empty()) {
+            frames.push_back(frame);
+        } else {
+            frames[found.front()] = frame;
+            keep = found.front();
+        }
+    }
+    // The field's other frames (a duplicate title, a 2.3 tag's TDRC beside its TYER) go.
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        if (*it != keep)
+            frames.erase(frames.begin() + static_cast<std::ptrdiff_t>(*it));
+    }
+    changed = true;
+}
 
 Id3v2Tag::Id3v2Tag(std::unique_ptr<Parsed> parsed) : parsed_(std::move(parsed)) {}
 Id3v2Tag::Id3v2Tag(Id3v2Tag&&) noexcept = default;
 Id3v2Tag& Id3v2Tag::operator=(Id3v2Tag&&) noexcept = default;
 Id3v2Tag::~Id3v2Tag() = default;
+
+Id3v2Tag::Id3v2Tag(const Id3v2Tag& other) : parsed_(std::make_unique<Parsed>(*other.parsed_)) {}
+
+Id3v2Tag& Id3v2Tag::operator=(const Id3v2Tag& other)
+{
+    if (this != &other)
+        parsed_ = std::make_unique<Parsed>(*other.parsed_);
+    return *this;
+}
 
 core::Result<Id3v2Failure, std::optional<Id3v2Tag>> Id3v2Tag::parse(const QByteArray& bytes)
 {
@@ -212,10 +345,57 @@ core::Result<Id3v2Failure, std::optional<Id3v2Tag>> Id3v2Tag::parse(const QByteA
     const std::optional<qint64> size = tagSizeOf(bytes);
     if (!size || *size > bytes.size())
         return Failure::failure(Id3v2Failure::Damaged, texts::kTagDamaged);
-    auto parsed = std::make_unique<Parsed>(bytes.left(*size));
-    if (!parsed->file.hasID3v2Tag())
-        return Failure::failure(Id3v2Failure::Damaged, texts::kTagDamaged);
-    parsed->version = static_cast<int>(parsed->tag().header()->majorVersion());
+    auto parsed = std::make_unique<Parsed>();
+    Parsed& tag = *parsed;
+    tag.bytes = bytes.left(*size);
+    tag.headerBytes = bytes.left(kHeaderSize);
+    const TagLib::ID3v2::Header header(toByteVector(tag.headerBytes));
+    tag.version = static_cast<int>(header.majorVersion());
+    tag.revision = static_cast<uchar>(bytes.at(4));
+    tag.flags = static_cast<uchar>(bytes.at(5));
+    QByteArray area = bytes.mid(kHeaderSize, header.tagSize());
+    if (tag.version <= 3 && (tag.flags & kUnsynchronisation))
+        area = toBytes(TagLib::ID3v2::SynchData::decode(toByteVector(area)));
+    if (tag.version == 2 && (tag.flags & kExtendedHeader)) {
+        tag.problem = texts::kCompressedTag;
+        return Failure::success(std::optional<Id3v2Tag>(Id3v2Tag(std::move(parsed))));
+    }
+
+    qint64 at = 0;
+    if (tag.version >= 3 && (tag.flags & kExtendedHeader)) {
+        // Its size: in 2.3 a plain number that leaves out its own four bytes, in 2.4 synchsafe.
+        const TagLib::ByteVector sizeBytes = toByteVector(area.left(4));
+        const qint64 extended = tag.version == 3 ? qint64(sizeBytes.toUInt(true)) + 4
+                                                 : qint64(TagLib::ID3v2::SynchData::toUInt(sizeBytes));
+        if (area.size() < 4 || extended < 6 || extended > area.size()) {
+            tag.problem = texts::kExtendedHeaderPastEnd;
+            return Failure::success(std::optional<Id3v2Tag>(Id3v2Tag(std::move(parsed))));
+        }
+        // A 2.3 extended header holds the padding's size and a checksum, a 2.4 one may hold a
+        // checksum: none of them stays true once frames change. Other 2.4 ones are kept.
+        const bool checksum = tag.version == 4 && extended > 5 && (static_cast<uchar>(area.at(5)) & 0x20);
+        if (tag.version == 4 && !checksum)
+            tag.extendedHeader = area.left(extended);
+        at = extended;
+    }
+    const int frameHeader =
+        static_cast<int>(TagLib::ID3v2::Frame::headerSize(static_cast<unsigned int>(tag.version)));
+    while (at + frameHeader <= area.size() && area.at(at) != '\0') {
+        const FrameHeader frame(toByteVector(area.mid(at, frameHeader)),
+                                static_cast<unsigned int>(tag.version));
+        const qint64 end = at + frameHeader + qint64(frame.frameSize());
+        QByteArray id = area.mid(at, tag.version == 2 ? 3 : 4);
+        if (id.endsWith('\0'))
+            id.chop(1);
+        if (end > area.size()) {
+            tag.problem = texts::kFramePastEnd.arg(QString::fromLatin1(id).toHtmlEscaped())
+                              .arg(kHeaderSize + at)
+                              .arg(frame.frameSize());
+            break;
+        }
+        tag.frames.push_back(Parsed::Frame{id, area.mid(at, end - at)});
+        at = end;
+    }
     return Failure::success(std::optional<Id3v2Tag>(Id3v2Tag(std::move(parsed))));
 }
 
@@ -239,17 +419,18 @@ core::Result<Id3v2Failure, std::optional<Id3v2Tag>> Id3v2Tag::readFile(const QSt
     return parse(bytes);
 }
 
+Id3v2Tag Id3v2Tag::empty()
+{
+    return Id3v2Tag(std::make_unique<Parsed>());
+}
+
 QByteArray Id3v2Tag::renderNew(const TagValues& values)
 {
     if (values.isEmpty())
         return QByteArray();
-    TagLib::ID3v2::Tag tag;
-    const TagChanges changes = TagChanges::allOf(values);
-    // A tag made here is one of TagLib's own; the same steps as apply().
-    Id3v2Tag made(std::make_unique<Parsed>(QByteArray()));
-    made.parsed_->version = 3;
-    made.apply(changes);
-    return toBytes(made.parsed_->tag().render(TagLib::ID3v2::v3));
+    Id3v2Tag made = empty();
+    made.apply(TagChanges::allOf(values));
+    return made.render();
 }
 
 int Id3v2Tag::version() const
@@ -262,150 +443,116 @@ qint64 Id3v2Tag::sizeRead() const
     return parsed_->bytes.size();
 }
 
+const QByteArray& Id3v2Tag::bytesRead() const
+{
+    return parsed_->bytes;
+}
+
+QStringList Id3v2Tag::frameIds() const
+{
+    QStringList ids;
+    for (const Parsed::Frame& frame : parsed_->frames)
+        ids << QString::fromLatin1(frame.id);
+    return ids;
+}
+
+std::vector<QByteArray> Id3v2Tag::frameBytes() const
+{
+    std::vector<QByteArray> bytes;
+    for (const Parsed::Frame& frame : parsed_->frames)
+        bytes.push_back(frame.bytes);
+    return bytes;
+}
+
 TagValues Id3v2Tag::values() const
 {
-    const TagLib::ID3v2::Tag& tag = parsed_->tag();
+    const Parsed& tag = *parsed_;
     TagValues values;
-    values.title = toQString(tag.title());
-    values.artist = toQString(tag.artist());
-    values.album = toQString(tag.album());
-    if (const TagLib::ID3v2::CommentsFrame* comment = commentFrame(tag))
-        values.comment = toQString(comment->text());
-    values.genre = genreOf(tag);
-    if (const TagLib::ID3v2::Frame* year = firstFrame(tag, "TDRC"))
-        values.year = TagValues::numberAtStart(toQString(year->toString()));
-    if (const TagLib::ID3v2::Frame* track = firstFrame(tag, "TRCK"))
-        values.track = TagValues::numberAtStart(toQString(track->toString()));
+    // Each field from the first of its frames that holds a value.
+    const auto textOf = [&](Field field) {
+        for (const std::size_t i : tag.framesOf(field)) {
+            const auto frame = tag.read(tag.frames[i]);
+            if (const auto* comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(frame.get())) {
+                if (!comment->text().isEmpty())
+                    return toQString(comment->text());
+                continue;
+            }
+            if (const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame.get())) {
+                for (const TagLib::String& value : text->fieldList()) {
+                    if (!value.isEmpty())
+                        return toQString(value);
+                }
+            }
+        }
+        return QString();
+    };
+    values.title = textOf(Field::Title);
+    values.artist = textOf(Field::Artist);
+    values.album = textOf(Field::Album);
+    values.comment = textOf(Field::Comment);
+    values.year = TagValues::numberAtStart(textOf(Field::Year));
+    values.track = TagValues::numberAtStart(textOf(Field::Track));
+    // The genre's name: a number of the ID3v1 list as its name there, a text as it is.
+    const QString genre = textOf(Field::Genre);
+    bool number = false;
+    const int index = genre.toInt(&number);
+    values.genre = number ? TagValues::genreNameOf(index) : genre;
     return values;
 }
 
 QString Id3v2Tag::writeProblem() const
 {
-    const TagLib::ID3v2::Tag& tag = parsed_->tag();
-    const TagLib::ID3v2::Header& header = *tag.header();
-    const unsigned int version = header.majorVersion();
-    // An extended header, the experimental flag or flags the version does not define: TagLib
-    // does not write such a tag back as it was.
-    const auto flags = static_cast<uchar>(parsed_->bytes.at(5));
-    if (flags & ~(version == 4 ? 0x90 : 0x80))
-        return texts::kFramesUnread;
-    TagLib::ByteVector frames = toByteVector(parsed_->bytes.mid(kHeaderSize, header.tagSize()));
-    if (header.unsynchronisation() && version <= 3)
-        frames = TagLib::ID3v2::SynchData::decode(frames);
-    qint64 read = header.extendedHeader() && tag.extendedHeader() ? tag.extendedHeader()->size() : 0;
-    const unsigned int frameHeader = TagLib::ID3v2::Frame::headerSize(version);
-    for (const TagLib::ID3v2::Frame* frame : tag.frameList()) {
-        read += frameHeader + frame->size();
-        // Content that TagLib could not read (compressed data that does not inflate) leaves a
-        // frame of data with nothing in it, which a write would drop. Frames TagLib does not
-        // know it keeps as they are.
-        if (frame->size() > 5 && frame->toString().isEmpty() &&
-            !dynamic_cast<const TagLib::ID3v2::UnknownFrame*>(frame))
-            return texts::kFramesUnread;
-    }
-    // What follows the frames TagLib read is padding, unless it stopped at a frame it could not.
-    for (qint64 i = read; i < qint64(frames.size()); ++i) {
-        if (frames.at(static_cast<unsigned int>(i)) != '\0')
-            return texts::kFramesUnread;
-    }
-    // The tag as TagLib writes it back, with a frame changed, must read as it was written,
-    // frame for frame (in any order: a 2.3 tag's year goes out as TYER and comes back as TDRC).
-    Parsed probe(parsed_->bytes);
-    setTextFrame(probe.tag(), "TIT2", QStringLiteral("\u00e4\u4e2d"));
-    const Parsed again(rendered(probe.tag(), static_cast<int>(version)));
-    if (!again.file.hasID3v2Tag())
-        return texts::kFramesUnread;
-    const auto framesOf = [](const TagLib::ID3v2::Tag& t) {
-        QStringList list;
-        for (const TagLib::ID3v2::Frame* frame : t.frameList())
-            list << toQString(TagLib::String(frame->frameID())) + QLatin1Char('\n') +
-                        toQString(frame->toString());
-        list.sort();
-        return list;
-    };
-    if (framesOf(probe.tag()) != framesOf(again.tag()))
-        return texts::kFramesUnread;
-    return QString();
+    return parsed_->problem;
 }
 
 void Id3v2Tag::apply(const TagChanges& changes)
 {
-    TagLib::ID3v2::Tag& tag = parsed_->tag();
+    Parsed& tag = *parsed_;
     if (changes.title)
-        setTextFrame(tag, "TIT2", *changes.title);
+        tag.set(Field::Title, *changes.title);
     if (changes.artist)
-        setTextFrame(tag, "TPE1", *changes.artist);
+        tag.set(Field::Artist, *changes.artist);
     if (changes.album)
-        setTextFrame(tag, "TALB", *changes.album);
+        tag.set(Field::Album, *changes.album);
     if (changes.comment)
-        setComment(tag, *changes.comment);
+        tag.set(Field::Comment, *changes.comment);
     if (changes.genre)
-        setTextFrame(tag, "TCON", *changes.genre);
-    if (changes.year) {
-        // TagLib holds the year of a 2.3 tag as TDRC too and writes it back as TYER.
-        setTextFrame(tag, "TDRC", *changes.year > 0 ? QString::number(*changes.year) : QString());
-    }
+        tag.set(Field::Genre, *changes.genre);
+    if (changes.year)
+        tag.set(Field::Year, *changes.year > 0 ? QString::number(*changes.year) : QString());
     if (changes.track)
-        setTextFrame(tag, "TRCK", *changes.track > 0 ? QString::number(*changes.track) : QString());
+        tag.set(Field::Track, *changes.track > 0 ? QString::number(*changes.track) : QString());
 }
 
 QByteArray Id3v2Tag::render() const
 {
-    TagLib::ID3v2::Tag& tag = parsed_->tag();
-    QByteArray out = rendered(tag, parsed_->version);
-    const qint64 room = parsed_->bytes.size();
-    const bool footer = out.size() >= kHeaderSize && (static_cast<uchar>(out.at(5)) & 0x10);
-    // TagLib shortens generous padding; a tag that fits keeps the length it had, so that it is
-    // written in place.
-    if (out.size() < room && !footer) {
-        out.append(QByteArray(room - out.size(), '\0'));
-        const TagLib::ByteVector size =
-            TagLib::ID3v2::SynchData::fromUInt(static_cast<unsigned int>(room - kHeaderSize));
-        out.replace(6, 4, toBytes(size));
+    const Parsed& tag = *parsed_;
+    if (!tag.changed)
+        return tag.bytes;
+    uchar flags = tag.flags;
+    // A 2.3 tag's frames go out as they read; a dropped extended header goes with its flag.
+    if (tag.version <= 3)
+        flags &= static_cast<uchar>(~kUnsynchronisation);
+    if (tag.extendedHeader.isEmpty())
+        flags &= static_cast<uchar>(~kExtendedHeader);
+    QByteArray body = tag.extendedHeader;
+    for (const Parsed::Frame& frame : tag.frames)
+        body += frame.bytes;
+    const bool footer = tag.version == 4 && (flags & kFooter);
+    // A tag with a footer has no padding; any other keeps its length where the frames fit.
+    if (!footer) {
+        const qint64 room = tag.bytes.size() - kHeaderSize;
+        body.append(QByteArray(body.size() <= room ? room - body.size() : kPadding, '\0'));
     }
+    QByteArray header("ID3");
+    header.append(static_cast<char>(tag.version));
+    header.append(static_cast<char>(tag.revision));
+    header.append(static_cast<char>(flags));
+    header.append(synchsafe(body.size()));
+    QByteArray out = header + body;
+    if (footer)
+        out += QByteArray("3DI") + header.mid(3);
     return out;
-}
-
-core::Result<TagFailure> Id3v2Tag::replaceIn(const QString& path) const
-{
-    using Result = core::Result<TagFailure>;
-    const QByteArray bytes = render();
-    QFile file;
-    if (const core::Result<> opened = core::files::open(file, path, QIODevice::ReadWrite); !opened)
-        return Result::failure(TagFailure::CannotOpen, texts::kCannotWrite + opened.reason());
-    if (file.read(parsed_->bytes.size()) != parsed_->bytes)
-        return Result::failure(TagFailure::FileChanged, texts::kTagChanged);
-
-    if (bytes.size() == parsed_->bytes.size()) {
-        if (!file.seek(0) || file.write(bytes) != bytes.size() || !file.flush()) {
-            const QString why = file.errorString();
-            // Put back what was there; the write reached the same bytes.
-            if (file.seek(0))
-                file.write(parsed_->bytes);
-            file.flush();
-            return Result::failure(TagFailure::WriteFailed, texts::kCannotWrite + why);
-        }
-        return Result();
-    }
-
-    core::AtomicOutput output(path, core::AtomicOutput::Existing::Updated);
-    if (const core::Result<> opened = output.open(); !opened)
-        return Result::failure(TagFailure::WriteFailed, texts::kCannotWrite + opened.reason());
-    QFileDevice& out = output.device();
-    bool written = out.write(bytes) == bytes.size() && file.seek(parsed_->bytes.size());
-    constexpr qint64 kChunk = 1 << 20;
-    while (written && !file.atEnd()) {
-        const QByteArray chunk = file.read(kChunk);
-        written = !chunk.isEmpty() && out.write(chunk) == chunk.size();
-    }
-    if (!written) {
-        const QString why = out.error() != QFileDevice::NoError ? out.errorString() : file.errorString();
-        output.abandon();
-        return Result::failure(TagFailure::WriteFailed, texts::kCannotWrite + why);
-    }
-    if (const core::Result<> named = output.commit(); !named)
-        return Result::failure(TagFailure::WriteFailed, texts::kCannotWrite + named.reason());
-    return Result();
 }
 
 } // namespace tf::tags

@@ -2,9 +2,9 @@
 
 #include "codec/MpegAudioHeader.h"
 #include "codec/MpegStream.h"
-#include "core/FileStamp.h"
 #include "core/Result.h"
 #include "tags/Id3v1Tag.h"
+#include "tags/TaggedFile.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -12,20 +12,6 @@
 #include <optional>
 
 namespace tf::tags {
-
-// Why writing to or removing from a file's tag failed; the reason in words names it for the
-// user (from the operating system where it gave one).
-enum class TagFailure
-{
-    NoFile,     // nothing was opened
-    CannotOpen, // missing, unreadable or not writable
-    NotRegular, // a folder, device or other non-file
-    ReadFailed,
-    WriteFailed,  // the file is as it was before the attempt
-    FileChanged,  // the path no longer names the file as open() read it: replaced or changed
-    NotMpegAudio, // open() found no MPEG audio in the file, or it holds none any more
-    TextNotHeld,  // a text has a character that the tag cannot hold (TagEditorModel::save)
-};
 
 // Why open() read no MPEG audio header; the reason in words names the file.
 enum class Mp3OpenFailure
@@ -35,18 +21,15 @@ enum class Mp3OpenFailure
 };
 
 // The MPEG information component: holds one file, what its first MPEG audio frame header says
-// and the values of its ID3v1 tag. open() reads both; the tag setters only change the held
-// values; write() puts the held values into the file's ID3v1 tag and remove() deletes that tag.
-// Neither touches anything else of the file (audio, ID3v2 or APE tags).
+// and the values of its ID3v1 tag. open() reads both (and the file's ID3v2 tag: file()); the tag
+// setters only change the held values; write() puts the held values into the file's ID3v1 tag
+// and remove() deletes that tag, each with the changes given for the ID3v2 tag, both or neither
+// (TaggedFile::save). Nothing else of the file changes.
 //
 // write() and remove() act only on the file that open() read: the same file (device and inode),
 // unchanged since (size and modification time, as the component's own last write left them),
 // and MPEG audio. Anything else is refused and left alone, so a file replaced or changed while
 // its values were held never gets them.
-//
-// Writing is a single positioned write of the 128-byte trailer over the old one or after the
-// end of the file; when that fails the file is restored to its former length and bytes, so the
-// file is either wholly updated or unchanged. Removing truncates the trailer away.
 class Mp3Info
 {
 public:
@@ -96,19 +79,24 @@ public:
     // Writes the held values as the file's ID3v1 tag, replacing an existing one. An ID3v1.1
     // track number read from the file is kept when the comment leaves room for it; a year
     // field that was not a number is kept as it was while the year is unchanged.
-    core::Result<TagFailure> write();
+    // With id3v2, the fields it gives go into the file's ID3v2 tag in the same save (a file
+    // without one gets one only when makeId3v2 asks).
+    core::Result<TagFailure> write(const TagChanges& id3v2 = {}, bool makeId3v2 = false);
 
-    // Removes the file's ID3v1 tag; succeeds without change when it has none. Once the tag is
-    // gone the held values are those of an empty tag (no texts, year, track or genre), so a
-    // later write() brings back nothing of the removed tag but what is set again.
-    core::Result<TagFailure> remove();
+    // Removes the file's ID3v1 tag, and the ID3v2 fields id3v2 gives in the same save; succeeds
+    // without change when there is nothing to remove. Once the tag is gone the held values are
+    // those of an empty tag (no texts, year, track or genre), so a later write() brings back
+    // nothing of the removed tag but what is set again.
+    core::Result<TagFailure> remove(const TagChanges& id3v2 = {});
+
+    // The file as the last open(), write() or remove() left it.
+    const TaggedFile& file() const { return file_; }
 
 private:
-    // Refuses a file other than the one open() read, or one that is no MPEG audio.
-    core::Result<TagFailure> stillTheFileRead(int fd) const;
+    void takeFile();
 
     QString path_;
-    core::FileStamp stamp_; // the file as open() read it, or as write() or remove() left it
+    TaggedFile file_;
     std::optional<codec::MpegAudioHeader> header_;
     std::optional<codec::MpegStream> stream_;
     bool hasTag_ = false;

@@ -1,8 +1,8 @@
 #include "tags/TagCarrier.h"
 
-#include "core/FileAccess.h"
 #include "tags/Id3v2Tag.h"
 #include "tags/TagFieldRules.h"
+#include "tags/TaggedFile.h"
 #include "tags/WavTags.h"
 
 #include <QFile>
@@ -28,36 +28,6 @@ bool shiftForward(QFileDevice& device, qint64 from, qint64 by)
     return true;
 }
 
-// The ID3v1 tag at the end of the file, when it ends with one (and not with an APEv2 footer,
-// which holds "TAG" too).
-std::optional<Id3v1Tag> id3v1At(const QString& path)
-{
-    QFile file;
-    if (!core::files::factsOf(path).isFile || !core::files::open(file, path, QIODevice::ReadOnly))
-        return std::nullopt;
-    const qint64 size = file.size();
-    const qint64 tail = qMin<qint64>(size, Id3v1Tag::kSize + 3);
-    if (tail < Id3v1Tag::kSize || !file.seek(size - tail))
-        return std::nullopt;
-    const QByteArray bytes = file.read(tail);
-    if (bytes.size() == Id3v1Tag::kSize + 3 && bytes.startsWith("APETAGEX"))
-        return std::nullopt;
-    return Id3v1Tag::parse(bytes.right(Id3v1Tag::kSize));
-}
-
-TagValues valuesOf(const Id3v1Tag& tag)
-{
-    TagValues values;
-    values.title = tag.title;
-    values.artist = tag.artist;
-    values.album = tag.album;
-    values.comment = tag.comment;
-    values.year = tag.year;
-    values.track = tag.track;
-    values.genre = TagValues::genreNameOf(tag.genre);
-    return values;
-}
-
 } // namespace
 
 Id3v1Tag TagCarrier::id3v1Of(const TagValues& values)
@@ -75,15 +45,7 @@ Id3v1Tag TagCarrier::id3v1Of(const TagValues& values)
 
 TagValues TagCarrier::readMp3(const QString& path)
 {
-    const auto id3v2 = Id3v2Tag::readFile(path);
-    if (id3v2.ok() && id3v2.value()) {
-        const TagValues values = id3v2.value()->values();
-        if (!values.isEmpty())
-            return values;
-    }
-    if (const std::optional<Id3v1Tag> id3v1 = id3v1At(path))
-        return valuesOf(*id3v1);
-    return {};
+    return TaggedFile::read(path, TaggedFile::Audio::Skip).values();
 }
 
 core::Result<> TagCarrier::intoMp3(const QString& wavInput, QFileDevice& mp3Output)

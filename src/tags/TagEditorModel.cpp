@@ -43,22 +43,11 @@ void TagEditorModel::reread(HeaderFormat::Variant variant)
 
 void TagEditorModel::readId3v2()
 {
-    id3v2_.reset();
-    id3v2Problem_.clear();
     fieldsFromId3v2_ = false;
-    auto read = Id3v2Tag::readFile(path_);
-    if (!read.ok()) {
-        if (read.code() == Id3v2Failure::Damaged)
-            id3v2Problem_ = read.reason();
-        return;
-    }
-    id3v2_ = std::move(read).value();
-    if (id3v2_)
-        id3v2Problem_ = id3v2_->writeProblem();
-    if (mp3Info_.hasTag() || !id3v2_)
+    if (mp3Info_.hasTag() || !id3v2())
         return;
     // No ID3v1 tag: the fields start from what players show, as the ID3v1 tag holds it.
-    const Id3v1Tag held = TagCarrier::id3v1Of(id3v2_->values());
+    const Id3v1Tag held = TagCarrier::id3v1Of(id3v2()->values());
     mp3Info_.setArtist(asHeld(held.artist, Id3v1Tag::kTextLength));
     mp3Info_.setTitle(asHeld(held.title, Id3v1Tag::kTextLength));
     mp3Info_.setAlbum(asHeld(held.album, Id3v1Tag::kTextLength));
@@ -69,6 +58,33 @@ void TagEditorModel::readId3v2()
     genreRead_ = mp3Info_.genre();
     genrePicked_ = false;
     fieldsFromId3v2_ = true;
+}
+
+TagValues TagEditorModel::id3v2Values() const
+{
+    return id3v2() ? id3v2()->values() : TagValues();
+}
+
+QString TagEditorModel::id3v2KeptValue(TextField field) const
+{
+    const TagValues values = id3v2Values();
+    const QString* value = nullptr;
+    switch (field) {
+    case TextField::Artist:
+        value = &values.artist;
+        break;
+    case TextField::Title:
+        value = &values.title;
+        break;
+    case TextField::Album:
+        value = &values.album;
+        break;
+    case TextField::Comment:
+        value = &values.comment;
+        break;
+    }
+    const int length = field == TextField::Comment ? commentLength() : Id3v1Tag::kTextLength;
+    return asHeld(*value, length) == *value ? QString() : *value;
 }
 
 TagEditorModel::Fields TagEditorModel::fieldsNow() const
@@ -116,47 +132,45 @@ core::Result<TagFailure> TagEditorModel::saveAs(qint16 genreNumber)
     struct Field
     {
         const QString& name;
+        TextField field;
         QString (Mp3Info::*get)() const;
         void (Mp3Info::*set)(const QString&);
+        std::optional<QString> TagChanges::*change;
+        QString Fields::*read;
     };
     const Field fields[] = {
-        {texts::kArtistField, &Mp3Info::artist, &Mp3Info::setArtist},
-        {texts::kTitleField, &Mp3Info::title, &Mp3Info::setTitle},
-        {texts::kAlbumField, &Mp3Info::album, &Mp3Info::setAlbum},
-        {texts::kCommentField, &Mp3Info::comment, &Mp3Info::setComment},
+        {texts::kArtistField, TextField::Artist, &Mp3Info::artist, &Mp3Info::setArtist, &TagChanges::artist,
+         &Fields::artist},
+        {texts::kTitleField, TextField::Title, &Mp3Info::title, &Mp3Info::setTitle, &TagChanges::title,
+         &Fields::title},
+        {texts::kAlbumField, TextField::Album, &Mp3Info::album, &Mp3Info::setAlbum, &TagChanges::album,
+         &Fields::album},
+        {texts::kCommentField, TextField::Comment, &Mp3Info::comment, &Mp3Info::setComment,
+         &TagChanges::comment, &Fields::comment},
     };
-    QStringList before;
+    // Everything is checked before anything held changes.
     for (const Field& field : fields) {
         const QString problem = TagFieldRules::characterProblem((mp3Info_.*field.get)());
         if (!problem.isEmpty())
             return core::Result<TagFailure>::failure(TagFailure::TextNotHeld,
                                                      texts::kTextNotHeld.arg(field.name, problem));
-        before.append((mp3Info_.*field.get)());
     }
-    for (const Field& field : fields) {
-        if ((mp3Info_.*field.get)().isEmpty())
-            (mp3Info_.*field.set)(QStringLiteral(" "));
-    }
-    // What the ID3v2 tag gets: the fields changed since the read, as the user gave them.
+    // What the ID3v2 tag gets: the fields changed since the read, as the user gave them, but
+    // for a value that the box could not show whole.
     TagChanges changes;
-    if (before.at(0) != fieldsRead_.artist)
-        changes.artist = before.at(0);
-    if (before.at(1) != fieldsRead_.title)
-        changes.title = before.at(1);
-    if (before.at(2) != fieldsRead_.album)
-        changes.album = before.at(2);
-    if (before.at(3) != fieldsRead_.comment)
-        changes.comment = before.at(3);
+    for (const Field& field : fields) {
+        const QString text = (mp3Info_.*field.get)();
+        if (text != fieldsRead_.*field.read && id3v2KeptValue(field.field).isEmpty())
+            changes.*field.change = text;
+    }
     if (mp3Info_.year() != fieldsRead_.year)
         changes.year = mp3Info_.year();
     if (mp3Info_.track() != fieldsRead_.track)
         changes.track = mp3Info_.track();
     if (genreNumber != fieldsRead_.genre)
         changes.genre = TagValues::genreNameOf(genreNumber);
-    // (A file without MPEG audio is refused by the write, for that reason.)
-    if (headerRead_ && !changes.isEmpty() && !id3v2Problem_.isEmpty())
-        return core::Result<TagFailure>::failure(TagFailure::ReadFailed, id3v2Problem_);
 
+    const Fields before = fieldsNow();
     for (const Field& field : fields) {
         if ((mp3Info_.*field.get)().isEmpty())
             (mp3Info_.*field.set)(QStringLiteral(" "));
@@ -165,19 +179,14 @@ core::Result<TagFailure> TagEditorModel::saveAs(qint16 genreNumber)
     mp3Info_.setComment(mp3Info_.comment().left(commentLength()));
     mp3Info_.setGenre(genreNumber);
 
-    const core::Result<TagFailure> result = mp3Info_.write();
+    const core::Result<TagFailure> result = mp3Info_.write(changes);
     if (!result.ok()) {
-        for (int i = 0; i < 4; ++i)
-            (mp3Info_.*fields[i].set)(before.at(i));
+        mp3Info_.setArtist(before.artist);
+        mp3Info_.setTitle(before.title);
+        mp3Info_.setAlbum(before.album);
+        mp3Info_.setComment(before.comment);
+        mp3Info_.setGenre(before.genre);
         return result;
-    }
-    if (id3v2_ && !changes.isEmpty()) {
-        id3v2_->apply(changes);
-        const core::Result<TagFailure> id3v2Written = id3v2_->replaceIn(path_);
-        if (!id3v2Written.ok()) {
-            reread(HeaderFormat::Variant::AfterSave);
-            return id3v2Written;
-        }
     }
     reread(HeaderFormat::Variant::AfterSave);
     return result;
@@ -191,11 +200,15 @@ int TagEditorModel::commentLength() const
 core::Result<TagFailure> TagEditorModel::remove()
 {
     const qint16 genreShown = GenreTable::genreNumber(genreName());
-    const core::Result<TagFailure> result = mp3Info_.remove();
+    // The ID3v2 fields the boxes mirror go too, unless that tag cannot be written back whole.
+    TagChanges mirrored;
+    if (id3v2() && id3v2Problem().isEmpty())
+        mirrored = TagChanges::allOf(TagValues());
+    const core::Result<TagFailure> result = mp3Info_.remove(mirrored);
     if (result.ok()) {
         genreRead_.reset();
         fieldsFromId3v2_ = false;
-        // The ID3v2 tag stays; a later save changes in it only what is typed after this.
+        // A later save changes in the ID3v2 tag only what is typed after this.
         fieldsRead_ = Fields{QString(), QString(), QString(), QString(), 0, genreShown, 0};
     }
     return result;

@@ -19,7 +19,10 @@ namespace tf::tags {
 // The ID3v1 tag is the one edited. Where the file starts with an ID3v2 tag (which players read
 // first), a save writes the fields that were changed since the read into it as well, in full,
 // and leaves the rest of it alone; a file without one gets none. A file with an ID3v2 tag but
-// no ID3v1 tag starts with the fields of the ID3v2 tag, as the ID3v1 tag can hold them.
+// no ID3v1 tag starts with the fields of the ID3v2 tag, as the ID3v1 tag can hold them. A text
+// field whose ID3v2 value the box cannot show whole (longer than the field, or characters
+// Windows-1252 lacks) keeps that value: a save changes it only in the ID3v1 tag
+// (id3v2KeptValue()). Both tags are written in one save, both or neither.
 class TagEditorModel
 {
 public:
@@ -40,12 +43,24 @@ public:
     // The boxes show tag fields: those of the ID3v1 tag, or, without one, those of the ID3v2 tag.
     bool showsTagFields() const { return mp3Info_.hasTag() || fieldsFromId3v2_; }
     // The ID3v2 tag at the start of the file, as read.
-    const std::optional<Id3v2Tag>& id3v2() const { return id3v2_; }
+    const std::optional<Id3v2Tag>& id3v2() const { return mp3Info_.file().id3v2(); }
     // Why the ID3v2 tag at the start of the file could not be read, or could not be written back
     // without a loss ("" when it can, or when there is none). A save that would change it is
     // refused.
-    const QString& id3v2Problem() const { return id3v2Problem_; }
+    const QString& id3v2Problem() const { return mp3Info_.file().id3v2Problem(); }
     const Mp3Info& component() const { return mp3Info_; }
+
+    // The four text boxes.
+    enum class TextField
+    {
+        Artist,
+        Title,
+        Album,
+        Comment,
+    };
+    // The ID3v2 tag's value of field where the box cannot show it whole, "" otherwise: a save
+    // leaves that value in the ID3v2 tag as it is.
+    QString id3v2KeptValue(TextField field) const;
 
     // The boxes' edits, handed over as they happen.
     void setArtist(const QString& text) { mp3Info_.setArtist(text); }
@@ -80,8 +95,9 @@ public:
     // holds (255, none, for a new tag).
     core::Result<TagFailure> saveKeepingGenre(std::optional<qint16> genre);
 
-    // Removes the file's tag. Nothing of the removed tag comes back with a later save: the
-    // genre goes out as it is shown then, and the component no longer holds a track.
+    // Removes the file's ID3v1 tag and, from its ID3v2 tag, the fields the boxes show (other
+    // frames, such as pictures, stay). Nothing of the removed tag comes back with a later save:
+    // the genre goes out as it is shown then, and the component no longer holds a track.
     core::Result<TagFailure> remove();
 
 private:
@@ -101,6 +117,8 @@ private:
     void readId3v2();
     Fields fieldsNow() const;
     core::Result<TagFailure> saveAs(qint16 genreNumber);
+    // The ID3v2 tag's values as read (empty without one).
+    TagValues id3v2Values() const;
 
     QString path_;
     Mp3Info mp3Info_;
@@ -110,8 +128,6 @@ private:
     // The genre number read from the file, and whether the user picked a genre since.
     std::optional<qint16> genreRead_;
     bool genrePicked_ = false;
-    std::optional<Id3v2Tag> id3v2_;
-    QString id3v2Problem_;
     bool fieldsFromId3v2_ = false;
     Fields fieldsRead_; // as read, or as Remove Tag left them
 };

@@ -187,31 +187,43 @@ private slots:
         QVERIFY(model.hasTag());
     }
 
-    // Remove Tag takes the ID3v1 tag only; a save after it writes nothing into the ID3v2 tag
-    // but what was typed since.
-    void removeLeavesTheId3v2Tag()
+    // Remove Tag takes the ID3v1 tag and the ID3v2 fields the boxes show, in one write; the
+    // other frames stay as they were stored, and a save after it writes into the ID3v2 tag only
+    // what was typed since.
+    void removeTakesTheFieldsShownAndKeepsTheOtherFrames()
     {
         const QString path = fileWithId3v2(QStringLiteral("remove.mp3"), 3, 1024, true);
         QVERIFY(!path.isEmpty());
         const QByteArray before = test::fileContents(path);
+        const QJsonObject tagBefore = dump(path);
         TagEditorModel model;
         model.read(path);
         QCOMPARE(model.component().title(), QStringLiteral("v1 title"));
         QVERIFY(model.remove().ok());
-        QCOMPARE(test::fileContents(path), before.left(before.size() - Id3v1Tag::kSize));
-        const QJsonObject tagBefore = dump(path);
-        // The window empties the boxes.
-        model.setArtist({}), model.setTitle({}), model.setAlbum({}), model.setComment({}), model.setYear(0);
+        const QByteArray removed = test::fileContents(path);
+        QCOMPARE(removed.size(), before.size() - Id3v1Tag::kSize);
+        QCOMPARE(removed.mid(tagSize(before)), before.mid(tagSize(before), removed.size() - tagSize(before)));
+        QJsonObject kept = tagBefore.value(QStringLiteral("frames")).toObject();
+        const QStringList shown{QStringLiteral("TIT2"), QStringLiteral("TPE1"), QStringLiteral("TALB"),
+                                QStringLiteral("COMM"), QStringLiteral("TCON"), QStringLiteral("TDRC"),
+                                QStringLiteral("TRCK")};
+        for (const QString& key : kept.keys()) {
+            if (shown.contains(key.left(4)))
+                kept.remove(key);
+        }
+        QVERIFY(kept.contains(QStringLiteral("APIC:")));
+        QCOMPARE(dump(path).value(QStringLiteral("frames")).toObject(), kept);
+
+        TagEditorModel again;
+        again.read(path);
+        QVERIFY(!again.showsTagFields() || again.component().title().isEmpty());
         model.setTitle(QStringLiteral("typed"));
         QVERIFY(model.save(QStringLiteral("Pop")).ok());
         QJsonObject frames = dump(path).value(QStringLiteral("frames")).toObject();
         QVERIFY(frames.value(QStringLiteral("TIT2")).toString().contains(QStringLiteral("typed")));
-        QJsonObject expected = tagBefore.value(QStringLiteral("frames")).toObject();
         frames.remove(QStringLiteral("TIT2"));
-        expected.remove(QStringLiteral("TIT2"));
-        for (const QString& key : expected.keys())
-            QCOMPARE(frames.value(key).toString(), expected.value(key).toString());
-        QCOMPARE(frames.keys(), expected.keys());
+        frames.remove(QStringLiteral("TCON"));
+        QCOMPARE(frames, kept);
     }
 
     // A file without an ID3v2 tag gets none; its bytes change as they always did.

@@ -260,7 +260,8 @@ private slots:
     }
 
     // A file with an ID3v2 tag and no ID3v1 tag opens with the ID3v2 tag's fields as the boxes
-    // can hold them; an edit reaches the ID3v2 tag in full and leaves its other frames.
+    // can hold them. A field the box cannot show whole keeps its ID3v2 value, and its tip and
+    // description say so; the other frames stay.
     void id3v2TagAloneFillsTheBoxesAndTakesTheEdit()
     {
         const QString python = QStringLiteral("/usr/bin/python3");
@@ -279,6 +280,12 @@ private slots:
         QCOMPARE(textOf("Text9"), QStringLiteral("????"));
 
         auto* artist = control<QLineEdit>("Text9");
+        QVERIFY(artist->accessibleDescription().contains(QStringLiteral("\u041f\u0451\u0442\u0440")));
+        QVERIFY(artist->toolTip().contains(QStringLiteral("leaves it there as it is")));
+        auto* title = control<QLineEdit>("Text10");
+        QVERIFY(title->toolTip().contains(QStringLiteral("twice as long as ID3v1 can hold")));
+        title->end(false);
+        QTest::keyClicks(title, QStringLiteral("!"));
         artist->selectAll();
         QTest::keyClicks(artist, QStringLiteral("Pjotr"));
         QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
@@ -292,7 +299,8 @@ private slots:
         QString error;
         QCOMPARE(
             QString::fromUtf8(test::toolOutput(python, {QStringLiteral("-c"), read, p}, &error)).trimmed(),
-            QStringLiteral("4 Pjotr A title of sixty characters, twice as long as ID3v1 can hold 256"));
+            QStringLiteral("4 \u041f\u0451\u0442\u0440 A title of sixty characters, twice as long as ID3v1 "
+                           "can hold 256"));
     }
 
     void changeRules()

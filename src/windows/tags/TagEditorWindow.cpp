@@ -49,6 +49,9 @@ const QString kPathName = QStringLiteral("File");
 
 // What a text box's tip and accessible description say of the tag's text field.
 const QString kFieldKeeps = QStringLiteral("The tag keeps the first %1 characters.");
+const QString kId3v2Kept = QStringLiteral(
+    "The ID3v2 tag holds more of this field than the box shows: \"%1\". A save leaves it there as "
+    "it is and changes the ID3v1 tag only.");
 const QString kCommentKeeps =
     QStringLiteral("The tag keeps the first %1 characters; the last two places hold the track number %2.");
 const QString kFieldCharacters =
@@ -254,6 +257,13 @@ void TagEditorWindow::describeTextBox(QLineEdit* box)
                               ? texts::kCommentKeeps.arg(model_.commentLength()).arg(track)
                               : texts::kFieldKeeps.arg(tags::Id3v1Tag::kTextLength);
     description += QLatin1Char(' ') + texts::kFieldCharacters;
+    using TextField = tags::TagEditorModel::TextField;
+    const TextField field = box == artistEdit_  ? TextField::Artist
+                            : box == titleEdit_ ? TextField::Title
+                            : box == albumEdit_ ? TextField::Album
+                                                : TextField::Comment;
+    if (const QString kept = model_.id3v2KeptValue(field); !kept.isEmpty())
+        description += QLatin1Char('\n') + texts::kId3v2Kept.arg(kept);
     const QString problem = tags::TagFieldRules::characterProblem(box->text());
     if (!problem.isEmpty())
         description = texts::kCannotBeSaved.arg(problem) + QLatin1Char('\n') + description;
