@@ -28,22 +28,25 @@ QString TagCommand::helpText()
         "Usage: tunefold-cli tag [OPTION]... FILE...\n"
         "Write the ID3v1 tag of MP3 files as the tag editor saves it; fields left out keep what\n"
         "the tag holds. A file that starts with an ID3v2 tag (the tag players show) gets the\n"
-        "fields given in that tag too, its other frames (pictures, lyrics...) kept; a file without\n"
-        "one gets none. A file without an ID3v1 tag but with an ID3v2 tag starts from the ID3v2\n"
-        "tag's fields; a new tag has no genre (255) unless one is given.\n\n"
-        "  -a, --artist TEXT     at most 30 characters of Windows-1252\n"
-        "  -t, --title TEXT      at most 30 characters\n"
-        "  -A, --album TEXT      at most 30 characters\n"
-        "  -c, --comment TEXT    at most 30 characters (28 with a track number)\n"
+        "fields given in that tag too, whole, its other frames (pictures, lyrics...) kept byte for\n"
+        "byte; a file without one gets none unless --id3v2 asks. A file without an ID3v1 tag but\n"
+        "with an ID3v2 tag starts from the ID3v2 tag's fields; a new tag has no genre (255) unless\n"
+        "one is given. Both tags are written in one go, or neither.\n\n"
+        "  -a, --artist TEXT     the ID3v1 tag keeps 30 characters of Windows-1252 (others as ?);\n"
+        "                        a longer text or other characters need an ID3v2 tag\n"
+        "  -t, --title TEXT      as --artist\n"
+        "  -A, --album TEXT      as --artist\n"
+        "  -c, --comment TEXT    as --artist (the ID3v1 tag keeps 28 beside a track number)\n"
         "  -y, --year N          one to four digits (0: no year)\n"
         "  -g, --genre GENRE     a name of the genre table (letter case not counting) or its\n"
         "                        number 0-100\n"
         "  -T, --track N         track number 1-255 (0: none)\n"
+        "      --id3v2           give a file without an ID3v2 tag a new ID3v2.3 tag for the fields\n"
         "      --remove          remove the ID3v1 tag instead (an ID3v2 tag stays)\n"
         "      --dry-run         show what would be written; touch nothing\n"
         "      --json            one JSON object a file, then a summary\n"
         "  -h, --help            show this help and exit\n\n"
-        "A value the tag cannot hold is refused and every file is left as it was.\n"
+        "A value that no tag of a file can hold whole is refused and every file is left as it was.\n"
         "Exit status: 0 every file written, 1 a file cannot be written or is no MPEG audio, 2 usage\n"
         "error or a value refused.\n");
 }
@@ -65,6 +68,8 @@ void TagCommand::report(const QString& path, const QString& status, const QStrin
         line = QStringLiteral("tag written: %1 (%2)");
     else if (status == QLatin1String("untagged"))
         line = QStringLiteral("tag removed: %1");
+    else if (status == QLatin1String("unchanged"))
+        line = QStringLiteral("no ID3v1 tag to remove: %1");
     else if (status == QLatin1String("would-tag"))
         line = QStringLiteral("would write the tag: %1 (%2)");
     else
@@ -81,18 +86,18 @@ int TagCommand::run(const QStringList& arguments)
     struct TextField
     {
         QCommandLineOption option;
-        void (tags::TagEditorModel::*set)(const QString&);
+        std::optional<QString> tags::TagChanges::*change;
     };
     const QString text = QStringLiteral("TEXT");
     const std::array<TextField, 4> fields{{
         {QCommandLineOption({QStringLiteral("a"), QStringLiteral("artist")}, QString(), text),
-         &tags::TagEditorModel::setArtist},
+         &tags::TagChanges::artist},
         {QCommandLineOption({QStringLiteral("t"), QStringLiteral("title")}, QString(), text),
-         &tags::TagEditorModel::setTitle},
+         &tags::TagChanges::title},
         {QCommandLineOption({QStringLiteral("A"), QStringLiteral("album")}, QString(), text),
-         &tags::TagEditorModel::setAlbum},
+         &tags::TagChanges::album},
         {QCommandLineOption({QStringLiteral("c"), QStringLiteral("comment")}, QString(), text),
-         &tags::TagEditorModel::setComment},
+         &tags::TagChanges::comment},
     }};
     const QCommandLineOption yearOption({QStringLiteral("y"), QStringLiteral("year")}, QString(),
                                         QStringLiteral("N"));
@@ -100,14 +105,15 @@ int TagCommand::run(const QStringList& arguments)
                                          QStringLiteral("GENRE"));
     const QCommandLineOption trackOption({QStringLiteral("T"), QStringLiteral("track")}, QString(),
                                          QStringLiteral("N"));
+    const QCommandLineOption id3v2Option(QStringLiteral("id3v2"));
     const QCommandLineOption removeOption(QStringLiteral("remove"));
     const QCommandLineOption dryRunOption(QStringLiteral("dry-run"));
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     for (const TextField& field : fields)
         parser.addOption(field.option);
-    parser.addOptions(
-        {yearOption, genreOption, trackOption, removeOption, dryRunOption, jsonOption, helpOption});
+    parser.addOptions({yearOption, genreOption, trackOption, id3v2Option, removeOption, dryRunOption,
+                       jsonOption, helpOption});
     if (!parser.parse(QStringList{QStringLiteral("tunefold-cli")} + arguments))
         return UsageError(command, parser.errorText()).report(console_);
     if (parser.isSet(helpOption)) {
@@ -123,7 +129,8 @@ int TagCommand::run(const QStringList& arguments)
         anyField = anyField || parser.isSet(field.option);
     const bool remove = parser.isSet(removeOption);
     const bool dryRun = parser.isSet(dryRunOption);
-    if (remove && anyField)
+    const bool makeId3v2 = parser.isSet(id3v2Option);
+    if (remove && (anyField || makeId3v2))
         return UsageError(command, QStringLiteral("--remove takes no field options")).report(console_);
     if (!remove && !anyField)
         return UsageError(command, QStringLiteral("nothing to write; give a field option or --remove"))
@@ -134,13 +141,10 @@ int TagCommand::run(const QStringList& arguments)
         return UsageError(command, QStringLiteral("--%1 refused: %2; no file was changed").arg(option, why))
             .report(console_);
     };
+    tags::TagChanges given;
     for (const TextField& field : fields) {
-        if (!parser.isSet(field.option))
-            continue;
-        const QString value = parser.value(field.option);
-        const QString problem = tags::TagFieldRules::textProblem(value, tags::Id3v1Tag::kTextLength);
-        if (!problem.isEmpty())
-            return refuse(field.option.names().constLast(), problem);
+        if (parser.isSet(field.option))
+            given.*field.change = parser.value(field.option);
     }
     std::optional<qint16> year;
     if (parser.isSet(yearOption)) {
@@ -158,15 +162,16 @@ int TagCommand::run(const QStringList& arguments)
                                          "'tunefold-cli genres')")
                               .arg(parser.value(genreOption)));
     }
-    std::optional<int> track;
     if (parser.isSet(trackOption)) {
         bool ok = false;
-        track = parser.value(trackOption).toInt(&ok);
-        if (!ok || *track < 0 || *track > 255)
+        given.track = parser.value(trackOption).toInt(&ok);
+        if (!ok || *given.track < 0 || *given.track > 255)
             return refuse(
                 QStringLiteral("track"),
                 QStringLiteral("'%1' is not a number from 0 to 255").arg(parser.value(trackOption)));
     }
+    if (year)
+        given.year = *year;
 
     const QString done = remove ? QStringLiteral("untagged") : QStringLiteral("tagged");
     const QString status =
@@ -182,24 +187,26 @@ int TagCommand::run(const QStringList& arguments)
         model.read(path);
         if (!model.headerLabels() || remove)
             continue;
+        // Without an ID3v2 tag to hold a text whole, the ID3v1 tag must hold it as given.
+        if (model.id3v2() || makeId3v2)
+            continue;
+        const int track = given.track.value_or(model.component().track());
         for (const TextField& field : fields) {
-            if (parser.isSet(field.option))
-                (model.*field.set)(parser.value(field.option));
+            if (!(given.*field.change))
+                continue;
+            const bool comment = field.change == &tags::TagChanges::comment;
+            const int length =
+                comment ? tags::TagFieldRules::commentLength(track) : tags::Id3v1Tag::kTextLength;
+            QString problem = tags::TagFieldRules::textProblem(*(given.*field.change), length);
+            if (problem.isEmpty())
+                continue;
+            if (comment && track > 0 && given.comment->size() <= tags::Id3v1Tag::kTextLength)
+                problem += QStringLiteral(" beside track number %1 (--track 0 drops the track)").arg(track);
+            return refuse(field.option.names().constLast(),
+                          QStringLiteral("%1: %2, and the file has no ID3v2 tag to hold it whole (--id3v2 "
+                                         "makes one)")
+                              .arg(Console::shown(path), problem));
         }
-        if (year)
-            model.setYear(*year);
-        if (track)
-            model.setTrack(*track);
-        const tags::Mp3Info& info = model.component();
-        // A track number takes the comment's last two bytes: a longer comment would drop it.
-        if (info.track() > 0 && info.comment().size() > tags::Id3v1Tag::kShortCommentLength)
-            return refuse(parser.isSet(fields[3].option) ? QStringLiteral("comment")
-                                                         : QStringLiteral("track"),
-                          QStringLiteral("%1: with track number %2 the comment holds at most %3 characters "
-                                         "(--track 0 drops the track)")
-                              .arg(Console::shown(path))
-                              .arg(info.track())
-                              .arg(tags::Id3v1Tag::kShortCommentLength));
     }
 
     for (std::size_t i = 0; i < models.size(); ++i) {
@@ -219,7 +226,13 @@ int TagCommand::run(const QStringList& arguments)
         }
         const QString which = model.id3v2()
                                   ? QStringLiteral("ID3v1 and ID3v2.%1").arg(model.id3v2()->version())
-                                  : QStringLiteral("ID3v1");
+                              : makeId3v2 ? QStringLiteral("ID3v1 and a new ID3v2.3")
+                                          : QStringLiteral("ID3v1");
+        if (remove && !model.hasTag()) {
+            ++written;
+            report(path, QStringLiteral("unchanged"), which, QString());
+            continue;
+        }
         if (dryRun) {
             QFile file;
             if (const core::Result<> opened = core::files::open(file, path, QIODevice::ReadWrite); !opened) {
@@ -230,7 +243,9 @@ int TagCommand::run(const QStringList& arguments)
             report(path, status, which, QString());
             continue;
         }
-        const core::Result<tags::TagFailure> result = remove ? model.remove() : model.saveKeepingGenre(genre);
+        const core::Result<tags::TagFailure> result =
+            remove ? model.remove(tags::TagEditorModel::Removal::Id3v1Tag)
+                   : model.write(given, genre, makeId3v2);
         if (!result) {
             fail(result.reason());
             continue;

@@ -70,18 +70,33 @@ constexpr std::array<FieldFrames, 7> kFieldFrames{{
     {Field::Track, {"TRK", "TRCK", "TRCK"}},
 }};
 
-// The field a stored frame ID holds, in any version (a year as TYE, TYER or TDRC alike).
-std::optional<Field> fieldOf(const QByteArray& id)
+// The field a stored frame ID holds in a tag of version. A 2.3 tag's year may be a TDRC too;
+// a TYER in a 2.4 tag, which that version does not have, holds none.
+std::optional<Field> fieldOf(const QByteArray& id, int version)
 {
+    if (id == "TYER" || id == "TDRC")
+        return version == 3 || id == "TDRC" ? std::optional<Field>(Field::Year) : std::nullopt;
     for (const FieldFrames& entry : kFieldFrames) {
         for (const char* known : entry.ids) {
             if (id == known)
                 return entry.field;
         }
     }
-    if (id == "TYER" || id == "TDRC")
-        return Field::Year;
     return std::nullopt;
+}
+
+// Whether bytes start with what can be a frame ID of version: capitals and digits.
+bool startsWithFrameId(const QByteArray& bytes, int version)
+{
+    const int length = version == 2 ? 3 : 4;
+    if (bytes.size() < length)
+        return false;
+    for (int i = 0; i < length; ++i) {
+        const char c = bytes.at(i);
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
 }
 
 const char* idFor(Field field, int version)
@@ -154,6 +169,23 @@ QByteArray unsynchronised(const QByteArray& bytes)
     return out;
 }
 
+// The frame's bytes with the size in its header set to the content they hold.
+QByteArray sizedFrame(QByteArray frame, int version)
+{
+    const int header = static_cast<int>(TagLib::ID3v2::Frame::headerSize(static_cast<unsigned int>(version)));
+    const auto size = static_cast<quint32>(frame.size() - header);
+    if (version == 2) {
+        frame[3] = static_cast<char>((size >> 16) & 0xFF);
+        frame[4] = static_cast<char>((size >> 8) & 0xFF);
+        frame[5] = static_cast<char>(size & 0xFF);
+    } else if (version == 3) {
+        frame.replace(4, 4, toBytes(TagLib::ByteVector::fromUInt(size)));
+    } else {
+        frame.replace(4, 4, synchsafe(size));
+    }
+    return frame;
+}
+
 using Failure = core::Result<Id3v2Failure, std::optional<Id3v2Tag>>;
 
 // TagLib's reader of frame headers, which it keeps for its frame classes.
@@ -202,7 +234,26 @@ struct Id3v2Tag::Parsed
             return nullptr;
         const TagLib::ID3v2::Header tagHeader(toByteVector(headerBytes));
         return std::unique_ptr<TagLib::ID3v2::Frame>(
-            TagLib::ID3v2::FrameFactory::instance()->createFrame(toByteVector(frame.bytes), &tagHeader));
+            TagLib::ID3v2::FrameFactory::instance()->createFrame(toByteVector(readable(frame)), &tagHeader));
+    }
+
+    // The frame as TagLib reads it right: UTF-16 text without a byte order mark, which TagLib
+    // drops, taken as little-endian (as the writers of such frames wrote it and other readers
+    // read it). Only a plain text frame's: its content is the encoding and the text.
+    QByteArray readable(const Frame& frame) const
+    {
+        const int header =
+            static_cast<int>(TagLib::ID3v2::Frame::headerSize(static_cast<unsigned int>(version)));
+        const bool plain = version == 2 || (frame.bytes.at(8) == '\0' && frame.bytes.at(9) == '\0');
+        if (!plain || !frame.id.startsWith('T') || frame.id.startsWith("TXX") ||
+            frame.bytes.size() < header + 3 || frame.bytes.at(header) != '\1')
+            return frame.bytes;
+        const QByteArray bom = frame.bytes.mid(header + 1, 2);
+        if (bom == "\xFF\xFE" || bom == "\xFE\xFF")
+            return frame.bytes;
+        QByteArray fixed = frame.bytes;
+        fixed.insert(header + 1, "\xFF\xFE", 2);
+        return sizedFrame(fixed, version);
     }
 
     // The comment frame a player shows: the first without a description, else the first.
@@ -210,7 +261,7 @@ struct Id3v2Tag::Parsed
     {
         std::optional<std::size_t> first;
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            if (fieldOf(frames[i].id) != Field::Comment)
+            if (fieldOf(frames[i].id, version) != Field::Comment)
                 continue;
             const auto comment = read(frames[i]);
             const auto* text = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(comment.get());
@@ -231,7 +282,7 @@ struct Id3v2Tag::Parsed
         }
         std::vector<std::size_t> found;
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            if (fieldOf(frames[i].id) == field)
+            if (fieldOf(frames[i].id, version) == field)
                 found.push_back(i);
         }
         return found;
@@ -362,7 +413,8 @@ core::Result<Id3v2Failure, std::optional<Id3v2Tag>> Id3v2Tag::parse(const QByteA
     }
 
     qint64 at = 0;
-    if (tag.version >= 3 && (tag.flags & kExtendedHeader)) {
+    // Some taggers set the flag of an extended header and write none: frames follow at once.
+    if (tag.version >= 3 && (tag.flags & kExtendedHeader) && !startsWithFrameId(area, tag.version)) {
         // Its size: in 2.3 a plain number that leaves out its own four bytes, in 2.4 synchsafe.
         const TagLib::ByteVector sizeBytes = toByteVector(area.left(4));
         const qint64 extended = tag.version == 3 ? qint64(sizeBytes.toUInt(true)) + 4
@@ -388,9 +440,11 @@ core::Result<Id3v2Failure, std::optional<Id3v2Tag>> Id3v2Tag::parse(const QByteA
         if (id.endsWith('\0'))
             id.chop(1);
         if (end > area.size()) {
-            tag.problem = texts::kFramePastEnd.arg(QString::fromLatin1(id).toHtmlEscaped())
+            tag.problem = texts::kFramePastEnd.arg(QString::fromLatin1(id))
                               .arg(kHeaderSize + at)
                               .arg(frame.frameSize());
+            // What it holds up to the end is read as it is; the tag is not written back.
+            tag.frames.push_back(Parsed::Frame{id, sizedFrame(area.mid(at), tag.version)});
             break;
         }
         tag.frames.push_back(Parsed::Frame{id, area.mid(at, end - at)});

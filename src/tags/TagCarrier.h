@@ -20,7 +20,7 @@ public:
     static core::Result<> intoMp3(const QString& wavInput, QFileDevice& mp3Output);
     static core::Result<> intoWav(const QString& mp3Input, QFileDevice& wavOutput);
 
-    // The tags of an MP3 file: its ID3v2 tag where it has one with values, else its ID3v1 tag.
+    // The tags of an MP3 file: its ID3v2 tag's fields, and its ID3v1 tag's where those are empty.
     static TagValues readMp3(const QString& path);
     // The ID3v1 tag of values as the tag editor writes its fields: each text cut to its field
     // (the comment to 28 characters beside a track number), characters that Windows-1252

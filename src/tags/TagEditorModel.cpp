@@ -120,13 +120,6 @@ core::Result<TagFailure> TagEditorModel::save(const QString& genreShown)
     return saveAs(GenreTable::genreNumber(genreShown));
 }
 
-core::Result<TagFailure> TagEditorModel::saveKeepingGenre(std::optional<qint16> genre)
-{
-    if (genre)
-        return saveAs(*genre);
-    return saveAs(showsTagFields() ? mp3Info_.genre() : static_cast<qint16>(Id3v1Tag::kNoGenre));
-}
-
 core::Result<TagFailure> TagEditorModel::saveAs(qint16 genreNumber)
 {
     struct Field
@@ -170,16 +163,50 @@ core::Result<TagFailure> TagEditorModel::saveAs(qint16 genreNumber)
     if (genreNumber != fieldsRead_.genre)
         changes.genre = TagValues::genreNameOf(genreNumber);
 
+    return writeHeld(genreNumber, changes, false);
+}
+
+core::Result<TagFailure> TagEditorModel::write(TagChanges given, std::optional<qint16> genre, bool makeId3v2)
+{
+    if (given.artist)
+        mp3Info_.setArtist(asHeld(*given.artist, Id3v1Tag::kTextLength));
+    if (given.title)
+        mp3Info_.setTitle(asHeld(*given.title, Id3v1Tag::kTextLength));
+    if (given.album)
+        mp3Info_.setAlbum(asHeld(*given.album, Id3v1Tag::kTextLength));
+    if (given.year)
+        mp3Info_.setYear(static_cast<qint16>(*given.year));
+    if (given.track)
+        mp3Info_.setTrack(*given.track);
+    if (given.comment)
+        mp3Info_.setComment(asHeld(*given.comment, commentLength()));
+    given.genre.reset();
+    if (genre)
+        given.genre = TagValues::genreNameOf(*genre);
+    const qint16 number = genre              ? *genre
+                          : showsTagFields() ? mp3Info_.genre()
+                                             : static_cast<qint16>(Id3v1Tag::kNoGenre);
+    return writeHeld(number, given, makeId3v2);
+}
+
+core::Result<TagFailure> TagEditorModel::writeHeld(qint16 genreNumber, const TagChanges& id3v2,
+                                                   bool makeId3v2)
+{
     const Fields before = fieldsNow();
-    for (const Field& field : fields) {
-        if ((mp3Info_.*field.get)().isEmpty())
-            (mp3Info_.*field.set)(QStringLiteral(" "));
-    }
+    const QString blank = QStringLiteral(" ");
+    if (before.artist.isEmpty())
+        mp3Info_.setArtist(blank);
+    if (before.title.isEmpty())
+        mp3Info_.setTitle(blank);
+    if (before.album.isEmpty())
+        mp3Info_.setAlbum(blank);
+    if (before.comment.isEmpty())
+        mp3Info_.setComment(blank);
     // The track number keeps its place; the comment gives up what does not fit beside it.
     mp3Info_.setComment(mp3Info_.comment().left(commentLength()));
     mp3Info_.setGenre(genreNumber);
 
-    const core::Result<TagFailure> result = mp3Info_.write(changes);
+    const core::Result<TagFailure> result = mp3Info_.write(id3v2, makeId3v2);
     if (!result.ok()) {
         mp3Info_.setArtist(before.artist);
         mp3Info_.setTitle(before.title);
@@ -197,12 +224,12 @@ int TagEditorModel::commentLength() const
     return TagFieldRules::commentLength(mp3Info_.track());
 }
 
-core::Result<TagFailure> TagEditorModel::remove()
+core::Result<TagFailure> TagEditorModel::remove(Removal removal)
 {
     const qint16 genreShown = GenreTable::genreNumber(genreName());
     // The ID3v2 fields the boxes mirror go too, unless that tag cannot be written back whole.
     TagChanges mirrored;
-    if (id3v2() && id3v2Problem().isEmpty())
+    if (removal == Removal::FieldsShown && id3v2() && id3v2Problem().isEmpty())
         mirrored = TagChanges::allOf(TagValues());
     const core::Result<TagFailure> result = mp3Info_.remove(mirrored);
     if (result.ok()) {

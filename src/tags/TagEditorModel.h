@@ -91,14 +91,24 @@ public:
     // success the file is read again. On failure the file is unchanged and the texts are held
     // as before.
     core::Result<TagFailure> save(const QString& genreShown);
-    // Writes the tag as save() does, with the genre number given, or else the one the tag
-    // holds (255, none, for a new tag).
-    core::Result<TagFailure> saveKeepingGenre(std::optional<qint16> genre);
+    // Writes the fields given as a command gives them: whole into the ID3v2 tag (a file without
+    // one gets one where makeId3v2 asks), and as its fields hold them into the ID3v1 tag (cut
+    // to length, "?" for what Windows-1252 lacks); the other fields keep what the boxes hold.
+    // The genre is the table's number (given's genre is not read); without one, the ID3v1 tag
+    // keeps its own (255, none, for a new tag).
+    core::Result<TagFailure> write(TagChanges given, std::optional<qint16> genre, bool makeId3v2);
 
-    // Removes the file's ID3v1 tag and, from its ID3v2 tag, the fields the boxes show (other
-    // frames, such as pictures, stay). Nothing of the removed tag comes back with a later save:
-    // the genre goes out as it is shown then, and the component no longer holds a track.
-    core::Result<TagFailure> remove();
+    // What Remove Tag takes.
+    enum class Removal
+    {
+        FieldsShown, // the ID3v1 tag and, from the ID3v2 tag, the fields the boxes show
+        Id3v1Tag,    // the ID3v1 tag alone
+    };
+    // Removes the file's ID3v1 tag and, with Removal::FieldsShown, from its ID3v2 tag the fields
+    // the boxes show (other frames, such as pictures, stay). Nothing of the removed tag comes
+    // back with a later save: the genre goes out as it is shown then, and the component no
+    // longer holds a track.
+    core::Result<TagFailure> remove(Removal removal = Removal::FieldsShown);
 
 private:
     // The values of the fields, to tell which ones a save changes.
@@ -117,6 +127,10 @@ private:
     void readId3v2();
     Fields fieldsNow() const;
     core::Result<TagFailure> saveAs(qint16 genreNumber);
+    // Writes the held fields as the ID3v1 tag (blank texts as one space, the comment cut beside
+    // a track number, genreNumber) with id3v2 into the ID3v2 tag; on a failure the held fields
+    // are as before.
+    core::Result<TagFailure> writeHeld(qint16 genreNumber, const TagChanges& id3v2, bool makeId3v2);
     // The ID3v2 tag's values as read (empty without one).
     TagValues id3v2Values() const;
 

@@ -248,12 +248,21 @@ TaggedFile TaggedFile::read(const QString& path, Audio audio)
 
 TagValues TaggedFile::values() const
 {
-    if (id3v2_) {
-        const TagValues values = id3v2_->values();
-        if (!values.isEmpty())
-            return values;
+    TagValues values = id3v2_ ? id3v2_->values() : TagValues();
+    if (!id3v1_)
+        return values;
+    // A field the ID3v2 tag leaves empty is the ID3v1 tag's.
+    const TagValues id3v1 = valuesOf(*id3v1_);
+    for (auto text :
+         {&TagValues::title, &TagValues::artist, &TagValues::album, &TagValues::comment, &TagValues::genre}) {
+        if ((values.*text).isEmpty())
+            values.*text = id3v1.*text;
     }
-    return id3v1_ ? valuesOf(*id3v1_) : TagValues();
+    for (auto number : {&TagValues::year, &TagValues::track}) {
+        if (values.*number <= 0)
+            values.*number = id3v1.*number;
+    }
+    return values;
 }
 
 core::Result<TagFailure> TaggedFile::save(const Edit& edit)

@@ -73,7 +73,8 @@ public:
     // back without a loss ("" when it can, or when there is none). A save that changes it is
     // refused.
     const QString& id3v2Problem() const { return id3v2Problem_; }
-    // The values players show: the ID3v2 tag's where it holds any, else the ID3v1 tag's.
+    // The values players show: the ID3v2 tag's, and the ID3v1 tag's for the fields it leaves
+    // empty.
     TagValues values() const;
 
     // Writes edit (see the class comment); on success this holds the file as it now is.
