@@ -79,6 +79,14 @@ def id3v2(payload):
     return b"ID3\x03\x00\x00" + syncsafe + payload
 
 
+def inflating(size):
+    """zlib data that inflates to size bytes of one letter, made in pieces."""
+    packer = zlib.compressobj(9)
+    piece = b"a" * (1 << 20)
+    data = b"".join(packer.compress(piece) for _ in range(size // len(piece)))
+    return data + packer.flush()
+
+
 def seeds():
     plain_mp3 = mp3("-b", "8", "-m", "m", "-t")  # frames only, no Info frame
     info_mp3 = mp3("-b", "16", "-m", "m")  # with the encoder's Info frame
@@ -129,6 +137,14 @@ def seeds():
         "compressed.mp3": id3v2(frame(b"TIT2", struct.pack(">I", 6) + zlib.compress(b"\0Title"), 0x0080)
                                 + b"\0" * 8) + plain_mp3,
         "size-past-end.mp3": b"ID3\x03\x00\x00\x7f\x7f\x7f\x7f" + plain_mp3,
+        # A title that inflates to 64 MiB: kept as it is, never inflated.
+        "inflates.mp3": id3v2(frame(b"TIT2", struct.pack(">I", 64 << 20) + inflating(64 << 20), 0x0080)
+                              + frame(b"TPE1", b"\0Artist")) + plain_mp3,
+        # The flag of an extended header without one; UTF-16 without a byte order mark; a
+        # zero-size frame first; a frame TagLib no longer reads (RVAD) between the rest.
+        "odd-frames.mp3": b"ID3\x03\x00\x40" + id3v2(frame(b"TPOS", b"") + frame(b"TALB", b"\x01A\0l\0b\0")
+                                                    + frame(b"RVAD", b"\x03\x10" + b"\0" * 8)
+                                                    + frame(b"TIT2", b"\0Title") + b"\0" * 16)[6:] + plain_mp3,
         "info-list.wav": riff([(b"fmt ", fmt(1, 1, 8000, 16)), (b"data", tone_pcm(0.01, 8000, 1, 2)),
                                (b"LIST", b"INFOINAM\x06\0\0\0Title\0IART\x03\0\0\0ab\0\0")]),
         "id3-chunk.wav": riff([(b"fmt ", fmt(1, 1, 8000, 16)), (b"data", tone_pcm(0.01, 8000, 1, 2)),
