@@ -169,6 +169,27 @@ QByteArray unsynchronised(const QByteArray& bytes)
     return out;
 }
 
+// The text encoding that the frame replacing a stored one takes: the stored one's, where its
+// content is plain (no compression, unsynchronisation or added length) and starts with an
+// encoding the format knows; Latin-1 otherwise (TagLib takes a wider one where the text needs it).
+TagLib::String::Type encodingOf(const QByteArray& frame, int version)
+{
+    const int header = static_cast<int>(TagLib::ID3v2::Frame::headerSize(static_cast<unsigned int>(version)));
+    const bool plain = version == 2 || (frame.at(8) == '\0' && frame.at(9) == '\0');
+    if (!plain || frame.size() <= header)
+        return TagLib::String::Latin1;
+    switch (frame.at(header)) {
+    case 1:
+        return TagLib::String::UTF16;
+    case 2:
+        return TagLib::String::UTF16BE;
+    case 3:
+        return TagLib::String::UTF8;
+    default:
+        return TagLib::String::Latin1;
+    }
+}
+
 // The frame's bytes with the size in its header set to the content they hold.
 QByteArray sizedFrame(QByteArray frame, int version)
 {
@@ -311,7 +332,7 @@ QByteArray Id3v2Tag::Parsed::render(Field field, const QString& value, const Fra
     TagLib::ByteVector rendered;
     if (field == Field::Comment) {
         const auto* was = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(oldFrame.get());
-        CommentFrame frame(was ? was->textEncoding() : TagLib::String::Latin1, renderVersion);
+        CommentFrame frame(old ? encodingOf(old->bytes, version) : TagLib::String::Latin1, renderVersion);
         frame.setLanguage(was && was->language().size() == 3 ? was->language() : TagLib::ByteVector("eng"));
         if (was)
             frame.setDescription(was->description());
@@ -328,7 +349,7 @@ QByteArray Id3v2Tag::Parsed::render(Field field, const QString& value, const Fra
                 text += before.mid(slash);
         }
         TextFrame frame(idFor(field, static_cast<int>(renderVersion)),
-                        was ? was->textEncoding() : TagLib::String::Latin1, renderVersion);
+                        old ? encodingOf(old->bytes, version) : TagLib::String::Latin1, renderVersion);
         frame.setText(toTagString(text));
         rendered = frame.render();
     }
