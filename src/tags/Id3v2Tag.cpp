@@ -389,7 +389,7 @@ core::Result<TagFailure> Id3v2Tag::replaceIn(const QString& path) const
     }
 
     core::AtomicOutput output(path, core::AtomicOutput::Existing::Updated);
-    if (const core::Result<> opened = output.open(); !opened)
+    if (const auto opened = output.open(); !opened)
         return Result::failure(TagFailure::WriteFailed, texts::kCannotWrite + opened.reason());
     QFileDevice& out = output.device();
     bool written = out.write(bytes) == bytes.size() && file.seek(parsed_->bytes.size());
