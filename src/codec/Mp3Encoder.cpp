@@ -157,7 +157,7 @@ struct Mp3Encoder::Impl
 
         QFileDevice& file = output->device();
         if (!file.isOpen()) {
-            const core::Result<> opened = output->open();
+            const auto opened = output->open();
             if (!opened) {
                 *error = texts::kCannotWrite.arg(output->target(), opened.reason());
                 return false;

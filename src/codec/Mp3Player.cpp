@@ -196,7 +196,7 @@ struct Mp3Player::Impl
     {
         QFileDevice& file = out.device();
         if (!file.isOpen()) {
-            const core::Result<> opened = out.open();
+            const auto opened = out.open();
             if (!opened) {
                 *error = texts::kCannotWrite.arg(out.target(), opened.reason());
                 return false;

@@ -25,8 +25,11 @@ ConversionJob::~ConversionJob()
 
 core::Result<> ConversionJob::prepare()
 {
-    if (const core::Result<> opened = output_->open(); !opened)
-        return core::Result<>::failure(QStringLiteral("the folder cannot be written: ") + opened.reason());
+    if (const auto opened = output_->open(); !opened)
+        return core::Result<>::failure((opened.code() == core::AtomicOutput::OpenFailure::Protected
+                                            ? QStringLiteral("the output is write-protected: ")
+                                            : QStringLiteral("the folder cannot be written: ")) +
+                                       opened.reason());
     return prepareComponent();
 }
 

@@ -46,7 +46,8 @@ public:
     ~ConversionJob() override;
 
     // Opens the output and makes the component ready to convert input(); a failure: the
-    // output's folder cannot be written or the component cannot read the input.
+    // output's folder cannot be written, an existing output may not be written by the user, or
+    // the component cannot read the input.
     core::Result<> prepare();
     // Prepares on a thread of the pool while the caller goes on. start() may come at once:
     // the component begins once it is ready, and a failure to prepare is the job's end.

@@ -2,6 +2,7 @@
 
 #include "core/FileAccess.h"
 #include "core/FileNameBytes.h"
+#include "core/TrashedFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -122,8 +123,9 @@ AtomicOutput::~AtomicOutput()
     abandon();
 }
 
-Result<> AtomicOutput::open()
+Result<AtomicOutput::OpenFailure> AtomicOutput::open()
 {
+    using Opened = Result<OpenFailure>;
     abandon();
     std::optional<mode_t> keptPermissions;
     if (existing_ == Existing::Updated) {
@@ -134,11 +136,17 @@ Result<> AtomicOutput::open()
         };
         if (::stat(name.constData(), &st) == 0) {
             if (S_ISDIR(st.st_mode))
-                return Result<>::failure(QStringLiteral("Filename refers to a directory"));
+                return Opened::failure(OpenFailure::Failed, QStringLiteral("Filename refers to a directory"));
             if (::access(name.constData(), W_OK) != 0)
-                return Result<>::failure(QStringLiteral("Existing file %1 is not writable").arg(target_));
+                return Opened::failure(OpenFailure::Failed,
+                                       QStringLiteral("Existing file %1 is not writable").arg(target_));
             keptPermissions = st.st_mode & 07777;
         }
+    } else if (existing_ == Existing::Replaced) {
+        resolveLink();
+        // Refused before any work is done for it; commit() looks again.
+        if (const Result<> replaceable = mayReplace(); !replaceable)
+            return Opened::failure(OpenFailure::Protected, replaceable.reason());
     }
     const QByteArray folder = fileNames::toBytes(QFileInfo(target_).absolutePath());
     fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
@@ -155,13 +163,30 @@ Result<> AtomicOutput::open()
             hiddenName_.clear();
     }
     if (fd_ < 0)
-        return Result<>::failure(systemError(errno));
+        return Opened::failure(OpenFailure::Failed, systemError(errno));
     // Held until the descriptor closes: a part that is being written is not stale.
     (void)::flock(fd_, LOCK_EX | LOCK_NB);
     if (!file_.open(fd_, QIODevice::ReadWrite, QFileDevice::DontCloseHandle))
-        return fail(file_.errorString());
+        return Opened::failure(OpenFailure::Failed, fail(file_.errorString()).reason());
     if (keptPermissions && ::fchmod(fd_, *keptPermissions) != 0)
-        return fail(systemError(errno));
+        return Opened::failure(OpenFailure::Failed, fail(systemError(errno)).reason());
+    return {};
+}
+
+Result<> AtomicOutput::mayReplace() const
+{
+    if (force_)
+        return {};
+    const QByteArray name = fileNames::toBytes(target_);
+    struct stat st
+    {
+    };
+    if (::stat(name.constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return {};
+    // As rm(1) asks before it removes a write-protected file. Only the permissions count here: on
+    // a read-only file system the output itself cannot be made, and says so.
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+        return Result<>::failure(systemError(errno));
     return {};
 }
 
@@ -237,6 +262,22 @@ Result<> AtomicOutput::commit()
         return fail(systemError(errno));
     if (existing_ == Existing::Kept)
         return commitKeeping();
+    // Existing::Replaced: a regular file at the name lends the new one its permissions (not the
+    // set-user and set-group bits, which would give the new content the old file's rights) and
+    // goes to the trash.
+    bool trashReplaced = false;
+    if (existing_ == Existing::Replaced) {
+        if (const Result<> replaceable = mayReplace(); !replaceable)
+            return fail(replaceable.reason());
+        struct stat st
+        {
+        };
+        if (::lstat(fileNames::toBytes(target_).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            if (::fchmod(fd_, st.st_mode & 0777) != 0)
+                return fail(systemError(errno));
+            trashReplaced = true;
+        }
+    }
     QString named = hiddenName_;
     if (named.isEmpty()) {
         // An unnamed file gets a hidden name first: linkat(2) cannot replace a file, rename(2) can.
@@ -256,9 +297,16 @@ Result<> AtomicOutput::commit()
     // blocks when the last reference goes, and that is then the release below, on a thread of
     // the pool, rather than the rename on the caller's (freeing a large file takes milliseconds).
     const int replaced = ::open(fileNames::toBytes(target_).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    // The file the name held gets a second name in the trash, so that the rename below leaves it
+    // there, and the name holds the old file or the new one at every moment. Only where the file
+    // system takes no second name for it is it moved to the trash, and the name is free between
+    // that move and the rename.
+    std::optional<TrashedFile> trashed = trashReplaced ? TrashedFile::put(target_) : std::nullopt;
     // One step: the target's name holds the old file or the new one, never a part.
     if (std::rename(fileNames::toBytes(named).constData(), fileNames::toBytes(target_).constData()) != 0) {
         const int error = errno;
+        if (trashed)
+            trashed->takeBack();
         ::unlink(fileNames::toBytes(named).constData());
         hiddenName_.clear();
         if (replaced >= 0)

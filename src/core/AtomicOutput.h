@@ -12,9 +12,9 @@ namespace tf::core {
 
 // A file that is written whole or not at all. The content goes to an unnamed file in the
 // target's folder (O_TMPFILE); contentPath() lets a check read the complete content before it
-// has a name, and commit() gives it the target's name in one step (rename(2)), replacing
-// whatever has that name. Output that is abandoned, fails, or whose process dies leaves
-// nothing behind, and an existing file of the target's name stays as it was.
+// has a name, and commit() gives it the target's name in one step (rename(2)), in place of
+// what had that name (see Existing). Output that is abandoned, fails, or whose process dies
+// leaves nothing behind, and an existing file of the target's name stays as it was.
 //
 // Where the file system has no unnamed files, the content goes to a hidden file next to the
 // target instead (".NAME.tfpart-XXXX.EXT"), removed unless committed; only a process that dies
@@ -28,12 +28,23 @@ public:
     // What happens to a file that already has the target's name.
     enum class Existing
     {
-        Replaced, // the name gets the new file, whatever it named before (a link, a read-only file)
+        Replaced, // the name gets the new file, and the file it named is kept in the desktop's
+                  // trash (TrashedFile) where one takes it, or else replaced; the new file has
+                  // its permissions. A symbolic link is followed to the file it names (a link
+                  // that appears after open() is replaced as a file would be). A file the user
+                  // may not write is refused at open() and at commit(), unless setForce(true)
         Updated,  // as an editor saves a document: a symbolic link is followed to the file it
                   // names, that file's permissions are kept, and one that may not be written
                   // (or a folder) is refused at open()
         Kept,     // the name is given only when nothing has it: commit() fails with
                   // kTargetExists when a file (or a link) has appeared there meanwhile
+    };
+
+    // Why open() fails.
+    enum class OpenFailure
+    {
+        Failed,    // the file to write cannot be made (the folder cannot be written, ...)
+        Protected, // Existing::Replaced: the file to replace is one the user may not write
     };
 
     // The reason of commit() when Existing::Kept finds the target taken.
@@ -48,10 +59,16 @@ public:
     AtomicOutput(const AtomicOutput&) = delete;
     AtomicOutput& operator=(const AtomicOutput&) = delete;
 
+    // The file named at commit(): the target given, or after open() the file a link there names.
     const QString& target() const { return target_; }
 
-    // Creates the file to write; fails when the folder cannot be written.
-    Result<> open();
+    // Existing::Replaced: a file the user may not write (read-only, or another user's) is
+    // replaced all the same, as a command line's --force asks. Before open().
+    void setForce(bool force) { force_ = force; }
+
+    // Creates the file to write; fails when the folder cannot be written, or with
+    // OpenFailure::Protected and the system's reason when the file to replace may not be.
+    Result<OpenFailure> open();
     // Where the content is written (random access).
     QFileDevice& device() { return file_; }
     // Hands what has been written so far to the disk without waiting for it, so that the
@@ -72,6 +89,9 @@ public:
 private:
     // Follows a link at the target to the file it names (or would name), so the link stays.
     void resolveLink();
+    // Existing::Replaced: the file at the target may be replaced: force_, or the user may write it
+    // (or nothing is there); otherwise the system's reason.
+    Result<> mayReplace() const;
     Result<> fail(const QString& reason);
     // commit() for Existing::Kept.
     Result<> commitKeeping();
@@ -90,6 +110,7 @@ private:
 
     QString target_;
     Existing existing_;
+    bool force_ = false;
     File file_;
     int fd_ = -1;
     QString hiddenName_;              // the named stand-in for an unnamed file, "" when unnamed

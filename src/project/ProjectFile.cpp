@@ -200,7 +200,7 @@ core::Result<ProjectFileFailure> ProjectFile::write(const QString& path, const Q
                            texts::kLineBreakInEntry.arg(i + 1));
     }
     core::AtomicOutput file(path, core::AtomicOutput::Existing::Updated);
-    if (const core::Result<> opened = file.open(); !opened)
+    if (const auto opened = file.open(); !opened)
         return failure(Code::WriteFailed, texts::kSaveFailed, path, opened.reason());
     const QByteArray bytes = encode(entries);
     if (file.device().write(bytes) != bytes.size())

@@ -153,7 +153,7 @@ Result writeInPlace(int fd, const Layout& l)
 Result writeBeside(int fd, const QString& path, const Layout& l, const core::FileStamp& before)
 {
     core::AtomicOutput output(path, core::AtomicOutput::Existing::Updated);
-    if (const core::Result<> opened = output.open(); !opened)
+    if (const auto opened = output.open(); !opened)
         return failure(TagFailure::NoFile, opened.reason());
     QFileDevice& out = output.device();
     bool written = out.write(l.newHead) == l.newHead.size();

@@ -57,6 +57,24 @@ grep -qx "Icon=$app" "$root/share/applications/$app.desktop" || fail "desktop en
 grep -qx "Exec=tunefold %F" "$root/share/applications/$app.desktop" || fail "desktop entry takes no files"
 grep -qx "MimeType=audio/x-wav;audio/mpeg;audio/x-mpegurl;application/x-tunefold-project;" \
     "$root/share/applications/$app.desktop" || fail "desktop entry names other file types"
+# GLib, which builds the application menus of most desktops, loads the entry only when its TryExec
+# and Exec name programs it finds on PATH (desktop-file-validate takes "TryExec=tunefold %F").
+# Debian's python3, where python3-gi puts the bindings.
+if ! /usr/bin/python3 -c 'import gi; gi.require_version("Gio", "2.0"); from gi.repository import Gio' 2>/dev/null; then
+    echo "SKIP: loading the desktop entry with GLib needs python3-gi and gir1.2-glib-2.0"
+elif ! PATH="$root/bin:$PATH" /usr/bin/python3 - "$root/share/applications/$app.desktop" <<'EOF'; then
+import sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio
+try:
+    entry = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
+except TypeError:  # what PyGObject makes of the NULL of an entry GLib does not load
+    entry = None
+sys.exit(0 if entry is not None else 1)
+EOF
+    fail "GLib does not load the desktop entry (a desktop leaves it out of its menus)"
+fi
 mime=$destdir/mime
 mkdir -p "$mime/packages" && cp "$root/share/mime/packages/$app.xml" "$mime/packages/"
 if ! update-mime-database "$mime" 2>/dev/null; then
