@@ -1,18 +1,18 @@
 #include "cli/Id3v2Report.h"
 
 #include "cli/Console.h"
-#include "tags/TagEditorModel.h"
+#include "tags/TaggedFile.h"
 
 namespace tf::cli {
 
-QStringList Id3v2Report::lines(const tags::TagEditorModel& model)
+QStringList Id3v2Report::lines(const tags::TaggedFile& file)
 {
-    if (!model.id3v2()) {
+    if (!file.id3v2()) {
         return {QStringLiteral("  ID3v2: ") +
-                (model.id3v2Problem().isEmpty() ? QStringLiteral("none") : model.id3v2Problem())};
+                (file.id3v2Problem().isEmpty() ? QStringLiteral("none") : file.id3v2Problem())};
     }
-    const tags::TagValues values = model.id3v2()->values();
-    QStringList lines{QStringLiteral("  ID3v2.%1:").arg(model.id3v2()->version()),
+    const tags::TagValues values = file.id3v2()->values();
+    QStringList lines{QStringLiteral("  ID3v2.%1:").arg(file.id3v2()->version()),
                       QStringLiteral("    Title: ") + Console::shown(values.title),
                       QStringLiteral("    Artist: ") + Console::shown(values.artist),
                       QStringLiteral("    Album: ") + Console::shown(values.album),
@@ -20,17 +20,17 @@ QStringList Id3v2Report::lines(const tags::TagEditorModel& model)
                       QStringLiteral("    Comment: ") + Console::shown(values.comment),
                       QStringLiteral("    Track: ") + QString::number(values.track),
                       QStringLiteral("    Genre: ") + Console::shown(values.genre)};
-    if (!model.id3v2Problem().isEmpty())
-        lines << QStringLiteral("    ") + model.id3v2Problem();
+    if (!file.id3v2Problem().isEmpty())
+        lines << QStringLiteral("    ") + file.id3v2Problem();
     return lines;
 }
 
-void Id3v2Report::addTo(QJsonObject& object, const tags::TagEditorModel& model)
+void Id3v2Report::addTo(QJsonObject& object, const tags::TaggedFile& file)
 {
     QJsonObject tagsObject = object.value(QStringLiteral("tags")).toObject();
     QJsonValue id3v2 = QJsonValue::Null;
-    if (model.id3v2()) {
-        const tags::TagValues values = model.id3v2()->values();
+    if (file.id3v2()) {
+        const tags::TagValues values = file.id3v2()->values();
         // As in the ID3v1 object: a field the tag leaves empty is null.
         const auto numberOrNull = [](int n) { return n > 0 ? QJsonValue(n) : QJsonValue(); };
         id3v2 = QJsonObject{{QStringLiteral("title"), values.title},

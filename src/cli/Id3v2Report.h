@@ -4,7 +4,7 @@
 #include <QStringList>
 
 namespace tf::tags {
-class TagEditorModel;
+class TaggedFile;
 }
 
 namespace tf::cli {
@@ -14,9 +14,9 @@ namespace tf::cli {
 class Id3v2Report
 {
 public:
-    static QStringList lines(const tags::TagEditorModel& model);
+    static QStringList lines(const tags::TaggedFile& file);
     // Puts "id3v2" into the object's "tags" object (made when there is none).
-    static void addTo(QJsonObject& object, const tags::TagEditorModel& model);
+    static void addTo(QJsonObject& object, const tags::TaggedFile& file);
 };
 
 } // namespace tf::cli

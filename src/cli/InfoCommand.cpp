@@ -7,7 +7,7 @@
 #include "codec/MpegStream.h"
 #include "core/FileNameBytes.h"
 #include "tags/GenreTable.h"
-#include "tags/TagEditorModel.h"
+#include "tags/TaggedFile.h"
 
 #include <QCommandLineParser>
 #include <QJsonObject>
@@ -98,19 +98,19 @@ QJsonObject mpegObject(const codec::MpegStream& stream)
     };
 }
 
-QJsonValue id3v1Object(const tags::TagEditorModel& model)
+QJsonValue id3v1Object(const tags::TaggedFile& file)
 {
-    if (!model.hasTag())
+    if (!file.id3v1())
         return QJsonValue::Null;
-    const tags::Mp3Info& info = model.component();
-    const std::optional<QString> genre = tags::GenreTable::chosenGenre(info.genre());
-    return QJsonObject{{QStringLiteral("title"), info.title()},
-                       {QStringLiteral("artist"), info.artist()},
-                       {QStringLiteral("album"), info.album()},
-                       {QStringLiteral("year"), numberOrNull(info.year())},
-                       {QStringLiteral("comment"), info.comment()},
+    const tags::Id3v1Tag& tag = *file.id3v1();
+    const std::optional<QString> genre = tags::GenreTable::chosenGenre(tag.genre);
+    return QJsonObject{{QStringLiteral("title"), tag.title},
+                       {QStringLiteral("artist"), tag.artist},
+                       {QStringLiteral("album"), tag.album},
+                       {QStringLiteral("year"), numberOrNull(tag.year)},
+                       {QStringLiteral("comment"), tag.comment},
                        {QStringLiteral("genre"), genre ? QJsonValue(*genre) : QJsonValue(QJsonValue::Null)},
-                       {QStringLiteral("track"), numberOrNull(info.track())}};
+                       {QStringLiteral("track"), numberOrNull(tag.track)}};
 }
 
 QStringList streamLines(const codec::MpegStream& stream)
@@ -140,21 +140,21 @@ QStringList streamLines(const codec::MpegStream& stream)
     return lines;
 }
 
-QStringList id3v1Lines(const tags::TagEditorModel& model)
+QStringList id3v1Lines(const tags::TaggedFile& file)
 {
-    if (!model.hasTag())
+    if (!file.id3v1())
         return {QStringLiteral("  ID3v1 tag: none")};
-    const tags::Mp3Info& info = model.component();
+    const tags::Id3v1Tag& info = *file.id3v1();
     const auto orNone = [](qint64 n) { return n != 0 ? QString::number(n) : QStringLiteral("none"); };
     return {QStringLiteral("  ID3v1 tag:"),
-            QStringLiteral("    Title: ") + Console::shown(info.title()),
-            QStringLiteral("    Artist: ") + Console::shown(info.artist()),
-            QStringLiteral("    Album: ") + Console::shown(info.album()),
-            QStringLiteral("    Year: ") + orNone(info.year()),
-            QStringLiteral("    Comment: ") + Console::shown(info.comment()),
-            QStringLiteral("    Track: ") + orNone(info.track()),
+            QStringLiteral("    Title: ") + Console::shown(info.title),
+            QStringLiteral("    Artist: ") + Console::shown(info.artist),
+            QStringLiteral("    Album: ") + Console::shown(info.album),
+            QStringLiteral("    Year: ") + orNone(info.year),
+            QStringLiteral("    Comment: ") + Console::shown(info.comment),
+            QStringLiteral("    Track: ") + orNone(info.track),
             QStringLiteral("    Genre: ") +
-                tags::GenreTable::chosenGenre(info.genre()).value_or(QStringLiteral("none"))};
+                tags::GenreTable::chosenGenre(info.genre).value_or(QStringLiteral("none"))};
 }
 
 } // namespace
@@ -196,21 +196,20 @@ int InfoCommand::run(const QStringList& arguments)
     int failed = 0;
     bool first = true;
     for (const QString& path : parser.positionalArguments()) {
-        tags::TagEditorModel model;
-        model.read(path);
-        const std::optional<codec::MpegStream>& stream = model.component().stream();
+        const tags::TaggedFile file = tags::TaggedFile::read(path);
+        const std::optional<codec::MpegStream>& stream = file.stream();
         if (!stream) {
             ++failed;
             // Told on standard error in every form, so that no file goes without a word.
-            console_.error(QStringLiteral("tunefold-cli info: ") + Console::shown(model.readFailure()));
+            console_.error(QStringLiteral("tunefold-cli info: ") + Console::shown(file.readFailure()));
         }
         if (console_.json()) {
             QJsonObject record =
                 JsonRecord::file(kCommand, path, stream ? QStringLiteral("shown") : QStringLiteral("failed"),
-                                 QString(), stream ? QString() : model.readFailure());
+                                 QString(), stream ? QString() : file.readFailure());
             record.insert(QStringLiteral("mpeg"), stream ? QJsonValue(mpegObject(*stream)) : QJsonValue());
-            record.insert(QStringLiteral("tags"), QJsonObject{{QStringLiteral("id3v1"), id3v1Object(model)}});
-            Id3v2Report::addTo(record, model);
+            record.insert(QStringLiteral("tags"), QJsonObject{{QStringLiteral("id3v1"), id3v1Object(file)}});
+            Id3v2Report::addTo(record, file);
             console_.object(record);
             done += stream ? 1 : 0;
             continue;
@@ -222,8 +221,7 @@ int InfoCommand::run(const QStringList& arguments)
         if (!first)
             lines << QString();
         first = false;
-        lines << Console::shown(path) << streamLines(*stream) << id3v1Lines(model)
-              << Id3v2Report::lines(model);
+        lines << Console::shown(path) << streamLines(*stream) << id3v1Lines(file) << Id3v2Report::lines(file);
         console_.result(lines.join(QLatin1Char('\n')));
     }
     if (console_.json())

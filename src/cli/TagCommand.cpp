@@ -155,7 +155,7 @@ int TagCommand::run(const QStringList& arguments)
     }
     std::optional<qint16> genre;
     if (parser.isSet(genreOption)) {
-        genre = tags::TagFieldRules::genreOf(parser.value(genreOption));
+        genre = tags::GenreTable::lookup(parser.value(genreOption));
         if (!genre)
             return refuse(QStringLiteral("genre"),
                           QStringLiteral("'%1' is not in the genre table (names and numbers 0-100: see "
@@ -190,7 +190,7 @@ int TagCommand::run(const QStringList& arguments)
         // Without an ID3v2 tag to hold a text whole, the ID3v1 tag must hold it as given.
         if (model.id3v2() || makeId3v2)
             continue;
-        const int track = given.track.value_or(model.component().track());
+        const int track = given.track.value_or(model.fields().track);
         for (const TextField& field : fields) {
             if (!(given.*field.change))
                 continue;

@@ -1,5 +1,10 @@
 #include "tags/GenreTable.h"
 
+#include <QtGlobal>
+
+#include <id3v1genres.h>
+
+#include <algorithm>
 #include <array>
 
 namespace tf::tags {
@@ -69,6 +74,48 @@ std::optional<QString> GenreTable::chosenGenre(int number)
     if (number == kNoGenre)
         return std::nullopt;
     return hasEntry(number) ? genreName(static_cast<qint16>(number)) : QString::number(number);
+}
+
+std::optional<qint16> GenreTable::lookup(const QString& nameOrNumber)
+{
+    const bool digits = std::all_of(nameOrNumber.begin(), nameOrNumber.end(),
+                                    [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (!nameOrNumber.isEmpty() && nameOrNumber.size() <= 3 && digits) {
+        const int number = nameOrNumber.toInt();
+        if (hasEntry(number))
+            return static_cast<qint16>(number);
+        return std::nullopt;
+    }
+    const QStringList names = fillGenreList();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i) == nameOrNumber)
+            return static_cast<qint16>(i);
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(nameOrNumber, Qt::CaseInsensitive) == 0)
+            return static_cast<qint16>(i);
+    }
+    return std::nullopt;
+}
+
+QString GenreTable::tagName(int number)
+{
+    const TagLib::String genre = TagLib::ID3v1::genre(number);
+    if (!genre.isEmpty())
+        return QString::fromUtf8(genre.toCString(true));
+    if (hasEntry(number))
+        return genreName(static_cast<qint16>(number));
+    return QString();
+}
+
+int GenreTable::tagNumber(const QString& name)
+{
+    if (name.isEmpty())
+        return kNoGenre;
+    const int index = TagLib::ID3v1::genreIndex(TagLib::String(name.toStdString(), TagLib::String::UTF8));
+    if (index >= 0 && index < kNoGenre)
+        return index;
+    return lookup(name).value_or(kNoGenre);
 }
 
 } // namespace tf::tags

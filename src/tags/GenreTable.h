@@ -34,6 +34,16 @@ public:
     // True when 'number' has an entry of its own (0 to 100).
     static bool hasEntry(int number) { return number >= 0 && number < kCount; }
 
+    // The table's number for a genre given by its name (letter case not counting) or by its
+    // number; nothing for a genre the table does not hold. The command line's lookup.
+    static std::optional<qint16> lookup(const QString& nameOrNumber);
+
+    // Genres in other tags (ID3v2, RIFF INFO), which readers take by the published ID3v1 list:
+    // the name of a number by that list, else by the table ("" for none), and the number of a
+    // name by that list, else by the table (255 for none).
+    static QString tagName(int number);
+    static int tagNumber(const QString& name);
+
     // The 101 names in number order, entry 0 first. A sorted list shows them alphabetically.
     static QStringList fillGenreList();
 };

@@ -1,6 +1,8 @@
 #include "tags/Id3v1Tag.h"
 
 #include "core/Windows1252.h"
+#include "tags/GenreTable.h"
+#include "tags/TagFieldRules.h"
 
 namespace tf::tags {
 
@@ -100,6 +102,32 @@ std::optional<QByteArray> Id3v1Tag::trailerIn(const QByteArray& tail)
     if (tail.size() >= kTailToRead && tail.right(kTailToRead).startsWith("APETAGEX"))
         return std::nullopt;
     return trailer;
+}
+
+Id3v1Tag Id3v1Tag::of(const TagValues& values)
+{
+    Id3v1Tag tag;
+    tag.title = values.title;
+    tag.artist = values.artist;
+    tag.album = values.album;
+    tag.track = values.track > 0 && values.track <= 255 ? values.track : 0;
+    tag.comment = values.comment.left(TagFieldRules::commentLength(tag.track));
+    tag.year = static_cast<qint16>(values.year > 0 && values.year <= 9999 ? values.year : 0);
+    tag.genre = GenreTable::tagNumber(values.genre);
+    return tag;
+}
+
+TagValues Id3v1Tag::values() const
+{
+    TagValues values;
+    values.title = title;
+    values.artist = artist;
+    values.album = album;
+    values.comment = comment;
+    values.year = year;
+    values.track = track;
+    values.genre = GenreTable::tagName(genre);
+    return values;
 }
 
 } // namespace tf::tags

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tags/TagValues.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -46,6 +48,13 @@ struct Id3v1Tag
     // track is kept (ID3v1.1) when the comment fits in 28 characters; a longer comment takes
     // the whole 30-character field and the track is dropped.
     QByteArray render() const;
+
+    // The tag of values as the tag editor writes its fields: each text cut to its field (the
+    // comment to 28 characters beside a track number), characters that Windows-1252 lacks as
+    // "?", the genre by its number in the ID3v1 list (255 for a name without one).
+    static Id3v1Tag of(const TagValues& values);
+    // The fields in the vocabulary of other tags: the genre by its name.
+    TagValues values() const;
 
     // Windows-1252 bytes of 'text', "?" for characters outside it, at most 'length' of them.
     static QByteArray textField(const QString& text, int length);

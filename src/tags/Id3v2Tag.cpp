@@ -1,6 +1,7 @@
 #include "tags/Id3v2Tag.h"
 
 #include "core/FileAccess.h"
+#include "tags/GenreTable.h"
 
 #include <QFile>
 
@@ -147,7 +148,9 @@ std::optional<qint64> tagSizeOf(const QByteArray& bytes)
         if (static_cast<uchar>(bytes.at(i)) & 0x80)
             return std::nullopt;
     }
-    return qint64(header.completeTagSize());
+    // Only a 2.4 tag has a footer: the same flag means nothing in the others.
+    const bool footer = major == 4 && (static_cast<uchar>(bytes.at(5)) & kFooter);
+    return qint64(header.tagSize()) + kHeaderSize + (footer ? kHeaderSize : 0);
 }
 
 // The bytes as a frame of an unsynchronised tag holds them: a zero after every 0xFF that a
@@ -571,7 +574,7 @@ TagValues Id3v2Tag::values() const
     const QString genre = textOf(Field::Genre);
     bool number = false;
     const int index = genre.toInt(&number);
-    values.genre = number ? TagValues::genreNameOf(index) : genre;
+    values.genre = number ? GenreTable::tagName(index) : genre;
     return values;
 }
 
@@ -604,7 +607,8 @@ QByteArray Id3v2Tag::render() const
     const Parsed& tag = *parsed_;
     if (!tag.changed)
         return tag.bytes;
-    uchar flags = tag.flags;
+    // Flags the version does not define go.
+    uchar flags = tag.flags & (tag.version == 4 ? 0xF0 : tag.version == 3 ? 0xE0 : 0xC0);
     // A 2.3 tag's frames go out as they read; a dropped extended header goes with its flag.
     if (tag.version <= 3)
         flags &= static_cast<uchar>(~kUnsynchronisation);

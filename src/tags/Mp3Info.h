@@ -89,6 +89,9 @@ public:
     // nothing of the removed tag but what is set again.
     core::Result<TagFailure> remove(const TagChanges& id3v2 = {});
 
+    // The held values as one tag.
+    const Id3v1Tag& heldTag() const { return tag_; }
+
     // The file as the last open(), write() or remove() left it.
     const TaggedFile& file() const { return file_; }
 

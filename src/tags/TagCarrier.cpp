@@ -30,19 +30,6 @@ bool shiftForward(QFileDevice& device, qint64 from, qint64 by)
 
 } // namespace
 
-Id3v1Tag TagCarrier::id3v1Of(const TagValues& values)
-{
-    Id3v1Tag tag;
-    tag.title = values.title;
-    tag.artist = values.artist;
-    tag.album = values.album;
-    tag.track = values.track > 0 && values.track <= 255 ? values.track : 0;
-    tag.comment = values.comment.left(TagFieldRules::commentLength(tag.track));
-    tag.year = static_cast<qint16>(values.year > 0 && values.year <= 9999 ? values.year : 0);
-    tag.genre = TagValues::genreNumberOf(values.genre);
-    return tag;
-}
-
 TagValues TagCarrier::readMp3(const QString& path)
 {
     return TaggedFile::read(path, TaggedFile::Audio::Skip).values();
@@ -54,7 +41,7 @@ core::Result<> TagCarrier::intoMp3(const QString& wavInput, QFileDevice& mp3Outp
     if (values.isEmpty())
         return {};
     const QByteArray id3v2 = Id3v2Tag::renderNew(values);
-    const QByteArray id3v1 = id3v1Of(values).render();
+    const QByteArray id3v1 = Id3v1Tag::of(values).render();
     const qint64 audio = mp3Output.size();
     const bool written = shiftForward(mp3Output, 0, id3v2.size()) && mp3Output.seek(0) &&
                          mp3Output.write(id3v2) == id3v2.size() && mp3Output.seek(audio + id3v2.size()) &&

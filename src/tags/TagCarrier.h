@@ -22,10 +22,6 @@ public:
 
     // The tags of an MP3 file: its ID3v2 tag's fields, and its ID3v1 tag's where those are empty.
     static TagValues readMp3(const QString& path);
-    // The ID3v1 tag of values as the tag editor writes its fields: each text cut to its field
-    // (the comment to 28 characters beside a track number), characters that Windows-1252
-    // lacks as "?", the genre by its number in the ID3v1 list (255 for a name without one).
-    static Id3v1Tag id3v1Of(const TagValues& values);
 };
 
 } // namespace tf::tags

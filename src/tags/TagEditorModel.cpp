@@ -38,7 +38,7 @@ void TagEditorModel::reread(HeaderFormat::Variant variant)
         genreRead_ = mp3Info_.genre();
         genrePicked_ = false;
     }
-    fieldsRead_ = fieldsNow();
+    fieldsRead_ = mp3Info_.heldTag();
 }
 
 void TagEditorModel::readId3v2()
@@ -47,7 +47,7 @@ void TagEditorModel::readId3v2()
     if (mp3Info_.hasTag() || !id3v2())
         return;
     // No ID3v1 tag: the fields start from what players show, as the ID3v1 tag holds it.
-    const Id3v1Tag held = TagCarrier::id3v1Of(id3v2()->values());
+    const Id3v1Tag held = Id3v1Tag::of(id3v2()->values());
     mp3Info_.setArtist(asHeld(held.artist, Id3v1Tag::kTextLength));
     mp3Info_.setTitle(asHeld(held.title, Id3v1Tag::kTextLength));
     mp3Info_.setAlbum(asHeld(held.album, Id3v1Tag::kTextLength));
@@ -87,12 +87,6 @@ QString TagEditorModel::id3v2KeptValue(TextField field) const
     return asHeld(*value, length) == *value ? QString() : *value;
 }
 
-TagEditorModel::Fields TagEditorModel::fieldsNow() const
-{
-    return Fields{mp3Info_.artist(), mp3Info_.title(), mp3Info_.album(), mp3Info_.comment(),
-                  mp3Info_.year(),   mp3Info_.genre(), mp3Info_.track()};
-}
-
 std::optional<QStringList> TagEditorModel::headerLabels(const QLocale& locale) const
 {
     if (!headerRead_)
@@ -129,17 +123,17 @@ core::Result<TagFailure> TagEditorModel::saveAs(qint16 genreNumber)
         QString (Mp3Info::*get)() const;
         void (Mp3Info::*set)(const QString&);
         std::optional<QString> TagChanges::*change;
-        QString Fields::*read;
+        QString Id3v1Tag::*read;
     };
     const Field fields[] = {
         {texts::kArtistField, TextField::Artist, &Mp3Info::artist, &Mp3Info::setArtist, &TagChanges::artist,
-         &Fields::artist},
+         &Id3v1Tag::artist},
         {texts::kTitleField, TextField::Title, &Mp3Info::title, &Mp3Info::setTitle, &TagChanges::title,
-         &Fields::title},
+         &Id3v1Tag::title},
         {texts::kAlbumField, TextField::Album, &Mp3Info::album, &Mp3Info::setAlbum, &TagChanges::album,
-         &Fields::album},
+         &Id3v1Tag::album},
         {texts::kCommentField, TextField::Comment, &Mp3Info::comment, &Mp3Info::setComment,
-         &TagChanges::comment, &Fields::comment},
+         &TagChanges::comment, &Id3v1Tag::comment},
     };
     // Everything is checked before anything held changes.
     for (const Field& field : fields) {
@@ -161,7 +155,7 @@ core::Result<TagFailure> TagEditorModel::saveAs(qint16 genreNumber)
     if (mp3Info_.track() != fieldsRead_.track)
         changes.track = mp3Info_.track();
     if (genreNumber != fieldsRead_.genre)
-        changes.genre = TagValues::genreNameOf(genreNumber);
+        changes.genre = GenreTable::tagName(genreNumber);
 
     return writeHeld(genreNumber, changes, false);
 }
@@ -182,7 +176,7 @@ core::Result<TagFailure> TagEditorModel::write(TagChanges given, std::optional<q
         mp3Info_.setComment(asHeld(*given.comment, commentLength()));
     given.genre.reset();
     if (genre)
-        given.genre = TagValues::genreNameOf(*genre);
+        given.genre = GenreTable::tagName(*genre);
     const qint16 number = genre              ? *genre
                           : showsTagFields() ? mp3Info_.genre()
                                              : static_cast<qint16>(Id3v1Tag::kNoGenre);
@@ -192,7 +186,7 @@ core::Result<TagFailure> TagEditorModel::write(TagChanges given, std::optional<q
 core::Result<TagFailure> TagEditorModel::writeHeld(qint16 genreNumber, const TagChanges& id3v2,
                                                    bool makeId3v2)
 {
-    const Fields before = fieldsNow();
+    const Id3v1Tag before = mp3Info_.heldTag();
     const QString blank = QStringLiteral(" ");
     if (before.artist.isEmpty())
         mp3Info_.setArtist(blank);
@@ -212,7 +206,7 @@ core::Result<TagFailure> TagEditorModel::writeHeld(qint16 genreNumber, const Tag
         mp3Info_.setTitle(before.title);
         mp3Info_.setAlbum(before.album);
         mp3Info_.setComment(before.comment);
-        mp3Info_.setGenre(before.genre);
+        mp3Info_.setGenre(static_cast<qint16>(before.genre));
         return result;
     }
     reread(HeaderFormat::Variant::AfterSave);
@@ -236,7 +230,8 @@ core::Result<TagFailure> TagEditorModel::remove(Removal removal)
         genreRead_.reset();
         fieldsFromId3v2_ = false;
         // A later save changes in the ID3v2 tag only what is typed after this.
-        fieldsRead_ = Fields{QString(), QString(), QString(), QString(), 0, genreShown, 0};
+        fieldsRead_ = Id3v1Tag();
+        fieldsRead_.genre = genreShown;
     }
     return result;
 }

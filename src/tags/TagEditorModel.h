@@ -49,6 +49,8 @@ public:
     // refused.
     const QString& id3v2Problem() const { return mp3Info_.file().id3v2Problem(); }
     const Mp3Info& component() const { return mp3Info_; }
+    // The fields the boxes show and a save writes into the ID3v1 tag.
+    const Id3v1Tag& fields() const { return mp3Info_.heldTag(); }
 
     // The four text boxes.
     enum class TextField
@@ -111,21 +113,8 @@ public:
     core::Result<TagFailure> remove(Removal removal = Removal::FieldsShown);
 
 private:
-    // The values of the fields, to tell which ones a save changes.
-    struct Fields
-    {
-        QString artist;
-        QString title;
-        QString album;
-        QString comment;
-        qint16 year = 0;
-        qint16 genre = 0;
-        int track = 0;
-    };
-
     void reread(HeaderFormat::Variant variant);
     void readId3v2();
-    Fields fieldsNow() const;
     core::Result<TagFailure> saveAs(qint16 genreNumber);
     // Writes the held fields as the ID3v1 tag (blank texts as one space, the comment cut beside
     // a track number, genreNumber) with id3v2 into the ID3v2 tag; on a failure the held fields
@@ -143,7 +132,7 @@ private:
     std::optional<qint16> genreRead_;
     bool genrePicked_ = false;
     bool fieldsFromId3v2_ = false;
-    Fields fieldsRead_; // as read, or as Remove Tag left them
+    Id3v1Tag fieldsRead_; // the fields as read, or as Remove Tag left them: what a save changes
 };
 
 } // namespace tf::tags

@@ -54,24 +54,4 @@ std::optional<qint16> TagFieldRules::yearOfText(const QString& text)
     return static_cast<qint16>(text.toInt());
 }
 
-std::optional<qint16> TagFieldRules::genreOf(const QString& nameOrNumber)
-{
-    if (!nameOrNumber.isEmpty() && nameOrNumber.size() <= 3 && digitsOnly(nameOrNumber)) {
-        const int number = nameOrNumber.toInt();
-        if (GenreTable::hasEntry(number))
-            return static_cast<qint16>(number);
-        return std::nullopt;
-    }
-    const QStringList names = GenreTable::fillGenreList();
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names.at(i) == nameOrNumber)
-            return static_cast<qint16>(i);
-    }
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names.at(i).compare(nameOrNumber, Qt::CaseInsensitive) == 0)
-            return static_cast<qint16>(i);
-    }
-    return std::nullopt;
-}
-
 } // namespace tf::tags

@@ -8,8 +8,7 @@
 namespace tf::tags {
 
 // What the fields of an ID3v1 tag can hold, as the tag editor takes them: texts of
-// Windows-1252 characters up to their field's length, a year of one to four digits, a genre
-// from the program's genre table.
+// Windows-1252 characters up to their field's length, a year of one to four digits.
 class TagFieldRules
 {
 public:
@@ -23,9 +22,6 @@ public:
     static int commentLength(int track);
     // The year of a text of one to four digits 0-9 (0: no year); nothing for any other text.
     static std::optional<qint16> yearOfText(const QString& text);
-    // The table's number for a genre given by its name (letter case not counting) or by its
-    // number; nothing for a genre the table does not hold.
-    static std::optional<qint16> genreOf(const QString& nameOrNumber);
 };
 
 } // namespace tf::tags

@@ -22,11 +22,6 @@ struct TagValues
                genre.isEmpty() && year <= 0 && track <= 0;
     }
 
-    // The ID3v1 genre number of a name, by the ID3v1 list or the program's table; 255 for none.
-    static int genreNumberOf(const QString& name);
-    // The name of an ID3v1 genre number for other tags: the ID3v1 list's, else the program's
-    // table's; "" for none.
-    static QString genreNameOf(int number);
     // The number a year or track text starts with ("2024-05-01", "3/12"); 0 where none does.
     static int numberAtStart(const QString& text);
 };

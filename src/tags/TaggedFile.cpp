@@ -91,19 +91,6 @@ bool move(int fd, qint64 from, qint64 to, qint64 length)
     return true;
 }
 
-TagValues valuesOf(const Id3v1Tag& tag)
-{
-    TagValues values;
-    values.title = tag.title;
-    values.artist = tag.artist;
-    values.album = tag.album;
-    values.comment = tag.comment;
-    values.year = tag.year;
-    values.track = tag.track;
-    values.genre = TagValues::genreNameOf(tag.genre);
-    return values;
-}
-
 // What a save writes over what the file holds: the tag at its start and the one at its end.
 struct Layout
 {
@@ -252,7 +239,7 @@ TagValues TaggedFile::values() const
     if (!id3v1_)
         return values;
     // A field the ID3v2 tag leaves empty is the ID3v1 tag's.
-    const TagValues id3v1 = valuesOf(*id3v1_);
+    const TagValues id3v1 = id3v1_->values();
     for (auto text :
          {&TagValues::title, &TagValues::artist, &TagValues::album, &TagValues::comment, &TagValues::genre}) {
         if ((values.*text).isEmpty())

@@ -235,12 +235,12 @@ void TagEditorWindow::showFile()
 void TagEditorWindow::showTagFields()
 {
     // setText runs each box's change rule, which hands the same value back to the model.
-    const tags::Mp3Info& info = model_.component();
-    artistEdit_->setText(info.artist());
-    titleEdit_->setText(info.title());
-    albumEdit_->setText(info.album());
-    commentEdit_->setText(info.comment());
-    yearEdit_->setText(QString::number(info.year()));
+    const tags::Id3v1Tag& fields = model_.fields();
+    artistEdit_->setText(fields.artist);
+    titleEdit_->setText(fields.title);
+    albumEdit_->setText(fields.album);
+    commentEdit_->setText(fields.comment);
+    yearEdit_->setText(QString::number(fields.year));
     genreBox_->setCurrentIndex(genreBox_->findText(model_.genreName(), Qt::MatchExactly));
 }
 
@@ -252,7 +252,7 @@ void TagEditorWindow::describeTextBoxes()
 
 void TagEditorWindow::describeTextBox(QLineEdit* box)
 {
-    const int track = model_.component().track();
+    const int track = model_.fields().track;
     QString description = box == commentEdit_ && track > 0
                               ? texts::kCommentKeeps.arg(model_.commentLength()).arg(track)
                               : texts::kFieldKeeps.arg(tags::Id3v1Tag::kTextLength);
