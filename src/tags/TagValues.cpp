@@ -2,6 +2,19 @@
 
 namespace tf::tags {
 
+void TagValues::fillFrom(const TagValues& other)
+{
+    for (auto text :
+         {&TagValues::title, &TagValues::artist, &TagValues::album, &TagValues::comment, &TagValues::genre}) {
+        if ((this->*text).isEmpty())
+            this->*text = other.*text;
+    }
+    for (auto number : {&TagValues::year, &TagValues::track}) {
+        if (this->*number <= 0)
+            this->*number = other.*number;
+    }
+}
+
 int TagValues::numberAtStart(const QString& text)
 {
     int digits = 0;

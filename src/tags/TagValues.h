@@ -22,6 +22,9 @@ struct TagValues
                genre.isEmpty() && year <= 0 && track <= 0;
     }
 
+    // Takes other's value for each field this one leaves empty.
+    void fillFrom(const TagValues& other);
+
     // The number a year or track text starts with ("2024-05-01", "3/12"); 0 where none does.
     static int numberAtStart(const QString& text);
 };

@@ -239,16 +239,7 @@ TagValues TaggedFile::values() const
     if (!id3v1_)
         return values;
     // A field the ID3v2 tag leaves empty is the ID3v1 tag's.
-    const TagValues id3v1 = id3v1_->values();
-    for (auto text :
-         {&TagValues::title, &TagValues::artist, &TagValues::album, &TagValues::comment, &TagValues::genre}) {
-        if ((values.*text).isEmpty())
-            values.*text = id3v1.*text;
-    }
-    for (auto number : {&TagValues::year, &TagValues::track}) {
-        if (values.*number <= 0)
-            values.*number = id3v1.*number;
-    }
+    values.fillFrom(id3v1_->values());
     return values;
 }
 

@@ -6,10 +6,9 @@
 #include <QFile>
 #include <QtEndian>
 
-#include <id3v2tag.h>
 #include <infotag.h>
+#include <rifffile.h>
 #include <tfilestream.h>
-#include <wavfile.h>
 
 #include <mutex>
 
@@ -76,6 +75,27 @@ TagValues valuesOf(const TagLib::RIFF::Info::Tag& info)
     return values;
 }
 
+// TagLib's reader of a RIFF file's chunk list, which reads no chunk's content until asked: the
+// "id3 " chunk is read by Id3v2Tag, which never inflates a frame past its bound.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class RiffChunks : public TagLib::RIFF::File
+{
+public:
+    explicit RiffChunks(TagLib::IOStream* stream) : TagLib::RIFF::File(stream, LittleEndian) {}
+    TagLib::Tag* tag() const override { return nullptr; }
+    TagLib::AudioProperties* audioProperties() const override { return nullptr; }
+    bool save() override { return false; }
+    using TagLib::RIFF::File::chunkCount;
+    using TagLib::RIFF::File::chunkData;
+    using TagLib::RIFF::File::chunkDataSize;
+    using TagLib::RIFF::File::chunkName;
+};
+#pragma GCC diagnostic pop
+
+// The largest tag chunk read; a bigger one is left unread.
+constexpr unsigned int kLargestTagChunk = 64u << 20;
+
 void putLe32(QByteArray& bytes, int at, quint32 value)
 {
     qToLittleEndian(value, bytes.data() + at);
@@ -101,22 +121,34 @@ TagValues WavTags::read(const QString& path)
         ::close(fd);
         return {};
     }
-    TagLib::RIFF::WAV::File wav(&stream, false);
-    if (!wav.isValid())
+    char form[12] = {};
+    if (::pread(fd, form, sizeof form, 0) != sizeof form || QByteArray(form + 8, 4) != "WAVE")
         return {};
-    if (wav.hasID3v2Tag()) {
-        const TagLib::ByteVector rendered = wav.ID3v2Tag()->render();
-        const auto parsed =
-            Id3v2Tag::parse(QByteArray(rendered.data(), static_cast<qsizetype>(rendered.size())));
-        if (parsed.ok() && parsed.value()) {
-            const TagValues values = parsed.value()->values();
-            if (!values.isEmpty())
-                return values;
+    RiffChunks riff(&stream);
+    if (!riff.isValid())
+        return {};
+    std::optional<TagValues> id3;
+    std::optional<TagValues> info;
+    for (unsigned int i = 0; i < riff.chunkCount(); ++i) {
+        const TagLib::ByteVector name = riff.chunkName(i);
+        if (riff.chunkDataSize(i) > kLargestTagChunk)
+            continue;
+        if (!id3 && (name == "id3 " || name == "ID3 " || name == "ID32")) {
+            const TagLib::ByteVector data = riff.chunkData(i);
+            const auto parsed = Id3v2Tag::parse(QByteArray(data.data(), static_cast<qsizetype>(data.size())));
+            if (parsed.ok() && parsed.value())
+                id3 = parsed.value()->values();
+        } else if (!info && name == "LIST") {
+            const TagLib::ByteVector data = riff.chunkData(i);
+            if (data.startsWith("INFO"))
+                info = valuesOf(TagLib::RIFF::Info::Tag(data));
         }
     }
-    if (wav.hasInfoTag())
-        return valuesOf(*wav.InfoTag());
-    return {};
+    // The "id3 " chunk's values, the INFO list filling the fields it leaves empty.
+    TagValues values = id3.value_or(TagValues());
+    if (info)
+        values.fillFrom(*info);
+    return values;
 }
 
 QByteArray WavTags::listChunk(const TagValues& values)

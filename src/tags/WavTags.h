@@ -16,8 +16,9 @@ namespace tf::tags {
 class WavTags
 {
 public:
-    // The values of the file's "id3 " chunk where it has one with values, else those of its
-    // INFO list; empty values when it has neither or is no RIFF WAVE file.
+    // The values of the file's "id3 " chunk, its INFO list filling the fields the chunk leaves
+    // empty; empty values when it has neither or is no RIFF WAVE file. A tag chunk over 64 MiB
+    // is not read.
     static TagValues read(const QString& path);
     // The LIST chunk (id, size, "INFO", the fields, a pad byte to an even size) of values;
     // "" when values is empty.
