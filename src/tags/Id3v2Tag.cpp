@@ -568,8 +568,28 @@ TagValues Id3v2Tag::values() const
     values.artist = textOf(Field::Artist);
     values.album = textOf(Field::Album);
     values.comment = textOf(Field::Comment);
-    values.year = TagValues::numberAtStart(textOf(Field::Year));
-    values.track = TagValues::numberAtStart(textOf(Field::Track));
+    values.date = textOf(Field::Year);
+    // A 2.3 tag keeps the day and month apart, in TDAT ("DDMM").
+    if (values.date.size() == 4 && tag.version <= 3) {
+        for (const Parsed::Frame& frame : tag.frames) {
+            if (frame.id != "TDAT" && frame.id != "TDA")
+                continue;
+            // TagLib drops TDAT, which 2.4 has not: its four digits, in whatever encoding.
+            const int header =
+                static_cast<int>(TagLib::ID3v2::Frame::headerSize(static_cast<unsigned int>(tag.version)));
+            QString day;
+            for (const char c : frame.bytes.mid(header + 1)) {
+                if (c >= '0' && c <= '9' && day.size() < 4)
+                    day += QLatin1Char(c);
+            }
+            if (day.size() == 4 && day.toInt() > 0)
+                values.date += QStringLiteral("-%1-%2").arg(day.mid(2, 2), day.left(2));
+            break;
+        }
+    }
+    values.year = TagValues::numberAtStart(values.date);
+    values.trackText = textOf(Field::Track);
+    values.track = TagValues::numberAtStart(values.trackText);
     // The genre's name: a number of the ID3v1 list as its name there, a text as it is.
     const QString genre = textOf(Field::Genre);
     bool number = false;

@@ -1,6 +1,7 @@
 #include "tags/TagCarrier.h"
 
 #include "tags/Id3v2Tag.h"
+#include "tags/InputTags.h"
 #include "tags/TagFieldRules.h"
 #include "tags/TaggedFile.h"
 #include "tags/WavTags.h"
@@ -35,13 +36,14 @@ TagValues TagCarrier::readMp3(const QString& path)
     return TaggedFile::read(path, TaggedFile::Audio::Skip).values();
 }
 
-core::Result<> TagCarrier::intoMp3(const QString& wavInput, QFileDevice& mp3Output)
+core::Result<> TagCarrier::intoMp3(const QString& input, QFileDevice& mp3Output)
 {
-    const TagValues values = WavTags::read(wavInput);
-    if (values.isEmpty())
+    const QByteArray id3v2 = InputTags::id3v2For(input);
+    if (id3v2.isEmpty())
         return {};
-    const QByteArray id3v2 = Id3v2Tag::renderNew(values);
-    const QByteArray id3v1 = Id3v1Tag::of(values).render();
+    const auto parsed = Id3v2Tag::parse(id3v2);
+    const TagValues values = parsed.ok() && parsed.value() ? parsed.value()->values() : TagValues();
+    const QByteArray id3v1 = values.isEmpty() ? QByteArray() : Id3v1Tag::of(values).render();
     const qint64 audio = mp3Output.size();
     const bool written = shiftForward(mp3Output, 0, id3v2.size()) && mp3Output.seek(0) &&
                          mp3Output.write(id3v2) == id3v2.size() && mp3Output.seek(audio + id3v2.size()) &&
@@ -54,7 +56,9 @@ core::Result<> TagCarrier::intoMp3(const QString& wavInput, QFileDevice& mp3Outp
 
 core::Result<> TagCarrier::intoWav(const QString& mp3Input, QFileDevice& wavOutput)
 {
-    return WavTags::appendTo(wavOutput, readMp3(mp3Input));
+    const TaggedFile tagged = TaggedFile::read(mp3Input, TaggedFile::Audio::Skip);
+    return WavTags::appendTo(wavOutput, tagged.values(),
+                             tagged.id3v2() ? tagged.id3v2()->bytesRead() : QByteArray());
 }
 
 } // namespace tf::tags

@@ -15,6 +15,8 @@ struct TagValues
     QString genre;
     int year = 0;
     int track = 0;
+    QString date;      // the date as a tag writes it ("2003-05-06"), where one does; year is its year
+    QString trackText; // the track as a tag writes it ("3/12"), where one does; track is its number
 
     bool isEmpty() const
     {

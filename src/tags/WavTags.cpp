@@ -2,12 +2,13 @@
 
 #include "core/FileAccess.h"
 #include "tags/Id3v2Tag.h"
+#include "tags/RiffChunks.h"
+#include "tags/TagFileStream.h"
 
 #include <QFile>
 #include <QtEndian>
 
 #include <infotag.h>
-#include <rifffile.h>
 #include <tfilestream.h>
 
 #include <mutex>
@@ -75,27 +76,6 @@ TagValues valuesOf(const TagLib::RIFF::Info::Tag& info)
     return values;
 }
 
-// TagLib's reader of a RIFF file's chunk list, which reads no chunk's content until asked: the
-// "id3 " chunk is read by Id3v2Tag, which never inflates a frame past its bound.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class RiffChunks : public TagLib::RIFF::File
-{
-public:
-    explicit RiffChunks(TagLib::IOStream* stream) : TagLib::RIFF::File(stream, LittleEndian) {}
-    TagLib::Tag* tag() const override { return nullptr; }
-    TagLib::AudioProperties* audioProperties() const override { return nullptr; }
-    bool save() override { return false; }
-    using TagLib::RIFF::File::chunkCount;
-    using TagLib::RIFF::File::chunkData;
-    using TagLib::RIFF::File::chunkDataSize;
-    using TagLib::RIFF::File::chunkName;
-};
-#pragma GCC diagnostic pop
-
-// The largest tag chunk read; a bigger one is left unread.
-constexpr unsigned int kLargestTagChunk = 64u << 20;
-
 void putLe32(QByteArray& bytes, int at, quint32 value)
 {
     qToLittleEndian(value, bytes.data() + at);
@@ -106,44 +86,23 @@ void putLe32(QByteArray& bytes, int at, quint32 value)
 TagValues WavTags::read(const QString& path)
 {
     useUtf8InfoTexts();
-    // Only a regular file: opening a pipe would wait for a writer, a device never ends.
-    if (!core::files::factsOf(path).isFile)
+    const std::unique_ptr<TagLib::FileStream> stream = TagFileStream::open(path);
+    if (!stream)
         return {};
-    QFile file;
-    if (!core::files::open(file, path, QIODevice::ReadOnly))
+    stream->seek(8);
+    if (stream->readBlock(4) != "WAVE")
         return {};
-    // The stream owns a descriptor of its own and closes it.
-    const int fd = ::dup(file.handle());
-    if (fd < 0)
-        return {};
-    TagLib::FileStream stream(fd, true);
-    if (!stream.isOpen()) {
-        ::close(fd);
-        return {};
-    }
-    char form[12] = {};
-    if (::pread(fd, form, sizeof form, 0) != sizeof form || QByteArray(form + 8, 4) != "WAVE")
-        return {};
-    RiffChunks riff(&stream);
-    if (!riff.isValid())
-        return {};
+    RiffChunks riff(stream.get(), false);
     std::optional<TagValues> id3;
-    std::optional<TagValues> info;
-    for (unsigned int i = 0; i < riff.chunkCount(); ++i) {
-        const TagLib::ByteVector name = riff.chunkName(i);
-        if (riff.chunkDataSize(i) > kLargestTagChunk)
-            continue;
-        if (!id3 && (name == "id3 " || name == "ID3 " || name == "ID32")) {
-            const TagLib::ByteVector data = riff.chunkData(i);
-            const auto parsed = Id3v2Tag::parse(QByteArray(data.data(), static_cast<qsizetype>(data.size())));
-            if (parsed.ok() && parsed.value())
-                id3 = parsed.value()->values();
-        } else if (!info && name == "LIST") {
-            const TagLib::ByteVector data = riff.chunkData(i);
-            if (data.startsWith("INFO"))
-                info = valuesOf(TagLib::RIFF::Info::Tag(data));
-        }
+    if (const auto chunk = riff.find({"id3 ", "ID3 ", "ID32"})) {
+        const auto parsed = Id3v2Tag::parse(*chunk);
+        if (parsed.ok() && parsed.value())
+            id3 = parsed.value()->values();
     }
+    std::optional<TagValues> info;
+    if (const auto list = riff.find({"LIST"}, "INFO"))
+        info = valuesOf(TagLib::RIFF::Info::Tag(
+            TagLib::ByteVector(list->constData(), static_cast<unsigned int>(list->size()))));
     // The "id3 " chunk's values, the INFO list filling the fields it leaves empty.
     TagValues values = id3.value_or(TagValues());
     if (info)
@@ -165,9 +124,9 @@ QByteArray WavTags::listChunk(const TagValues& values)
     set("ICMT", values.comment);
     set("IGNR", values.genre);
     if (values.year > 0)
-        set("ICRD", QString::number(values.year));
+        set("ICRD", values.date.isEmpty() ? QString::number(values.year) : values.date);
     if (values.track > 0)
-        set("ITRK", QString::number(values.track));
+        set("ITRK", values.trackText.isEmpty() ? QString::number(values.track) : values.trackText);
     const TagLib::ByteVector body = info.render();
     if (body.isEmpty())
         return QByteArray();
@@ -179,9 +138,16 @@ QByteArray WavTags::listChunk(const TagValues& values)
     return chunk;
 }
 
-core::Result<> WavTags::appendTo(QFileDevice& wav, const TagValues& values)
+core::Result<> WavTags::appendTo(QFileDevice& wav, const TagValues& values, const QByteArray& id3v2)
 {
-    const QByteArray chunk = listChunk(values);
+    QByteArray chunk = listChunk(values);
+    if (!id3v2.isEmpty()) {
+        QByteArray id3("id3 \0\0\0\0", 8);
+        putLe32(id3, 4, static_cast<quint32>(id3v2.size()));
+        chunk += id3 + id3v2;
+        if (chunk.size() % 2)
+            chunk.append('\0');
+    }
     if (chunk.isEmpty())
         return {};
     if (!wav.seek(0))

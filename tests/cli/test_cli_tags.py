@@ -161,6 +161,91 @@ class Conversions(Base):
         self.assertEqual((out / "tagged.mp3").read_bytes(), plain.read_bytes())
 
 
+class InputsWithTheirTags(Base):
+    """FLAC, Ogg Vorbis, Opus, AIFF and WAV inputs: their tags, dates, track totals, replay gain and
+    cover reach the MP3's ID3v2.3 tag; the MP3's tag reaches a decoded WAV whole."""
+
+    def tagged_input(self, kind):
+        wav = self.dir / "source.wav"
+        if not wav.exists():
+            make_wav(wav)
+        cover = self.dir / "cover.png"
+        if not cover.exists():
+            subprocess.run(["convert", "-size", "8x8", "xc:red", cover], check=True)
+        path = self.dir / ("in." + kind)
+        comments = ["TITLE=T \u00e9", "ARTIST=A", "ALBUM=B", "DATE=2003-05-06", "TRACKNUMBER=4/10",
+                    "GENRE=Jazz", "REPLAYGAIN_TRACK_GAIN=-6.50 dB"]
+        if kind == "flac":
+            subprocess.run(["flac", "-s", "--picture=3|image/png|||" + str(cover)]
+                           + ["-T" + c for c in comments] + ["-o", path, wav], check=True)
+        elif kind == "ogg":
+            subprocess.run(["oggenc", "-Q", "-o", path] + sum((["-c", c] for c in comments), []) + [wav],
+                           check=True)
+        elif kind == "opus":
+            subprocess.run(["opusenc", "--quiet", "--picture", cover]
+                           + sum((["--comment", c] for c in comments), []) + [wav, path], check=True)
+        else:  # aiff and wav: an ID3 chunk written by mutagen
+            subprocess.run(["sox", wav, path], check=True) if kind == "aiff" else path.write_bytes(wav.read_bytes())
+            mutagen(r"""
+import sys
+from mutagen import File
+from mutagen.id3 import TIT2, TPE1, TALB, TDRC, TRCK, TCON, TXXX, APIC
+f = File(sys.argv[1])
+f.add_tags()
+for frame in (TIT2(encoding=1, text="T \u00e9"), TPE1(encoding=0, text="A"), TALB(encoding=0, text="B"),
+              TDRC(encoding=0, text="2003-05-06"), TRCK(encoding=0, text="4/10"), TCON(encoding=0, text="Jazz"),
+              TXXX(encoding=0, desc="REPLAYGAIN_TRACK_GAIN", text="-6.50 dB"),
+              APIC(encoding=0, mime="image/png", type=3, desc="", data=open(sys.argv[2], "rb").read())):
+    f.tags.add(frame)
+f.save(v2_version=3)
+print("{}")
+""", path, cover)
+        return path
+
+    def test_every_input_gives_its_tags_and_cover(self):
+        for kind in ("flac", "ogg", "opus", "aiff", "wav"):
+            with self.subTest(kind=kind):
+                source = self.tagged_input(kind)
+                r = run("encode", "--bitrate", "128", "--rate", "44", source)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                mp3 = source.with_suffix(".mp3")
+                tags = mutagen(READ_TAGS, mp3)
+                self.assertEqual(tags["id3v2"]["version"], 3)
+                text = tags["id3v2"]["text"]
+                self.assertEqual((text["TIT2"], text["TPE1"], text["TALB"], text["TDRC"], text["TRCK"], text["TCON"],
+                                  text["TXXX:REPLAYGAIN_TRACK_GAIN"]),
+                                 ("T \u00e9", "A", "B", "2003-05-06", "4/10", "Jazz", "-6.50 dB"))
+                picture = mutagen(r"""
+import sys, json
+from mutagen.id3 import ID3
+print(json.dumps([len(p.data) for p in ID3(sys.argv[1]).getall("APIC")]))""", mp3)
+                if kind != "ogg":  # oggenc takes no picture
+                    self.assertEqual(picture, [(self.dir / "cover.png").stat().st_size])
+                self.assertEqual(tags["id3v1"]["TIT2"], "T \u00e9")
+                self.assertEqual(tags["id3v1"]["TRCK"], "4")
+
+    def test_decoding_keeps_the_whole_tag_in_the_wav(self):
+        source = self.tagged_input("flac")
+        self.assertEqual(run("encode", "--bitrate", "128", "--rate", "44", source).returncode, 0)
+        mp3 = source.with_suffix(".mp3")
+        self.assertEqual(run("decode", mp3).returncode, 0)
+        wav = mp3.with_suffix(".wav")
+        got = mutagen(r"""
+import sys, json
+from mutagen.wave import WAVE
+t = WAVE(sys.argv[1]).tags
+print(json.dumps({"version": t.version[1], "text": {k: str(f) for k, f in t.items() if k != "APIC:"},
+                  "cover": len(t["APIC:"].data)}))""", wav)
+        self.assertEqual(got["version"], 3)
+        self.assertEqual((got["text"]["TDRC"], got["text"]["TRCK"], got["text"]["TXXX:REPLAYGAIN_TRACK_GAIN"]),
+                         ("2003-05-06", "4/10", "-6.50 dB"))
+        self.assertEqual(got["cover"], (self.dir / "cover.png").stat().st_size)
+        # The RIFF INFO list, for readers of WAV that know no ID3: the full date, the track total.
+        info = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format_tags", "-of", "json",
+                               wav], capture_output=True, check=True).stdout
+        self.assertIn("2003-05-06", info.decode())
+
+
 class TagCommand(Base):
     def test_edit_of_a_tagged_file_reaches_its_id3v2_tag(self):
         for version in (3, 4):
