@@ -27,6 +27,8 @@ LONG_TITLE = "A much longer title than before that forces the ID3v2 tag to grow 
 # Files whose tag an edit may refuse, and why: the tag is damaged beyond a faithful rewrite. Every other
 # file that mutagen reads must take the title.
 REFUSED = {
+    # Its TIT2 frame says it holds 1041 bytes; the tag ends 25 bytes after the frame's header.
+    "tinytag/id3_broken_frame_size.mp3": "a frame running past the tag's end",
 }
 
 
@@ -181,9 +183,8 @@ class Base(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
         self.dir = Path(self.tmp.name)
-
-    def tearDown(self):
-        self.tmp.cleanup()
+        # The first cleanup registered runs last, after a test's own (an unmount, a chmod).
+        self.addCleanup(self.tmp.cleanup)
 
 
 class Corpus(Base):
@@ -219,6 +220,9 @@ class Corpus(Base):
                 kind = "id3v1" if version == "1.1" else "id3v2"
                 tag = record["tags"][kind]
                 self.assertIsNotNone(tag, "info shows no %s tag where mutagen reads ID3v%s" % (kind, version))
+                # mutagen fills what the ID3v2 tag lacks from the ID3v1 tag, as players do.
+                id3v1 = record["tags"]["id3v1"] or {}
+                tag = {k: v if v not in (None, "") else (id3v1.get(k) or v) for k, v in tag.items()}
                 want = {"title": row["title"], "artist": row["artist"], "album": row["album"],
                         "year": leading_number(row["date"]), "track": leading_number(row["track"])}
                 got = {k: tag[k] for k in want}
@@ -309,7 +313,7 @@ class Inflating(Base):
                 self.assertEqual(code, 0, err)
                 self.assertLess(peak, 200 << 10, "info's resident peak in KiB")
                 before = mp3.read_bytes()
-                code, err, peak = run_measured("tag", "-t", "x", mp3)
+                code, err, peak = run_measured("tag", "-a", "x", mp3)
                 self.assertIn(code, (0, 1), err)
                 self.assertLess(peak, 200 << 10, "tag's resident peak in KiB")
                 after = mp3.read_bytes()
