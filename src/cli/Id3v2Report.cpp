@@ -5,6 +5,16 @@
 
 namespace tf::cli {
 
+namespace {
+
+// The ReplayGain values a tag carries, in the order info shows them.
+const char* const kReplayGain[][2] = {{"REPLAYGAIN_TRACK_GAIN", "track_gain"},
+                                      {"REPLAYGAIN_TRACK_PEAK", "track_peak"},
+                                      {"REPLAYGAIN_ALBUM_GAIN", "album_gain"},
+                                      {"REPLAYGAIN_ALBUM_PEAK", "album_peak"}};
+
+} // namespace
+
 QStringList Id3v2Report::lines(const tags::TaggedFile& file)
 {
     if (!file.id3v2()) {
@@ -20,6 +30,15 @@ QStringList Id3v2Report::lines(const tags::TaggedFile& file)
                       QStringLiteral("    Comment: ") + Console::shown(values.comment),
                       QStringLiteral("    Track: ") + QString::number(values.track),
                       QStringLiteral("    Genre: ") + Console::shown(values.genre)};
+    QStringList gains;
+    for (const auto& [description, key] : kReplayGain) {
+        const QString value = file.id3v2()->userText(QLatin1String(description));
+        if (!value.isEmpty())
+            gains << QString::fromLatin1(key).replace(QLatin1Char('_'), QLatin1Char(' ')) + QLatin1Char(' ') +
+                         Console::shown(value);
+    }
+    if (!gains.isEmpty())
+        lines << QStringLiteral("    ReplayGain: ") + gains.join(QStringLiteral(", "));
     if (!file.id3v2Problem().isEmpty())
         lines << QStringLiteral("    ") + file.id3v2Problem();
     return lines;
@@ -40,6 +59,17 @@ void Id3v2Report::addTo(QJsonObject& object, const tags::TaggedFile& file)
                             {QStringLiteral("comment"), values.comment},
                             {QStringLiteral("genre"), values.genre.isEmpty() ? QJsonValue() : values.genre},
                             {QStringLiteral("track"), numberOrNull(values.track)}};
+        // The ReplayGain values as numbers (dB, full scale 1.0); null where the tag has none.
+        QJsonObject gains;
+        for (const auto& [description, key] : kReplayGain) {
+            bool number = false;
+            const QString text = file.id3v2()->userText(QLatin1String(description));
+            const double value = text.section(QLatin1Char(' '), 0, 0).toDouble(&number);
+            gains.insert(QLatin1String(key), number ? QJsonValue(value) : QJsonValue());
+        }
+        QJsonObject withGains = id3v2.toObject();
+        withGains.insert(QStringLiteral("replaygain"), gains);
+        id3v2 = withGains;
     }
     tagsObject.insert(QStringLiteral("id3v2"), id3v2);
     object.insert(QStringLiteral("tags"), tagsObject);

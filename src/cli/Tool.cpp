@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "cli/ConvertCommand.h"
+#include "cli/GainCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/StopSignals.h"
 #include "cli/TagCommand.h"
@@ -25,6 +26,7 @@ QString Tool::helpText()
         "  decode INPUT...   decode MP3 files to WAV\n"
         "  info FILE...      show an MP3 file's facts: duration, bitrate, mode, tags\n"
         "  tag FILE...       write or remove MP3 files' ID3v1 tags, and the ID3v2 fields changed\n"
+        "  gain FILE|DIR...  measure MP3 files' loudness and write ReplayGain 2.0 tags\n"
         "  genres            list the genre table: number and name, one a line\n\n"
         "Options:\n"
         "  -h, --help        show this help and exit ('tunefold-cli COMMAND --help' for a command)\n"
@@ -73,6 +75,10 @@ int Tool::run(const QStringList& arguments)
         return InfoCommand(console).run(rest);
     if (command == QLatin1String("tag"))
         return TagCommand(console).run(rest);
+    if (command == QLatin1String("gain")) {
+        StopSignals stop;
+        return GainCommand(console, stop).run(rest);
+    }
     if (command.startsWith(QLatin1Char('-')))
         return UsageError(QString(), QStringLiteral("unknown option '%1'").arg(command)).report(console);
     return UsageError(QString(), QStringLiteral("unknown command '%1'").arg(command)).report(console);

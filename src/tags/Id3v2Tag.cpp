@@ -230,6 +230,15 @@ public:
     }
 };
 
+class UserTextFrame : public TagLib::ID3v2::UserTextIdentificationFrame
+{
+public:
+    UserTextFrame(TagLib::String::Type encoding, unsigned int version) : UserTextIdentificationFrame(encoding)
+    {
+        header()->setVersion(version);
+    }
+};
+
 class CommentFrame : public TagLib::ID3v2::CommentsFrame
 {
 public:
@@ -313,7 +322,27 @@ struct Id3v2Tag::Parsed
     }
 
     QByteArray render(Field field, const QString& value, const Frame* old) const;
+    // A frame TagLib rendered in 2.3 or 2.4, as this tag holds it: under a 2.2 header of id22 in
+    // a 2.2 tag, unsynchronised in a 2.4 tag unsynchronised as a whole.
+    QByteArray inTag(QByteArray frame, const char* id22) const;
     void set(Field field, const QString& value);
+
+    // The user text frames of description, in their order.
+    std::vector<std::size_t> userTextFrames(const QString& description) const
+    {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (frames[i].id != "TXXX" && frames[i].id != "TXX")
+                continue;
+            const auto frame = read(frames[i]);
+            const auto* text = dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(frame.get());
+            if (text && QString::fromUtf8(text->description().toCString(true))
+                                .compare(description, Qt::CaseInsensitive) == 0)
+                found.push_back(i);
+        }
+        return found;
+    }
+    void setUserText(const QString& description, const QString& value);
 
     QByteArray bytes; // the tag as read, header to footer; empty for a new tag
     int version = 3;
@@ -356,11 +385,15 @@ QByteArray Id3v2Tag::Parsed::render(Field field, const QString& value, const Fra
         frame.setText(toTagString(text));
         rendered = frame.render();
     }
-    QByteArray out = toBytes(rendered);
+    return inTag(toBytes(rendered), idFor(field, 2));
+}
+
+QByteArray Id3v2Tag::Parsed::inTag(QByteArray out, const char* id22) const
+{
     if (version == 2) {
         const QByteArray content = out.mid(kHeaderSize);
         const auto size = static_cast<quint32>(content.size());
-        QByteArray header(idFor(field, 2));
+        QByteArray header(id22);
         header.append(static_cast<char>((size >> 16) & 0xFF));
         header.append(static_cast<char>((size >> 8) & 0xFF));
         header.append(static_cast<char>(size & 0xFF));
@@ -392,6 +425,31 @@ void Id3v2Tag::Parsed::set(Field field, const QString& value)
         }
     }
     // The field's other frames (a duplicate title, a 2.3 tag's TDRC beside its TYER) go.
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        if (*it != keep)
+            frames.erase(frames.begin() + static_cast<std::ptrdiff_t>(*it));
+    }
+    changed = true;
+}
+
+void Id3v2Tag::Parsed::setUserText(const QString& description, const QString& value)
+{
+    const std::vector<std::size_t> found = userTextFrames(description);
+    std::optional<std::size_t> keep;
+    if (!value.isEmpty()) {
+        const unsigned int renderVersion = version == 2 ? 3 : static_cast<unsigned int>(version);
+        UserTextFrame frame(TagLib::String::Latin1, renderVersion);
+        frame.setDescription(toTagString(description));
+        frame.setText(toTagString(value));
+        const QByteArray rendered = inTag(toBytes(frame.render()), "TXX");
+        const Frame made{version == 2 ? QByteArray("TXX") : QByteArray("TXXX"), rendered};
+        if (found.empty()) {
+            frames.push_back(made);
+        } else {
+            frames[found.front()] = made;
+            keep = found.front();
+        }
+    }
     for (auto it = found.rbegin(); it != found.rend(); ++it) {
         if (*it != keep)
             frames.erase(frames.begin() + static_cast<std::ptrdiff_t>(*it));
@@ -620,6 +678,21 @@ void Id3v2Tag::apply(const TagChanges& changes)
         tag.set(Field::Year, *changes.year > 0 ? QString::number(*changes.year) : QString());
     if (changes.track)
         tag.set(Field::Track, *changes.track > 0 ? QString::number(*changes.track) : QString());
+    for (const auto& [description, value] : changes.userTexts)
+        tag.setUserText(description, value);
+}
+
+QString Id3v2Tag::userText(const QString& description) const
+{
+    for (const std::size_t i : parsed_->userTextFrames(description)) {
+        const auto frame = parsed_->read(parsed_->frames[i]);
+        const auto* text = dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(frame.get());
+        const TagLib::StringList fields = text ? text->fieldList() : TagLib::StringList();
+        // The first field is the description.
+        if (fields.size() > 1)
+            return toQString(fields[1]);
+    }
+    return QString();
 }
 
 QByteArray Id3v2Tag::render() const

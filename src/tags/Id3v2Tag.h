@@ -57,6 +57,9 @@ public:
     qint64 sizeRead() const; // the bytes it took in the file: header, frames, padding, footer
     const QByteArray& bytesRead() const;
     TagValues values() const; // the genre as a name where the tag gives a number
+    // The text of the first user text (TXXX) frame of description (letter case not counting);
+    // "" where there is none.
+    QString userText(const QString& description) const;
     // The IDs of the frames, in their order (a v2.2 tag's three-letter ones as they are).
     QStringList frameIds() const;
     // The stored bytes of each frame, header included, in their order.

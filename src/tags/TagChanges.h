@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <map>
 #include <optional>
 
 namespace tf::tags {
@@ -19,14 +20,19 @@ struct TagChanges
     std::optional<QString> genre; // a name
     std::optional<int> year;
     std::optional<int> track;
+    // User texts (TXXX frames) by their description, letter case not counting: "" removes one.
+    std::map<QString, QString> userTexts;
 
-    bool isEmpty() const { return !title && !artist && !album && !comment && !genre && !year && !track; }
+    bool isEmpty() const
+    {
+        return !title && !artist && !album && !comment && !genre && !year && !track && userTexts.empty();
+    }
 
     // Every field of values, as a change.
     static TagChanges allOf(const TagValues& values)
     {
         return {values.title, values.artist, values.album, values.comment,
-                values.genre, values.year,   values.track};
+                values.genre, values.year,   values.track, {}};
     }
 };
 

@@ -291,7 +291,9 @@ core::Result<TagFailure> TaggedFile::save(const Edit& edit)
         changed.apply(edit.id3v2);
         layout.newHead = changed.render();
     }
-    if (edit.id3v1)
+    if (edit.keepId3v1)
+        layout.newTrailer = layout.oldTrailer;
+    else if (edit.id3v1)
         layout.newTrailer = edit.id3v1->render();
 
     Result written;

@@ -48,6 +48,7 @@ public:
         std::optional<Id3v1Tag> id3v1; // the ID3v1 tag to end the file with; none removes it
         TagChanges id3v2;              // the fields to set in the ID3v2 tag
         bool makeId3v2 = false;        // a file without an ID3v2 tag gets one for id3v2's fields
+        bool keepId3v1 = false;        // the ID3v1 tag stays as it is (id3v1 is not read)
     };
 
     // Whether read() walks the MPEG audio too (which a save needs), or reads the tags alone.

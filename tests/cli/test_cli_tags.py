@@ -271,9 +271,10 @@ class TagCommand(Base):
                 self.assertEqual((v1["TIT2"], v1["TPE1"], v1["TALB"], v1["TRCK"]),
                                  (TITLE_60[:30], "New Artist", "Album", "4"))
                 info = json.loads(run("info", "--json", mp3).stdout.splitlines()[0])
+                gain = {"track_gain": -6.5, "track_peak": None, "album_gain": None, "album_peak": None}
                 self.assertEqual(info["tags"]["id3v2"], {"title": TITLE_60, "artist": "New Artist",
                                                          "album": "Album", "year": 2024, "comment": "",
-                                                         "genre": None, "track": 4})
+                                                         "genre": None, "track": 4, "replaygain": gain})
 
     def test_a_tag_written_by_id3v2_is_read_and_kept(self):
         mp3 = self.encoded("tool")
