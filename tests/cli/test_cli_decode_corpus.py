@@ -129,6 +129,13 @@ class BrokenStreams(unittest.TestCase):
         data[at + 8:at + 12] = struct.pack(">I", count)
         return bytes(data)
 
+    def vbr_with_audio_xing_frame(self):
+        # A byte before the tag that the decoder's reading of a Xing frame wants zero: it takes
+        # the frame for audio, and info counts by decoding, as it cannot cut by the count.
+        data = bytearray((self.dir / "vbr.mp3").read_bytes())
+        data[10] = 1
+        return bytes(data)
+
     def vbr_damaged(self, length):
         data = bytearray((self.dir / "vbr.mp3").read_bytes())
         data[len(data) // 2:len(data) // 2 + length] = b"\x55" * length
@@ -151,6 +158,7 @@ class BrokenStreams(unittest.TestCase):
             ("sample rate changes", (self.dir / "cbr44.mp3").read_bytes() + (self.dir / "cbr48.mp3").read_bytes(),
              "sample rate changes from 44100 Hz stereo to 48000 Hz stereo (once)"),
             ("free format with an Info frame", (self.dir / "free.mp3").read_bytes(), None),
+            ("xing frame decoded as audio", self.vbr_with_audio_xing_frame(), "the stream holds"),
         ]
         for name, data, note in cases:
             with self.subTest(case=name):
