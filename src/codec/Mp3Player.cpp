@@ -232,6 +232,15 @@ struct Mp3Player::Impl
         }
         qint64 written = 0; // sample frames in the output
         qint64 writtenBack = 0;
+        // The frames' samples go to the file a part of kDecodeChunkFrames at a time.
+        std::vector<qint16> part;
+        part.reserve(size_t(kDecodeChunkFrames) * 2);
+        const auto writePart = [&] {
+            const qint64 n = qint64(part.size()) / std::max(decoding->facts().channels, 1);
+            const bool all = n == 0 || sf_writef_short(sf, part.data(), n) == n;
+            part.clear();
+            return all;
+        };
         bool ok = false;
         QElapsedTimer timer;
         timer.start();
@@ -246,12 +255,15 @@ struct Mp3Player::Impl
                 break;
             }
             if (step.value() == StreamDecoder::Step::End) {
-                ok = true;
+                ok = writePart();
+                if (!ok)
+                    *error = texts::kCannotWrite.arg(out.target(), file.errorString());
                 break;
             }
             if (step.value() == StreamDecoder::Step::Restart) {
                 // The format changes: the output starts afresh in the new one, as mpg123
                 // writes such a stream.
+                part.clear();
                 sf_close(sf);
                 sf = nullptr;
                 if (!file.seek(0) || !file.resize(0) || !(sf = openWav(file, mayPassWavLimit))) {
@@ -263,10 +275,12 @@ struct Mp3Player::Impl
                 continue;
             }
             const qint64 n = decoding->pcmFrames();
-            if (n > 0 && sf_writef_short(sf, decoding->pcm(), n) != n) {
+            const qint64 values = n * decoding->facts().channels;
+            if (qint64(part.size()) + values > kDecodeChunkFrames * 2 && !writePart()) {
                 *error = texts::kCannotWrite.arg(out.target(), file.errorString());
                 break;
             }
+            part.insert(part.end(), decoding->pcm(), decoding->pcm() + values);
             written += n;
             if (!mayPassWavLimit &&
                 written * decoding->facts().channels * qint64(sizeof(qint16)) > kWavDataLimitBytes) {
