@@ -10,6 +10,7 @@
 
 #include "codec/Mp3Encoder.h"
 #include "codec/Mp3Player.h"
+#include "codec/PcmFileFacts.h"
 #include "conversion/FilesAtOnce.h"
 #include "conversion/OutputCheck.h"
 #include "engine/Engine.h"
@@ -329,13 +330,18 @@ int main(int argc, char** argv)
     // The check of written files alone, per file.
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < kFiles; ++i)
-        (void)conversion::OutputCheck::checkMp3(mp3s[i], dir.filePath(QStringLiteral("alone%1.wav").arg(i)),
-                                                128000, 44100);
+    // As the encoding job checks: the input's rate from its header, its length as the encoder read it.
+    for (int i = 0; i < kFiles; ++i) {
+        const auto input = codec::PcmFileFacts::read(dir.filePath(QStringLiteral("alone%1.wav").arg(i)));
+        (void)conversion::OutputCheck::checkMp3(mp3s[i], input.value().frames, input.value().rate, 128000,
+                                                44100);
+    }
     const double mp3Check = static_cast<double>(t.nsecsElapsed()) / 1e6 / kFiles;
     t.restart();
+    // As the decoding job checks: against the samples the decoder wrote.
+    const qint64 decodedSamples = codec::PcmFileFacts::read(wavs[0]).value().frames;
     for (int i = 0; i < kFiles; ++i)
-        (void)conversion::OutputCheck::checkWav(wavs[i], mp3s[i]);
+        (void)conversion::OutputCheck::checkWav(wavs[i], decodedSamples, 44100);
     const double wavCheck = static_cast<double>(t.nsecsElapsed()) / 1e6 / kFiles;
     std::printf("BENCH check of a written MP3 (30 s) | %.2f ms | | a few ms\n", mp3Check);
     std::printf("BENCH check of a written WAV (30 s) | %.2f ms | | a few ms\n", wavCheck);

@@ -284,10 +284,11 @@ void BatchDriver::finish(conversion::ConversionJob* job, const core::Result<>& r
         outcome = job->nameOutput();
     }
     doneMs_ += job->lengthMs();
+    const QStringList notes = outcome ? job->notes() : QStringList();
     running_.erase(it); // drops what was not named
     if (outcome) {
         ++converted_;
-        report(kind_.doneWord, input, output, QString());
+        report(kind_.doneWord, input, output, QString(), false, false, notes);
     } else if (options_.noClobber && outcome.reason() == core::AtomicOutput::kTargetExists) {
         ++skipped_;
         report(QStringLiteral("skipped"), input, output, outcome.reason());
@@ -299,7 +300,7 @@ void BatchDriver::finish(conversion::ConversionJob* job, const core::Result<>& r
 }
 
 void BatchDriver::report(const QString& status, const QString& input, const QString& output,
-                         const QString& given, bool problem, bool replaces)
+                         const QString& given, bool problem, bool replaces, const QStringList& notes)
 {
     // A reason names the spooled standard input by what it is.
     QString reason = given;
@@ -316,6 +317,8 @@ void BatchDriver::report(const QString& status, const QString& input, const QStr
         QJsonObject record = JsonRecord::file(options_.command, input, status, output, reason);
         if (options_.dryRun && !output.isEmpty() && reason.isEmpty())
             record.insert(QStringLiteral("replaces"), replaces);
+        if (!notes.isEmpty())
+            record.insert(QStringLiteral("note"), notes.join(QStringLiteral("; ")));
         if (problem)
             console_.error(QStringLiteral("tunefold-cli %1: %2: %3")
                                .arg(options_.command, Console::shown(input), reason));
@@ -329,6 +332,9 @@ void BatchDriver::report(const QString& status, const QString& input, const QStr
             line);
     else
         console_.result(line, failure);
+    for (const QString& note : notes)
+        console_.note(
+            QStringLiteral("tunefold-cli %1: %2: %3").arg(options_.command, Console::shown(input), note));
 }
 
 void BatchDriver::showProgress()

@@ -70,9 +70,10 @@ private:
     // The path entry index is read from.
     QString inputPath(int index) const;
     // One entry's end. problem: a missing, refused or failed input, which standard error
-    // tells, --quiet or not; replaces: a dry run's output would replace an existing file.
+    // tells, --quiet or not; replaces: a dry run's output would replace an existing file;
+    // notes: what the conversion met (the record's "note", and a note on standard error).
     void report(const QString& status, const QString& input, const QString& output, const QString& reason,
-                bool problem = false, bool replaces = false);
+                bool problem = false, bool replaces = false, const QStringList& notes = {});
     // A dry run: what each entry would come to.
     void reportPlan();
     // The text summary and the JSON summary record.

@@ -15,6 +15,16 @@ inline const QString kNoMpegFrames = QStringLiteral("\"%1\" holds no MPEG audio"
 inline const QString kDecoderUnavailable = QStringLiteral("The MPEG decoder could not be started");
 inline const QString kDecodingFailed = QStringLiteral("Decoding failed: %1");
 inline const QString kFormatChanged = QStringLiteral("the stream changes its sample rate or channels");
+// What a decoding met, for the notes of its record. Bytes, then where ("in one place", "in 3 places").
+inline const QString kDataSkipped =
+    QStringLiteral("damaged frames skipped: %1 bytes between frames were no audio, %2");
+// The frames a length frame counts, then those the stream holds.
+inline const QString kFrameCountDiffers =
+    QStringLiteral("its length frame counts %1 frames, the stream holds %2 that decode");
+// The first format, the last, how often ("once", "3 times"), the samples before the last change.
+inline const QString kFormatChangesKept =
+    QStringLiteral("sample rate changes from %1 to %2 (%3): kept the audio after the last change, "
+                   "left out %4 samples before it");
 inline const QString kDecodingStopped = QStringLiteral("Decoding stopped; nothing was written");
 inline const QString kCannotWrite = QStringLiteral("Cannot write \"%1\": %2");
 inline const QString kNotAudio = QStringLiteral("\"%1\" cannot be read as audio");

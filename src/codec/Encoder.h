@@ -45,8 +45,11 @@ public:
     virtual void setAverageBitrate(qint32 bitsPerSecond) = 0;
     virtual void start() = 0;
     virtual qint32 total() const = 0; // largest progress value, valid from prepare() on
-    virtual void stop() = 0;          // ends the work and returns once it has ended; a failure follows
-    virtual bool isBusy() const = 0;  // from start() until ended() has been emitted
+    // The sample frames of input that the last encode read, once it has ended well: the input's
+    // length, also where its header does not tell it (a FLAC or Ogg stream written as it came).
+    virtual qint64 framesRead() const = 0;
+    virtual void stop() = 0;         // ends the work and returns once it has ended; a failure follows
+    virtual bool isBusy() const = 0; // from start() until ended() has been emitted
 
 signals:
     void progress(qint32 count);

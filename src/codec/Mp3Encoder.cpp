@@ -76,6 +76,8 @@ struct Mp3Encoder::Impl
     int vbrQuality = -1;
     qint32 averageBitrate = 0;
     qint32 total = 1;
+    bool lengthKnown = false; // the input's header tells its length: progress can count towards it
+    std::atomic<qint64> framesRead{0};
     bool busy = false;
     QThread* worker = nullptr;
     std::atomic<bool> stopRequested{false};
@@ -221,11 +223,12 @@ struct Mp3Encoder::Impl
                 return false;
             }
             done += n;
-            if (timer.elapsed() >= kProgressIntervalMs) {
+            if (lengthKnown && timer.elapsed() >= kProgressIntervalMs) {
                 timer.restart();
                 postProgress(qint32(std::min<qint64>(done * 1000 / info.samplerate, total)));
             }
         }
+        framesRead = done;
         const int tail = lame_encode_flush(h.lame, mp3.data(), int(mp3.size()));
         if (tail < 0 || !writeAudio(mp3.data(), tail)) {
             *error = writeError(file);
@@ -297,6 +300,7 @@ core::Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, core::Ato
     d->input = input;
     d->output = output;
     d->total = 1;
+    d->framesRead = 0;
 
     const auto fail = [this](PrepareFailure code, const QString& reason) {
         d->prepareError = reason;
@@ -315,7 +319,12 @@ core::Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, core::Ato
         return fail(PrepareFailure::TooManyChannels, texts::kTooManyChannels.arg(input).arg(info.channels));
     if (info.channels < 1 || info.samplerate <= 0)
         return fail(PrepareFailure::NotAudio, texts::kNotAudio.arg(input));
-    d->total = qint32(std::clamp<qint64>(qint64(info.frames) * 1000 / info.samplerate, 1, INT32_MAX));
+    // libsndfile gives SF_COUNT_MAX for a stream whose header does not tell its length (a FLAC
+    // or Ogg file written as it came, through a pipe): it is known once the encode has read it.
+    d->lengthKnown = info.frames >= 0 && info.frames < SF_COUNT_MAX / 1000;
+    d->total = d->lengthKnown
+                   ? qint32(std::clamp<qint64>(qint64(info.frames) * 1000 / info.samplerate, 1, INT32_MAX))
+                   : 1;
     d->prepared = true;
     d->prepareError.clear();
     return {};
@@ -364,6 +373,11 @@ void Mp3Encoder::start()
 qint32 Mp3Encoder::total() const
 {
     return d->total;
+}
+
+qint64 Mp3Encoder::framesRead() const
+{
+    return d->framesRead;
 }
 
 void Mp3Encoder::stop()

@@ -29,7 +29,8 @@ public:
     void setVbrQuality(int quality) override;              // -1: back to CBR (or ABR)
     void setAverageBitrate(qint32 bitsPerSecond) override; // 0: back to CBR
     void start() override;
-    qint32 total() const override; // ms of input
+    qint32 total() const override; // ms of input; 1 where the input's header does not tell its length
+    qint64 framesRead() const override;
     void stop() override;
     bool isBusy() const override;
 

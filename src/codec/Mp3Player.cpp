@@ -4,6 +4,7 @@
 #include "codec/LengthFrame.h"
 #include "codec/PcmPlayback.h"
 #include "codec/SndfileQtIo.h"
+#include "codec/StreamDecoder.h"
 #include "core/AtomicOutput.h"
 #include "core/FileAccess.h"
 #include "core/FileNameBytes.h"
@@ -82,8 +83,10 @@ struct Mp3Player::Impl
 {
     Mp3Player* q = nullptr;
     platform::AudioOutputFactory outputs;
-    HandlePtr mh;                         // the work's handle; never seeks
-    core::AtomicOutput* output = nullptr; // the decode's target; nullptr plays
+    HandlePtr mh;                            // the playback's handle; never seeks
+    std::unique_ptr<StreamDecoder> decoding; // the decode's decoder
+    core::AtomicOutput* output = nullptr;    // the decode's target; nullptr plays
+    std::optional<DecodedStream> decoded;    // what the last decode wrote, once it has ended well
     QString openError = texts::kNothingOpened;
     long rate = 44100;
     int channels = 2;
@@ -187,9 +190,28 @@ struct Mp3Player::Impl
     {
         QString error;
         const bool ok = decodeInto(*output, &error);
-        if (ok)
+        if (ok) {
+            decoded = decoding->facts();
             postProgress(frames);
+        }
+        decoding.reset();
         postEnded(ok, error);
+    }
+
+    // A WAV file of the format the decoder gives now, written through file from its start.
+    SNDFILE* openWav(QFileDevice& file, bool mayPassWavLimit)
+    {
+        SF_INFO info{};
+        info.samplerate = int(decoding->facts().rate);
+        info.channels = decoding->facts().channels;
+        // The canonical 44-byte PCM header that every reader takes, unless the data may pass
+        // what a WAV header can hold (4 GB): then RF64, which turns into WAV on closing when
+        // the data stays below that after all.
+        info.format = (mayPassWavLimit ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+        SNDFILE* sf = SndfileQtIo::open(&file, SFM_WRITE, &info);
+        if (sf && mayPassWavLimit)
+            sf_command(sf, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+        return sf;
     }
 
     bool decodeInto(core::AtomicOutput& out, QString* error)
@@ -202,24 +224,23 @@ struct Mp3Player::Impl
                 return false;
             }
         }
-        SF_INFO info{};
-        info.samplerate = int(rate);
-        info.channels = channels;
-        // The canonical 44-byte PCM header that every reader takes, unless the data may pass
-        // what a WAV header can hold (4 GB): then RF64, which turns into WAV on closing when
-        // the data stays below that after all.
         const bool mayPassWavLimit = maxSamples * channels * qint64(sizeof(qint16)) > kWavDataLimitBytes;
-        info.format = (mayPassWavLimit ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
-        SNDFILE* sf = SndfileQtIo::open(&file, SFM_WRITE, &info);
+        SNDFILE* sf = openWav(file, mayPassWavLimit);
         if (!sf) {
             *error = texts::kCannotWrite.arg(out.target(), QString::fromLocal8Bit(sf_strerror(nullptr)));
             return false;
         }
-        if (mayPassWavLimit)
-            sf_command(sf, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
-        std::vector<qint16> buffer(size_t(kDecodeChunkFrames * channels));
-        qint64 decoded = 0;
+        qint64 written = 0; // sample frames in the output
         qint64 writtenBack = 0;
+        // The frames' samples go to the file a part of kDecodeChunkFrames at a time.
+        std::vector<qint16> part;
+        part.reserve(size_t(kDecodeChunkFrames) * 2);
+        const auto writePart = [&] {
+            const qint64 n = qint64(part.size()) / std::max(decoding->facts().channels, 1);
+            const bool all = n == 0 || sf_writef_short(sf, part.data(), n) == n;
+            part.clear();
+            return all;
+        };
         bool ok = false;
         QElapsedTimer timer;
         timer.start();
@@ -228,34 +249,56 @@ struct Mp3Player::Impl
                 *error = texts::kDecodingStopped;
                 break;
             }
-            const qint64 n = read(buffer.data(), kDecodeChunkFrames, error);
-            if (n < 0)
-                break;
-            if (n == 0) {
-                ok = true;
+            const auto step = decoding->next();
+            if (!step) {
+                *error = texts::kDecodingFailed.arg(step.reason());
                 break;
             }
-            if (sf_writef_short(sf, buffer.data(), n) != n) {
+            if (step.value() == StreamDecoder::Step::End) {
+                ok = writePart();
+                if (!ok)
+                    *error = texts::kCannotWrite.arg(out.target(), file.errorString());
+                break;
+            }
+            if (step.value() == StreamDecoder::Step::Restart) {
+                // The format changes: the output starts afresh in the new one, as mpg123
+                // writes such a stream.
+                part.clear();
+                sf_close(sf);
+                sf = nullptr;
+                if (!file.seek(0) || !file.resize(0) || !(sf = openWav(file, mayPassWavLimit))) {
+                    *error = texts::kCannotWrite.arg(out.target(), file.errorString());
+                    break;
+                }
+                written = 0;
+                writtenBack = 0;
+                continue;
+            }
+            const qint64 n = decoding->pcmFrames();
+            const qint64 values = n * decoding->facts().channels;
+            if (qint64(part.size()) + values > kDecodeChunkFrames * 2 && !writePart()) {
                 *error = texts::kCannotWrite.arg(out.target(), file.errorString());
                 break;
             }
-            decoded += n;
-            if (!mayPassWavLimit && decoded * channels * qint64(sizeof(qint16)) > kWavDataLimitBytes) {
+            part.insert(part.end(), decoding->pcm(), decoding->pcm() + values);
+            written += n;
+            if (!mayPassWavLimit &&
+                written * decoding->facts().channels * qint64(sizeof(qint16)) > kWavDataLimitBytes) {
                 // More than the frame count promised: the header could not hold the sizes.
                 *error = texts::kCannotWrite.arg(out.target(),
                                                  QStringLiteral("the audio is too long for a WAV file"));
                 break;
             }
-            if (decoded - writtenBack >= kWriteBackFrames) {
-                writtenBack = decoded;
+            if (written - writtenBack >= kWriteBackFrames) {
+                writtenBack = written;
                 out.startWriteBack();
             }
             if (timer.elapsed() >= kProgressIntervalMs) {
                 timer.restart();
-                postProgress(frameOf(decoded));
+                postProgress(qint32(std::min<qint64>(decoding->facts().frames, frames)));
             }
         }
-        if (sf_close(sf) != 0 && ok) {
+        if (sf && sf_close(sf) != 0 && ok) {
             ok = false;
             *error = texts::kCannotWrite.arg(out.target(), file.errorString());
         }
@@ -310,6 +353,8 @@ core::Result<OpenFailure> Mp3Player::open(const QString& input, core::AtomicOutp
         return core::Result<OpenFailure>::failure(OpenFailure::Busy, texts::kBusy);
     d->stopWork();
     d->mh.reset();
+    d->decoding.reset();
+    d->decoded.reset();
     d->output = output;
     d->frames = 0;
     d->lengthMs = 0;
@@ -358,9 +403,22 @@ core::Result<OpenFailure> Mp3Player::open(const QString& input, core::AtomicOutp
     d->lengthMs = qint32(std::min<qint64>(qint64(std::max<off_t>(samples, 0)) * 1000 / d->rate, INT32_MAX));
     // A length frame's encoder delay and padding are cut off (gapless) unless the scan found
     // fewer frames than it promises (a cut-off file), where libmpg123 gives up the cut and
-    // counts every decoded sample; the work must come to the same count.
+    // counts every decoded sample; the playback must come to the same count.
     const bool gapless = samples < off_t(frames) * d->spf;
     probe.reset();
+
+    // A decode writes what mpg123 writes: the decoder's own settings, the stream's own rate and
+    // channels frame by frame.
+    if (output) {
+        auto decoding = StreamDecoder::open(input);
+        if (!decoding) {
+            d->openError = texts::kNotMpegAudio.arg(input, decoding.reason());
+            return notMpegAudio(d->openError);
+        }
+        d->decoding = std::move(decoding).value();
+        d->openError.clear();
+        return {};
+    }
 
     // The output keeps the first frame's rate and channels from start to end; libmpg123
     // converts frames that differ, so the PCM stays one format.
@@ -387,7 +445,7 @@ void Mp3Player::start()
         return;
     d->busy = true;
     d->paused = false;
-    if (!d->mh) {
+    if (!d->mh && !d->decoding) {
         d->postEnded(false, d->openError);
         return;
     }
@@ -402,6 +460,11 @@ void Mp3Player::start()
     }
     d->decoder = QThread::create([this] { d->decodeToFile(); });
     d->decoder->start();
+}
+
+std::optional<DecodedStream> Mp3Player::decoded() const
+{
+    return d->decoded;
 }
 
 qint32 Mp3Player::frameCount() const

@@ -10,8 +10,10 @@ namespace tf::codec {
 
 // The player component: plays an MP3 file to the audio output, or decodes it into a 16-bit
 // PCM WAV file at the stream's rate and channels (RF64 only when the data passes 4 GB), on a
-// worker thread. Signals reach the receiver's thread queued, never inside the call that started
-// the work.
+// worker thread. A decode writes what mpg123 writes (StreamDecoder): the gapless cut where the
+// stream's LAME frame gives it, damaged stretches passed over, and after a change of sample
+// rate or channels the audio from the last change on. Signals reach the receiver's thread queued, never
+// inside the call that started the work.
 //
 // Progress follows a few times a second. A decode into a file never leaves a partial file,
 // and an existing file of that name is replaced only by a complete one.
@@ -31,6 +33,7 @@ public:
     // decoded or played; scans the whole stream of any other to count its frames.
     core::Result<OpenFailure> open(const QString& input, core::AtomicOutput* output) override;
     void start() override;
+    std::optional<DecodedStream> decoded() const override;
     qint32 frameCount() const override;
     float msPerFrame() const override;
     qint32 lengthMs() const override;

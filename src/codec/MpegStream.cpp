@@ -1,6 +1,8 @@
 #include "codec/MpegStream.h"
 
 #include "codec/LengthFrame.h"
+#include "codec/LengthFrameFacts.h"
+#include "codec/StreamDecoder.h"
 #include "core/FileAccess.h"
 
 #include <QByteArray>
@@ -32,14 +34,6 @@ int paddingBytes(const MpegAudioHeader& h)
     return h.padded ? (h.layer == 1 ? 4 : 1) : 0;
 }
 
-quint32 bigEndian32(const QByteArray& d, qsizetype at)
-{
-    if (at < 0 || at + 4 > d.size())
-        return 0;
-    const auto* b = reinterpret_cast<const uchar*>(d.constData() + at);
-    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | b[3];
-}
-
 // A window on the file's bytes, read a piece at a time as the walk moves on.
 class FileWindow
 {
@@ -66,68 +60,6 @@ private:
     qint64 start_ = 0;
 };
 
-struct LengthFrameFacts
-{
-    MpegStream::LengthFrame kind = MpegStream::LengthFrame::None;
-    qint64 frames = -1; // the audio frames it counts; -1 when it gives none
-    std::optional<int> delay;
-    std::optional<int> padding;
-    std::optional<int> lameMethod;
-};
-
-// A LAME-style extension after the Xing fields: a version string of printable characters
-// ("LAME3.100", "Lavc58.54"), then the VBR method, ..., the delay and padding (12 bits each).
-void readLameExtension(const QByteArray& frame, qsizetype at, LengthFrameFacts* facts)
-{
-    if (at + 24 > frame.size())
-        return;
-    for (qsizetype i = at; i < at + 4; ++i) {
-        const char c = frame[i];
-        if (c < 0x20 || c > 0x7e)
-            return;
-    }
-    const auto* b = reinterpret_cast<const uchar*>(frame.constData() + at);
-    facts->lameMethod = b[9] & 0x0f;
-    facts->delay = (b[21] << 4) | (b[22] >> 4);
-    facts->padding = ((b[22] & 0x0f) << 8) | b[23];
-}
-
-// What the frame 'frame' (its header 'h') says when it is a length frame.
-LengthFrameFacts lengthFrameIn(const QByteArray& frame, const MpegAudioHeader& h)
-{
-    LengthFrameFacts facts;
-    if (h.layer != 3)
-        return facts;
-    const bool mono = h.channelMode == 3;
-    const qsizetype sideInfo = h.version == Version::Mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-    // Some encoders put the tag where it would be without the CRC, others after it.
-    for (const qsizetype tagAt : {qsizetype(4) + sideInfo, qsizetype(6) + sideInfo}) {
-        const QByteArray tag = frame.mid(tagAt, 4);
-        if (tag != "Xing" && tag != "Info")
-            continue;
-        facts.kind = tag == "Xing" ? MpegStream::LengthFrame::Xing : MpegStream::LengthFrame::Info;
-        const quint32 flags = bigEndian32(frame, tagAt + 4);
-        qsizetype at = tagAt + 8;
-        if (flags & 1) {
-            facts.frames = bigEndian32(frame, at);
-            at += 4;
-        }
-        if (flags & 2)
-            at += 4;
-        if (flags & 4)
-            at += 100;
-        if (flags & 8)
-            at += 4;
-        readLameExtension(frame, at, &facts);
-        return facts;
-    }
-    if (frame.mid(36, 4) == "VBRI") {
-        facts.kind = MpegStream::LengthFrame::Vbri;
-        facts.frames = bigEndian32(frame, 36 + 14);
-    }
-    return facts;
-}
-
 // The header at pos when it continues the stream of 'first'.
 std::optional<MpegAudioHeader> streamFrameAt(FileWindow& window, qint64 pos, qint64 end,
                                              const MpegAudioHeader& first, bool freeFormat)
@@ -148,16 +80,12 @@ std::optional<MpegAudioHeader> streamFrameAt(FileWindow& window, qint64 pos, qin
 
 qint64 MpegStream::samples() const
 {
-    const qint64 all = frames * samplesPerFrame;
-    if (!encoderDelay || !encoderPadding)
-        return all;
-    const qint64 cut = all - *encoderDelay - *encoderPadding;
-    return cut > 0 ? cut : all;
+    return decoded.samples;
 }
 
 double MpegStream::seconds() const
 {
-    return firstAudio.sampleRate > 0 ? double(samples()) / firstAudio.sampleRate : 0.0;
+    return decoded.rate > 0 ? double(decoded.samples) / double(decoded.rate) : 0.0;
 }
 
 std::optional<MpegStream> MpegStream::read(const QString& path)
@@ -205,13 +133,11 @@ std::optional<MpegStream> MpegStream::read(const QString& path)
     // The first frame is no audio when it is a length frame.
     qint64 pos = found->offset;
     LengthFrameFacts lengthFrame;
-    if (!stream.freeFormat) {
-        if (file.seek(pos)) {
-            const QByteArray frame = file.read(found->frameLength);
-            lengthFrame = lengthFrameIn(frame, *found);
-        }
+    if (file.seek(pos)) {
+        const qint64 firstLength = lengthOf(*found);
+        lengthFrame = LengthFrameFacts::of(file.read(firstLength), *found);
         if (lengthFrame.kind != LengthFrame::None)
-            pos += found->frameLength;
+            pos += firstLength;
     }
     stream.lengthFrame = lengthFrame.kind;
 
@@ -234,11 +160,13 @@ std::optional<MpegStream> MpegStream::read(const QString& path)
     std::optional<MpegAudioHeader> h = frameFrom(pos);
     stream.firstAudio = h ? *h : *found;
     bool bitratesDiffer = false;
-    // A length frame that describes the whole file gives the frame count; the audio is what
-    // lies between it and the tail tags. Only a stream without one, or with one that does not
-    // fit the file (cut off, or joined to more), is walked: a long file costs no read of it all.
+    // The bitrate of a VBR stream is the average of the frames its headers chain: a length
+    // frame that describes the whole file gives their count, and the audio is what lies between
+    // it and the tail tags. Only a stream without one, or with one that does not fit the file
+    // (cut off, or joined to more), is walked.
+    qint64 chainedFrames = 0;
     if (h && lengthFrame.frames > 0 && lengthFrameDescribesFile(path, true)) {
-        stream.frames = lengthFrame.frames;
+        chainedFrames = lengthFrame.frames;
         stream.audioBytes = end - h->offset;
         h.reset();
     }
@@ -247,11 +175,17 @@ std::optional<MpegStream> MpegStream::read(const QString& path)
         const qint64 length = lengthOf(*h);
         if (length <= 0)
             break;
-        ++stream.frames;
+        ++chainedFrames;
         stream.audioBytes += length; // a cut-off last frame as its header gives it
         bitratesDiffer = bitratesDiffer || h->bitrate != stream.firstAudio.bitrate;
         h = frameFrom(h->offset + length);
     }
+    // The frames and the samples are those that decoding the file gives (a cut-off last frame,
+    // or one alone that nothing confirms, gives none).
+    if (auto measured =
+            StreamDecoder::measure(path, lengthFrame.kind == LengthFrame::Vbri ? -1 : lengthFrame.frames))
+        stream.decoded = std::move(measured).value();
+    stream.frames = stream.decoded.frames;
 
     const bool lengthFrameSaysVbr =
         lengthFrame.kind == LengthFrame::Vbri ||
@@ -262,8 +196,8 @@ std::optional<MpegStream> MpegStream::read(const QString& path)
     if (stream.freeFormat) {
         stream.bitrate =
             int(std::lround(double(freeSize) * 8 * stream.firstAudio.sampleRate / stream.samplesPerFrame));
-    } else if (stream.vbr && stream.frames > 0) {
-        const double seconds = double(stream.frames) * stream.samplesPerFrame / stream.firstAudio.sampleRate;
+    } else if (stream.vbr && chainedFrames > 0) {
+        const double seconds = double(chainedFrames) * stream.samplesPerFrame / stream.firstAudio.sampleRate;
         stream.bitrate = int(std::lround(double(stream.audioBytes) * 8 / seconds));
     } else {
         stream.bitrate = stream.firstAudio.bitrate;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codec/DecodedStream.h"
+#include "codec/LengthFrameFacts.h"
 #include "codec/MpegAudioHeader.h"
 
 #include <QString>
@@ -15,13 +17,7 @@ namespace tf::codec {
 // there is no audio and counts for none of the figures.
 struct MpegStream
 {
-    enum class LengthFrame
-    {
-        None,
-        Xing, // LAME's and others' frame for a VBR or ABR stream
-        Info, // the same for a CBR stream
-        Vbri,
-    };
+    using LengthFrame = LengthFrameFacts::Kind;
 
     MpegAudioHeader firstFrame; // the file's first frame: the length frame where there is one
     MpegAudioHeader firstAudio; // the first audio frame (after a length frame)
@@ -33,19 +29,25 @@ struct MpegStream
     // bitrates differ where they were walked.
     bool vbr = false;
     bool freeFormat = false;
-    // Audio frames: the count of a length frame that describes the whole file, else those that
-    // chain from the first to the end of the audio (the decoder's resync taken as it goes).
+    // Audio frames: those that decoding the file decodes (a cut-off last frame is none).
     qint64 frames = 0;
-    qint64 audioBytes = 0; // their bytes
+    // The bytes of the audio frames that chain from the first to the end of the audio (the
+    // decoder's resync taken as it goes), whose average a VBR stream's bitrate is.
+    qint64 audioBytes = 0;
     int samplesPerFrame = 0;
     // The encoder delay and padding a LAME-style extension of the length frame gives, in
     // samples; nullopt without one.
     std::optional<int> encoderDelay;
     std::optional<int> encoderPadding;
 
+    // What decoding the file to its end gives (StreamDecoder::measure()); no frames and no
+    // samples where libmpg123 finds no frame it can decode.
+    DecodedStream decoded;
+
     int channels() const { return firstAudio.channelMode == 3 ? 1 : 2; }
-    // Samples per channel: every frame's, less the delay and padding where the length frame
-    // gives them for the whole stream (the count a gapless decoder gives).
+    // Samples per channel of the decoded output: every frame's, less the delay and padding where
+    // the length frame gives them and the frames it counts are there (the count a gapless
+    // decoder gives), as decode writes them.
     qint64 samples() const;
     double seconds() const;
 

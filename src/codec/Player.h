@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codec/DecodedStream.h"
 #include "core/Result.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tf {
 namespace core {
@@ -41,7 +43,10 @@ public:
     // written to output, which the caller opened and names (or abandons) after ended().
     // frameCount(), msPerFrame() and lengthMs() describe the file from here on.
     virtual core::Result<OpenFailure> open(const QString& input, core::AtomicOutput* output) = 0;
-    virtual void start() = 0;              // begins the work of open() and returns at once
+    virtual void start() = 0; // begins the work of open() and returns at once
+    // What the last decode into a file wrote, from its ended() on where that was a success:
+    // the samples and format of the WAV data and what the decoding met; nullopt otherwise.
+    virtual std::optional<DecodedStream> decoded() const = 0;
     virtual qint32 frameCount() const = 0; // exact number of MPEG frames
     virtual float msPerFrame() const = 0;
     virtual qint32 lengthMs() const = 0;

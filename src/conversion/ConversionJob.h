@@ -7,6 +7,7 @@
 #include <QFileDevice>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <future>
@@ -61,6 +62,9 @@ public:
     virtual qint64 lengthMs() const = 0;
     // The milliseconds of the input converted at progress count.
     virtual qint64 elapsedMs(qint32 count) const = 0;
+    // What the conversion met in its input that the user should hear of, one sentence each (a
+    // damaged stretch passed over, ...), once it has ended; none for most files.
+    virtual QStringList notes() const { return {}; }
     // Starts the prepared component, or, while it is prepared in the background, once it is
     // ready.
     void start();

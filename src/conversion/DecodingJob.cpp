@@ -35,7 +35,16 @@ qint64 DecodingJob::elapsedMs(qint32 count) const
 
 core::Result<> DecodingJob::verify(const QString& content) const
 {
-    return OutputCheck::checkWav(content, input());
+    const std::optional<codec::DecodedStream> decoded = decoder_->decoded();
+    if (!decoded)
+        return core::Result<>::failure(QStringLiteral("the decoder did not tell what it wrote"));
+    return OutputCheck::checkWav(content, decoded->samples, decoded->rate);
+}
+
+QStringList DecodingJob::notes() const
+{
+    const std::optional<codec::DecodedStream> decoded = decoder_->decoded();
+    return decoded ? decoded->notes() : QStringList();
 }
 
 void DecodingJob::begin()

@@ -18,11 +18,14 @@ public:
     qint32 total() const override;
     qint64 lengthMs() const override;
     qint64 elapsedMs(qint32 count) const override;
+    // What the decoder met: damaged frames skipped, a length frame that does not fit the
+    // stream, a change of sample rate.
+    QStringList notes() const override;
 
 private:
     core::Result<> prepareComponent() override;
     void begin() override;
-    // The output must be a WAV file with the input's sample count and sample rate.
+    // The output must be a WAV file with the samples and the rate the decoder wrote.
     core::Result<> verify(const QString& content) const override;
 
     JobComponent<codec::Player> decoder_;

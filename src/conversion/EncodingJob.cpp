@@ -1,5 +1,6 @@
 #include "conversion/EncodingJob.h"
 
+#include "codec/PcmFileFacts.h"
 #include "conversion/OutputCheck.h"
 
 namespace tf::conversion {
@@ -49,8 +50,10 @@ void EncodingJob::begin()
 
 core::Result<> EncodingJob::verify(const QString& content) const
 {
-    // A VBR or ABR stream's frames have no one bitrate to check.
-    return OutputCheck::checkMp3(content, input(),
+    // The length is what the encoder read: a header may not tell it. A VBR or ABR stream's
+    // frames have no one bitrate to check.
+    const auto in = codec::PcmFileFacts::read(input());
+    return OutputCheck::checkMp3(content, encoder_->framesRead(), in ? in.value().rate : 0,
                                  settings().constantBitrate() ? settings().bitrate.value_or(0) : 0,
                                  settings().sampleRateHz.value_or(0));
 }

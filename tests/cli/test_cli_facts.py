@@ -4,6 +4,7 @@ encoding modes, the decoded WAV's header and the output names; run without any d
 import csv
 import json
 import os
+import re
 import subprocess
 import tempfile
 import unittest
@@ -34,6 +35,12 @@ def wav_frames(path):
 def mpg123_frames(mp3, into):
     subprocess.run(["mpg123", "-q", "-w", str(into), str(mp3)], check=True)
     return wav_frames(into)
+
+
+def decoded_frames(row):
+    """The frames that decode, as mpg123 counts them (its figure in the test data's table): the
+    audio frames less any it does not decode (l2-nonstandard-free_format.bit: its last)."""
+    return int(re.search(r"frames=(\d+)", row["mpg123"]).group(1))
 
 
 def info_json(*files):
@@ -168,7 +175,7 @@ class Facts(unittest.TestCase):
             with self.subTest(file=name):
                 mpeg = info_json(TESTDATA / name)[1][0]["mpeg"]
                 self.assertTrue(mpeg["free_format"])
-                self.assertEqual(mpeg["frames"], int(rows[name]["audio_frames"]))
+                self.assertEqual(mpeg["frames"], decoded_frames(rows[name]))
                 self.assertEqual(mpeg["bitrate"], round(frame * rate / 144))
                 self.assertIn("kbit/s (free format)", run("info", TESTDATA / name).stdout.decode())
         # A VBR file: the average of its audio frames, not its Xing frame's 128.
@@ -176,13 +183,13 @@ class Facts(unittest.TestCase):
         self.assertTrue(mpeg["vbr"])
         self.assertNotEqual(mpeg["bitrate"], 128000)
         self.assertEqual(mpeg["mode"], rows["mpeg/taglib/lame_vbr.mp3"]["channel_mode"])
-        # The frame counts of the suite (its length frame left out) and the modes.
+        # The frame counts of the suite (its length frame left out), as they decode, and the modes.
         for name in ("mpeg/tinytag/mpeg1_44_1khz_cbr.mp3", "mpeg/mutagen/silence-44-s-mpeg2.mp3",
                      "mpeg/minimp3/l1-fl5.bit", "mpeg/tinytag/mpeg2_24khz.mp2"):
             with self.subTest(file=name):
                 mpeg = info_json(TESTDATA / name)[1][0]["mpeg"]
                 row = rows[name]
-                self.assertEqual(mpeg["frames"], int(row["audio_frames"]))
+                self.assertEqual(mpeg["frames"], decoded_frames(row))
                 self.assertEqual(mpeg["mode"], row["channel_mode"].replace("_", " "))
                 self.assertEqual(mpeg["version"], row["mpeg_version"])
                 self.assertEqual(mpeg["layer"], int(row["layer"]))

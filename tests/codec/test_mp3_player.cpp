@@ -308,8 +308,9 @@ private slots:
         QVERIFY(!player.isBusy());
     }
 
-    // Streams glued together from parts of different formats decode into one WAV format, or
-    // fail with a message and no file; never into a WAV of garbled frames.
+    // Streams glued together from parts of different formats: the WAV file starts afresh where
+    // the format changes, as mpg123 writes such a stream, and holds the last part in its own
+    // format; the record tells what was left out. Never a WAV of garbled frames.
     void mixedFormatStreams()
     {
         QTemporaryDir dir;
@@ -325,27 +326,39 @@ private slots:
         const QByteArray stereo = make("stereo.mp3", 2, false);
         const QByteArray half = make("half.mp3", 2, true);
         QVERIFY(!mono.isEmpty() && !stereo.isEmpty() && !half.isEmpty());
-        for (const QByteArray& glued : {mono + stereo, stereo + mono, stereo + half}) {
+        struct Glued
+        {
+            QByteArray data;
+            int rate;
+            int channels;
+        };
+        for (const Glued& glued : {Glued{mono + stereo, 44100, 2}, Glued{stereo + mono, 44100, 1},
+                                   Glued{stereo + half, 22050, 2}}) {
             const QString in = dir.filePath(QStringLiteral("glued.mp3"));
             const QString out = dir.filePath(QStringLiteral("glued.wav"));
             QFile f(in);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(glued);
+            f.write(glued.data);
             f.close();
             Mp3PlayerToFile player;
             QVERIFY(player.open(in, out).ok());
             QSignalSpy ended(&player, &Mp3Player::ended);
             player.start();
             QVERIFY(ended.wait(10000));
-            if (endedResult(ended.at(0)).ok()) {
-                const Pcm pcm = readSound(out);
-                QVERIFY(pcm.ok);
-                QVERIFY2(pcm.frames > long(1.8 * pcm.rate) && pcm.frames < long(2.2 * pcm.rate),
-                         qPrintable(QString::number(pcm.frames)));
-            } else {
-                QVERIFY(!endedResult(ended.at(0)).reason().isEmpty());
-                QVERIFY(!QFile::exists(out));
-            }
+            QVERIFY2(endedResult(ended.at(0)).ok(), qPrintable(endedResult(ended.at(0)).reason()));
+            const Pcm pcm = readSound(out);
+            QVERIFY(pcm.ok);
+            QCOMPARE(pcm.rate, glued.rate);
+            QCOMPARE(pcm.channels, glued.channels);
+            // The second part: one second, its Info frame decoded as a frame of silence.
+            QVERIFY2(pcm.frames > long(0.95 * pcm.rate) && pcm.frames < long(1.15 * pcm.rate),
+                     qPrintable(QString::number(pcm.frames)));
+            const std::optional<tf::codec::DecodedStream> decoded = player.decoded();
+            QVERIFY(decoded);
+            QCOMPARE(decoded->formatChanges, 1);
+            QCOMPARE(decoded->samples, qint64(pcm.frames));
+            QVERIFY(decoded->samplesLeftOut > 40000); // the first part, cut gapless
+            QVERIFY(decoded->notes().join(QString()).contains(QStringLiteral("left out")));
             QFile::remove(out);
         }
     }

@@ -3,6 +3,7 @@
 #include "TestAudio.h"
 
 #include "codec/Mp3Player.h"
+#include "codec/PcmFileFacts.h"
 #include "conversion/OutputCheck.h"
 
 #include <QEventLoop>
@@ -25,6 +26,23 @@ bool truncate(const QString& path, double keep)
 {
     QFile f(path);
     return f.resize(static_cast<qint64>(static_cast<double>(f.size()) * keep));
+}
+
+// Decodes mp3 into wav with the program's own decoder: what it reports having written.
+std::optional<tf::codec::DecodedStream> decode(const QString& mp3, const QString& wav)
+{
+    tf::test::Mp3PlayerToFile player;
+    if (!player.open(mp3, wav).ok())
+        return std::nullopt;
+    QEventLoop loop;
+    bool ok = false;
+    QObject::connect(&player, &tf::codec::Mp3Player::ended, [&](const tf::core::Result<>& o) {
+        ok = o.ok();
+        loop.quit();
+    });
+    player.start();
+    loop.exec();
+    return ok ? player.decoded() : std::nullopt;
 }
 
 } // namespace
@@ -89,7 +107,11 @@ private slots:
             if (make == "longer")
                 input = wavLonger_;
         }
-        const tf::core::Result<> o = OutputCheck::checkMp3(checked, input, bitrate, rate);
+        // The length as the encoder reads it: here the input's header tells it.
+        const auto in = tf::codec::PcmFileFacts::read(input);
+        QVERIFY(in.ok());
+        const tf::core::Result<> o =
+            OutputCheck::checkMp3(checked, in.value().frames, in.value().rate, bitrate, rate);
         QVERIFY2(o.ok() == ok, qPrintable(o.reason()));
         QCOMPARE(o.reason().isEmpty(), ok);
     }
@@ -118,18 +140,20 @@ private slots:
         const QString source = mp3 == "in" ? mp3_ : mp3NoTag_;
         const QString out = dir_.filePath("out.wav");
         QFile::remove(out);
+        // The check holds the file to what the decoder says it wrote.
+        const std::optional<tf::codec::DecodedStream> decoded = decode(source, out);
+        QVERIFY(decoded);
         if (make == "text") {
             QFile f(out);
-            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write("RIFF....WAVEfmt nonsense");
         } else if (make == "rate") {
+            QVERIFY(QFile::remove(out));
             QVERIFY(tool("mpg123", {"-q", "-r", "22050", "-w", out, source}));
-        } else {
-            QVERIFY(tool("mpg123", {"-q", "-w", out, source}));
-            if (make == "cut")
-                QVERIFY(truncate(out, 0.9));
+        } else if (make == "cut") {
+            QVERIFY(truncate(out, 0.9));
         }
-        const tf::core::Result<> o = OutputCheck::checkWav(out, source);
+        const tf::core::Result<> o = OutputCheck::checkWav(out, decoded->samples, decoded->rate);
         QVERIFY2(o.ok() == ok, qPrintable(o.reason()));
     }
 
@@ -152,18 +176,12 @@ private slots:
             QSKIP("test file missing");
         const QString out = dir_.filePath("real.wav");
         QFile::remove(out);
-        tf::test::Mp3PlayerToFile player; // the program's own decoder
-        QVERIFY(player.open(file, out).ok());
-        QEventLoop loop;
-        bool ok = false;
-        connect(&player, &tf::codec::Mp3Player::ended, [&](const tf::core::Result<>& o) {
-            ok = o.ok();
-            loop.quit();
-        });
-        player.start();
-        loop.exec();
-        QVERIFY(ok);
-        const tf::core::Result<> o = OutputCheck::checkWav(out, file);
+        const std::optional<tf::codec::DecodedStream> decoded =
+            decode(file, out); // the program's own decoder
+        QVERIFY(decoded);
+        // The frames that the length frame promises and are not there are no samples to check.
+        QVERIFY(decoded->promisedFrames > decoded->frames);
+        const tf::core::Result<> o = OutputCheck::checkWav(out, decoded->samples, decoded->rate);
         QVERIFY2(o.ok(), qPrintable(o.reason()));
     }
 };

@@ -23,6 +23,7 @@ core::Result<codec::PrepareFailure> ScriptedEncoder::prepare(const QString& inpu
         return core::Result<codec::PrepareFailure>::failure(codec::PrepareFailure::NotAudio,
                                                             QStringLiteral("not audio"));
     sf_close(f);
+    inputFrames_ = info.frames;
     if (info.channels > 2)
         return core::Result<codec::PrepareFailure>::failure(codec::PrepareFailure::TooManyChannels,
                                                             QStringLiteral("too many channels"));

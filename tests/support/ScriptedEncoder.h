@@ -25,12 +25,14 @@ public:
     void setAverageBitrate(qint32 bitsPerSecond) override;
     void start() override;
     qint32 total() const override { return script_.totalCount; }
+    qint64 framesRead() const override { return inputFrames_; }
     void stop() override {}
     bool isBusy() const override { return busy_; }
 
 private:
     EncoderScript& script_;
     QString input_;
+    qint64 inputFrames_ = 0; // as the input's header tells them
     core::AtomicOutput* output_ = nullptr;
     qint32 bitrate_ = 128000;
     int sampleRateHz_ = codec::kFullSampleRateHz;

@@ -2,6 +2,7 @@
 
 #include "ToolRun.h"
 
+#include "codec/PcmFileFacts.h"
 #include "core/AtomicOutput.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@ core::Result<codec::OpenFailure> ScriptedPlayer::open(const QString& input, core
                          (output ? output->target() : QString());
     opened_ = {
         input, output, false, script_.stated.frames, script_.stated.msPerFrame, script_.stated.lengthMs};
+    decoded_.reset();
     mpg123_init();
     int err = 0;
     mpg123_handle* h = mpg123_new(nullptr, &err);
@@ -89,6 +91,14 @@ void ScriptedPlayer::finish(bool ok)
                 QStringLiteral("mpg123"),
                 {QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("{out}"), opened_.input},
                 *opened_.output);
+        // It tells what the tool wrote; a broken file, nothing, as a decoder that lost count.
+        if (ok) {
+            decoded_ = codec::DecodedStream();
+            if (const auto written = codec::PcmFileFacts::read(opened_.output->contentPath())) {
+                decoded_->rate = written.value().rate;
+                decoded_->samples = written.value().frames;
+            }
+        }
     }
     const core::Result<> result =
         ok ? core::Result<>() : core::Result<>::failure(QStringLiteral("decoding failed"));

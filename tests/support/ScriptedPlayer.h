@@ -41,6 +41,8 @@ public:
 
     core::Result<codec::OpenFailure> open(const QString& input, core::AtomicOutput* output) override;
     void start() override;
+    // What the tool wrote, as the WAV file's header tells it.
+    std::optional<codec::DecodedStream> decoded() const override { return decoded_; }
     qint32 frameCount() const override { return opened_.frames; }
     float msPerFrame() const override { return opened_.msPerFrame; }
     qint32 lengthMs() const override { return opened_.lengthMs; }
@@ -61,6 +63,7 @@ private:
         qint32 lengthMs = 0;
     };
     Opened opened_;
+    std::optional<codec::DecodedStream> decoded_;
     bool busy_ = false;
 };
 

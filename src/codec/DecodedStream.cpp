@@ -1,0 +1,66 @@
+#include "codec/DecodedStream.h"
+
+#include "codec/CodecTexts.h"
+
+#include <algorithm>
+
+namespace tf::codec {
+
+namespace {
+
+// "44100 Hz stereo", "22050 Hz mono".
+QString formatText(long rate, int channels)
+{
+    return QStringLiteral("%1 Hz %2")
+        .arg(rate)
+        .arg(channels == 1   ? QStringLiteral("mono")
+             : channels == 2 ? QStringLiteral("stereo")
+                             : QStringLiteral("%1 channels").arg(channels));
+}
+
+} // namespace
+
+void DecodedStream::startFormat(long newRate, int newChannels)
+{
+    if (rate == 0) {
+        firstRate = newRate;
+        firstChannels = newChannels;
+    } else if (newRate != rate || newChannels != channels) {
+        ++formatChanges;
+        samplesLeftOut += samples;
+        samples = 0;
+    }
+    rate = newRate;
+    channels = newChannels;
+}
+
+void DecodedStream::addFrame(qint64 number, qint64 offset, qint64 bytes, qint64 samplesOut)
+{
+    if (nextOffset_ >= 0 && offset > nextOffset_) {
+        skippedBytes += offset - nextOffset_;
+        ++skips;
+    }
+    nextOffset_ = offset + bytes;
+    frames = std::max(frames, number + 1);
+    samples += samplesOut;
+}
+
+QStringList DecodedStream::notes() const
+{
+    QStringList notes;
+    if (skips > 0)
+        notes << texts::kDataSkipped.arg(skippedBytes)
+                     .arg(skips == 1 ? QStringLiteral("in one place")
+                                     : QStringLiteral("in %1 places").arg(skips));
+    if (promisedFrames >= 0 && promisedFrames != frames)
+        notes << texts::kFrameCountDiffers.arg(promisedFrames).arg(frames);
+    if (formatChanges > 0)
+        notes << texts::kFormatChangesKept
+                     .arg(formatText(firstRate, firstChannels), formatText(rate, channels),
+                          formatChanges == 1 ? QStringLiteral("once")
+                                             : QStringLiteral("%1 times").arg(formatChanges))
+                     .arg(samplesLeftOut);
+    return notes;
+}
+
+} // namespace tf::codec
