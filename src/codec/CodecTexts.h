@@ -22,9 +22,8 @@ inline const QString kDataSkipped =
 inline const QString kFrameCountDiffers =
     QStringLiteral("its length frame counts %1 frames, the stream holds %2 that decode");
 // The first format, the last, how often ("once", "3 times"), the samples before the last change.
-inline const QString kFormatChangesKept =
-    QStringLiteral("sample rate changes from %1 to %2 (%3): kept the audio after the last change, "
-                   "left out %4 samples before it");
+inline const QString kFramesConverted =
+    QStringLiteral("the stream changes its format: %1 frames converted to the first frames' %2");
 inline const QString kDecodingStopped = QStringLiteral("Decoding stopped; nothing was written");
 inline const QString kCannotWrite = QStringLiteral("Cannot write \"%1\": %2");
 inline const QString kNotAudio = QStringLiteral("\"%1\" cannot be read as audio");

@@ -22,20 +22,15 @@ QString formatText(long rate, int channels)
 
 void DecodedStream::startFormat(long newRate, int newChannels)
 {
-    if (rate == 0) {
-        firstRate = newRate;
-        firstChannels = newChannels;
-    } else if (newRate != rate || newChannels != channels) {
-        ++formatChanges;
-        samplesLeftOut += samples;
-        samples = 0;
-    }
     rate = newRate;
     channels = newChannels;
 }
 
-void DecodedStream::addFrame(qint64 number, qint64 offset, qint64 bytes, qint64 samplesOut)
+void DecodedStream::addFrame(qint64 number, qint64 offset, qint64 bytes, qint64 samplesOut, long frameRate,
+                             int frameChannels)
 {
+    if (frameRate != rate || frameChannels != channels)
+        ++convertedFrames;
     if (nextOffset_ >= 0 && offset > nextOffset_) {
         skippedBytes += offset - nextOffset_;
         ++skips;
@@ -54,12 +49,8 @@ QStringList DecodedStream::notes() const
                                      : QStringLiteral("in %1 places").arg(skips));
     if (promisedFrames >= 0 && promisedFrames != frames)
         notes << texts::kFrameCountDiffers.arg(promisedFrames).arg(frames);
-    if (formatChanges > 0)
-        notes << texts::kFormatChangesKept
-                     .arg(formatText(firstRate, firstChannels), formatText(rate, channels),
-                          formatChanges == 1 ? QStringLiteral("once")
-                                             : QStringLiteral("%1 times").arg(formatChanges))
-                     .arg(samplesLeftOut);
+    if (convertedFrames > 0)
+        notes << texts::kFramesConverted.arg(convertedFrames).arg(formatText(rate, channels));
     return notes;
 }
 

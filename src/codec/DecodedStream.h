@@ -6,9 +6,8 @@
 namespace tf::codec {
 
 // What decoding an MP3 file from its start to its end comes to (StreamDecoder): the audio of
-// the output and what the decoding met on the way. The output holds the audio after the last
-// change of sample rate or channels, in that format, as mpg123 writes such a stream into a WAV
-// file; what came before is counted as left out.
+// the output and what the decoding met on the way. The output is in the sample rate and
+// channels of the first frame from start to end; frames of another format are converted.
 struct DecodedStream
 {
     long rate = 0; // of the output
@@ -20,22 +19,18 @@ struct DecodedStream
     // Data between two frames that is no frame (a damaged stretch, a stray tag), passed over.
     qint64 skippedBytes = 0;
     int skips = 0;
-    // Changes of sample rate or channels, the format of the first frames, and the samples decoded
-    // in the formats before the last change.
-    int formatChanges = 0;
-    long firstRate = 0;
-    int firstChannels = 0;
-    qint64 samplesLeftOut = 0;
+    // Frames of another sample rate or channel count than the output's, converted to it.
+    qint64 convertedFrames = 0;
 
-    // The decoding, frame by frame: the format of the frames from here on (the first call sets
-    // the first format; a later one with another format starts the output afresh), then each
-    // frame: its number (from 0), its file offset and length with its header, and the samples
-    // per channel it gave.
+    // The decoding, frame by frame: the output's format, then each frame: its number (from 0),
+    // its file offset and length with its header, the samples per channel it gave, and its own
+    // rate and channels.
     void startFormat(long newRate, int newChannels);
-    void addFrame(qint64 number, qint64 offset, qint64 bytes, qint64 samplesOut);
+    void addFrame(qint64 number, qint64 offset, qint64 bytes, qint64 samplesOut, long frameRate,
+                  int frameChannels);
 
     // What the decoding met that the user should hear of, one sentence each: data skipped
-    // between frames, a stream shorter or longer than its length frame counts, a change of
+    // between frames, a stream shorter or longer than its length frame counts, frames of another
     // format.
     QStringList notes() const;
 

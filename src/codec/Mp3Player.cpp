@@ -260,20 +260,6 @@ struct Mp3Player::Impl
                     *error = texts::kCannotWrite.arg(out.target(), file.errorString());
                 break;
             }
-            if (step.value() == StreamDecoder::Step::Restart) {
-                // The format changes: the output starts afresh in the new one, as mpg123
-                // writes such a stream.
-                part.clear();
-                sf_close(sf);
-                sf = nullptr;
-                if (!file.seek(0) || !file.resize(0) || !(sf = openWav(file, mayPassWavLimit))) {
-                    *error = texts::kCannotWrite.arg(out.target(), file.errorString());
-                    break;
-                }
-                written = 0;
-                writtenBack = 0;
-                continue;
-            }
             const qint64 n = decoding->pcmFrames();
             const qint64 values = n * decoding->facts().channels;
             if (qint64(part.size()) + values > kDecodeChunkFrames * 2 && !writePart()) {

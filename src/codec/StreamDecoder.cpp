@@ -1,6 +1,7 @@
 #include "codec/StreamDecoder.h"
 
 #include "codec/LengthFrameFacts.h"
+#include "codec/Mp3Player.h"
 #include "codec/MpegAudioHeader.h"
 #include "core/FileNameBytes.h"
 
@@ -30,10 +31,11 @@ QString mpgError(mpg123_handle* mh)
     return QString::fromLocal8Bit(mpg123_strerror(mh));
 }
 
-// A handle that decodes as mpg123 does into a WAV file: libmpg123's own settings (gapless, its
-// resync limit), 16-bit output at any rate in the stream's own channels; nullptr when
-// libmpg123 cannot make one.
-HandlePtr decodingHandle()
+// A quiet handle with libmpg123's own gapless cut and the player's resync limit (so that a
+// damaged stretch is passed over, not taken for the end), 16-bit output: in the rate and
+// channels given only (frames of another format converted to them), or, with rate 0, any;
+// nullptr when libmpg123 cannot make one.
+HandlePtr decodingHandle(long rate = 0, int channels = 0)
 {
     static const bool initialised = mpg123_init() == MPG123_OK;
     if (!initialised)
@@ -43,7 +45,12 @@ HandlePtr decodingHandle()
     if (!mh)
         return mh;
     mpg123_param(mh.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
+    mpg123_param(mh.get(), MPG123_RESYNC_LIMIT, Mp3Player::kResyncLimitBytes, 0.);
     mpg123_format_none(mh.get());
+    if (rate > 0) {
+        mpg123_format(mh.get(), rate, channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        return mh;
+    }
     const long* rates = nullptr;
     size_t count = 0;
     mpg123_rates(&rates, &count);
@@ -52,26 +59,33 @@ HandlePtr decodingHandle()
     return mh;
 }
 
-// The handle opened on path and its first frame read: a failure in libmpg123's words where it
-// finds none it can decode.
+// The handle opened on path and its first frame read, its output in the format of that frame
+// from start to end: a failure in libmpg123's words where it finds none it can decode.
 core::Result<core::Failure, HandlePtr> openHandle(const QString& path)
 {
     using Opened = core::Result<core::Failure, HandlePtr>;
-    HandlePtr mh = decodingHandle();
-    if (!mh)
-        return Opened::failure(QStringLiteral("the MPEG decoder could not be started"));
+    const QByteArray name = core::fileNames::toBytes(path);
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_open(mh.get(), core::fileNames::toBytes(path).constData()) != MPG123_OK ||
+    HandlePtr mh = decodingHandle();
+    if (!mh)
+        return Opened::failure(QStringLiteral("the MPEG decoder could not be started"));
+    if (mpg123_open(mh.get(), name.constData()) != MPG123_OK ||
+        mpg123_getformat(mh.get(), &rate, &channels, &encoding) != MPG123_OK)
+        return Opened::failure(mpgError(mh.get()));
+    mh = decodingHandle(rate, channels);
+    if (!mh)
+        return Opened::failure(QStringLiteral("the MPEG decoder could not be started"));
+    if (mpg123_open(mh.get(), name.constData()) != MPG123_OK ||
         mpg123_getformat(mh.get(), &rate, &channels, &encoding) != MPG123_OK)
         return Opened::failure(mpgError(mh.get()));
     return Opened::success(std::move(mh));
 }
 
-// The end of the audio, or a failure. As mpg123 does, the audio ends at junk that no frame
-// follows within the resync limit, and at a frame that the file ends in the middle of (a tail
-// tag after it, or none).
+// The end of the audio, or a failure. The audio ends at junk that no frame follows within the
+// resync limit, and at a frame that the file ends in the middle of (a tail tag after it, or
+// none).
 bool endsAudio(int rc, mpg123_handle* mh)
 {
     if (rc == MPG123_DONE)
@@ -120,7 +134,24 @@ void addCurrentFrame(mpg123_handle* mh, const GaplessCut& cut, DecodedStream& fa
     mpg123_frameinfo info{};
     mpg123_info(mh, &info);
     const qint64 number = mpg123_tellframe(mh);
-    facts.addFrame(number, mpg123_framepos(mh), info.framesize, cut.kept(number, mpg123_spf(mh)));
+    facts.addFrame(number, mpg123_framepos(mh), info.framesize, cut.kept(number, mpg123_spf(mh)), info.rate,
+                   info.mode == MPG123_M_MONO ? 1 : 2);
+}
+
+// The facts of decoding the file at path whole, counting what each frame gives.
+core::Result<core::Failure, DecodedStream> countByDecoding(const QString& path)
+{
+    auto decoder = StreamDecoder::open(path);
+    if (!decoder)
+        return Measured::failure(decoder.reason());
+    StreamDecoder& counting = *decoder.value();
+    for (;;) {
+        const auto step = counting.next();
+        if (!step)
+            return Measured::failure(step.reason());
+        if (step.value() == StreamDecoder::Step::End)
+            return Measured::success(counting.facts());
+    }
 }
 
 } // namespace
@@ -163,15 +194,8 @@ core::Result<core::Failure, StreamDecoder::Step> StreamDecoder::next()
     unsigned char* audio = nullptr;
     size_t bytes = 0;
     const int rc = mpg123_decode_frame(mh, &number, &audio, &bytes);
-    if (rc == MPG123_NEW_FORMAT) {
-        long rate = 0;
-        int channels = 0;
-        int encoding = 0;
-        mpg123_getformat(mh, &rate, &channels, &encoding);
-        const int changes = d->facts.formatChanges;
-        d->facts.startFormat(rate, channels);
-        return Stepped::success(d->facts.formatChanges > changes ? Step::Restart : Step::Samples);
-    }
+    if (rc == MPG123_NEW_FORMAT)
+        return Stepped::success(Step::Samples);
     if (endsAudio(rc, mh))
         return Stepped::success(Step::End);
     if (rc != MPG123_OK)
@@ -180,7 +204,8 @@ core::Result<core::Failure, StreamDecoder::Step> StreamDecoder::next()
     mpg123_info(mh, &info);
     d->pcm = reinterpret_cast<const qint16*>(audio);
     d->pcmFrames = qint64(bytes) / (qint64(sizeof(qint16)) * std::max(d->facts.channels, 1));
-    d->facts.addFrame(number, mpg123_framepos(mh), info.framesize, d->pcmFrames);
+    d->facts.addFrame(number, mpg123_framepos(mh), info.framesize, d->pcmFrames, info.rate,
+                      info.mode == MPG123_M_MONO ? 1 : 2);
     return Stepped::success(Step::Samples);
 }
 
@@ -229,20 +254,8 @@ core::Result<core::Failure, DecodedStream> StreamDecoder::measure(const QString&
         const qint64 begin = std::max(delay, 0L) + decoderDelay;
         const qint64 end = all - std::max(padding, 0L) + decoderDelay;
         if (spf <= 0 || mpg123_framelength(mh.get()) != promisedFrames ||
-            mpg123_length(mh.get()) != std::min(all, end) - begin) {
-            mh.reset();
-            auto decoder = open(path);
-            if (!decoder)
-                return Measured::failure(decoder.reason());
-            StreamDecoder& counting = *decoder.value();
-            for (;;) {
-                const auto step = counting.next();
-                if (!step)
-                    return Measured::failure(step.reason());
-                if (step.value() == Step::End)
-                    return Measured::success(counting.facts());
-            }
-        }
+            mpg123_length(mh.get()) != std::min(all, end) - begin)
+            return countByDecoding(path);
         cut = GaplessCut(promisedFrames, begin, end, spf);
     }
 
@@ -252,13 +265,12 @@ core::Result<core::Failure, DecodedStream> StreamDecoder::measure(const QString&
         const int rc = mpg123_framebyframe_next(mh.get());
         if (endsAudio(rc, mh.get()))
             break;
-        if (rc == MPG123_NEW_FORMAT) {
-            mpg123_getformat(mh.get(), &rate, &channels, &encoding);
-            facts.startFormat(rate, channels);
-        } else if (rc != MPG123_OK) {
+        if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT)
             return Measured::failure(mpgError(mh.get()));
-        }
         addCurrentFrame(mh.get(), cut, facts);
+        // Frames of another format are converted: what they give is counted by decoding.
+        if (facts.convertedFrames > 0)
+            return countByDecoding(path);
     }
     return Measured::success(facts);
 }

@@ -10,12 +10,13 @@
 namespace tf::codec {
 
 // Decodes an MP3 file from its start to its end as mpg123 decodes it into a WAV file: libmpg123
-// with its own settings (the gapless cut of the encoder delay and padding that a LAME frame
-// gives, as far as the frames it counts are there; its resync limit between frames), 16-bit
-// samples at the stream's own rate and channels, one frame at a time, never seeking. Where the
-// sample rate or the channels change, the output starts afresh in the new format, as mpg123's
-// WAV file does; facts() tells what was left out, what was skipped and what the length frame
-// promised.
+// with its own gapless cut of the encoder delay and padding that a LAME frame gives (as far as
+// the frames it counts are there), 16-bit samples at the rate and channels of the first frame,
+// one frame at a time, never seeking. Two things differ from mpg123's WAV file, which loses
+// audio there: a damaged stretch is passed over up to the player's resync limit (mpg123 stops
+// after 1 KiB of it), and frames of another rate or channel count are converted to the first
+// frames' format (mpg123 starts its file afresh in the new format, leaving out all before it).
+// facts() tells what was skipped, converted, and what the length frame promised.
 class StreamDecoder
 {
 public:
@@ -31,7 +32,6 @@ public:
     enum class Step
     {
         Samples, // pcm() holds what the frame gave (none where the gapless cut takes it all)
-        Restart, // the format changes: what was decoded so far is not part of the output
         End,     // the audio is over (the end of the file, or junk that no frame follows)
     };
     // Decodes the next frame; a failure where libmpg123 cannot go on.

@@ -1,6 +1,7 @@
 #include "conversion/DecodingJob.h"
 
 #include "conversion/OutputCheck.h"
+#include "core/FileAccess.h"
 
 namespace tf::conversion {
 
@@ -35,6 +36,12 @@ qint64 DecodingJob::elapsedMs(qint32 count) const
 
 core::Result<> DecodingJob::verify(const QString& content) const
 {
+    // The decoder read the input through the descriptor it opened: a file removed or changed
+    // meanwhile is not the one the output stands for.
+    if (!inputUnchanged())
+        return core::Result<>::failure(core::files::factsOf(input()).exists
+                                           ? QStringLiteral("the input was changed while it was decoded")
+                                           : QStringLiteral("the input can no longer be read"));
     const std::optional<codec::DecodedStream> decoded = decoder_->decoded();
     if (!decoded)
         return core::Result<>::failure(QStringLiteral("the decoder did not tell what it wrote"));

@@ -247,6 +247,8 @@ core::Result<TagFailure> TaggedFile::save(const Edit& edit)
 {
     if (!core::files::canName(path_) || stamp_.size < 0)
         return failure(TagFailure::NoFile, texts::kNoFileOpen);
+    if (!stream_)
+        return failure(TagFailure::NotMpegAudio, texts::kNotMpegAudio);
     const bool changesId3v2 = !edit.id3v2.isEmpty() && (id3v2_ || edit.makeId3v2);
     if (!edit.id3v2.isEmpty() && !id3v2Problem_.isEmpty())
         return failure(TagFailure::TagDamaged, id3v2Problem_);
@@ -267,7 +269,7 @@ core::Result<TagFailure> TaggedFile::save(const Edit& edit)
         return failure(TagFailure::FileChanged, texts::kFileChanged);
     // Looked at again: where modification times are coarse, a rewrite of the same size can keep
     // the stamp.
-    if (!stream_ || !codec::findFirstMpegFrame(path_))
+    if (!codec::findFirstMpegFrame(path_))
         return failure(TagFailure::NotMpegAudio, texts::kNotMpegAudio);
 
     Layout layout;
@@ -308,9 +310,22 @@ core::Result<TagFailure> TaggedFile::save(const Edit& edit)
     }
     if (written && ::fdatasync(fd) != 0 && errno != EINVAL)
         written = failure(TagFailure::WriteFailed, texts::kCannotWrite + reason(errno));
-    file.close();
-    if (!written)
+    if (!written) {
+        // A failed write put back what it changed, at a new modification time: the file is still
+        // the one read where its size, its start and its end say so.
+        QByteArray headNow(layout.oldHead.size(), '\0');
+        QByteArray tailNow(tailSize, '\0');
+        struct stat after
+        {
+        };
+        if (::fstat(fd, &after) == 0 && after.st_size == layout.size &&
+            readAt(fd, headNow.data(), headNow.size(), 0) &&
+            readAt(fd, tailNow.data(), tailSize, layout.size - tailSize) && headNow == layout.oldHead &&
+            tailNow == tail)
+            stamp_ = core::FileStamp::ofDescriptor(fd);
         return written;
+    }
+    file.close();
     *this = read(path_);
     return {};
 }

@@ -19,9 +19,13 @@ CLI = os.path.abspath(os.environ["TUNEFOLD_CLI"])
 TESTDATA = Path(os.environ.get("TUNEFOLD_TESTDATA", "/nonexistent"))
 
 # Files of the shared test data where decode may write other samples than mpg123 -w, with the
-# reason. None at present: decode takes libmpg123's frames, resync and gapless cut as mpg123
-# does, and starts its output afresh where the format changes, as mpg123's WAV file does.
-MAY_DIFFER = {}
+# reason: where mpg123's WAV file loses audio, decode keeps it.
+MAY_DIFFER = {
+    # 18 good frames, then junk in which a false 11025 Hz header is found: mpg123 starts its file
+    # afresh there and keeps only 384 samples of that noise; decode keeps the good frames and
+    # converts the rest to their rate.
+    "taglib/garbage.mp3": "a change of format: converted, not started afresh",
+}
 
 
 def run(*args, cwd=None):
@@ -151,12 +155,9 @@ class BrokenStreams(unittest.TestCase):
             # A rip cut off in the middle of a frame: the leading delay goes, as the LAME frame
             # says; the cut-off frame gives nothing.
             ("cut off", vbr[:len(vbr) * 2 // 3 + 7], "the stream holds"),
-            # A damaged stretch within libmpg123's resync limit is passed over; a longer one
-            # ends the audio, as it ends mpg123's.
+            # A damaged stretch within libmpg123's resync limit is passed over, as mpg123 passes
+            # it over.
             ("damaged, resynced", self.vbr_damaged(300), "damaged frames skipped"),
-            ("damaged past the resync limit", self.vbr_damaged(3000), "that decode"),
-            ("sample rate changes", (self.dir / "cbr44.mp3").read_bytes() + (self.dir / "cbr48.mp3").read_bytes(),
-             "sample rate changes from 44100 Hz stereo to 48000 Hz stereo (once)"),
             ("free format with an Info frame", (self.dir / "free.mp3").read_bytes(), None),
             ("xing frame decoded as audio", self.vbr_with_audio_xing_frame(), "the stream holds"),
         ]
@@ -182,6 +183,33 @@ class BrokenStreams(unittest.TestCase):
                 self.assertIn("tunefold-cli decode: %s: " % mp3, r.stderr.decode())
                 self.assertIn(note, r.stderr.decode())
         self.assertEqual(info_samples(self.dir / "free-format-with-an-Info-frame.mp3"), 441000)
+
+    def test_decode_keeps_what_mpg123_loses(self):
+        """mpg123 -w stops at a damaged stretch longer than its resync limit of 1 KiB, and starts its
+        file afresh where the sample rate changes, losing what came before; decode keeps both: the
+        audio after the damage, and the second rate's frames converted to the first rate."""
+        cbr44 = (self.dir / "cbr44.mp3").read_bytes()
+        for name, data, longer, note in (
+                ("damaged past mpg123's resync limit", self.vbr_damaged(3000), True, "damaged frames skipped"),
+                ("sample rate changes", cbr44 + (self.dir / "cbr48.mp3").read_bytes(), False,
+                 "converted to the first frames' 44100 Hz stereo")):
+            with self.subTest(case=name):
+                mp3 = self.dir / (name.replace(" ", "-").replace("'", "") + ".mp3")
+                mp3.write_bytes(data)
+                theirs = mpg123_pcm(mp3, self.dir / "mpg123.wav")
+                record, ours = decode(mp3, self.dir)
+                self.assertEqual(record["status"], "decoded", record)
+                self.assertIn(note, record["note"])
+                self.assertEqual(info_samples(mp3), ours[0])
+                if longer:
+                    # The same samples up to where mpg123 stops, and the rest after it.
+                    self.assertEqual(ours[1:3], theirs[1:3])
+                    self.assertGreater(ours[0], theirs[0])
+                    self.assertEqual(ours[3][:len(theirs[3])], theirs[3])
+                else:
+                    # Both parts at 44.1 kHz: about two seconds.
+                    self.assertEqual(ours[1:3], (44100, 2))
+                    self.assertGreater(ours[0], int(1.9 * 44100))
 
     def test_a_stream_without_samples(self):
         # The MP3 of an empty WAV: one frame, all of it delay and padding.

@@ -308,9 +308,9 @@ private slots:
         QVERIFY(!player.isBusy());
     }
 
-    // Streams glued together from parts of different formats: the WAV file starts afresh where
-    // the format changes, as mpg123 writes such a stream, and holds the last part in its own
-    // format; the record tells what was left out. Never a WAV of garbled frames.
+    // Streams glued together from parts of different formats: the WAV file holds both parts in
+    // the first part's format, the second converted; the record tells of it. Never a WAV of
+    // garbled frames, and no part left out.
     void mixedFormatStreams()
     {
         QTemporaryDir dir;
@@ -332,8 +332,8 @@ private slots:
             int rate;
             int channels;
         };
-        for (const Glued& glued : {Glued{mono + stereo, 44100, 2}, Glued{stereo + mono, 44100, 1},
-                                   Glued{stereo + half, 22050, 2}}) {
+        for (const Glued& glued : {Glued{mono + stereo, 44100, 1}, Glued{stereo + mono, 44100, 2},
+                                   Glued{stereo + half, 44100, 2}}) {
             const QString in = dir.filePath(QStringLiteral("glued.mp3"));
             const QString out = dir.filePath(QStringLiteral("glued.wav"));
             QFile f(in);
@@ -350,15 +350,15 @@ private slots:
             QVERIFY(pcm.ok);
             QCOMPARE(pcm.rate, glued.rate);
             QCOMPARE(pcm.channels, glued.channels);
-            // The second part: one second, its Info frame decoded as a frame of silence.
-            QVERIFY2(pcm.frames > long(0.95 * pcm.rate) && pcm.frames < long(1.15 * pcm.rate),
+            // Both parts, the second converted to the first's format: two seconds, less the
+            // first part's gapless cut.
+            QVERIFY2(pcm.frames > long(1.9 * pcm.rate) && pcm.frames < long(2.2 * pcm.rate),
                      qPrintable(QString::number(pcm.frames)));
             const std::optional<tf::codec::DecodedStream> decoded = player.decoded();
             QVERIFY(decoded);
-            QCOMPARE(decoded->formatChanges, 1);
+            QVERIFY(decoded->convertedFrames > 0);
             QCOMPARE(decoded->samples, qint64(pcm.frames));
-            QVERIFY(decoded->samplesLeftOut > 40000); // the first part, cut gapless
-            QVERIFY(decoded->notes().join(QString()).contains(QStringLiteral("left out")));
+            QVERIFY(decoded->notes().join(QString()).contains(QStringLiteral("converted")));
             QFile::remove(out);
         }
     }

@@ -329,7 +329,7 @@ private slots:
             {"zerotail.mp3", "zerotail.mp3", Run::Converted},
             {"junktail.mp3", "junktail.mp3", Run::Converted},
             {"junkmiddle.mp3", "junkmiddle.mp3", Run::Converted},
-            {"mixed.mp3", "mixed.mp3", Run::Refused}, // one WAV file cannot hold both formats
+            {"mixed.mp3", "mixed.mp3", Run::Converted}, // the second format converted to the first
             {"hugeid3.mp3", "hugeid3.mp3", Run::Refused},
             {"empty.mp3", "empty.mp3", Run::Refused},
             {"random.mp3", "random.mp3", Run::Refused},

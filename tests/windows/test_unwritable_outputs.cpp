@@ -235,8 +235,9 @@ private slots:
             const bool saveFails = readOnly || path == untagged;
             QCOMPARE(messages.shown().first().icon,
                      saveFails ? platform::MsgIcon::Critical : platform::MsgIcon::Information);
-            QCOMPARE(messages.shown().last().icon,
-                     readOnly ? platform::MsgIcon::Critical : platform::MsgIcon::Question);
+            QVERIFY2(messages.shown().last().icon ==
+                         (readOnly ? platform::MsgIcon::Critical : platform::MsgIcon::Question),
+                     qPrintable(messages.shown().last().text));
             if (readOnly || path == untagged)
                 QCOMPARE(test::fileContents(path), path == untagged ? untaggedBefore : taggedBefore);
             else
