@@ -1,5 +1,6 @@
 #include "codec/LengthFrame.h"
 
+#include "codec/TagBounds.h"
 #include "core/FileAccess.h"
 
 #include <QByteArray>
@@ -18,12 +19,7 @@ bool lengthFrameDescribesFile(const QString& path, bool requireByteCount)
     QFile f;
     if (!core::files::open(f, path, QIODevice::ReadOnly))
         return false;
-    QByteArray head = f.read(10);
-    qint64 start = 0;
-    if (head.size() == 10 && head.startsWith("ID3")) {
-        const auto b = [&](int i) { return static_cast<qint64>(static_cast<unsigned char>(head[i]) & 0x7f); };
-        start = 10 + ((b(6) << 21) | (b(7) << 14) | (b(8) << 7) | b(9)) + ((head[5] & 0x10) ? 10 : 0);
-    }
+    const qint64 start = TagBounds::id3v2Size(f.read(TagBounds::kId3v2HeaderSize)).value_or(0);
     if (!f.seek(start))
         return false;
     const QByteArray data = f.read(4096);

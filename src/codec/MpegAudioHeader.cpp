@@ -1,5 +1,6 @@
 #include "codec/MpegAudioHeader.h"
 
+#include "codec/TagBounds.h"
 #include "core/FileAccess.h"
 
 #include <QByteArray>
@@ -42,20 +43,6 @@ qint64 syncSafe(const uchar* b)
 qint64 littleEndian32(const uchar* b)
 {
     return b[0] | (b[1] << 8) | (b[2] << 16) | (qint64(b[3]) << 24);
-}
-
-// Offset after the ID3v2 tags at the start of the file (each with its footer, when flagged).
-qint64 afterId3v2(QFile& file)
-{
-    qint64 pos = 0;
-    while (file.seek(pos)) {
-        const QByteArray head = file.read(10);
-        if (head.size() < 10 || !head.startsWith("ID3"))
-            break;
-        const auto* h = reinterpret_cast<const uchar*>(head.constData());
-        pos += 10 + syncSafe(h + 6) + ((h[5] & 0x10) ? 10 : 0);
-    }
-    return pos;
 }
 
 // The frames of one stream that follow the frame at 'at': how many of them chain (the first
@@ -108,8 +95,10 @@ qint64 mpegAudioEnd(QFile& file, qint64 start)
     qint64 end = file.size();
     for (bool stripped = true; stripped && end > start;) {
         stripped = false;
-        if (end - start >= 128 && file.seek(end - 128) && file.read(3) == "TAG") {
-            end -= 128;
+        const qint64 last = qMin<qint64>(end - start, TagBounds::kTailToRead);
+        if (end - start >= TagBounds::kId3v1Size && file.seek(end - last) &&
+            TagBounds::id3v1In(file.read(last))) {
+            end -= TagBounds::kId3v1Size;
             stripped = true;
             continue;
         }
@@ -177,7 +166,7 @@ std::optional<MpegAudioHeader> findFirstMpegFrame(const QString& path)
     QFile file;
     if (!core::files::open(file, path, QIODevice::ReadOnly))
         return std::nullopt;
-    const qint64 start = afterId3v2(file);
+    const qint64 start = TagBounds::audioStart(file);
     const qint64 end = mpegAudioEnd(file, start);
     if (start >= end || !file.seek(start))
         return std::nullopt;

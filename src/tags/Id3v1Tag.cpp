@@ -92,18 +92,6 @@ QByteArray Id3v1Tag::render() const
     return out;
 }
 
-std::optional<QByteArray> Id3v1Tag::trailerIn(const QByteArray& tail)
-{
-    if (tail.size() < kSize)
-        return std::nullopt;
-    const QByteArray trailer = tail.right(kSize);
-    if (!trailer.startsWith("TAG"))
-        return std::nullopt;
-    if (tail.size() >= kTailToRead && tail.right(kTailToRead).startsWith("APETAGEX"))
-        return std::nullopt;
-    return trailer;
-}
-
 Id3v1Tag Id3v1Tag::of(const TagValues& values)
 {
     Id3v1Tag tag;

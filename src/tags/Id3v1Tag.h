@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codec/TagBounds.h"
 #include "tags/TagValues.h"
 
 #include <QByteArray>
@@ -19,13 +20,10 @@ namespace tf::tags {
 // its field's length and pads with NULs.
 struct Id3v1Tag
 {
-    static constexpr int kSize = 128;
+    static constexpr int kSize = codec::TagBounds::kId3v1Size;
     static constexpr int kTextLength = 30;
     static constexpr int kShortCommentLength = 28; // comment length that leaves room for a track
     static constexpr int kNoGenre = 255;
-    // The bytes at a file's end that tell an ID3v1 tag from an APEv2 footer, which holds "TAG"
-    // too ("APETAGEX").
-    static constexpr int kTailToRead = kSize + 3;
 
     QString title;
     QString artist;
@@ -35,10 +33,6 @@ struct Id3v1Tag
     int track = 0;        // ID3v1.1 track number, 0 for none (or ID3v1.0)
     int genre = kNoGenre; // 0..255 as stored
     QByteArray rawYear;   // the year field's 4 bytes as read; written back as they are when set
-
-    // The ID3v1 trailer within tail, the last bytes of a file (kTailToRead, fewer for a shorter
-    // file), when the file ends with one.
-    static std::optional<QByteArray> trailerIn(const QByteArray& tail);
 
     // Parses a trailer; nullopt unless 'trailer' is 128 bytes starting with "TAG".
     static std::optional<Id3v1Tag> parse(const QByteArray& trailer);

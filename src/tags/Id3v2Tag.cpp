@@ -1,5 +1,6 @@
 #include "tags/Id3v2Tag.h"
 
+#include "codec/TagBounds.h"
 #include "core/FileAccess.h"
 #include "tags/GenreTable.h"
 
@@ -132,25 +133,6 @@ TagLib::String toTagString(const QString& text)
 QByteArray synchsafe(qint64 value)
 {
     return toBytes(TagLib::ID3v2::SynchData::fromUInt(static_cast<unsigned int>(value)));
-}
-
-// The complete size of the tag whose header starts bytes; nothing when it is no tag header.
-std::optional<qint64> tagSizeOf(const QByteArray& bytes)
-{
-    if (bytes.size() < kHeaderSize || !bytes.startsWith("ID3"))
-        return std::nullopt;
-    const TagLib::ID3v2::Header header(toByteVector(bytes.left(kHeaderSize)));
-    const auto major = header.majorVersion();
-    if (major < 2 || major > 4)
-        return std::nullopt;
-    // A size byte with its high bit set is no synchsafe size.
-    for (int i = 6; i < kHeaderSize; ++i) {
-        if (static_cast<uchar>(bytes.at(i)) & 0x80)
-            return std::nullopt;
-    }
-    // Only a 2.4 tag has a footer: the same flag means nothing in the others.
-    const bool footer = major == 4 && (static_cast<uchar>(bytes.at(5)) & kFooter);
-    return qint64(header.tagSize()) + kHeaderSize + (footer ? kHeaderSize : 0);
 }
 
 // The bytes as a frame of an unsynchronised tag holds them: a zero after every 0xFF that a
@@ -475,7 +457,7 @@ core::Result<Id3v2Failure, std::optional<Id3v2Tag>> Id3v2Tag::parse(const QByteA
 {
     if (!bytes.startsWith("ID3"))
         return Failure::success(std::nullopt);
-    const std::optional<qint64> size = tagSizeOf(bytes);
+    const std::optional<qint64> size = codec::TagBounds::id3v2Size(bytes);
     if (!size || *size > bytes.size())
         return Failure::failure(Id3v2Failure::Damaged, texts::kTagDamaged);
     auto parsed = std::make_unique<Parsed>();
@@ -546,7 +528,7 @@ core::Result<Id3v2Failure, std::optional<Id3v2Tag>> Id3v2Tag::readFile(const QSt
     const QByteArray header = file.read(kHeaderSize);
     if (!header.startsWith("ID3"))
         return Failure::success(std::nullopt);
-    const std::optional<qint64> size = tagSizeOf(header);
+    const std::optional<qint64> size = codec::TagBounds::id3v2Size(header);
     if (!size || *size > file.size() || *size > kLargestTag)
         return Failure::failure(Id3v2Failure::Damaged, texts::kTagDamaged);
     const QByteArray bytes = header + file.read(*size - kHeaderSize);

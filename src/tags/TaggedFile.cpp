@@ -2,6 +2,7 @@
 
 #include "codec/CodecTexts.h"
 #include "codec/MpegAudioHeader.h"
+#include "codec/TagBounds.h"
 #include "core/AtomicOutput.h"
 #include "core/FileAccess.h"
 #include "tags/TagTexts.h"
@@ -211,8 +212,8 @@ TaggedFile TaggedFile::read(const QString& path, Audio audio)
     }
     tagged.stamp_ = core::FileStamp::ofDescriptor(file.handle());
     const qint64 size = file.size();
-    if (file.seek(size - qMin<qint64>(size, Id3v1Tag::kTailToRead))) {
-        if (const auto trailer = Id3v1Tag::trailerIn(file.read(Id3v1Tag::kTailToRead)))
+    if (file.seek(size - qMin<qint64>(size, codec::TagBounds::kTailToRead))) {
+        if (const auto trailer = codec::TagBounds::id3v1In(file.read(codec::TagBounds::kTailToRead)))
             tagged.id3v1_ = Id3v1Tag::parse(*trailer);
     }
     file.close();
@@ -276,14 +277,14 @@ core::Result<TagFailure> TaggedFile::save(const Edit& edit)
     layout.size = st.st_size;
     layout.oldHead = id3v2_ ? id3v2_->bytesRead() : QByteArray();
     QByteArray head(layout.oldHead.size(), '\0');
-    const qint64 tailSize = qMin<qint64>(layout.size, Id3v1Tag::kTailToRead);
+    const qint64 tailSize = qMin<qint64>(layout.size, codec::TagBounds::kTailToRead);
     QByteArray tail(tailSize, '\0');
     if (!readAt(fd, head.data(), head.size(), 0) ||
         !readAt(fd, tail.data(), tailSize, layout.size - tailSize))
         return failure(TagFailure::ReadFailed, texts::kCannotRead + reason(errno));
     if (head != layout.oldHead)
         return failure(TagFailure::FileChanged, texts::kFileChanged);
-    layout.oldTrailer = Id3v1Tag::trailerIn(tail);
+    layout.oldTrailer = codec::TagBounds::id3v1In(tail);
     if (layout.audioLength() < 0)
         return failure(TagFailure::FileChanged, texts::kFileChanged);
 
