@@ -21,9 +21,6 @@ namespace tf::cli {
 
 namespace {
 
-// The exit status after the reader of standard output has gone, as a shell reports SIGPIPE.
-constexpr int kBrokenPipeExit = 141;
-
 QString duration(double seconds)
 {
     const qint64 s = std::max<qint64>(0, std::llround(seconds));
@@ -130,17 +127,13 @@ int BatchDriver::run(const QStringList& entries)
         console_.clearProgress();
     }
 
+    // A reader of standard output that has gone ends the work without a word, as SIGPIPE would.
+    if (brokenPipe_ || console_.readerGone())
+        return Console::kReaderGoneExit;
     const bool stopped = stop_.received() != 0;
     summarise(stopped);
     if (stopped)
         return stop_.exitCode();
-    if (brokenPipe_ || console_.outputError() == EPIPE)
-        return kBrokenPipeExit;
-    if (const int error = console_.outputError(); error != 0) {
-        console_.error(QStringLiteral("tunefold-cli %1: standard output cannot be written: %2")
-                           .arg(options_.command, QString::fromLocal8Bit(std::strerror(error))));
-        return 1;
-    }
     return failed_ > 0 || missing_ > 0 ? 1 : 0;
 }
 
@@ -176,7 +169,7 @@ void BatchDriver::reportPlan()
 {
     const QString would = QStringLiteral("would-");
     const QString shownOutput = QStringLiteral("-");
-    for (int index = 0; index < entries_.size(); ++index) {
+    for (int index = 0; index < entries_.size() && !console_.readerGone(); ++index) {
         const QString& input = entries_[index];
         const conversion::ConversionTarget& target = targets_[index];
         if (target.kind() == conversion::ConversionTarget::Kind::Skip) {
@@ -210,7 +203,8 @@ void BatchDriver::reportPlan()
 
 void BatchDriver::startNext()
 {
-    while (!stop_.received() && next_ < entries_.size() && int(running_.size()) < options_.jobs) {
+    while (!stop_.received() && !console_.readerGone() && next_ < entries_.size() &&
+           int(running_.size()) < options_.jobs) {
         const int index = next_++;
         const QString& input = entries_[index];
         const conversion::ConversionTarget& target = targets_[index];
@@ -256,6 +250,10 @@ void BatchDriver::startNext()
         running_[j] = Running{index, std::move(job)};
         j->start();
     }
+    if (console_.readerGone()) {
+        stopAll();
+        return;
+    }
     if (running_.empty() && (next_ >= entries_.size() || stop_.received())) {
         over_ = true;
         emit over();
@@ -276,7 +274,11 @@ void BatchDriver::finish(conversion::ConversionJob* job, const core::Result<>& r
         if (const core::Result<conversion::ConversionJob::CopyFailure> copied =
                 job->copyOutputTo(STDOUT_FILENO);
             !copied) {
-            brokenPipe_ = copied.code() == conversion::ConversionJob::CopyFailure::BrokenPipe;
+            if (copied.code() == conversion::ConversionJob::CopyFailure::BrokenPipe) {
+                brokenPipe_ = true;
+                stopAll();
+                return;
+            }
             outcome = core::Result<>::failure(QStringLiteral("standard output cannot be written: ") +
                                               copied.reason());
         }
@@ -294,6 +296,10 @@ void BatchDriver::finish(conversion::ConversionJob* job, const core::Result<>& r
     } else {
         ++failed_;
         report(QStringLiteral("failed"), input, output, outcome.reason(), true);
+    }
+    if (console_.readerGone()) {
+        stopAll();
+        return;
     }
     startNext();
 }
@@ -317,9 +323,10 @@ void BatchDriver::report(const QString& status, const QString& input, const QStr
         if (options_.dryRun && !output.isEmpty() && reason.isEmpty())
             record.insert(QStringLiteral("replaces"), replaces);
         if (problem)
-            console_.error(QStringLiteral("tunefold-cli %1: %2: %3")
-                               .arg(options_.command, Console::shown(input), reason));
-        if (!console_.quiet() || failure)
+            console_.problem(QStringLiteral("tunefold-cli %1: %2: %3")
+                                 .arg(options_.command, Console::shown(input), reason),
+                             record);
+        else if (!console_.quiet() || failure)
             console_.object(record);
         return;
     }
@@ -354,7 +361,7 @@ void BatchDriver::showProgress()
     console_.progress(QStringLiteral("[%1/%2]%3%4").arg(ended).arg(entries_.size()).arg(current, eta));
 }
 
-void BatchDriver::stopAll(int)
+void BatchDriver::stopAll()
 {
     bar_.stop();
     // Each job stops its component and drops its unnamed output.

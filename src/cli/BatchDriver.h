@@ -78,7 +78,8 @@ private:
     // The text summary and the JSON summary record.
     void summarise(bool stopped);
     void showProgress();
-    void stopAll(int signalNumber);
+    // Stops every job (a stop signal, or the reader of standard output has gone).
+    void stopAll();
 
     Console& console_;
     StopSignals& stop_;

@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QSettings>
 
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -229,7 +228,7 @@ int ConvertCommand::run(const QStringList& arguments)
     if (!parser.parse(QStringList{QStringLiteral("tunefold-cli")} + arguments))
         return UsageError(name(), parser.errorText()).report(console_);
     if (parser.isSet(helpOption)) {
-        std::fputs(helpText().toLocal8Bit().constData(), stdout);
+        console_.print(helpText());
         return 0;
     }
     console_.setJson(parser.isSet(jsonOption));

@@ -13,7 +13,6 @@
 #include <QJsonObject>
 
 #include <cmath>
-#include <cstdio>
 
 namespace tf::cli {
 
@@ -185,7 +184,7 @@ int InfoCommand::run(const QStringList& arguments)
     if (!parser.parse(QStringList{QStringLiteral("tunefold-cli")} + arguments))
         return UsageError(kCommand, parser.errorText()).report(console_);
     if (parser.isSet(helpOption)) {
-        std::fputs(helpText().toLocal8Bit().constData(), stdout);
+        console_.print(helpText());
         return 0;
     }
     if (parser.positionalArguments().isEmpty())
@@ -196,14 +195,17 @@ int InfoCommand::run(const QStringList& arguments)
     int failed = 0;
     bool first = true;
     for (const QString& path : parser.positionalArguments()) {
+        if (console_.readerGone())
+            return Console::kReaderGoneExit;
         tags::TagEditorModel model;
         model.read(path);
         const std::optional<codec::MpegStream>& stream = model.component().stream();
-        if (!stream) {
+        // A file that cannot be read is told on standard error in every form, so that no file
+        // goes without a word.
+        const QString problem =
+            stream ? QString() : QStringLiteral("tunefold-cli info: ") + Console::shown(model.readFailure());
+        if (!stream)
             ++failed;
-            // Told on standard error in every form, so that no file goes without a word.
-            console_.error(QStringLiteral("tunefold-cli info: ") + Console::shown(model.readFailure()));
-        }
         if (console_.json()) {
             QJsonObject record =
                 JsonRecord::file(kCommand, path, stream ? QStringLiteral("shown") : QStringLiteral("failed"),
@@ -211,12 +213,17 @@ int InfoCommand::run(const QStringList& arguments)
             record.insert(QStringLiteral("mpeg"), stream ? QJsonValue(mpegObject(*stream)) : QJsonValue());
             record.insert(QStringLiteral("tags"), QJsonObject{{QStringLiteral("id3v1"), id3v1Object(model)}});
             Id3v2Report::addTo(record, model);
-            console_.object(record);
+            if (stream)
+                console_.object(record);
+            else
+                console_.problem(problem, record);
             done += stream ? 1 : 0;
             continue;
         }
-        if (!stream)
+        if (!stream) {
+            console_.error(problem);
             continue;
+        }
         ++done;
         QStringList lines;
         if (!first)
@@ -228,7 +235,7 @@ int InfoCommand::run(const QStringList& arguments)
     }
     if (console_.json())
         console_.object(JsonRecord::summary(kCommand, done, failed, 0));
-    return failed > 0 ? 1 : 0;
+    return console_.readerGone() ? Console::kReaderGoneExit : failed > 0 ? 1 : 0;
 }
 
 } // namespace tf::cli

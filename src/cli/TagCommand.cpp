@@ -14,7 +14,6 @@
 #include <QJsonObject>
 
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -55,14 +54,19 @@ void TagCommand::report(const QString& path, const QString& status, const QStrin
                         const QString& reason)
 {
     // A file that fails is named on standard error in every form.
-    if (!reason.isEmpty())
-        console_.error(QStringLiteral("tunefold-cli tag: %1: %2").arg(Console::shown(path), reason));
+    const QString problem = QStringLiteral("tunefold-cli tag: %1: %2").arg(Console::shown(path), reason);
     if (console_.json()) {
-        console_.object(JsonRecord::file(QStringLiteral("tag"), path, status, QString(), reason));
+        const QJsonObject record = JsonRecord::file(QStringLiteral("tag"), path, status, QString(), reason);
+        if (reason.isEmpty())
+            console_.object(record);
+        else
+            console_.problem(problem, record);
         return;
     }
-    if (!reason.isEmpty())
+    if (!reason.isEmpty()) {
+        console_.error(problem);
         return;
+    }
     QString line;
     if (status == QLatin1String("tagged"))
         line = QStringLiteral("tag written: %1 (%2)");
@@ -117,7 +121,7 @@ int TagCommand::run(const QStringList& arguments)
     if (!parser.parse(QStringList{QStringLiteral("tunefold-cli")} + arguments))
         return UsageError(command, parser.errorText()).report(console_);
     if (parser.isSet(helpOption)) {
-        std::fputs(helpText().toLocal8Bit().constData(), stdout);
+        console_.print(helpText());
         return 0;
     }
     console_.setJson(parser.isSet(jsonOption));
@@ -210,6 +214,8 @@ int TagCommand::run(const QStringList& arguments)
     }
 
     for (std::size_t i = 0; i < models.size(); ++i) {
+        if (console_.readerGone())
+            return Console::kReaderGoneExit;
         const QString& path = parser.positionalArguments().at(static_cast<qsizetype>(i));
         tags::TagEditorModel& model = *models[i];
         const auto fail = [&](const QString& reason) {
@@ -255,7 +261,7 @@ int TagCommand::run(const QStringList& arguments)
     }
     if (console_.json())
         console_.object(JsonRecord::summary(command, written, failed, 0));
-    return failed > 0 ? 1 : 0;
+    return console_.readerGone() ? Console::kReaderGoneExit : failed > 0 ? 1 : 0;
 }
 
 } // namespace tf::cli

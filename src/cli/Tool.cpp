@@ -9,8 +9,6 @@
 #include "core/ProgramIdentity.h"
 #include "tags/GenreTable.h"
 
-#include <cstdio>
-
 namespace tf::cli {
 
 QString Tool::helpText()
@@ -40,16 +38,27 @@ QString Tool::versionText()
 int Tool::run(const QStringList& arguments)
 {
     Console console;
+    const QString command = arguments.isEmpty() ? QString() : arguments.constFirst();
+    const bool named = command == QLatin1String("encode") || command == QLatin1String("decode") ||
+                       command == QLatin1String("info") || command == QLatin1String("tag") ||
+                       command == QLatin1String("genres");
+    const int code = runCommand(arguments, console);
+    return console.endWith(code, named ? QStringLiteral("tunefold-cli ") + command
+                                       : QStringLiteral("tunefold-cli"));
+}
+
+int Tool::runCommand(const QStringList& arguments, Console& console)
+{
     if (arguments.isEmpty())
         return UsageError(QString(), QStringLiteral("no command given")).report(console);
     const QString& command = arguments.constFirst();
     const QStringList rest = arguments.mid(1);
     if (command == QLatin1String("-h") || command == QLatin1String("--help")) {
-        std::fputs(helpText().toLocal8Bit().constData(), stdout);
+        console.print(helpText());
         return 0;
     }
     if (command == QLatin1String("--version")) {
-        std::fputs(versionText().toLocal8Bit().constData(), stdout);
+        console.print(versionText());
         return 0;
     }
     if (command == QLatin1String("encode") || command == QLatin1String("decode")) {
@@ -63,11 +72,11 @@ int Tool::run(const QStringList& arguments)
         if (!rest.isEmpty())
             return UsageError(command, QStringLiteral("takes no arguments")).report(console);
         const QStringList names = tags::GenreTable::fillGenreList();
-        QByteArray text;
+        QString text;
         for (int number = 0; number < names.size(); ++number)
-            text += QByteArray::number(number) + ' ' + names[number].toUtf8() + '\n';
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+            text += QString::number(number) + QLatin1Char(' ') + names[number] + QLatin1Char('\n');
+        console.print(text);
+        return 0;
     }
     if (command == QLatin1String("info"))
         return InfoCommand(console).run(rest);

@@ -201,6 +201,83 @@ class Streams(Fixture):
         self.assertEqual(p.returncode, 141)
 
 
+class StandardStreams(Fixture):
+    """Standard streams that are closed, full, or read by no one."""
+
+    def setUp(self):
+        super().setUp()
+        self.assertEqual(run("encode", "seed.wav", cwd=self.dir).returncode, 0)
+
+    def test_closed_standard_input_is_named_not_waited_for(self):
+        for args in (["encode", "-"], ["decode", "-"], ["encode", "-T", "-"], ["decode", "--files-from", "-"]):
+            with self.subTest(args=args):
+                r = subprocess.run([CLI, *args], capture_output=True, cwd=self.dir, env=env_without_display(),
+                                   preexec_fn=lambda: os.close(0), timeout=30)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn(b"standard input cannot be read: Bad file descriptor", r.stderr)
+
+    # Everything that writes to standard output.
+    WRITERS = [["--version"], ["--help"], ["encode", "--help"], ["genres"], ["info", "seed.mp3"],
+               ["info", "--json", "seed.mp3"], ["tag", "--dry-run", "-t", "x", "seed.mp3"],
+               ["encode", "--dry-run", "seed.wav"], ["decode", "-o", "-", "seed.mp3"]]
+
+    def test_standard_output_that_cannot_be_written_fails(self):
+        closed = lambda: os.close(1)
+        for args in self.WRITERS:
+            for how, reason, preexec in (("full", b"No space left on device", None),
+                                         ("closed", b"Bad file descriptor", closed)):
+                with self.subTest(args=args, stdout=how), open("/dev/full", "wb") as full:
+                    r = subprocess.run([CLI, *args], stdout=full, stderr=subprocess.PIPE, cwd=self.dir,
+                                       env=env_without_display(), preexec_fn=preexec, timeout=60)
+                    self.assertEqual(r.returncode, 1, r.stderr)
+                    self.assertEqual(r.stderr.count(b"standard output cannot be written: " + reason), 1, r.stderr)
+
+    def test_a_reader_that_has_gone_ends_the_work_without_a_word(self):
+        self.wav("copy.wav")
+        for args in self.WRITERS + [["encode", "--json", "seed.wav", "copy.wav"]]:
+            with self.subTest(args=args):
+                read, write = os.pipe()
+                os.close(read)
+                try:
+                    r = subprocess.run([CLI, *args], stdout=write, stderr=subprocess.PIPE, cwd=self.dir,
+                                       env=env_without_display(), timeout=60)
+                finally:
+                    os.close(write)
+                self.assertEqual((r.returncode, r.stderr), (141, b""))
+
+    def test_a_terminal_shows_each_failure_once(self):
+        def on_terminal(*args):
+            """Standard output on a terminal, standard error on the same terminal by another name."""
+            leader, follower = pty.openpty()
+
+            def take_terminal():
+                os.setsid()
+                fcntl.ioctl(follower, termios.TIOCSCTTY, 0)
+                os.dup2(os.open("/dev/tty", os.O_RDWR), 2)
+
+            p = subprocess.Popen([CLI, *args], stdin=subprocess.DEVNULL, stdout=follower, cwd=self.dir,
+                                 env=env_without_display(), preexec_fn=take_terminal)
+            os.close(follower)
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(leader, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+            os.close(leader)
+            p.wait(timeout=60)
+            return shown.decode()
+
+        for args in (["encode", "gone.wav"], ["encode", "--json", "gone.wav"], ["info", "seed.wav"],
+                     ["info", "--json", "seed.wav"], ["tag", "-t", "x", "seed.wav"]):
+            with self.subTest(args=args):
+                lines = [line for line in on_terminal(*args).splitlines() if args[-1] in line]
+                self.assertEqual(len(lines), 1, lines)
+
+
 class DryRun(Fixture):
     def test_dry_run_tells_and_touches_nothing(self):
         self.wav("a.wav"), self.wav("b.wav"), self.wav("c.mp3")
