@@ -1,6 +1,7 @@
 #include "cli/BatchDriver.h"
 
 #include "cli/Console.h"
+#include "cli/InputCollector.h"
 #include "cli/JsonRecord.h"
 #include "cli/StopSignals.h"
 #include "core/AtomicOutput.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QSet>
+#include <QSocketNotifier>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,7 +33,9 @@ QString duration(double seconds)
 
 BatchDriver::BatchDriver(Console& console, StopSignals& stop, conversion::ConversionKind kind,
                          Options options)
-    : console_(console), stop_(stop), kind_(std::move(kind)), options_(std::move(options))
+    : console_(console), stop_(stop), kind_(std::move(kind)), options_(std::move(options)),
+      // A stream's output is an unnamed file of the temporary folder until it is written out.
+      streamTarget_(QDir::tempPath() + QStringLiteral("/tunefold-cli-stream") + kind_.outputExtension)
 {
     bar_.setInterval(100);
     connect(&bar_, &QTimer::timeout, this, &BatchDriver::showProgress);
@@ -39,45 +43,21 @@ BatchDriver::BatchDriver(Console& console, StopSignals& stop, conversion::Conver
 
 BatchDriver::~BatchDriver() = default;
 
-QString BatchDriver::collision() const
+conversion::ConversionTarget BatchDriver::examine(const QString& entry) const
 {
-    QSet<QString> inputs; // of the files converted
-    for (int i = 0; i < targets_.size(); ++i) {
-        if (targets_[i].kind() == conversion::ConversionTarget::Kind::Convert)
-            inputs.insert(core::files::canonicalPath(entries_[i]));
-    }
-    QSet<QString> outputs;
-    for (int i = 0; i < targets_.size(); ++i) {
-        const conversion::ConversionTarget& target = targets_[i];
-        if (target.replacesInput())
-            return QStringLiteral("%1: %2").arg(Console::shown(entries_[i]), target.reason());
-        if (target.kind() != conversion::ConversionTarget::Kind::Convert)
-            continue;
-        const QString replaced = conversion::ConversionTarget::replacedFile(target.output());
-        const QString replacedCanonical = core::files::canonicalPath(replaced);
-        if (inputs.contains(replaced) || (!replacedCanonical.isEmpty() && inputs.contains(replacedCanonical)))
-            return QStringLiteral("%1: the output %2 is one of the inputs")
-                .arg(Console::shown(entries_[i]), Console::shown(target.output()));
-        if (outputs.contains(replaced))
-            return QStringLiteral("%1: another input has the same output %2")
-                .arg(Console::shown(entries_[i]), Console::shown(target.output()));
-        outputs.insert(replaced);
-    }
-    return QString();
+    if (entry == QLatin1String("-"))
+        return conversion::ConversionTarget::convertedInto(streamTarget_);
+    conversion::ConversionTarget target = kind_.examine(entry, options_.outputFolder);
+    if (options_.toStandardOutput && target.kind() == conversion::ConversionTarget::Kind::Convert)
+        return conversion::ConversionTarget::convertedInto(streamTarget_);
+    return target;
 }
 
-QString BatchDriver::inputPath(int index) const
+QString BatchDriver::collision(const QStringList& entries) const
 {
-    const QString& entry = entries_[index];
-    return entry == QLatin1String("-") ? options_.standardInputPath : entry;
-}
-
-int BatchDriver::run(const QStringList& entries)
-{
-    // A stream's output is an unnamed file of the temporary folder until it is written out.
-    const QString streamTarget =
-        QDir::tempPath() + QStringLiteral("/tunefold-cli-stream") + kind_.outputExtension;
     // The same file named twice is converted once.
+    QStringList inputs;
+    QList<conversion::ConversionTarget> targets;
     QSet<QString> seen;
     for (const QString& entry : entries) {
         const QString canonical = entry == QLatin1String("-") ? QString() : core::files::canonicalPath(entry);
@@ -85,47 +65,95 @@ int BatchDriver::run(const QStringList& entries)
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        entries_.append(entry);
-        if (entry == QLatin1String("-")) {
-            targets_.append(conversion::ConversionTarget::convertedInto(streamTarget));
-            continue;
-        }
-        conversion::ConversionTarget target = kind_.examine(entry, options_.outputFolder);
-        if (options_.toStandardOutput && target.kind() == conversion::ConversionTarget::Kind::Convert)
-            target = conversion::ConversionTarget::convertedInto(streamTarget);
-        targets_.append(target);
+        inputs.append(entry);
+        targets.append(examine(entry));
     }
+    QSet<QString> converted;
+    for (int i = 0; i < targets.size(); ++i) {
+        if (targets[i].kind() == conversion::ConversionTarget::Kind::Convert)
+            converted.insert(core::files::canonicalPath(inputs[i]));
+    }
+    QSet<QString> outputs;
+    for (int i = 0; i < targets.size(); ++i) {
+        const conversion::ConversionTarget& target = targets[i];
+        if (target.replacesInput())
+            return QStringLiteral("%1: %2").arg(Console::shown(inputs[i]), target.reason());
+        if (target.kind() != conversion::ConversionTarget::Kind::Convert)
+            continue;
+        const QString replaced = conversion::ConversionTarget::replacedFile(target.output());
+        const QString replacedCanonical = core::files::canonicalPath(replaced);
+        if (converted.contains(replaced) ||
+            (!replacedCanonical.isEmpty() && converted.contains(replacedCanonical)))
+            return QStringLiteral("%1: the output %2 is one of the inputs")
+                .arg(Console::shown(inputs[i]), Console::shown(target.output()));
+        if (outputs.contains(replaced))
+            return QStringLiteral("%1: another input has the same output %2")
+                .arg(Console::shown(inputs[i]), Console::shown(target.output()));
+        outputs.insert(replaced);
+    }
+    return QString();
+}
+
+QString BatchDriver::clash(const QString& input, const conversion::ConversionTarget& target) const
+{
+    if (options_.toStandardOutput || target.kind() != conversion::ConversionTarget::Kind::Convert)
+        return QString();
+    const QString replaced = conversion::ConversionTarget::replacedFile(target.output());
+    const QString replacedCanonical = core::files::canonicalPath(replaced);
+    if (knownInputs_.contains(replaced) ||
+        (!replacedCanonical.isEmpty() && knownInputs_.contains(replacedCanonical)))
+        return QStringLiteral("the output %1 is one of the inputs").arg(Console::shown(target.output()));
+    if (knownOutputs_.contains(replaced))
+        return QStringLiteral("another input has the same output %1").arg(Console::shown(target.output()));
+    if (knownOutputs_.contains(core::files::canonicalPath(input)))
+        return QStringLiteral("the input is the output of another input");
+    return QString();
+}
+
+void BatchDriver::remember(const QString& input, const conversion::ConversionTarget& target)
+{
+    if (options_.toStandardOutput || target.kind() != conversion::ConversionTarget::Kind::Convert)
+        return;
+    knownInputs_.insert(core::files::canonicalPath(input));
+    knownOutputs_.insert(conversion::ConversionTarget::replacedFile(target.output()));
+}
+
+QString BatchDriver::inputPath(const QString& entry) const
+{
+    return entry == QLatin1String("-") ? options_.standardInputPath : entry;
+}
+
+int BatchDriver::run(InputCollector& inputs)
+{
+    inputs_ = &inputs;
+    // The arguments' entries are known now: a batch whose outputs would replace its inputs is
+    // refused before anything starts.
+    const QStringList arguments = inputs.argumentEntries();
     if (!options_.toStandardOutput) {
-        if (const QString refused = collision(); !refused.isEmpty()) {
+        if (const QString refused = collision(arguments); !refused.isEmpty()) {
             console_.error(QStringLiteral("tunefold-cli: refused, nothing was started: ") + refused);
             return 2;
         }
+        for (const QString& entry : arguments) {
+            if (entry != QLatin1String("-"))
+                remember(entry, examine(entry));
+        }
     }
     clock_.start();
-    if (options_.dryRun) {
-        reportPlan();
-    } else {
-        // What a run that died while writing these outputs left beside them goes first.
-        if (!options_.toStandardOutput) {
-            for (const conversion::ConversionTarget& target : std::as_const(targets_)) {
-                if (target.kind() == conversion::ConversionTarget::Kind::Convert)
-                    core::AtomicOutput::removeStaleParts(target.output());
-            }
-        }
-        const QMetaObject::Connection onStop =
-            connect(&stop_, &StopSignals::stopRequested, this, &BatchDriver::stopAll);
-        if (console_.showsProgress())
-            bar_.start();
-        QEventLoop loop;
-        const QMetaObject::Connection onEnd = connect(this, &BatchDriver::over, &loop, &QEventLoop::quit);
-        startNext();
-        if (!over_)
-            loop.exec();
-        disconnect(onStop);
-        disconnect(onEnd);
-        bar_.stop();
-        console_.clearProgress();
-    }
+    const QMetaObject::Connection onStop =
+        connect(&stop_, &StopSignals::stopRequested, this, &BatchDriver::stopAll);
+    if (console_.showsProgress() && !options_.dryRun)
+        bar_.start();
+    QEventLoop loop;
+    const QMetaObject::Connection onEnd = connect(this, &BatchDriver::over, &loop, &QEventLoop::quit);
+    pump();
+    if (!over_)
+        loop.exec();
+    disconnect(onStop);
+    disconnect(onEnd);
+    bar_.stop();
+    listWait_.reset();
+    console_.clearProgress();
 
     // A reader of standard output that has gone ends the work without a word, as SIGPIPE would.
     if (brokenPipe_ || console_.readerGone())
@@ -134,12 +162,85 @@ int BatchDriver::run(const QStringList& entries)
     summarise(stopped);
     if (stopped)
         return stop_.exitCode();
-    return failed_ > 0 || missing_ > 0 ? 1 : 0;
+    return failed_ > 0 || missing_ > 0 || listProblem_ ? 1 : 0;
+}
+
+void BatchDriver::pumpLater()
+{
+    if (pumpQueued_)
+        return;
+    pumpQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pumpQueued_ = false;
+        pump();
+    });
+}
+
+void BatchDriver::pump()
+{
+    using Kind = InputCollector::Pulled::Kind;
+    // A bounded share of the work at a time, so that the event loop hears of the jobs' ends
+    // and of a stop while an endless list is read.
+    constexpr int kStepsAtOnce = 64;
+    for (int step = 0; step < kStepsAtOnce; ++step) {
+        if (over_ || inputsEnded_ || stop_.received() || console_.readerGone() ||
+            int(running_.size()) >= options_.jobs)
+            break;
+        InputCollector::Pulled pulled = inputs_->next();
+        switch (pulled.kind) {
+        case Kind::Entry:
+            take(pulled.entry, pulled.listed);
+            break;
+        case Kind::Address:
+            // An address in a playlist names no local file: told, and left out.
+            ++skipped_;
+            ++taken_;
+            report(options_.dryRun ? QStringLiteral("would-skip") : QStringLiteral("skipped"), pulled.entry,
+                   QString(), QStringLiteral("an address, not a local file"), true);
+            break;
+        case Kind::Problem:
+            listProblem_ = true;
+            console_.error(QStringLiteral("tunefold-cli %1: %2").arg(options_.command, pulled.reason));
+            break;
+        case Kind::Again:
+            break;
+        case Kind::Wait: {
+            const int fd = inputs_->waitingDescriptor();
+            if (!listWait_ || listWait_->socket() != fd) {
+                listWait_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+                connect(listWait_.get(), &QSocketNotifier::activated, this, [this] {
+                    listWait_->setEnabled(false);
+                    pump();
+                });
+            }
+            listWait_->setEnabled(true);
+            return;
+        }
+        case Kind::End:
+            inputsEnded_ = true;
+            break;
+        }
+        if (step + 1 == kStepsAtOnce)
+            pumpLater();
+    }
+    if (console_.readerGone()) {
+        stopAll();
+        return;
+    }
+    endWhenDone();
+}
+
+void BatchDriver::endWhenDone()
+{
+    if (over_ || !running_.empty() || !(inputsEnded_ || stop_.received()))
+        return;
+    over_ = true;
+    emit over();
 }
 
 void BatchDriver::summarise(bool stopped)
 {
-    const int notDone = int(entries_.size()) - converted_ - skipped_ - failed_;
+    const int notDone = taken_ - converted_ - skipped_ - failed_;
     if (console_.json())
         console_.object(JsonRecord::summary(options_.command, converted_, failed_, skipped_));
     QString summary;
@@ -165,99 +266,101 @@ void BatchDriver::summarise(bool stopped)
         console_.note(summary);
 }
 
-void BatchDriver::reportPlan()
+void BatchDriver::reportPlan(const QString& input, const conversion::ConversionTarget& target)
 {
     const QString would = QStringLiteral("would-");
-    const QString shownOutput = QStringLiteral("-");
-    for (int index = 0; index < entries_.size() && !console_.readerGone(); ++index) {
-        const QString& input = entries_[index];
-        const conversion::ConversionTarget& target = targets_[index];
-        if (target.kind() == conversion::ConversionTarget::Kind::Skip) {
-            const bool problem = core::paths::extension(input).toLower() != kind_.skippedExtension;
-            ++skipped_;
-            if (problem)
-                ++missing_;
-            report(would + QStringLiteral("skip"), input, QString(), target.reason(), problem);
-            continue;
-        }
-        if (target.kind() == conversion::ConversionTarget::Kind::Fail) {
-            ++failed_;
-            report(would + QStringLiteral("fail"), input, QString(), target.reason(), true);
-            continue;
-        }
-        if (options_.toStandardOutput) {
-            ++converted_;
-            report(would + options_.command, input, shownOutput, QString());
-            continue;
-        }
-        const bool exists = core::files::factsOf(target.output()).exists;
-        if (options_.noClobber && exists) {
-            ++skipped_;
-            report(would + QStringLiteral("skip"), input, target.output(), core::AtomicOutput::kTargetExists);
-            continue;
-        }
-        ++converted_;
-        report(would + options_.command, input, target.output(), QString(), false, exists);
-    }
-}
-
-void BatchDriver::startNext()
-{
-    while (!stop_.received() && !console_.readerGone() && next_ < entries_.size() &&
-           int(running_.size()) < options_.jobs) {
-        const int index = next_++;
-        const QString& input = entries_[index];
-        const conversion::ConversionTarget& target = targets_[index];
-        const QString shownOutput = options_.toStandardOutput ? QStringLiteral("-") : target.output();
-        if (target.kind() == conversion::ConversionTarget::Kind::Skip) {
-            // An entry of the type the conversion does not take is passed over; any other
-            // skipped entry is missing or refused, which the user hears of.
-            const bool problem = core::paths::extension(input).toLower() != kind_.skippedExtension;
-            ++skipped_;
-            if (problem)
-                ++missing_;
-            report(QStringLiteral("skipped"), input, QString(), target.reason(), problem);
-            continue;
-        }
-        if (target.kind() == conversion::ConversionTarget::Kind::Fail) {
-            ++failed_;
-            report(QStringLiteral("failed"), input, QString(), target.reason(), true);
-            continue;
-        }
-        if (options_.noClobber && !options_.toStandardOutput &&
-            core::files::factsOf(target.output()).exists) {
-            ++skipped_;
-            report(QStringLiteral("skipped"), input, target.output(), core::AtomicOutput::kTargetExists);
-            continue;
-        }
-        std::unique_ptr<conversion::ConversionJob> job =
-            kind_.makeJob(inputPath(index), target.output(), options_.settings);
-        // An output that appears while the file is converted is kept, too.
-        if (options_.noClobber && !options_.toStandardOutput)
-            job->keepExistingTarget();
-        if (const core::Result<> prepared = job->prepare(); !prepared) {
-            ++failed_;
-            report(QStringLiteral("failed"), input, shownOutput, prepared.reason(), true);
-            continue;
-        }
-        knownMs_ += job->lengthMs();
-        ++known_;
-        conversion::ConversionJob* j = job.get();
-        // Queued: the job is destroyed in its end's handler, never inside its own signal.
-        connect(
-            j, &conversion::ConversionJob::ended, this,
-            [this, j](const core::Result<>& result) { finish(j, result); }, Qt::QueuedConnection);
-        running_[j] = Running{index, std::move(job)};
-        j->start();
-    }
-    if (console_.readerGone()) {
-        stopAll();
+    if (target.kind() == conversion::ConversionTarget::Kind::Skip) {
+        const bool problem = core::paths::extension(input).toLower() != kind_.skippedExtension;
+        ++skipped_;
+        if (problem)
+            ++missing_;
+        report(would + QStringLiteral("skip"), input, QString(), target.reason(), problem);
         return;
     }
-    if (running_.empty() && (next_ >= entries_.size() || stop_.received())) {
-        over_ = true;
-        emit over();
+    if (target.kind() == conversion::ConversionTarget::Kind::Fail) {
+        ++failed_;
+        report(would + QStringLiteral("fail"), input, QString(), target.reason(), true);
+        return;
     }
+    if (options_.toStandardOutput) {
+        ++converted_;
+        report(would + options_.command, input, QStringLiteral("-"), QString());
+        return;
+    }
+    const bool exists = core::files::factsOf(target.output()).exists;
+    if (options_.noClobber && exists) {
+        ++skipped_;
+        report(would + QStringLiteral("skip"), input, target.output(), core::AtomicOutput::kTargetExists);
+        return;
+    }
+    ++converted_;
+    report(would + options_.command, input, target.output(), QString(), false, exists);
+}
+
+void BatchDriver::take(const QString& input, bool listed)
+{
+    // The same file named twice is converted once. A listed name that names no file is not
+    // kept, so that an endless list of names takes no more memory than the files it names.
+    const QString canonical = input == QLatin1String("-") ? QString() : core::files::canonicalPath(input);
+    const QString key = canonical.isEmpty() ? input : canonical;
+    if (seen_.contains(key))
+        return;
+    if (!canonical.isEmpty() || !listed)
+        seen_.insert(key);
+    ++taken_;
+    conversion::ConversionTarget target = examine(input);
+    if (listed) {
+        if (const QString clashing = clash(input, target); !clashing.isEmpty())
+            target = conversion::ConversionTarget::failed(clashing);
+        remember(input, target);
+    }
+    if (options_.dryRun) {
+        reportPlan(input, target);
+        return;
+    }
+    const QString shownOutput = options_.toStandardOutput ? QStringLiteral("-") : target.output();
+    if (target.kind() == conversion::ConversionTarget::Kind::Skip) {
+        // An entry of the type the conversion does not take is passed over; any other
+        // skipped entry is missing or refused, which the user hears of.
+        const bool problem = core::paths::extension(input).toLower() != kind_.skippedExtension;
+        ++skipped_;
+        if (problem)
+            ++missing_;
+        report(QStringLiteral("skipped"), input, QString(), target.reason(), problem);
+        return;
+    }
+    if (target.kind() == conversion::ConversionTarget::Kind::Fail) {
+        ++failed_;
+        report(QStringLiteral("failed"), input, QString(), target.reason(), true);
+        return;
+    }
+    if (options_.noClobber && !options_.toStandardOutput && core::files::factsOf(target.output()).exists) {
+        ++skipped_;
+        report(QStringLiteral("skipped"), input, target.output(), core::AtomicOutput::kTargetExists);
+        return;
+    }
+    // What a run that died while writing this output left beside it goes first.
+    if (!options_.toStandardOutput)
+        core::AtomicOutput::removeStaleParts(target.output());
+    std::unique_ptr<conversion::ConversionJob> job =
+        kind_.makeJob(inputPath(input), target.output(), options_.settings);
+    // An output that appears while the file is converted is kept, too.
+    if (options_.noClobber && !options_.toStandardOutput)
+        job->keepExistingTarget();
+    if (const core::Result<> prepared = job->prepare(); !prepared) {
+        ++failed_;
+        report(QStringLiteral("failed"), input, shownOutput, prepared.reason(), true);
+        return;
+    }
+    knownMs_ += job->lengthMs();
+    ++known_;
+    conversion::ConversionJob* j = job.get();
+    // Queued: the job is destroyed in its end's handler, never inside its own signal.
+    connect(
+        j, &conversion::ConversionJob::ended, this,
+        [this, j](const core::Result<>& result) { finish(j, result); }, Qt::QueuedConnection);
+    running_[j] = Running{input, std::move(job)};
+    j->start();
 }
 
 void BatchDriver::finish(conversion::ConversionJob* job, const core::Result<>& result)
@@ -265,9 +368,8 @@ void BatchDriver::finish(conversion::ConversionJob* job, const core::Result<>& r
     const auto it = running_.find(job);
     if (it == running_.end())
         return;
-    const int index = it->second.index;
-    const QString& input = entries_[index];
-    const QString output = options_.toStandardOutput ? QStringLiteral("-") : targets_[index].output();
+    const QString input = it->second.input;
+    const QString output = options_.toStandardOutput ? QStringLiteral("-") : job->target();
     // The component has ended and the output has been checked.
     core::Result<> outcome = result;
     if (result && options_.toStandardOutput) {
@@ -297,11 +399,7 @@ void BatchDriver::finish(conversion::ConversionJob* job, const core::Result<>& r
         ++failed_;
         report(QStringLiteral("failed"), input, output, outcome.reason(), true);
     }
-    if (console_.readerGone()) {
-        stopAll();
-        return;
-    }
-    startNext();
+    pump();
 }
 
 void BatchDriver::report(const QString& status, const QString& input, const QString& output,
@@ -346,19 +444,23 @@ void BatchDriver::showProgress()
     for (const auto& [job, running] : running_) {
         runningDoneMs += qint64(job->done() * double(job->lengthMs()));
         current += QStringLiteral("  %1 %2%")
-                       .arg(core::paths::fileName(Console::shown(entries_[running.index])).left(24))
+                       .arg(core::paths::fileName(Console::shown(running.input)).left(24))
                        .arg(int(job->done() * 100));
     }
     QString eta;
     const qint64 doneMs = doneMs_ + runningDoneMs;
+    const qsizetype left = inputs_->entriesLeft();
     if (doneMs > 0 && known_ > 0 && clock_.elapsed() > 500) {
         // Files not yet read count as long as the average of those read.
-        const int unknown = int(entries_.size()) - next_;
+        const int unknown = int(left);
         const double totalMs = double(knownMs_) + double(unknown) * double(knownMs_) / known_;
         const double seconds = clock_.elapsed() / 1000.0 * (totalMs - double(doneMs)) / double(doneMs);
         eta = QStringLiteral("  %1 left").arg(duration(seconds));
     }
-    console_.progress(QStringLiteral("[%1/%2]%3%4").arg(ended).arg(entries_.size()).arg(current, eta));
+    // A list still read may give more.
+    const QString total =
+        QString::number(taken_ + left) + (inputs_->listsLeft() ? QStringLiteral("+") : QString());
+    console_.progress(QStringLiteral("[%1/%2]%3%4").arg(ended).arg(total, current, eta));
 }
 
 void BatchDriver::stopAll()
@@ -366,6 +468,7 @@ void BatchDriver::stopAll()
     bar_.stop();
     // Each job stops its component and drops its unnamed output.
     running_.clear();
+    listWait_.reset();
     over_ = true;
     emit over();
 }

@@ -3,6 +3,7 @@
 #include "cli/BatchDriver.h"
 #include "cli/Console.h"
 #include "cli/InputCollector.h"
+#include "cli/NameList.h"
 #include "cli/StopSignals.h"
 #include "cli/StreamReader.h"
 #include "cli/UsageError.h"
@@ -148,13 +149,14 @@ QString ConvertCommand::helpText() const
                          "Encode WAV files to MP3 files (CBR, VBR or ABR, with a LAME info frame), as the\n"
                          "Encode button does.\n")
                    : QStringLiteral("Decode MP3 files to 16-bit WAV files, as the Decode button does.\n");
-    text += QStringLiteral(
-                "\nINPUT is a file, a folder (its .%1 files), a project file (.klt or .m3u: its entries)\n"
-                "or - (%3 audio on standard input). Each output lies beside its input, named as the\n"
-                "input with its extension replaced by .%2 (appended where it has none), and appears\n"
-                "only when complete and checked; an existing file of that name is replaced. The output\n"
-                "of - goes to standard output (which must not be a terminal unless -o - is given).\n\n")
-                .arg(kind_.inputExtension, kind_.outputExtension.mid(1), kind_.inputExtension.toUpper());
+    text +=
+        QStringLiteral(
+            "\nINPUT is a file, a folder (its .%1 files), a project file (.klt, .m3u or .m3u8: its entries)\n"
+            "or - (%3 audio on standard input). Each output lies beside its input, named as the\n"
+            "input with its extension replaced by .%2 (appended where it has none), and appears\n"
+            "only when complete and checked; an existing file of that name is replaced. The output\n"
+            "of - goes to standard output (which must not be a terminal unless -o - is given).\n\n")
+            .arg(kind_.inputExtension, kind_.outputExtension.mid(1), kind_.inputExtension.toUpper());
     if (encode)
         text += QStringLiteral(
             "  -b, --bitrate KBITS    constant bitrate in kbit/s: 8 16 24 32 40 48 56 64 80 96\n"
@@ -325,33 +327,23 @@ int ConvertCommand::run(const QStringList& arguments)
 
     InputCollector inputs(kind_.inputExtension, parser.isSet(recursiveOption));
     bool inputFailed = false;
+    // The lists' names are read as they arrive, once the batch has started.
     for (const QString& list : listFiles) {
-        const QString shownList = list == dash ? QStringLiteral("standard input") : Console::shown(list);
-        QFile file;
-        int fd = STDIN_FILENO;
-        if (list != dash) {
-            if (const core::Result<> opened = core::files::open(file, list, QIODevice::ReadOnly); !opened) {
-                console_.error(
-                    QStringLiteral("tunefold-cli %1: %2: %3").arg(name(), shownList, opened.reason()));
-                inputFailed = true;
-                continue;
-            }
-            fd = file.handle();
+        if (list == dash) {
+            inputs.addList(std::make_unique<NameList>(QStringLiteral("standard input"), STDIN_FILENO,
+                                                      parser.isSet(nullOption)));
+            continue;
         }
-        const core::Result<core::Failure, QByteArray> read = StreamReader::readAll(fd, stop_);
-        if (stop_.received())
-            return stop_.exitCode();
-        if (!read) {
-            console_.error(QStringLiteral("tunefold-cli %1: %2 cannot be read: %3")
-                               .arg(name(), shownList, read.reason()));
+        auto file = std::make_unique<QFile>();
+        if (const core::Result<> opened = core::files::open(*file, list, QIODevice::ReadOnly); !opened) {
+            console_.error(
+                QStringLiteral("tunefold-cli %1: %2: %3").arg(name(), Console::shown(list), opened.reason()));
             inputFailed = true;
             continue;
         }
-        for (const auto& [entry, reason] : inputs.addList(read.value(), parser.isSet(nullOption))) {
-            console_.error(
-                QStringLiteral("tunefold-cli %1: %2: %3").arg(name(), Console::shown(entry), reason));
-            inputFailed = true;
-        }
+        const int fd = file->handle();
+        inputs.addList(
+            std::make_unique<NameList>(Console::shown(list), fd, parser.isSet(nullOption), std::move(file)));
     }
     for (const QString& argument : positional) {
         if (const core::Result<> added = inputs.add(argument); !added) {
@@ -360,7 +352,7 @@ int ConvertCommand::run(const QStringList& arguments)
             inputFailed = true;
         }
     }
-    if (options.toStandardOutput && inputs.entries().size() != 1)
+    if (options.toStandardOutput && inputs.argumentEntries().size() != 1)
         return UsageError(name(), QStringLiteral("standard output takes the output of one file"))
             .report(console_);
 
@@ -380,7 +372,7 @@ int ConvertCommand::run(const QStringList& arguments)
     }
 
     BatchDriver driver(console_, stop_, kind_, options);
-    const int code = driver.run(inputs.entries());
+    const int code = driver.run(inputs);
     if (spooled >= 0)
         ::close(spooled);
     return code == 0 && inputFailed ? 1 : code;

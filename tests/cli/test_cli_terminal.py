@@ -278,6 +278,77 @@ class StandardStreams(Fixture):
                 self.assertEqual(len(lines), 1, lines)
 
 
+class Lists(Fixture):
+    """Lists of names (--files-from): taken as they arrive, in bounded memory, at their edges."""
+
+    def test_names_are_converted_as_they_arrive(self):
+        p = subprocess.Popen([CLI, "encode", "-T", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, cwd=self.dir, env=env_without_display())
+        try:
+            p.stdin.write(b"seed.wav\n")
+            p.stdin.flush()
+            # The first name's result comes while the list is still open.
+            ready, _, _ = select.select([p.stdout], [], [], 60)
+            self.assertTrue(ready, "no result before the list ended")
+            self.assertEqual(p.stdout.readline(), b"encoded seed.wav -> seed.mp3\n")
+            p.stdin.close()
+            self.assertEqual(p.wait(timeout=60), 0)
+        finally:
+            p.kill()
+            p.wait()
+            p.stdout.close(), p.stderr.close()
+
+    def test_endless_lists_take_bounded_memory(self):
+        def peak_kib(pid):
+            with open("/proc/%d/status" % pid) as f:
+                return int(next(line for line in f if line.startswith("VmHWM:")).split()[1])
+
+        # (list, what feeds standard input, what standard output or error shows meanwhile)
+        cases = [("-", ["yes", "seed.wav"], b"would-encode seed.wav -> seed.mp3\n"),
+                 ("/dev/zero", None, b"a name of 4096 bytes or more is left out"),
+                 ("-", ["yes", "gone.wav"], b"gone.wav: no such file")]
+        for listed, feeder, shown in cases:
+            with self.subTest(listed=listed, feeder=feeder):
+                feed = subprocess.Popen(feeder, stdout=subprocess.PIPE) if feeder else None
+                p = subprocess.Popen([CLI, "encode", "--dry-run", "-T", listed], cwd=self.dir,
+                                     stdin=feed.stdout if feed else subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env_without_display())
+                try:
+                    time.sleep(3)
+                    self.assertIsNone(p.poll(), "the tool ended on an endless list")
+                    self.assertLess(peak_kib(p.pid), 200 * 1024)
+                    p.send_signal(signal.SIGINT)
+                    out, err = p.communicate(timeout=30)
+                finally:
+                    p.kill()
+                    if feed:
+                        feed.kill()
+                        feed.wait()
+                self.assertEqual(p.returncode, 130, err[-2000:])
+                self.assertIn(shown, out + err[:4000])
+
+    def test_list_edges(self):
+        self.wav("b.wav")
+        long_name = b"x" * 5000 + b".wav"
+        # (list bytes, -0 or not, exit status, the names encoded)
+        cases = [(b"\xef\xbb\xbfseed.wav\r\nb.wav\r\n", False, 0, ["b.wav", "seed.wav"]),
+                 (b"\xef\xbb\xbfseed.wav\0b.wav", True, 1, ["b.wav"]),  # a NUL list keeps its bytes
+                 (long_name + b"\nseed.wav\n", False, 1, ["seed.wav"]),
+                 (b"seed.wav\0" + long_name + b"\0b.wav\0", True, 1, ["b.wav", "seed.wav"]),
+                 (b"\n\nseed.wav", False, 0, ["seed.wav"])]
+        for data, nul, code, encoded in cases:
+            with self.subTest(data=data[:40], nul=nul):
+                for mp3 in self.dir.glob("*.mp3"):
+                    mp3.unlink()
+                (self.dir / "list").write_bytes(data)
+                r = run("encode", *(["-0"] if nul else []), "-T", "list", cwd=self.dir)
+                self.assertEqual(r.returncode, code, r.stderr)
+                self.assertEqual(sorted(p.stem + ".wav" for p in self.dir.glob("*.mp3")), encoded)
+                if long_name in data:
+                    self.assertIn(b"list: a name of 4096 bytes or more is left out: xxxx", r.stderr)
+                    self.assertLess(len(r.stderr), 1000)
+
+
 class DryRun(Fixture):
     def test_dry_run_tells_and_touches_nothing(self):
         self.wav("a.wav"), self.wav("b.wav"), self.wav("c.mp3")
