@@ -4,6 +4,7 @@
 #include "cli/Console.h"
 #include "cli/InputCollector.h"
 #include "cli/NameList.h"
+#include "cli/OptionParser.h"
 #include "cli/StopSignals.h"
 #include "cli/StreamReader.h"
 #include "cli/UsageError.h"
@@ -17,7 +18,6 @@
 #include "platform/IniSettingsStore.h"
 #include "tags/TagCarrier.h"
 
-#include <QCommandLineParser>
 #include <QFile>
 #include <QSettings>
 
@@ -63,9 +63,9 @@ QString bitrateList(int sampleRateHz = codec::kInputSampleRateHz)
 
 // The encoding options given (--bitrate, --vbr-quality, --abr, --rate) into settings; a
 // problem with them in words, "" when there is none.
-QString readEncodingOptions(const QCommandLineParser& parser, const QCommandLineOption& bitrateOption,
-                            const QCommandLineOption& vbrOption, const QCommandLineOption& abrOption,
-                            const QCommandLineOption& rateOption, codec::EncoderSettings& settings)
+QString readEncodingOptions(const OptionParser& parser, const QString& bitrateOption,
+                            const QString& vbrOption, const QString& abrOption, const QString& rateOption,
+                            codec::EncoderSettings& settings)
 {
     if (int(parser.isSet(bitrateOption)) + int(parser.isSet(vbrOption)) + int(parser.isSet(abrOption)) > 1)
         return QStringLiteral("--bitrate, --vbr-quality and --abr exclude each other; give one");
@@ -146,49 +146,52 @@ QString ConvertCommand::helpText() const
     const bool encode = direction_ == Direction::Encode;
     QString text = QStringLiteral("Usage: tunefold-cli %1 [OPTION]... INPUT...\n").arg(name());
     text += encode ? QStringLiteral(
-                         "Encode WAV files to MP3 files (CBR, VBR or ABR, with a LAME info frame), as the\n"
-                         "Encode button does.\n")
+                         "Encode WAV files to MP3 files (CBR, VBR or ABR, with a LAME info frame), as\n"
+                         "the Encode button does.\n")
                    : QStringLiteral("Decode MP3 files to 16-bit WAV files, as the Decode button does.\n");
-    text +=
-        QStringLiteral(
-            "\nINPUT is a file, a folder (its .%1 files), a project file (.klt, .m3u or .m3u8: its entries)\n"
-            "or - (%3 audio on standard input). Each output lies beside its input, named as the\n"
-            "input with its extension replaced by .%2 (appended where it has none), and appears\n"
-            "only when complete and checked; an existing file of that name is replaced. The output\n"
-            "of - goes to standard output (which must not be a terminal unless -o - is given).\n\n")
-            .arg(kind_.inputExtension, kind_.outputExtension.mid(1), kind_.inputExtension.toUpper());
+    text += QStringLiteral("\n"
+                           "INPUT is a file, a folder (its .%1 files), a project file (.klt, .m3u or\n"
+                           ".m3u8: its entries) or - (%3 audio on standard input). Each output lies\n"
+                           "beside its input, named as the input with its extension replaced by .%2\n"
+                           "(appended where it has none), and appears only when complete and checked; an\n"
+                           "existing file of that name is replaced. The output of - goes to standard\n"
+                           "output (which must not be a terminal unless -o - is given).\n"
+                           "\n")
+                .arg(kind_.inputExtension, kind_.outputExtension.mid(1), kind_.inputExtension.toUpper());
     if (encode)
-        text += QStringLiteral(
-            "  -b, --bitrate KBITS    constant bitrate in kbit/s: 8 16 24 32 40 48 56 64 80 96\n"
-            "                         112 128 144 160 192 224 256 320 (at 44 kHz from 32 and\n"
-            "                         without 144, at 22 kHz up to 160; default: the\n"
-            "                         program's settings)\n"
-            "  -V, --vbr-quality N    variable bitrate (LAME's VBR) at quality N, 0 (best) to 9\n"
-            "      --abr KBITS        average bitrate (ABR) of KBITS kbit/s, 8 to 320\n"
-            "  -r, --rate KHZ         sample rate: 22, 44 or keep (the input's own where MP3 has\n"
-            "                         it; default: the program's settings)\n");
-    text += QStringLiteral(
-                "  -o, --output-dir DIR   write the outputs into DIR instead; - writes the one INPUT's\n"
-                "                         output to standard output once it is converted and checked\n"
-                "  -n, --no-clobber       keep an existing output (reported skipped), also one that\n"
-                "                         appears while the file is converted\n"
-                "  -j, --jobs N           files converted at once (default: %1)\n"
-                "  -R, --recursive        take a folder's subfolders too\n"
-                "  -T, --files-from FILE  take the INPUTs listed in FILE, one a line (- for standard\n"
-                "                         input)\n"
-                "  -0, --null             the names in --files-from are NUL-separated\n"
-                "      --no-tags          leave the input's tags out of the output\n"
-                "      --dry-run          tell what would be written, replaced, skipped or refused;\n"
-                "                         touch nothing\n"
-                "  -q, --quiet            print only failures\n"
-                "      --json             one JSON object a file, then a summary\n"
-                "  -h, --help             show this help and exit\n\n"
-                "Each file's end prints one line: '%2 IN -> OUT', 'skipped IN: reason' or\n"
-                "'failed IN: reason'; a missing, refused or failed input is also told on standard\n"
-                "error, --quiet or not. Exit status: 0 done, 1 a file failed or was missing (or\n"
-                "standard output could not be written), 2 usage error or refused batch, 130 after\n"
-                "Ctrl+C (143 after SIGTERM, 129 after SIGHUP), 141 when the reader of standard output\n"
-                "has gone.\n")
+        text +=
+            QStringLiteral("  -b, --bitrate KBITS    constant bitrate in kbit/s: 8 16 24 32 40 48 56 64 80\n"
+                           "                         96 112 128 144 160 192 224 256 320 (at 44 kHz from 32\n"
+                           "                         and without 144, at 22 kHz up to 160; default: the\n"
+                           "                         program's settings)\n"
+                           "  -V, --vbr-quality N    variable bitrate (LAME's VBR) at quality N, 0 (best)\n"
+                           "                         to 9\n"
+                           "      --abr KBITS        average bitrate (ABR) of KBITS kbit/s, 8 to 320\n"
+                           "  -r, --rate KHZ         sample rate: 22, 44 or keep (the input's own where MP3\n"
+                           "                         has it; default: the program's settings)\n");
+    text += QStringLiteral("  -o, --output-dir DIR   write the outputs into DIR instead; - writes the one\n"
+                           "                         INPUT's output to standard output once it is\n"
+                           "                         converted and checked\n"
+                           "  -n, --no-clobber       keep an existing output (reported skipped), also one\n"
+                           "                         that appears while the file is converted\n"
+                           "  -j, --jobs N           files converted at once (default: %1)\n"
+                           "  -R, --recursive        take a folder's subfolders too\n"
+                           "  -T, --files-from FILE  take the INPUTs listed in FILE, one a line (- for\n"
+                           "                         standard input)\n"
+                           "  -0, --null             the names in --files-from are NUL-separated\n"
+                           "      --no-tags          leave the input's tags out of the output\n"
+                           "      --dry-run          tell what would be written, replaced, skipped or\n"
+                           "                         refused; touch nothing\n"
+                           "  -q, --quiet            print only failures\n"
+                           "      --json             one JSON object a file, then a summary\n"
+                           "  -h, --help             show this help and exit\n"
+                           "\n"
+                           "Each file's end prints one line: '%2 IN -> OUT', 'skipped IN: reason' or\n"
+                           "'failed IN: reason'; a missing, refused or failed input is also told on\n"
+                           "standard error, --quiet or not. Exit status: 0 done, 1 a file failed or was\n"
+                           "missing (or standard output could not be written), 2 usage error or refused\n"
+                           "batch, 130 after Ctrl+C (143 after SIGTERM, 129 after SIGHUP), 141 when the\n"
+                           "reader of standard output has gone.\n")
                 .arg(conversion::filesAtOnceOnThisMachine())
                 .arg(kind_.doneWord);
     return text;
@@ -198,36 +201,40 @@ int ConvertCommand::run(const QStringList& arguments)
 {
     const bool encode = direction_ == Direction::Encode;
     const QLatin1String dash("-");
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    const QCommandLineOption bitrateOption({QStringLiteral("b"), QStringLiteral("bitrate")}, QString(),
-                                           QStringLiteral("KBITS"));
-    const QCommandLineOption rateOption({QStringLiteral("r"), QStringLiteral("rate")}, QString(),
-                                        QStringLiteral("KHZ"));
-    const QCommandLineOption vbrOption({QStringLiteral("V"), QStringLiteral("vbr-quality")}, QString(),
-                                       QStringLiteral("N"));
-    const QCommandLineOption abrOption(QStringList{QStringLiteral("abr")}, QString(),
-                                       QStringLiteral("KBITS"));
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output-dir")}, QString(),
-                                          QStringLiteral("DIR"));
-    const QCommandLineOption noClobberOption(QStringList{QStringLiteral("n"), QStringLiteral("no-clobber")});
-    const QCommandLineOption jobsOption({QStringLiteral("j"), QStringLiteral("jobs")}, QString(),
-                                        QStringLiteral("N"));
-    const QCommandLineOption recursiveOption(QStringList{QStringLiteral("R"), QStringLiteral("recursive")});
-    const QCommandLineOption filesFromOption({QStringLiteral("T"), QStringLiteral("files-from")}, QString(),
-                                             QStringLiteral("FILE"));
-    const QCommandLineOption nullOption(QStringList{QStringLiteral("0"), QStringLiteral("null")});
-    const QCommandLineOption dryRunOption(QStringLiteral("dry-run"));
-    const QCommandLineOption quietOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
-    const QCommandLineOption jsonOption(QStringLiteral("json"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption noTagsOption(QStringLiteral("no-tags"));
-    parser.addOption(noTagsOption);
+    // Options by their long names.
+    const QString bitrateOption = QStringLiteral("bitrate");
+    const QString rateOption = QStringLiteral("rate");
+    const QString vbrOption = QStringLiteral("vbr-quality");
+    const QString abrOption = QStringLiteral("abr");
+    const QString outputOption = QStringLiteral("output-dir");
+    const QString noClobberOption = QStringLiteral("no-clobber");
+    const QString jobsOption = QStringLiteral("jobs");
+    const QString recursiveOption = QStringLiteral("recursive");
+    const QString filesFromOption = QStringLiteral("files-from");
+    const QString nullOption = QStringLiteral("null");
+    const QString dryRunOption = QStringLiteral("dry-run");
+    const QString quietOption = QStringLiteral("quiet");
+    const QString jsonOption = QStringLiteral("json");
+    const QString helpOption = QStringLiteral("help");
+    const QString noTagsOption = QStringLiteral("no-tags");
+    QList<OptionParser::Option> accepted{{noTagsOption}};
     if (encode)
-        parser.addOptions({bitrateOption, vbrOption, abrOption, rateOption});
-    parser.addOptions({outputOption, noClobberOption, jobsOption, recursiveOption, filesFromOption,
-                       nullOption, dryRunOption, quietOption, jsonOption, helpOption});
-    if (!parser.parse(QStringList{QStringLiteral("tunefold-cli")} + arguments))
+        accepted += {{bitrateOption, 'b', true},
+                     {vbrOption, 'V', true},
+                     {abrOption, 0, true},
+                     {rateOption, 'r', true}};
+    accepted += {{outputOption, 'o', true},
+                 {noClobberOption, 'n'},
+                 {jobsOption, 'j', true},
+                 {recursiveOption, 'R'},
+                 {filesFromOption, 'T', true},
+                 {nullOption, '0'},
+                 {dryRunOption},
+                 {quietOption, 'q'},
+                 {jsonOption},
+                 {helpOption, 'h'}};
+    OptionParser parser(accepted);
+    if (!parser.parse(arguments))
         return UsageError(name(), parser.errorText()).report(console_);
     if (parser.isSet(helpOption)) {
         console_.print(helpText());
@@ -308,6 +315,10 @@ int ConvertCommand::run(const QStringList& arguments)
     if (audioIn && parser.isSet(outputOption) && parser.value(outputOption) != dash)
         return UsageError(name(),
                           QStringLiteral("the output of - goes to standard output; give -o - or no -o"))
+            .report(console_);
+    if (parser.isSet(nullOption) && listFiles.isEmpty())
+        return UsageError(name(),
+                          QStringLiteral("--null is for the names of --files-from, which is not given"))
             .report(console_);
     if (positional.isEmpty() && listFiles.isEmpty())
         return UsageError(name(), QStringLiteral("no INPUT given")).report(console_);

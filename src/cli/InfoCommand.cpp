@@ -3,13 +3,13 @@
 #include "cli/Console.h"
 #include "cli/Id3v2Report.h"
 #include "cli/JsonRecord.h"
+#include "cli/OptionParser.h"
 #include "cli/UsageError.h"
 #include "codec/MpegStream.h"
 #include "core/FileNameBytes.h"
 #include "tags/GenreTable.h"
 #include "tags/TagEditorModel.h"
 
-#include <QCommandLineParser>
 #include <QJsonObject>
 
 #include <cmath>
@@ -164,24 +164,28 @@ QString InfoCommand::helpText()
 {
     return QStringLiteral(
         "Usage: tunefold-cli info [OPTION]... FILE...\n"
-        "Show the facts of each MP3 file, read from its frame headers without decoding: its\n"
-        "duration, bitrate (the audio frames' own: a VBR stream's average, marked VBR; a free-format\n"
-        "stream's from its frame length), channels and mode, MPEG version and layer, sampling rate,\n"
-        "the encoder delay and padding where an Info or Xing frame gives them, the original,\n"
-        "copyright and error-protection flags, and the fields of its ID3v1 tag (genre 255: none) and its "
-        "ID3v2 tag.\n\n"
-        "      --json   one JSON object a file (\"mpeg\": the stream, \"tags\": the tags), then a summary\n"
-        "  -h, --help   show this help and exit\n\n"
-        "Exit status: 0 all files read, 1 a file is no MPEG audio or cannot be read, 2 usage error.\n");
+        "Show the facts of each MP3 file, read from its frame headers without\n"
+        "decoding: its duration, bitrate (the audio frames' own: a VBR stream's\n"
+        "average, marked VBR; a free-format stream's from its frame length), channels\n"
+        "and mode, MPEG version and layer, sampling rate, the encoder delay and padding\n"
+        "where an Info or Xing frame gives them, the original, copyright and\n"
+        "error-protection flags, and the fields of its ID3v1 tag (genre 255: none) and\n"
+        "its ID3v2 tag.\n"
+        "\n"
+        "      --json   one JSON object a file (\"mpeg\": the stream, \"tags\": the tags),\n"
+        "               then a summary\n"
+        "  -h, --help   show this help and exit\n"
+        "\n"
+        "Exit status: 0 all files read, 1 a file is no MPEG audio or cannot be read,\n"
+        "2 usage error.\n");
 }
 
 int InfoCommand::run(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    const QCommandLineOption jsonOption(QStringLiteral("json"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({jsonOption, helpOption});
-    if (!parser.parse(QStringList{QStringLiteral("tunefold-cli")} + arguments))
+    const QString jsonOption = QStringLiteral("json");
+    const QString helpOption = QStringLiteral("help");
+    OptionParser parser({{jsonOption}, {helpOption, 'h'}});
+    if (!parser.parse(arguments))
         return UsageError(kCommand, parser.errorText()).report(console_);
     if (parser.isSet(helpOption)) {
         console_.print(helpText());

@@ -3,6 +3,7 @@
 #include "cli/Console.h"
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/OptionParser.h"
 #include "cli/StopSignals.h"
 #include "cli/TagCommand.h"
 #include "cli/UsageError.h"
@@ -13,21 +14,38 @@ namespace tf::cli {
 
 QString Tool::helpText()
 {
-    return QStringLiteral(
-        "Usage: tunefold-cli COMMAND [OPTION]... ARGUMENT...\n" TUNEFOLD_PROGRAM_TITLE
-        " without a window: batch conversions and tags from a terminal\n"
-        "or a script, with no display needed.\n\n"
-        "Commands:\n"
-        "  encode INPUT...   encode WAV files to MP3 (files, folders, .klt/.m3u projects, - for audio\n"
-        "                    on standard input, --files-from for a list of names)\n"
-        "  decode INPUT...   decode MP3 files to WAV\n"
-        "  info FILE...      show an MP3 file's facts: duration, bitrate, mode, tags\n"
-        "  tag FILE...       write or remove MP3 files' ID3v1 tags, and the ID3v2 fields changed\n"
-        "  genres            list the genre table: number and name, one a line\n\n"
-        "Options:\n"
-        "  -h, --help        show this help and exit ('tunefold-cli COMMAND --help' for a command)\n"
-        "      --version     show the program's name and version and exit\n\n"
-        "Example: tunefold-cli encode --bitrate 128 ~/Music/recordings\n");
+    return QStringLiteral("Usage: tunefold-cli COMMAND [OPTION]... ARGUMENT...\n" TUNEFOLD_PROGRAM_TITLE
+                          " without a window: batch conversions and tags from a\n"
+                          "terminal or a script, with no display needed.\n"
+                          "\n"
+                          "Commands:\n"
+                          "  encode INPUT...   encode WAV files to MP3 (files, folders, .klt/.m3u/.m3u8\n"
+                          "                    projects, - for audio on standard input, --files-from\n"
+                          "                    for a list of names)\n"
+                          "  decode INPUT...   decode MP3 files to WAV\n"
+                          "  info FILE...      show an MP3 file's facts: duration, bitrate, mode, tags\n"
+                          "  tag FILE...       write or remove MP3 files' ID3v1 tags, and the ID3v2\n"
+                          "                    fields changed\n"
+                          "  genres            list the genre table: number and name, one a line\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help        show this help and exit ('tunefold-cli COMMAND --help'\n"
+                          "                    for a command)\n"
+                          "      --version     show the program's name and version and exit\n"
+                          "\n"
+                          "Long options may be shortened to a prefix no other option shares, and short\n"
+                          "options bundled (-qj2); -- ends the options.\n"
+                          "\n"
+                          "Example: tunefold-cli encode --bitrate 128 ~/Music/recordings\n");
+}
+
+QString Tool::genresHelpText()
+{
+    return QStringLiteral("Usage: tunefold-cli genres\n"
+                          "List the genre table: each number and its name, one a line; the names and\n"
+                          "numbers that 'tunefold-cli tag --genre' takes.\n\n"
+                          "  -h, --help   show this help and exit\n\n"
+                          "Exit status: 0 listed, 1 standard output could not be written, 2 usage error.\n");
 }
 
 QString Tool::versionText()
@@ -53,13 +71,19 @@ int Tool::runCommand(const QStringList& arguments, Console& console)
         return UsageError(QString(), QStringLiteral("no command given")).report(console);
     const QString& command = arguments.constFirst();
     const QStringList rest = arguments.mid(1);
-    if (command == QLatin1String("-h") || command == QLatin1String("--help")) {
-        console.print(helpText());
-        return 0;
-    }
-    if (command == QLatin1String("--version")) {
-        console.print(versionText());
-        return 0;
+    if (command.startsWith(QLatin1Char('-')) && command != QLatin1String("-")) {
+        OptionParser parser({{QStringLiteral("help"), 'h'}, {QStringLiteral("version")}});
+        if (!parser.parse(arguments))
+            return UsageError(QString(), parser.errorText()).report(console);
+        if (parser.isSet(QStringLiteral("help"))) {
+            console.print(helpText());
+            return 0;
+        }
+        if (parser.isSet(QStringLiteral("version"))) {
+            console.print(versionText());
+            return 0;
+        }
+        return UsageError(QString(), QStringLiteral("the command comes first")).report(console);
     }
     if (command == QLatin1String("encode") || command == QLatin1String("decode")) {
         StopSignals stop;
@@ -69,7 +93,14 @@ int Tool::runCommand(const QStringList& arguments, Console& console)
         return convert.run(rest);
     }
     if (command == QLatin1String("genres")) {
-        if (!rest.isEmpty())
+        OptionParser parser({{QStringLiteral("help"), 'h'}});
+        if (!parser.parse(rest))
+            return UsageError(command, parser.errorText()).report(console);
+        if (parser.isSet(QStringLiteral("help"))) {
+            console.print(genresHelpText());
+            return 0;
+        }
+        if (!parser.positionalArguments().isEmpty())
             return UsageError(command, QStringLiteral("takes no arguments")).report(console);
         const QStringList names = tags::GenreTable::fillGenreList();
         QString text;
@@ -82,8 +113,6 @@ int Tool::runCommand(const QStringList& arguments, Console& console)
         return InfoCommand(console).run(rest);
     if (command == QLatin1String("tag"))
         return TagCommand(console).run(rest);
-    if (command.startsWith(QLatin1Char('-')))
-        return UsageError(QString(), QStringLiteral("unknown option '%1'").arg(command)).report(console);
     return UsageError(QString(), QStringLiteral("unknown command '%1'").arg(command)).report(console);
 }
 

@@ -15,6 +15,7 @@ public:
     // output that has gone ends it without a word (141).
     static int run(const QStringList& arguments);
     static QString helpText();
+    static QString genresHelpText();
     static QString versionText();
 
 private:

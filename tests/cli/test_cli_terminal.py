@@ -349,6 +349,59 @@ class Lists(Fixture):
                     self.assertLess(len(r.stderr), 1000)
 
 
+class Options(Fixture):
+    """Options as GNU getopt_long takes them."""
+
+    def test_prefixes_bundles_and_names_after_the_end_of_options(self):
+        self.wav("-dash.wav")
+        (self.dir / "list").write_bytes(b"seed.wav\0")
+        # (arguments, exit status, standard output)
+        cases = [(["encode", "--dry", "seed.wav"], 0, "would-encode seed.wav -> seed.mp3\n"),
+                 (["encode", "-qj2", "--dry-r", "seed.wav"], 0, ""),
+                 (["encode", "--dry-run", "--files=list", "--nul"], 0, "would-encode seed.wav -> seed.mp3\n"),
+                 (["encode", "--dry-run", "-0Tlist"], 0, "would-encode seed.wav -> seed.mp3\n"),
+                 (["encode", "--dry-run", "--", "-dash.wav"], 0, "would-encode -dash.wav -> -dash.mp3\n"),
+                 (["--vers"], 0, "Kaltun Tunefold 1.6\n")]
+        for args, code, out in cases:
+            with self.subTest(args=args):
+                r = run(*args, cwd=self.dir)
+                self.assertEqual((r.returncode, r.stdout.decode()), (code, out), r.stderr)
+        r = run("encode", "-q", "--", "-dash.wav", cwd=self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue((self.dir / "-dash.mp3").exists())
+
+    def test_usage_errors(self):
+        cases = [(["encode", "--no", "seed.wav"], "ambiguous option '--no' (--no-tags, --no-clobber)"),
+                 (["encode", "-0", "seed.wav"], "--null is for the names of --files-from, which is not given"),
+                 (["encode", "--json=yes", "seed.wav"], "option '--json' takes no value"),
+                 (["encode", "seed.wav", "-j"], "option '-j' needs a value"),
+                 (["tag", "-T", "3", "seed.mp3"], "unknown option '-T'"),
+                 (["genres", "extra"], "takes no arguments")]
+        for args, words in cases:
+            with self.subTest(args=args):
+                r = run(*args, cwd=self.dir)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertEqual(r.stderr.decode().splitlines(),
+                                 ["tunefold-cli %s: %s; see 'tunefold-cli %s --help'" % (args[0], words, args[0])])
+
+    def test_every_help_fits_a_terminal_of_80_columns(self):
+        for command in ([], ["encode"], ["decode"], ["info"], ["tag"], ["genres"]):
+            with self.subTest(command=command):
+                r = run(*command, "--help")
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual([line for line in r.stdout.decode().splitlines() if len(line) >= 80], [])
+
+    def test_tag_takes_its_track_as_n_and_genres_has_a_help(self):
+        self.assertEqual(run("encode", "seed.wav", cwd=self.dir).returncode, 0)
+        r = run("tag", "-n", "7", "--tr", "7", "seed.mp3", cwd=self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(records(run("info", "--json", "seed.mp3", cwd=self.dir).stdout)[0]["tags"]["id3v1"]["track"], 7)
+        self.assertIn("-n, --track N", run("tag", "--help").stdout.decode())
+        r = run("genres", "--help")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(r.stdout.decode().startswith("Usage: tunefold-cli genres\n"), r.stdout)
+
+
 class DryRun(Fixture):
     def test_dry_run_tells_and_touches_nothing(self):
         self.wav("a.wav"), self.wav("b.wav"), self.wav("c.mp3")
@@ -486,13 +539,13 @@ class Completion(unittest.TestCase):
 
     def test_completion(self):
         with tempfile.TemporaryDirectory() as tmp:
-            for name in ("my song.wav", "my song.mp3", "list.m3u", "notes.txt"):
+            for name in ("my song.wav", "my song.mp3", "list.m3u", "list.m3u8", "notes.txt"):
                 Path(tmp, name).write_bytes(b"")
             Path(tmp, "sub dir").mkdir()
             cases = [
                 (["tunefold-cli", "encode", "my"], ["my song.wav"]),
                 (["tunefold-cli", "decode", "my"], ["my song.mp3"]),
-                (["tunefold-cli", "encode", ""], ["list.m3u", "my song.wav", "sub dir"]),
+                (["tunefold-cli", "encode", ""], ["list.m3u", "list.m3u8", "my song.wav", "sub dir"]),
                 (["tunefold-cli", "info", "my"], ["my song.mp3"]),
                 # bash splits --option=value into three words
                 (["tunefold-cli", "encode", "--bitrate", "=", "1"], ["112", "128", "144", "16", "160", "192"]),
@@ -503,6 +556,8 @@ class Completion(unittest.TestCase):
                 (["tunefold-cli", "tag", "--genre", "=", "Acid"], ["Acid", "Acid Jazz", "Acid Punk"]),
                 (["tunefold-cli", "encode", "--dry"], ["--dry-run"]),
                 (["tunefold-cli", "gen"], ["genres"]),
+                (["tunefold-cli", "genres", "--"], ["--help"]),
+                (["tunefold-cli", "tag", "-n", ""], []),  # a track number: no file
             ]
             for words, expected in cases:
                 with self.subTest(words=words):
