@@ -159,10 +159,14 @@ int BatchDriver::run(InputCollector& inputs)
     if (brokenPipe_ || console_.readerGone())
         return Console::kReaderGoneExit;
     const bool stopped = stop_.received() != 0;
+    // A batch of nothing is no success: a folder without the files, an empty list.
+    const bool nothing = taken_ == 0 && !stopped;
+    if (nothing)
+        console_.error(QStringLiteral("tunefold-cli %1: no input found").arg(options_.command));
     summarise(stopped);
     if (stopped)
         return stop_.exitCode();
-    return failed_ > 0 || missing_ > 0 || listProblem_ ? 1 : 0;
+    return failed_ > 0 || listProblem_ || nothing ? 1 : 0;
 }
 
 void BatchDriver::pumpLater()
@@ -183,8 +187,10 @@ void BatchDriver::pump()
     // and of a stop while an endless list is read.
     constexpr int kStepsAtOnce = 64;
     for (int step = 0; step < kStepsAtOnce; ++step) {
+        // The results are shown in the order of the entries: entries ended after one that is
+        // still at work wait, a bounded number of them.
         if (over_ || inputsEnded_ || stop_.received() || console_.readerGone() ||
-            int(running_.size()) >= options_.jobs)
+            int(running_.size()) >= options_.jobs || waiting_.size() >= kMostWaiting)
             break;
         InputCollector::Pulled pulled = inputs_->next();
         switch (pulled.kind) {
@@ -193,10 +199,9 @@ void BatchDriver::pump()
             break;
         case Kind::Address:
             // An address in a playlist names no local file: told, and left out.
-            ++skipped_;
+            settle(nextNumber_++, {Outcome::LeftOut, pulled.entry, QString(),
+                                   QStringLiteral("an address, not a local file")});
             ++taken_;
-            report(options_.dryRun ? QStringLiteral("would-skip") : QStringLiteral("skipped"), pulled.entry,
-                   QString(), QStringLiteral("an address, not a local file"), true);
             break;
         case Kind::Problem:
             listProblem_ = true;
@@ -266,37 +271,6 @@ void BatchDriver::summarise(bool stopped)
         console_.note(summary);
 }
 
-void BatchDriver::reportPlan(const QString& input, const conversion::ConversionTarget& target)
-{
-    const QString would = QStringLiteral("would-");
-    if (target.kind() == conversion::ConversionTarget::Kind::Skip) {
-        const bool problem = core::paths::extension(input).toLower() != kind_.skippedExtension;
-        ++skipped_;
-        if (problem)
-            ++missing_;
-        report(would + QStringLiteral("skip"), input, QString(), target.reason(), problem);
-        return;
-    }
-    if (target.kind() == conversion::ConversionTarget::Kind::Fail) {
-        ++failed_;
-        report(would + QStringLiteral("fail"), input, QString(), target.reason(), true);
-        return;
-    }
-    if (options_.toStandardOutput) {
-        ++converted_;
-        report(would + options_.command, input, QStringLiteral("-"), QString());
-        return;
-    }
-    const bool exists = core::files::factsOf(target.output()).exists;
-    if (options_.noClobber && exists) {
-        ++skipped_;
-        report(would + QStringLiteral("skip"), input, target.output(), core::AtomicOutput::kTargetExists);
-        return;
-    }
-    ++converted_;
-    report(would + options_.command, input, target.output(), QString(), false, exists);
-}
-
 void BatchDriver::take(const QString& input, bool listed)
 {
     // The same file named twice is converted once. A listed name that names no file is not
@@ -308,35 +282,34 @@ void BatchDriver::take(const QString& input, bool listed)
     if (!canonical.isEmpty() || !listed)
         seen_.insert(key);
     ++taken_;
+    const qint64 number = nextNumber_++;
     conversion::ConversionTarget target = examine(input);
     if (listed) {
         if (const QString clashing = clash(input, target); !clashing.isEmpty())
             target = conversion::ConversionTarget::failed(clashing);
         remember(input, target);
     }
-    if (options_.dryRun) {
-        reportPlan(input, target);
-        return;
-    }
     const QString shownOutput = options_.toStandardOutput ? QStringLiteral("-") : target.output();
     if (target.kind() == conversion::ConversionTarget::Kind::Skip) {
-        // An entry of the type the conversion does not take is passed over; any other
-        // skipped entry is missing or refused, which the user hears of.
-        const bool problem = core::paths::extension(input).toLower() != kind_.skippedExtension;
-        ++skipped_;
-        if (problem)
-            ++missing_;
-        report(QStringLiteral("skipped"), input, QString(), target.reason(), problem);
+        // An entry of the type the conversion does not take is passed over; any other skipped
+        // entry is missing or refused, a failure the user hears of, as is an entry of the
+        // other type whose output was to go to standard output.
+        const bool passedOver = core::paths::extension(input).toLower() == kind_.skippedExtension;
+        settle(number, {passedOver && !options_.toStandardOutput ? Outcome::Skipped : Outcome::Failed, input,
+                        QString(), target.reason()});
         return;
     }
     if (target.kind() == conversion::ConversionTarget::Kind::Fail) {
-        ++failed_;
-        report(QStringLiteral("failed"), input, QString(), target.reason(), true);
+        settle(number, {Outcome::Failed, input, QString(), target.reason()});
         return;
     }
-    if (options_.noClobber && !options_.toStandardOutput && core::files::factsOf(target.output()).exists) {
-        ++skipped_;
-        report(QStringLiteral("skipped"), input, target.output(), core::AtomicOutput::kTargetExists);
+    const bool exists = !options_.toStandardOutput && core::files::factsOf(target.output()).exists;
+    if (options_.noClobber && exists) {
+        settle(number, {Outcome::Skipped, input, target.output(), core::AtomicOutput::kTargetExists});
+        return;
+    }
+    if (options_.dryRun) {
+        settle(number, {Outcome::Done, input, shownOutput, QString(), exists});
         return;
     }
     // What a run that died while writing this output left beside it goes first.
@@ -348,8 +321,7 @@ void BatchDriver::take(const QString& input, bool listed)
     if (options_.noClobber && !options_.toStandardOutput)
         job->keepExistingTarget();
     if (const core::Result<> prepared = job->prepare(); !prepared) {
-        ++failed_;
-        report(QStringLiteral("failed"), input, shownOutput, prepared.reason(), true);
+        settle(number, {Outcome::Failed, input, shownOutput, prepared.reason()});
         return;
     }
     knownMs_ += job->lengthMs();
@@ -359,7 +331,7 @@ void BatchDriver::take(const QString& input, bool listed)
     connect(
         j, &conversion::ConversionJob::ended, this,
         [this, j](const core::Result<>& result) { finish(j, result); }, Qt::QueuedConnection);
-    running_[j] = Running{input, std::move(job)};
+    running_[j] = Running{number, input, std::move(job)};
     j->start();
 }
 
@@ -368,6 +340,7 @@ void BatchDriver::finish(conversion::ConversionJob* job, const core::Result<>& r
     const auto it = running_.find(job);
     if (it == running_.end())
         return;
+    const qint64 number = it->second.number;
     const QString input = it->second.input;
     const QString output = options_.toStandardOutput ? QStringLiteral("-") : job->target();
     // The component has ended and the output has been checked.
@@ -389,51 +362,93 @@ void BatchDriver::finish(conversion::ConversionJob* job, const core::Result<>& r
     }
     doneMs_ += job->lengthMs();
     running_.erase(it); // drops what was not named
-    if (outcome) {
-        ++converted_;
-        report(kind_.doneWord, input, output, QString());
-    } else if (options_.noClobber && outcome.reason() == core::AtomicOutput::kTargetExists) {
-        ++skipped_;
-        report(QStringLiteral("skipped"), input, output, outcome.reason());
-    } else {
-        ++failed_;
-        report(QStringLiteral("failed"), input, output, outcome.reason(), true);
-    }
+    if (outcome)
+        settle(number, {Outcome::Done, input, output, QString()});
+    else if (options_.noClobber && outcome.reason() == core::AtomicOutput::kTargetExists)
+        settle(number, {Outcome::Skipped, input, output, outcome.reason()});
+    else
+        settle(number, {Outcome::Failed, input, output, outcome.reason()});
     pump();
 }
 
-void BatchDriver::report(const QString& status, const QString& input, const QString& output,
-                         const QString& given, bool problem, bool replaces)
+void BatchDriver::settle(qint64 number, Report report)
 {
+    switch (report.outcome) {
+    case Outcome::Done:
+        ++converted_;
+        break;
+    case Outcome::Skipped:
+    case Outcome::LeftOut:
+        ++skipped_;
+        break;
+    case Outcome::Failed:
+        ++failed_;
+        break;
+    }
+    waiting_.emplace(number, std::move(report));
+    for (auto next = waiting_.begin(); next != waiting_.end() && next->first == nextShown_;
+         next = waiting_.begin()) {
+        show(next->second);
+        waiting_.erase(next);
+        ++nextShown_;
+    }
+}
+
+void BatchDriver::showWaiting()
+{
+    for (const auto& [number, report] : waiting_)
+        show(report);
+    waiting_.clear();
+}
+
+void BatchDriver::show(const Report& report)
+{
+    if (console_.readerGone())
+        return;
+    const bool dry = options_.dryRun;
+    QString status;
+    switch (report.outcome) {
+    case Outcome::Done:
+        status = dry ? QStringLiteral("would-") + options_.command : kind_.doneWord;
+        break;
+    case Outcome::Skipped:
+    case Outcome::LeftOut:
+        status = dry ? QStringLiteral("would-skip") : QStringLiteral("skipped");
+        break;
+    case Outcome::Failed:
+        status = dry ? QStringLiteral("would-fail") : QStringLiteral("failed");
+        break;
+    }
+    // A failure, or an entry left out, is told on standard error, --quiet or not.
+    const bool problem = report.outcome == Outcome::Failed || report.outcome == Outcome::LeftOut;
+    const QString& input = report.input;
+    const QString& output = report.output;
     // A reason names the spooled standard input by what it is.
-    QString reason = given;
+    QString reason = report.reason;
     if (input == QLatin1String("-") && !options_.standardInputPath.isEmpty())
         reason.replace(options_.standardInputPath, QStringLiteral("standard input"));
-    const bool failure = problem || status == QLatin1String("failed");
     QString line =
         reason.isEmpty()
             ? QStringLiteral("%1 %2 -> %3").arg(status, Console::shown(input), Console::shown(output))
             : QStringLiteral("%1 %2: %3").arg(status, Console::shown(input), reason);
-    if (replaces)
+    if (report.replaces)
         line += QStringLiteral(" (replacing it)");
+    const QString message =
+        QStringLiteral("tunefold-cli %1: %2: %3").arg(options_.command, Console::shown(input), reason);
     if (console_.json()) {
         QJsonObject record = JsonRecord::file(options_.command, input, status, output, reason);
-        if (options_.dryRun && !output.isEmpty() && reason.isEmpty())
-            record.insert(QStringLiteral("replaces"), replaces);
+        if (dry && !output.isEmpty() && reason.isEmpty())
+            record.insert(QStringLiteral("replaces"), report.replaces);
         if (problem)
-            console_.problem(QStringLiteral("tunefold-cli %1: %2: %3")
-                                 .arg(options_.command, Console::shown(input), reason),
-                             record);
-        else if (!console_.quiet() || failure)
+            console_.problem(message, record);
+        else if (!console_.quiet())
             console_.object(record);
         return;
     }
     if (problem)
-        console_.problem(
-            QStringLiteral("tunefold-cli %1: %2: %3").arg(options_.command, Console::shown(input), reason),
-            line);
+        console_.problem(message, line);
     else
-        console_.result(line, failure);
+        console_.result(line);
 }
 
 void BatchDriver::showProgress()
@@ -466,8 +481,10 @@ void BatchDriver::showProgress()
 void BatchDriver::stopAll()
 {
     bar_.stop();
-    // Each job stops its component and drops its unnamed output.
+    // Each job stops its component and drops its unnamed output; the entries ended after one
+    // of them are told.
     running_.clear();
+    showWaiting();
     listWait_.reset();
     over_ = true;
     emit over();

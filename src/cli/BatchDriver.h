@@ -68,9 +68,29 @@ signals:
 private:
     struct Running
     {
+        qint64 number; // the entry's place in the batch
         QString input;
         std::unique_ptr<conversion::ConversionJob> job;
     };
+    enum class Outcome
+    {
+        Done,
+        Skipped, // of the type the conversion does not take, or its output is kept
+        LeftOut, // an address: skipped, and told on standard error
+        Failed,  // missing, refused or failed: told on standard error
+    };
+    // How an entry ended, to be shown in its turn. replaces: a dry run's output would replace
+    // an existing file.
+    struct Report
+    {
+        Outcome outcome;
+        QString input;
+        QString output;
+        QString reason;
+        bool replaces = false;
+    };
+    // Entries ended after one still at work that wait to be shown, at most.
+    static constexpr std::size_t kMostWaiting = 256;
     // What converting an entry comes to, by the kind's rules (a stream's output unnamed).
     conversion::ConversionTarget examine(const QString& entry) const;
     // A line for the outputs of the arguments' entries that would replace an input or each
@@ -91,12 +111,12 @@ private:
     void endWhenDone();
     // The path entry is read from.
     QString inputPath(const QString& entry) const;
-    // One entry's end. problem: a missing, refused or failed input, which standard error
-    // tells, --quiet or not; replaces: a dry run's output would replace an existing file.
-    void report(const QString& status, const QString& input, const QString& output, const QString& reason,
-                bool problem = false, bool replaces = false);
-    // A dry run: what an entry would come to.
-    void reportPlan(const QString& input, const conversion::ConversionTarget& target);
+    // The end of entry number: counted now, shown once every entry before it has been shown.
+    void settle(qint64 number, Report report);
+    // One entry's end: its line or record, and a failure's message on standard error.
+    void show(const Report& report);
+    // After a stop: the ends that wait for an entry that will not end.
+    void showWaiting();
     // The text summary and the JSON summary record.
     void summarise(bool stopped);
     void showProgress();
@@ -116,11 +136,13 @@ private:
     QSet<QString> knownInputs_;  // the canonical paths of the files converted
     QSet<QString> knownOutputs_; // the files their outputs replace
     std::map<conversion::ConversionJob*, Running> running_;
+    qint64 nextNumber_ = 0;            // the place of the next entry taken
+    qint64 nextShown_ = 0;             // the place of the next entry shown
+    std::map<qint64, Report> waiting_; // ended, not yet shown
     int taken_ = 0;
     int converted_ = 0;
     int skipped_ = 0;
     int failed_ = 0;
-    int missing_ = 0;
     bool listProblem_ = false; // a list or a listed name gave no entries
     qint64 doneMs_ = 0;        // audio length of the files ended
     qint64 knownMs_ = 0;       // audio length of the files prepared

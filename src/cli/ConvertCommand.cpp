@@ -14,6 +14,7 @@
 #include "conversion/EncodingSettings.h"
 #include "conversion/FilesAtOnce.h"
 #include "core/FileAccess.h"
+#include "core/FileNameBytes.h"
 #include "platform/AudioOutput.h"
 #include "platform/IniSettingsStore.h"
 #include "tags/TagCarrier.h"
@@ -21,7 +22,10 @@
 #include <QFile>
 #include <QSettings>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tf::cli {
@@ -117,6 +121,23 @@ QString readEncodingOptions(const OptionParser& parser, const QString& bitrateOp
     return QString();
 }
 
+// Makes folder and the folders above it that do not exist yet (mkdir -p), each as the user's
+// umask allows; the system's reason when one cannot be made.
+core::Result<> makeFolders(const QString& folder)
+{
+    const QByteArray path = core::fileNames::toBytes(folder);
+    for (qsizetype end = path.indexOf('/', 1);; end = path.indexOf('/', end + 1)) {
+        const QByteArray step = end < 0 ? path : path.left(end);
+        if (!step.isEmpty() && ::mkdir(step.constData(), 0777) != 0 && errno != EEXIST)
+            return core::Result<>::failure(QString::fromLocal8Bit(std::strerror(errno)));
+        if (end < 0)
+            break;
+    }
+    if (!core::files::factsOf(folder).isDir)
+        return core::Result<>::failure(QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    return {};
+}
+
 // The kind of conversion of a direction, converting with components of the command line's
 // own: they play nothing. The tags of each input go into its output unless carryTags is false.
 conversion::ConversionKind kindOf(ConvertCommand::Direction direction, bool carryTags = true)
@@ -169,9 +190,9 @@ QString ConvertCommand::helpText() const
                            "      --abr KBITS        average bitrate (ABR) of KBITS kbit/s, 8 to 320\n"
                            "  -r, --rate KHZ         sample rate: 22, 44 or keep (the input's own where MP3\n"
                            "                         has it; default: the program's settings)\n");
-    text += QStringLiteral("  -o, --output-dir DIR   write the outputs into DIR instead; - writes the one\n"
-                           "                         INPUT's output to standard output once it is\n"
-                           "                         converted and checked\n"
+    text += QStringLiteral("  -o, --output-dir DIR   write the outputs into DIR instead (made if need be);\n"
+                           "                         - writes the one INPUT's output to standard output\n"
+                           "                         once it is converted and checked\n"
                            "  -n, --no-clobber       keep an existing output (reported skipped), also one\n"
                            "                         that appears while the file is converted\n"
                            "  -j, --jobs N           files converted at once (default: %1)\n"
@@ -188,10 +209,11 @@ QString ConvertCommand::helpText() const
                            "\n"
                            "Each file's end prints one line: '%2 IN -> OUT', 'skipped IN: reason' or\n"
                            "'failed IN: reason'; a missing, refused or failed input is also told on\n"
-                           "standard error, --quiet or not. Exit status: 0 done, 1 a file failed or was\n"
-                           "missing (or standard output could not be written), 2 usage error or refused\n"
-                           "batch, 130 after Ctrl+C (143 after SIGTERM, 129 after SIGHUP), 141 when the\n"
-                           "reader of standard output has gone.\n")
+                           "standard error, --quiet or not. With --jobs above 1 the lines still come in\n"
+                           "the order of the INPUTs. Exit status: 0 done, 1 a file failed or was missing,\n"
+                           "or no input was found (or standard output could not be written), 2 usage\n"
+                           "error or refused batch, 130 after Ctrl+C (143 after SIGTERM, 129 after\n"
+                           "SIGHUP), 141 when the reader of standard output has gone.\n")
                 .arg(conversion::filesAtOnceOnThisMachine())
                 .arg(kind_.doneWord);
     return text;
@@ -305,9 +327,13 @@ int ConvertCommand::run(const QStringList& arguments)
                           QStringLiteral("standard input cannot be both audio (-) and a list of names "
                                          "(--files-from -)"))
             .report(console_);
+    // A folder that does not exist yet is made, with the folders above it, as the run starts.
+    bool makeOutputFolder = false;
     if (parser.isSet(outputOption) && !options.toStandardOutput) {
         options.outputFolder = parser.value(outputOption);
-        if (!core::files::factsOf(options.outputFolder).isDir)
+        const core::files::FileFacts facts = core::files::factsOf(options.outputFolder);
+        makeOutputFolder = !facts.exists;
+        if (facts.exists && !facts.isDir)
             return UsageError(name(), QStringLiteral("--output-dir '%1' is not a folder")
                                           .arg(Console::shown(options.outputFolder)))
                 .report(console_);
@@ -366,6 +392,14 @@ int ConvertCommand::run(const QStringList& arguments)
     if (options.toStandardOutput && inputs.argumentEntries().size() != 1)
         return UsageError(name(), QStringLiteral("standard output takes the output of one file"))
             .report(console_);
+
+    if (makeOutputFolder && !options.dryRun) {
+        if (const core::Result<> made = makeFolders(options.outputFolder); !made) {
+            console_.error(QStringLiteral("tunefold-cli %1: --output-dir '%2' cannot be made: %3")
+                               .arg(name(), Console::shown(options.outputFolder), made.reason()));
+            return 1;
+        }
+    }
 
     // Audio on standard input is read whole first: the codecs read their input by random access.
     int spooled = -1;

@@ -138,7 +138,7 @@ class BadInput(unittest.TestCase):
         out = r.stdout.decode()
         for n in ("text.wav", "empty.wav", "cut.wav"):
             self.assertIn("failed %s: " % (self.dir / n), out)
-        self.assertIn("skipped %s: no such file" % (self.dir / "gone.wav"), out)
+        self.assertIn("failed %s: no such file" % (self.dir / "gone.wav"), out)
         self.assertIn("encoded %s" % (self.dir / "good.wav"), out)
         made = set(listing(self.dir)) - before
         if os.geteuid() != 0:
@@ -175,7 +175,7 @@ class BadInput(unittest.TestCase):
             (["encode", "--bitrate", "100", "a.wav"], "valid values: 8 16 24 32 40 48 56 64 80 96 112 128 144 160 192 224 256 320"),
             (["encode", "--rate", "48", "a.wav"], "valid values: 22 44"),
             (["encode", "--jobs", "0", "a.wav"], "--jobs"),
-            (["encode", "--output-dir", "/nonexistent/x", "a.wav"], "is not a folder"),
+            (["encode", "--output-dir", "good.wav", "a.wav"], "is not a folder"),
             (["encode", "--frobnicate", "a.wav"], "frobnicate"),
             (["decode", "--bitrate", "128", "a.mp3"], "bitrate"),
             (["encode"], "no INPUT"),

@@ -402,6 +402,66 @@ class Options(Fixture):
         self.assertTrue(r.stdout.decode().startswith("Usage: tunefold-cli genres\n"), r.stdout)
 
 
+class Outcomes(Fixture):
+    """Where outputs go, and what each entry and the batch come to."""
+
+    def test_an_output_folder_is_made_with_the_folders_above_it(self):
+        r = run("encode", "--dry-run", "-o", "out/a/b", "seed.wav", cwd=self.dir)
+        self.assertEqual((r.returncode, r.stdout), (0, b"would-encode seed.wav -> out/a/b/seed.mp3\n"), r.stderr)
+        self.assertFalse((self.dir / "out").exists())  # a dry run makes nothing
+        r = run("encode", "-o", "out/a/b", "seed.wav", cwd=self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue((self.dir / "out/a/b/seed.mp3").exists())
+        r = run("encode", "-o", "seed.wav/x", "seed.wav", cwd=self.dir)  # below a file
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(b"--output-dir 'seed.wav/x' cannot be made: Not a directory", r.stderr)
+
+    def test_nothing_to_convert_fails(self):
+        (self.dir / "empty").mkdir()
+        (self.dir / "list").write_bytes(b"")
+        for args in (["encode", "empty"], ["encode", "-q", "-T", "list"], ["decode", "--dry-run", self.dir]):
+            with self.subTest(args=args):
+                r = run(*args, cwd=self.dir)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn(b"tunefold-cli %s: no input found\n" % args[0].encode(), r.stderr)
+
+    def test_a_missing_or_unfit_file_fails_in_every_command(self):
+        # (arguments, the file's status)
+        cases = [(["encode", "--json", "gone.wav"], "failed"), (["decode", "--json", "gone.mp3"], "failed"),
+                 (["encode", "--json", "--dry-run", "gone.wav"], "would-fail"),
+                 (["info", "--json", "gone.mp3"], "failed"), (["tag", "--json", "-t", "x", "gone.mp3"], "failed")]
+        for args, status in cases:
+            with self.subTest(args=args):
+                r = run(*args, cwd=self.dir)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual([g["status"] for g in records(r.stdout) if "status" in g], [status])
+                self.assertIn(args[-1], r.stderr.decode())
+        # Audio of the other type asked for on standard output: a failure, not a quiet skip.
+        r = run("decode", "-o", "-", "seed.wav", cwd=self.dir)
+        self.assertEqual((r.returncode, r.stdout), (1, b""))
+        self.assertIn(b"tunefold-cli decode: seed.wav: a .wav file is not converted here", r.stderr)
+
+    def test_results_come_in_the_order_of_the_inputs(self):
+        make_wav(self.dir / "long.wav", seconds=180)  # ends well after the others
+        names = ["long.wav", "a.wav", "gone.wav", "b.wav", "x.mp3", "c.wav"]
+        for n in ("a.wav", "b.wav", "c.wav"):
+            self.wav(n)
+        r = run("encode", "-j4", *names, cwd=self.dir)
+        self.assertEqual([line.split()[1].rstrip(":") for line in r.stdout.decode().splitlines()], names)
+        r = run("encode", "-j4", "--json", *names, cwd=self.dir)
+        self.assertEqual([g["file"] for g in records(r.stdout)[:-1]], names)
+
+    def test_names_that_are_not_utf8_are_told_apart_in_json(self):
+        raw, escaped = self.wav(b"\xff.wav"), self.wav(b"\\xFF.wav")
+        r = run("encode", "--json", "--dry-run", raw, escaped, cwd=self.dir)
+        got = records(r.stdout)[:-1]
+        self.assertEqual(len(got), 2)
+        self.assertEqual(got[0]["file"], got[1]["file"])  # both shown as \xFF.wav
+        self.assertEqual([bytes.fromhex(g["file_bytes"]) if "file_bytes" in g else None for g in got], [raw, None])
+        self.assertEqual(bytes.fromhex(got[0]["output_bytes"]), raw[:-3] + b"mp3")
+        self.assertNotIn("output_bytes", got[1])
+
+
 class DryRun(Fixture):
     def test_dry_run_tells_and_touches_nothing(self):
         self.wav("a.wav"), self.wav("b.wav"), self.wav("c.mp3")
@@ -414,8 +474,8 @@ class DryRun(Fixture):
             ("a.wav", "would-encode", "a.mp3", True),
             ("b.wav", "would-encode", "b.mp3", False),
             ("c.mp3", "would-skip", None, None),
-            ("gone.wav", "would-skip", None, None)])
-        self.assertEqual(got[-1], {"command": "encode", "summary": {"done": 2, "failed": 0, "skipped": 2}})
+            ("gone.wav", "would-fail", None, None)])
+        self.assertEqual(got[-1], {"command": "encode", "summary": {"done": 2, "failed": 1, "skipped": 1}})
         r = run("encode", "--dry-run", "-n", "a.wav", "b.wav", cwd=self.dir)
         self.assertEqual(r.stdout.decode().splitlines(),
                          ["would-skip a.wav: the output exists", "would-encode b.wav -> b.mp3"])
@@ -439,9 +499,9 @@ class Edges(Fixture):
             self.assertEqual(set(record), {"command", "file", "status", "output", "reason"})
             self.assertEqual(record["command"], "encode")
         self.assertEqual(sorted((g["file"], g["status"], g["output"], g["reason"] is None) for g in got[:-1]),
-                         [("a.wav", "encoded", "a.mp3", True), ("gone.wav", "skipped", None, False),
+                         [("a.wav", "encoded", "a.mp3", True), ("gone.wav", "failed", None, False),
                           ("x.mp3", "skipped", None, False)])
-        self.assertEqual(got[-1], {"command": "encode", "summary": {"done": 1, "failed": 0, "skipped": 2}})
+        self.assertEqual(got[-1], {"command": "encode", "summary": {"done": 1, "failed": 1, "skipped": 1}})
 
     def test_no_clobber_keeps_an_output_that_appears_during_the_run(self):
         make_wav(self.dir / "long.wav", seconds=240)
