@@ -308,18 +308,22 @@ void BatchDriver::take(const QString& input, bool listed)
         settle(number, {Outcome::Skipped, input, target.output(), core::AtomicOutput::kTargetExists});
         return;
     }
-    if (options_.dryRun) {
-        settle(number, {Outcome::Done, input, shownOutput, QString(), exists});
-        return;
-    }
-    // What a run that died while writing this output left beside it goes first.
-    if (!options_.toStandardOutput)
-        core::AtomicOutput::removeStaleParts(target.output());
     std::unique_ptr<conversion::ConversionJob> job =
         kind_.makeJob(inputPath(input), target.output(), options_.settings);
     // An output that appears while the file is converted is kept, too.
     if (options_.noClobber && !options_.toStandardOutput)
         job->keepExistingTarget();
+    if (options_.dryRun) {
+        // What the run would find before its work, its input's header read, nothing written.
+        if (const core::Result<> checked = job->check(); !checked)
+            settle(number, {Outcome::Failed, input, shownOutput, checked.reason()});
+        else
+            settle(number, {Outcome::Done, input, shownOutput, QString(), exists});
+        return;
+    }
+    // What a run that died while writing this output left beside it goes first.
+    if (!options_.toStandardOutput)
+        core::AtomicOutput::removeStaleParts(target.output());
     if (const core::Result<> prepared = job->prepare(); !prepared) {
         settle(number, {Outcome::Failed, input, shownOutput, prepared.reason()});
         return;

@@ -41,32 +41,30 @@ QString settingsFile()
     return QSettings(QSettings::IniFormat, QSettings::UserScope, kSettingsName).fileName();
 }
 
-// The bitrates a rate offers (kbit/s): MPEG-1 at 44 kHz 32 to 320 without 144, MPEG-2 at
-// 22 kHz 8 to 160; every one of the encoder's for the input's own rate.
-QList<int> bitratesAt(int sampleRateHz)
-{
-    QList<int> values;
-    for (const int kbps : codec::kEncoderBitratesKbps) {
-        const bool mpeg1 = kbps >= 32 && kbps != 144;
-        const bool mpeg2 = kbps <= 160;
-        if (sampleRateHz == codec::kFullSampleRateHz   ? mpeg1
-            : sampleRateHz == codec::kHalfSampleRateHz ? mpeg2
-                                                       : true)
-            values << kbps;
-    }
-    return values;
-}
-
-QString bitrateList(int sampleRateHz = codec::kInputSampleRateHz)
+QString bitrateList(int sampleRateHz)
 {
     QStringList values;
-    for (const int kbps : bitratesAt(sampleRateHz))
+    for (const int kbps : codec::Mp3Encoder::bitratesAt(sampleRateHz))
         values << QString::number(kbps);
     return values.join(QLatin1Char(' '));
 }
 
+// A rate as --rate names it: 22 or 44 (kHz).
+QString rateName(int sampleRateHz)
+{
+    return QString::number(sampleRateHz / 1000);
+}
+
+int numberOf(const QString& value)
+{
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return ok && QString::number(number) == value ? number : -1;
+}
+
 // The encoding options given (--bitrate, --vbr-quality, --abr, --rate) into settings; a
-// problem with them in words, "" when there is none.
+// problem with them in words, "" when there is none. Whether the output rate has the bitrate
+// is checkedAtRate()'s.
 QString readEncodingOptions(const OptionParser& parser, const QString& bitrateOption,
                             const QString& vbrOption, const QString& abrOption, const QString& rateOption,
                             codec::EncoderSettings& settings)
@@ -84,39 +82,61 @@ QString readEncodingOptions(const OptionParser& parser, const QString& bitrateOp
         else
             return QStringLiteral("invalid --rate '%1'; valid values: 22 44 keep").arg(value);
     }
-    const int rate = parser.isSet(rateOption) ? *settings.sampleRateHz : codec::kInputSampleRateHz;
-    const auto kbpsOf = [](const QString& value) {
-        bool ok = false;
-        const int kbps = value.toInt(&ok);
-        return ok && QString::number(kbps) == value ? kbps : -1;
-    };
     if (parser.isSet(bitrateOption)) {
         const QString value = parser.value(bitrateOption);
-        const int kbps = kbpsOf(value);
-        if (!bitratesAt(codec::kInputSampleRateHz).contains(kbps))
-            return QStringLiteral("invalid --bitrate '%1'; valid values: %2").arg(value, bitrateList());
-        if (!bitratesAt(rate).contains(kbps))
-            return QStringLiteral("--bitrate %1 is not possible at --rate %2; valid values there: %3")
-                .arg(value, parser.value(rateOption), bitrateList(rate));
+        const int kbps = numberOf(value);
+        if (!codec::Mp3Encoder::bitratesAt(codec::kInputSampleRateHz).contains(kbps))
+            return QStringLiteral("invalid --bitrate '%1'; valid values: %2")
+                .arg(value, bitrateList(codec::kInputSampleRateHz));
         settings.bitrate = kbps * 1000;
     }
     if (parser.isSet(vbrOption)) {
         const QString value = parser.value(vbrOption);
-        const int quality = kbpsOf(value);
+        const int quality = numberOf(value);
         if (quality < codec::kVbrQualityBest || quality > codec::kVbrQualityLeast)
             return QStringLiteral("invalid --vbr-quality '%1'; give 0 (best) to 9 (smallest)").arg(value);
         settings.vbrQuality = quality;
     }
     if (parser.isSet(abrOption)) {
         const QString value = parser.value(abrOption);
-        const int kbps = kbpsOf(value);
-        const QList<int> offered = bitratesAt(rate);
+        const int kbps = numberOf(value);
+        const QList<int> offered = codec::Mp3Encoder::bitratesAt(codec::kInputSampleRateHz);
         if (kbps < offered.constFirst() || kbps > offered.constLast())
             return QStringLiteral("invalid --abr '%1'; give an average in kbit/s from %2 to %3")
                 .arg(value)
                 .arg(offered.constFirst())
                 .arg(offered.constLast());
         settings.averageBitrate = kbps * 1000;
+    }
+    return QString();
+}
+
+// Whether the output rate of settings (the encoder's own, 44 kHz, where they name none) has
+// their bitrate or average bitrate, by the encoder's table; a problem in words, "" when it
+// has. rateGiven: the --rate given, "" for none; rateStored: the rate is the stored one. At the
+// input's own rate (keep) each input is checked when it is read.
+QString checkedAtRate(const codec::EncoderSettings& settings, const QString& rateGiven, bool rateStored)
+{
+    const int rate = settings.sampleRateHz.value_or(codec::kFullSampleRateHz);
+    if (rate == codec::kInputSampleRateHz)
+        return QString();
+    const QList<int> offered = codec::Mp3Encoder::bitratesAt(rate);
+    const QString where = !rateGiven.isEmpty() ? QStringLiteral("--rate %1").arg(rateGiven)
+                          : rateStored
+                              ? QStringLiteral("%1 kHz (the stored rate)").arg(rateName(rate))
+                              : QStringLiteral("%1 kHz (the rate without --rate)").arg(rateName(rate));
+    if (settings.constantBitrate() && settings.bitrate && !offered.contains(*settings.bitrate / 1000))
+        return QStringLiteral("--bitrate %1 is not possible at %2; valid values there: %3")
+            .arg(*settings.bitrate / 1000)
+            .arg(where, bitrateList(rate));
+    if (settings.averageBitrate && !settings.vbrQuality) {
+        const int kbps = *settings.averageBitrate / 1000;
+        if (kbps < offered.constFirst() || kbps > offered.constLast())
+            return QStringLiteral("invalid --abr '%1' at %2; give an average in kbit/s from %3 to %4")
+                .arg(kbps)
+                .arg(where)
+                .arg(offered.constFirst())
+                .arg(offered.constLast());
     }
     return QString();
 }
@@ -187,7 +207,8 @@ QString ConvertCommand::helpText() const
                            "                         program's settings)\n"
                            "  -V, --vbr-quality N    variable bitrate (LAME's VBR) at quality N, 0 (best)\n"
                            "                         to 9\n"
-                           "      --abr KBITS        average bitrate (ABR) of KBITS kbit/s, 8 to 320\n"
+                           "      --abr KBITS        average bitrate (ABR) of KBITS kbit/s, 8 to 320 (at 44\n"
+                           "                         kHz from 32, at 22 kHz up to 160)\n"
                            "  -r, --rate KHZ         sample rate: 22, 44 or keep (the input's own where MP3\n"
                            "                         has it; default: the program's settings)\n");
     text += QStringLiteral("  -o, --output-dir DIR   write the outputs into DIR instead (made if need be);\n"
@@ -202,7 +223,8 @@ QString ConvertCommand::helpText() const
                            "  -0, --null             the names in --files-from are NUL-separated\n"
                            "      --no-tags          leave the input's tags out of the output\n"
                            "      --dry-run          tell what would be written, replaced, skipped or\n"
-                           "                         refused; touch nothing\n"
+                           "                         refused, each input's header read as the run\n"
+                           "                         reads it; touch nothing\n"
                            "  -q, --quiet            print only failures\n"
                            "      --json             one JSON object a file, then a summary\n"
                            "  -h, --help             show this help and exit\n"
@@ -296,13 +318,18 @@ int ConvertCommand::run(const QStringList& arguments)
             if (bitrate.kind == Stored::Kind::Row)
                 settings.bitrate = conversion::EncodingSettings::bitrateOfRow(bitrate.row);
         }
+        bool rateStored = false;
         if (!settings.sampleRateHz) {
             const Stored rate = stored.readSampleRate(conversion::EncodingSettings::OnMissing::Leave);
             if (rate.kind == Stored::Kind::NotNumber)
                 return unreadable("sample rate", "--rate");
             if (rate.kind == Stored::Kind::Row)
                 settings.sampleRateHz = conversion::EncodingSettings::outputRateOfRow(rate.row);
+            rateStored = rate.kind == Stored::Kind::Row;
         }
+        if (const QString problem = checkedAtRate(settings, parser.value(rateOption), rateStored);
+            !problem.isEmpty())
+            return UsageError(name(), problem).report(console_);
     }
 
     options.noClobber = parser.isSet(noClobberOption);
@@ -403,7 +430,7 @@ int ConvertCommand::run(const QStringList& arguments)
 
     // Audio on standard input is read whole first: the codecs read their input by random access.
     int spooled = -1;
-    if (audioIn && !options.dryRun) {
+    if (audioIn) {
         const core::Result<core::Failure, int> spool = StreamReader::spool(STDIN_FILENO, stop_);
         if (stop_.received())
             return stop_.exitCode();

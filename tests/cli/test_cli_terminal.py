@@ -41,6 +41,21 @@ def make_wav(path, seconds=1.0, channels=2, rate=44100):
                     os.fsencode(str(path)) if isinstance(path, Path) else path], check=True)
 
 
+def as_unprivileged():
+    """A preexec_fn that drops to the user nobody where the test runs as root (who may write
+    anything); None otherwise."""
+    if os.geteuid() != 0:
+        return None
+    import pwd
+    nobody = pwd.getpwnam("nobody")
+
+    def drop():
+        os.setgroups([])
+        os.setgid(nobody.pw_gid)
+        os.setuid(nobody.pw_uid)
+    return drop
+
+
 def records(stdout):
     return [json.loads(line) for line in stdout.decode().splitlines()]
 
@@ -479,8 +494,14 @@ class DryRun(Fixture):
         r = run("encode", "--dry-run", "-n", "a.wav", "b.wav", cwd=self.dir)
         self.assertEqual(r.stdout.decode().splitlines(),
                          ["would-skip a.wav: the output exists", "would-encode b.wav -> b.mp3"])
-        r = run("decode", "--dry-run", "a.mp3", cwd=self.dir)
-        self.assertEqual(r.stdout.decode(), "would-decode a.mp3 -> a.wav (replacing it)\n")
+        r = run("decode", "--dry-run", "a.mp3", cwd=self.dir)  # its header is read: no audio
+        self.assertEqual(r.stdout.decode(), 'would-fail a.mp3: "a.mp3" holds no MPEG audio\n')
+        r = run("encode", "--dry-run", "b.wav", "-o", ".", cwd=self.dir)
+        self.assertEqual(r.stdout.decode(), "would-encode b.wav -> ./b.mp3\n")
+        (self.dir / "b.mp3").write_bytes(b"old")
+        r = run("encode", "--dry-run", "b.wav", cwd=self.dir)
+        self.assertEqual(r.stdout.decode(), "would-encode b.wav -> b.mp3 (replacing it)\n")
+        os.remove(self.dir / "b.mp3")
         after = {p.name: (p.stat().st_mtime_ns, p.read_bytes()) for p in self.dir.iterdir()}
         self.assertEqual(after, before)
         # A batch that would be refused is refused as the run would be.
@@ -488,6 +509,39 @@ class DryRun(Fixture):
         r = run("encode", "--dry-run", "a.wav", "b.wav", cwd=self.dir)
         self.assertEqual(r.returncode, 2)
         self.assertIn("refused", r.stderr.decode())
+
+
+class DryRunChecks(Fixture):
+    def test_a_dry_run_finds_what_the_run_finds(self):
+        """Each input's header is read and the output's folder looked at, as the run does first."""
+        os.chmod(self.dir, 0o777)
+        (self.dir / "junk.wav").write_bytes(b"RIFF junk, no audio" * 10)
+        make_wav(self.dir / "six.wav", channels=6)
+        make_wav(self.dir / "low.wav", rate=22050)
+        (self.dir / "locked").mkdir(mode=0o555)
+        self.wav("locked/in.wav")
+        os.chmod(self.dir / "locked", 0o555)
+        # (arguments, what the run comes to)
+        cases = [(["junk.wav"], "failed"), (["six.wav"], "failed"), (["locked/in.wav"], "failed"),
+                 (["-r", "keep", "-b", "320", "low.wav"], "failed"),
+                 (["-r", "keep", "--abr", "64", "low.wav"], "encoded")]
+        would = {"failed": "would-fail", "encoded": "would-encode"}
+
+        def encode(*args):
+            r = subprocess.run([CLI, "encode", "--json", *args], capture_output=True, cwd=self.dir,
+                               env=env_without_display(), preexec_fn=as_unprivileged(), timeout=60)
+            got = records(r.stdout)
+            return r.returncode, got[0]["status"], got[0]["reason"]
+
+        for args, status in cases:
+            with self.subTest(args=args):
+                dry, real = encode("--dry-run", *args), encode(*args)
+                self.assertEqual(real[1], status, real)
+                self.assertEqual(dry, (real[0], would[status], real[2]))
+        self.assertEqual(sorted(p.name for p in self.dir.glob("*.mp3")), ["low.mp3"])
+        # A folder to make where none can be.
+        self.assertEqual(encode("--dry-run", "-o", "locked/new", "seed.wav"),
+                         (1, "would-fail", "the folder cannot be written: Permission denied"))
 
 
 class Edges(Fixture):
