@@ -203,14 +203,16 @@ QString ConvertCommand::helpText() const
         text +=
             QStringLiteral("  -b, --bitrate KBITS    constant bitrate in kbit/s: 8 16 24 32 40 48 56 64 80\n"
                            "                         96 112 128 144 160 192 224 256 320 (at 44 kHz from 32\n"
-                           "                         and without 144, at 22 kHz up to 160; default: the\n"
-                           "                         program's settings)\n"
+                           "                         and without 144, at 22 kHz up to 160; default: 128)\n"
                            "  -V, --vbr-quality N    variable bitrate (LAME's VBR) at quality N, 0 (best)\n"
                            "                         to 9\n"
                            "      --abr KBITS        average bitrate (ABR) of KBITS kbit/s, 8 to 320 (at 44\n"
                            "                         kHz from 32, at 22 kHz up to 160)\n"
                            "  -r, --rate KHZ         sample rate: 22, 44 or keep (the input's own where MP3\n"
-                           "                         has it; default: the program's settings)\n");
+                           "                         has it; default: 44)\n"
+                           "      --settings         take the bitrate and the rate that no option gives\n"
+                           "                         from the program's stored settings (its Encoding\n"
+                           "                         settings window) instead of the defaults\n");
     text += QStringLiteral("  -o, --output-dir DIR   write the outputs into DIR instead (made if need be);\n"
                            "                         - writes the one INPUT's output to standard output\n"
                            "                         once it is converted and checked\n"
@@ -261,12 +263,15 @@ int ConvertCommand::run(const QStringList& arguments)
     const QString jsonOption = QStringLiteral("json");
     const QString helpOption = QStringLiteral("help");
     const QString noTagsOption = QStringLiteral("no-tags");
+    const QString settingsOption = QStringLiteral("settings");
     QList<OptionParser::Option> accepted{{noTagsOption}};
     if (encode)
         accepted += {{bitrateOption, 'b', true},
                      {vbrOption, 'V', true},
                      {abrOption, 0, true},
                      {rateOption, 'r', true}};
+    if (encode)
+        accepted.append({settingsOption});
     accepted += {{outputOption, 'o', true},
                  {noClobberOption, 'n'},
                  {jobsOption, 'j', true},
@@ -299,34 +304,46 @@ int ConvertCommand::run(const QStringList& arguments)
                 readEncodingOptions(parser, bitrateOption, vbrOption, abrOption, rateOption, settings);
             !problem.isEmpty())
             return UsageError(name(), problem).report(console_);
-        // Only what no option gives is read from the store, so that a stored value that is
-        // no number stands in the way only of the setting it is for.
-        platform::IniSettingsStore store;
-        conversion::EncodingSettings stored(store, kSettingsName);
-        using Stored = conversion::EncodingSettings::Stored;
-        const auto unreadable = [&](const char* what, const char* option) {
-            console_.error(
-                QStringLiteral("tunefold-cli %1: the stored %2 in %3 is not a number; give %4, or "
-                               "mend or remove that file")
-                    .arg(name(), QLatin1String(what), Console::shown(settingsFile()), QLatin1String(option)));
-            return 1;
-        };
-        if (!settings.bitrate && settings.constantBitrate()) {
-            const Stored bitrate = stored.readBitrate(conversion::EncodingSettings::OnMissing::Leave);
-            if (bitrate.kind == Stored::Kind::NotNumber)
-                return unreadable("bitrate", "--bitrate");
-            if (bitrate.kind == Stored::Kind::Row)
-                settings.bitrate = conversion::EncodingSettings::bitrateOfRow(bitrate.row);
-        }
+        // The window's stored settings only where --settings asks for them, and then only what
+        // no option gives, so that a stored value that is no number stands in the way only of
+        // the setting it is for.
         bool rateStored = false;
-        if (!settings.sampleRateHz) {
-            const Stored rate = stored.readSampleRate(conversion::EncodingSettings::OnMissing::Leave);
-            if (rate.kind == Stored::Kind::NotNumber)
-                return unreadable("sample rate", "--rate");
-            if (rate.kind == Stored::Kind::Row)
-                settings.sampleRateHz = conversion::EncodingSettings::outputRateOfRow(rate.row);
-            rateStored = rate.kind == Stored::Kind::Row;
+        if (parser.isSet(settingsOption)) {
+            platform::IniSettingsStore store;
+            conversion::EncodingSettings stored(store, kSettingsName);
+            using Stored = conversion::EncodingSettings::Stored;
+            const auto unreadable = [&](const char* what, const char* option) {
+                console_.error(
+                    QStringLiteral("tunefold-cli %1: the stored %2 in %3 is not a number; give %4, or "
+                                   "mend or remove that file")
+                        .arg(name(), QLatin1String(what), Console::shown(settingsFile()),
+                             QLatin1String(option)));
+                return 1;
+            };
+            if (!settings.bitrate && settings.constantBitrate()) {
+                const Stored bitrate = stored.readBitrate(conversion::EncodingSettings::OnMissing::Leave);
+                if (bitrate.kind == Stored::Kind::NotNumber)
+                    return unreadable("bitrate", "--bitrate");
+                if (bitrate.kind == Stored::Kind::Row)
+                    settings.bitrate = conversion::EncodingSettings::bitrateOfRow(bitrate.row);
+            }
+            if (!settings.sampleRateHz) {
+                const Stored rate = stored.readSampleRate(conversion::EncodingSettings::OnMissing::Leave);
+                if (rate.kind == Stored::Kind::NotNumber)
+                    return unreadable("sample rate", "--rate");
+                if (rate.kind == Stored::Kind::Row)
+                    settings.sampleRateHz = conversion::EncodingSettings::outputRateOfRow(rate.row);
+                rateStored = rate.kind == Stored::Kind::Row;
+            }
         }
+        // Else the documented defaults: the settings the program starts with, 128 kbit/s at
+        // 44 kHz, whatever its window has stored since.
+        if (!settings.bitrate && settings.constantBitrate())
+            settings.bitrate =
+                conversion::EncodingSettings::bitrateOfRow(conversion::EncodingSettings::kDefaultBitrateRow);
+        if (!settings.sampleRateHz)
+            settings.sampleRateHz = conversion::EncodingSettings::outputRateOfRow(
+                conversion::EncodingSettings::kDefaultSampleRateRow);
         if (const QString problem = checkedAtRate(settings, parser.value(rateOption), rateStored);
             !problem.isEmpty())
             return UsageError(name(), problem).report(console_);

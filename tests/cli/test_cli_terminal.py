@@ -601,16 +601,28 @@ class Edges(Fixture):
         self.assertIn("No space left on device", r.stderr.decode())
         self.assertNotIn("Unknown error", r.stderr.decode())
 
-    def test_broken_settings_file_is_named_and_steps_aside_for_options(self):
+    def test_stored_settings_count_only_with_settings(self):
         config = self.dir / "config"
         config.mkdir()
-        (config / "tunefold.ini").write_text("[Options]\nCodieren=abc\nCodieren2=2\n")
         env = env_without_display(XDG_CONFIG_HOME=str(config))
-        r = run("encode", "seed.wav", cwd=self.dir, env=env)
+        (config / "tunefold.ini").write_text("[Options]\nCodieren=1\nCodieren2=1\n")  # 32 kbit/s, 22 kHz
+        # (options, bitrate, rate)
+        cases = [([], 128000, 44100), (["--settings"], 32000, 22050), (["--settings", "-b", "64"], 64000, 22050),
+                 (["--settings", "-r", "44"], 32000, 44100), (["--sett", "-V", "4"], None, 22050)]
+        for options, bitrate, rate in cases:
+            with self.subTest(options=options):
+                r = run("encode", *options, "seed.wav", cwd=self.dir, env=env)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                mpeg = records(run("info", "--json", "seed.mp3", cwd=self.dir).stdout)[0]["mpeg"]
+                self.assertEqual((mpeg["bitrate"] if bitrate else None, mpeg["sample_rate"]), (bitrate, rate))
+        # A stored value that is no number is named where it is read, and an option steps past it.
+        (config / "tunefold.ini").write_text("[Options]\nCodieren=abc\nCodieren2=2\n")
+        self.assertEqual(run("encode", "seed.wav", cwd=self.dir, env=env).returncode, 0)
+        r = run("encode", "--settings", "seed.wav", cwd=self.dir, env=env)
         self.assertEqual(r.returncode, 1)
         self.assertIn(str(config / "tunefold.ini"), r.stderr.decode())
         self.assertIn("--bitrate", r.stderr.decode())
-        r = run("encode", "-b", "128", "seed.wav", cwd=self.dir, env=env)
+        r = run("encode", "--settings", "-b", "128", "seed.wav", cwd=self.dir, env=env)
         self.assertEqual(r.returncode, 0, r.stderr)
 
     def test_progress_fits_the_terminal(self):
