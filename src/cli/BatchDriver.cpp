@@ -313,6 +313,8 @@ void BatchDriver::take(const QString& input, bool listed)
     // An output that appears while the file is converted is kept, too.
     if (options_.noClobber && !options_.toStandardOutput)
         job->keepExistingTarget();
+    else if (options_.force)
+        job->replaceProtectedTarget();
     if (options_.dryRun) {
         // What the run would find before its work, its input's header read, nothing written.
         if (const core::Result<> checked = job->check(); !checked)

@@ -47,6 +47,7 @@ public:
         QString outputFolder;            // "" beside the inputs
         int jobs = 1;
         bool noClobber = false;
+        bool force = false; // an existing output the user may not write is replaced
         bool dryRun = false;
         QString command;               // "encode", "decode": the records' command
         bool toStandardOutput = false; // the output is written to standard output

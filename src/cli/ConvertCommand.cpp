@@ -218,6 +218,9 @@ QString ConvertCommand::helpText() const
                            "                         once it is converted and checked\n"
                            "  -n, --no-clobber       keep an existing output (reported skipped), also one\n"
                            "                         that appears while the file is converted\n"
+                           "  -f, --force            replace an existing output that is write-protected\n"
+                           "                         (read-only, or another user's) all the same; it is\n"
+                           "                         refused otherwise\n"
                            "  -j, --jobs N           files converted at once (default: %1)\n"
                            "  -R, --recursive        take a folder's subfolders too\n"
                            "  -T, --files-from FILE  take the INPUTs listed in FILE, one a line (- for\n"
@@ -264,6 +267,7 @@ int ConvertCommand::run(const QStringList& arguments)
     const QString helpOption = QStringLiteral("help");
     const QString noTagsOption = QStringLiteral("no-tags");
     const QString settingsOption = QStringLiteral("settings");
+    const QString forceOption = QStringLiteral("force");
     QList<OptionParser::Option> accepted{{noTagsOption}};
     if (encode)
         accepted += {{bitrateOption, 'b', true},
@@ -272,6 +276,7 @@ int ConvertCommand::run(const QStringList& arguments)
                      {rateOption, 'r', true}};
     if (encode)
         accepted.append({settingsOption});
+    accepted.append({forceOption, 'f'});
     accepted += {{outputOption, 'o', true},
                  {noClobberOption, 'n'},
                  {jobsOption, 'j', true},
@@ -350,6 +355,10 @@ int ConvertCommand::run(const QStringList& arguments)
     }
 
     options.noClobber = parser.isSet(noClobberOption);
+    options.force = parser.isSet(forceOption);
+    if (options.noClobber && options.force)
+        return UsageError(name(), QStringLiteral("--no-clobber and --force exclude each other; give one"))
+            .report(console_);
     options.jobs = conversion::filesAtOnceOnThisMachine();
     if (parser.isSet(jobsOption)) {
         bool ok = false;

@@ -89,6 +89,11 @@ void ConversionJob::keepExistingTarget()
     output_ = std::make_unique<core::AtomicOutput>(target_, core::AtomicOutput::Existing::Kept);
 }
 
+void ConversionJob::replaceProtectedTarget()
+{
+    output_->setForce(true);
+}
+
 core::Result<ConversionJob::CopyFailure> ConversionJob::copyOutputTo(int fd)
 {
     using Copied = core::Result<CopyFailure>;

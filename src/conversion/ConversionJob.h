@@ -74,6 +74,10 @@ public:
     // Names the output only where no file has its name: nameOutput() then fails with
     // core::AtomicOutput::kTargetExists when one has appeared since the start. Before prepare().
     void keepExistingTarget();
+    // Replaces an existing output that the user may not write (read-only, or another user's)
+    // all the same, as a command line's --force asks; without it such an output is refused
+    // at prepare(). Before prepare().
+    void replaceProtectedTarget();
     // Why copyOutputTo() failed.
     enum class CopyFailure
     {

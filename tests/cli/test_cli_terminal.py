@@ -41,18 +41,25 @@ def make_wav(path, seconds=1.0, channels=2, rate=44100):
                     os.fsencode(str(path)) if isinstance(path, Path) else path], check=True)
 
 
-def as_unprivileged():
+def as_unprivileged(test):
     """A preexec_fn that drops to the user nobody where the test runs as root (who may write
-    anything); None otherwise."""
+    anything); None otherwise. Skips the test, saying why, where no such user can be had."""
     if os.geteuid() != 0:
         return None
     import pwd
-    nobody = pwd.getpwnam("nobody")
+    try:
+        nobody = pwd.getpwnam("nobody")
+    except KeyError:
+        test.skipTest("SKIP: the test runs as root and there is no user 'nobody' to run the tool as")
 
     def drop():
         os.setgroups([])
         os.setgid(nobody.pw_gid)
         os.setuid(nobody.pw_uid)
+    try:
+        subprocess.run(["true"], preexec_fn=drop, check=True)
+    except (OSError, subprocess.SubprocessError) as e:
+        test.skipTest("SKIP: the test runs as root and cannot become the user 'nobody': %s" % e)
     return drop
 
 
@@ -514,6 +521,7 @@ class DryRun(Fixture):
 class DryRunChecks(Fixture):
     def test_a_dry_run_finds_what_the_run_finds(self):
         """Each input's header is read and the output's folder looked at, as the run does first."""
+        unprivileged = as_unprivileged(self)
         os.chmod(self.dir, 0o777)
         (self.dir / "junk.wav").write_bytes(b"RIFF junk, no audio" * 10)
         make_wav(self.dir / "six.wav", channels=6)
@@ -529,7 +537,7 @@ class DryRunChecks(Fixture):
 
         def encode(*args):
             r = subprocess.run([CLI, "encode", "--json", *args], capture_output=True, cwd=self.dir,
-                               env=env_without_display(), preexec_fn=as_unprivileged(), timeout=60)
+                               env=env_without_display(), preexec_fn=unprivileged, timeout=60)
             got = records(r.stdout)
             return r.returncode, got[0]["status"], got[0]["reason"]
 
@@ -542,6 +550,49 @@ class DryRunChecks(Fixture):
         # A folder to make where none can be.
         self.assertEqual(encode("--dry-run", "-o", "locked/new", "seed.wav"),
                          (1, "would-fail", "the folder cannot be written: Permission denied"))
+
+
+class Force(Fixture):
+    def test_a_write_protected_output_is_replaced_only_with_force(self):
+        """Run as a user whom the permissions bind: root writes any file."""
+        unprivileged = as_unprivileged(self)
+        os.chmod(self.dir, 0o777)
+        self.assertEqual(run("encode", "seed.wav", cwd=self.dir).returncode, 0)
+        mp3 = (self.dir / "seed.mp3").read_bytes()
+        (self.dir / "seed.wav").unlink()
+        self.wav("seed.wav")
+        share = self.dir / "share"
+        share.mkdir(mode=0o777)
+        os.chmod(share, 0o777)
+        env = env_without_display(XDG_DATA_HOME=str(share))
+        for command, source, output in (("encode", "seed.wav", "seed.mp3"), ("decode", "seed.mp3", "seed.wav")):
+            with self.subTest(command=command):
+                if command == "decode":
+                    (self.dir / "seed.mp3").write_bytes(mp3)
+                    os.chmod(self.dir / "seed.mp3", 0o444)
+                target = self.dir / output
+                target.write_bytes(b"protected") if command == "encode" else None
+                before = target.read_bytes()
+                os.chmod(target, 0o444)
+
+                def tool(*options):
+                    return subprocess.run([CLI, command, *options, source], capture_output=True, cwd=self.dir,
+                                          env=env, preexec_fn=unprivileged, timeout=60)
+
+                # (options, exit status, the output's status, replaced)
+                for options, code, status, replaced in ((["--dry-run"], 1, "would-fail", False), ([], 1, "failed", False),
+                                                        (["--dry-run", "-f"], 0, "would-" + command, False),
+                                                        (["--force"], 0, command + "d", True)):
+                    r = tool("--json", *options)
+                    got = records(r.stdout)[0]
+                    self.assertEqual((r.returncode, got["status"]), (code, status), r.stderr)
+                    if code:
+                        self.assertIn("the output is write-protected: Permission denied", got["reason"])
+                        self.assertIn(source, r.stderr.decode())
+                    self.assertEqual(target.read_bytes() != before, replaced)
+                self.assertEqual(target.stat().st_mode & 0o777, 0o444)  # the replaced file's permissions
+        r = run("encode", "-n", "-f", "seed.wav", cwd=self.dir)
+        self.assertEqual(r.returncode, 2)
 
 
 class Edges(Fixture):
