@@ -45,9 +45,11 @@ BatchDriver::~BatchDriver() = default;
 
 conversion::ConversionTarget BatchDriver::examine(const QString& entry) const
 {
-    if (entry == QLatin1String("-"))
+    if (entry == options_.streamEntry)
         return conversion::ConversionTarget::convertedInto(streamTarget_);
-    conversion::ConversionTarget target = kind_.examine(entry, options_.outputFolder);
+    // Every entry was named (a folder's are never hidden): a hidden file is converted too.
+    conversion::ConversionTarget target =
+        kind_.examine(entry, options_.outputFolder, conversion::ConversionTarget::HiddenFiles::Converted);
     if (options_.toStandardOutput && target.kind() == conversion::ConversionTarget::Kind::Convert)
         return conversion::ConversionTarget::convertedInto(streamTarget_);
     return target;
@@ -60,7 +62,8 @@ QString BatchDriver::collision(const QStringList& entries) const
     QList<conversion::ConversionTarget> targets;
     QSet<QString> seen;
     for (const QString& entry : entries) {
-        const QString canonical = entry == QLatin1String("-") ? QString() : core::files::canonicalPath(entry);
+        const QString canonical =
+            entry == options_.streamEntry ? QString() : core::files::canonicalPath(entry);
         const QString key = canonical.isEmpty() ? entry : canonical;
         if (seen.contains(key))
             continue;
@@ -120,7 +123,7 @@ void BatchDriver::remember(const QString& input, const conversion::ConversionTar
 
 QString BatchDriver::inputPath(const QString& entry) const
 {
-    return entry == QLatin1String("-") ? options_.standardInputPath : entry;
+    return entry == options_.streamEntry ? options_.streamPath : entry;
 }
 
 int BatchDriver::run(InputCollector& inputs)
@@ -135,7 +138,7 @@ int BatchDriver::run(InputCollector& inputs)
             return 2;
         }
         for (const QString& entry : arguments) {
-            if (entry != QLatin1String("-"))
+            if (entry != options_.streamEntry)
                 remember(entry, examine(entry));
         }
     }
@@ -275,7 +278,7 @@ void BatchDriver::take(const QString& input, bool listed)
 {
     // The same file named twice is converted once. A listed name that names no file is not
     // kept, so that an endless list of names takes no more memory than the files it names.
-    const QString canonical = input == QLatin1String("-") ? QString() : core::files::canonicalPath(input);
+    const QString canonical = input == options_.streamEntry ? QString() : core::files::canonicalPath(input);
     const QString key = canonical.isEmpty() ? input : canonical;
     if (seen_.contains(key))
         return;
@@ -429,10 +432,10 @@ void BatchDriver::show(const Report& report)
     const bool problem = report.outcome == Outcome::Failed || report.outcome == Outcome::LeftOut;
     const QString& input = report.input;
     const QString& output = report.output;
-    // A reason names the spooled standard input by what it is.
+    // A reason names the stream read whole by what it is.
     QString reason = report.reason;
-    if (input == QLatin1String("-") && !options_.standardInputPath.isEmpty())
-        reason.replace(options_.standardInputPath, QStringLiteral("standard input"));
+    if (input == options_.streamEntry && !options_.streamPath.isEmpty())
+        reason.replace(options_.streamPath, options_.streamName);
     QString line =
         reason.isEmpty()
             ? QStringLiteral("%1 %2 -> %3").arg(status, Console::shown(input), Console::shown(output))

@@ -51,7 +51,9 @@ public:
         bool dryRun = false;
         QString command;               // "encode", "decode": the records' command
         bool toStandardOutput = false; // the output is written to standard output
-        QString standardInputPath;     // where the entry "-" (audio on standard input) is read
+        QString streamEntry;           // the entry read as a stream ("-", a pipe), "" for none
+        QString streamName;            // how a reason names it ("standard input")
+        QString streamPath;            // where it is read, once read whole
     };
 
     BatchDriver(Console& console, StopSignals& stop, conversion::ConversionKind kind, Options options);

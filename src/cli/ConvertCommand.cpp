@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QSettings>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -177,6 +179,24 @@ ConvertCommand::ConvertCommand(Direction direction, Console& console, StopSignal
 {
 }
 
+bool ConvertCommand::isStandardInput(const QString& argument)
+{
+    return argument == QLatin1String("-") || argument == QLatin1String("/dev/stdin") ||
+           argument == QLatin1String("/dev/fd/0") || argument == QLatin1String("/proc/self/fd/0");
+}
+
+bool ConvertCommand::isStream(const QString& argument)
+{
+    // An open descriptor by its name is a stream whatever it reaches (a file redirected with <).
+    if (isStandardInput(argument) || argument.startsWith(QLatin1String("/dev/fd/")) ||
+        argument.startsWith(QLatin1String("/proc/self/fd/")))
+        return true;
+    struct stat facts
+    {
+    };
+    return ::stat(core::fileNames::toBytes(argument).constData(), &facts) == 0 && S_ISFIFO(facts.st_mode);
+}
+
 QString ConvertCommand::name() const
 {
     return direction_ == Direction::Encode ? QStringLiteral("encode") : QStringLiteral("decode");
@@ -191,12 +211,14 @@ QString ConvertCommand::helpText() const
                          "the Encode button does.\n")
                    : QStringLiteral("Decode MP3 files to 16-bit WAV files, as the Decode button does.\n");
     text += QStringLiteral("\n"
-                           "INPUT is a file, a folder (its .%1 files), a project file (.klt, .m3u or\n"
-                           ".m3u8: its entries) or - (%3 audio on standard input). Each output lies\n"
-                           "beside its input, named as the input with its extension replaced by .%2\n"
-                           "(appended where it has none), and appears only when complete and checked; an\n"
-                           "existing file of that name is replaced. The output of - goes to standard\n"
-                           "output (which must not be a terminal unless -o - is given).\n"
+                           "INPUT is a file (hidden ones too), a folder (its .%1 files but hidden ones),\n"
+                           "a project file (.klt, .m3u or .m3u8: its entries) or - (%3 audio on\n"
+                           "standard input; a pipe named as INPUT, such as <(...) or /dev/stdin, is read\n"
+                           "as - is). Each output lies beside its input, named as the input with its\n"
+                           "extension replaced by .%2 (appended where it has none), and appears only when\n"
+                           "complete and checked; an existing file of that name is replaced. The output\n"
+                           "of - goes to standard output (which must not be a terminal unless -o - is\n"
+                           "given).\n"
                            "\n")
                 .arg(kind_.inputExtension, kind_.outputExtension.mid(1), kind_.inputExtension.toUpper());
     if (encode)
@@ -370,15 +392,20 @@ int ConvertCommand::run(const QStringList& arguments)
     }
     const QStringList positional = parser.positionalArguments();
     const QStringList listFiles = parser.values(filesFromOption);
-    const bool audioIn = positional.contains(dash);
+    // Audio read as a stream: "-", or a pipe named as an INPUT (a FIFO, <(...), /dev/stdin).
+    const auto stream = std::find_if(positional.begin(), positional.end(), &ConvertCommand::isStream);
+    const bool audioIn = stream != positional.end();
+    const QString streamName = audioIn ? *stream : QString();
+    const QString shownStream = streamName == dash ? QStringLiteral("-") : Console::shown(streamName);
     options.toStandardOutput = audioIn || parser.value(outputOption) == dash;
     if (positional.count(dash) > 1 || listFiles.count(dash) > 1)
         return UsageError(name(), QStringLiteral("standard input (-) is named more than once"))
             .report(console_);
-    if (audioIn && listFiles.contains(dash))
+    if (audioIn && isStandardInput(streamName) && listFiles.contains(dash))
         return UsageError(name(),
-                          QStringLiteral("standard input cannot be both audio (-) and a list of names "
-                                         "(--files-from -)"))
+                          QStringLiteral("standard input cannot be both audio (%1) and a list of names "
+                                         "(--files-from -)")
+                              .arg(shownStream))
             .report(console_);
     // A folder that does not exist yet is made, with the folders above it, as the run starts.
     bool makeOutputFolder = false;
@@ -393,7 +420,8 @@ int ConvertCommand::run(const QStringList& arguments)
     }
     if (audioIn && parser.isSet(outputOption) && parser.value(outputOption) != dash)
         return UsageError(name(),
-                          QStringLiteral("the output of - goes to standard output; give -o - or no -o"))
+                          QStringLiteral("the output of %1 goes to standard output; give -o - or no -o")
+                              .arg(shownStream))
             .report(console_);
     if (parser.isSet(nullOption) && listFiles.isEmpty())
         return UsageError(name(),
@@ -436,6 +464,10 @@ int ConvertCommand::run(const QStringList& arguments)
             std::make_unique<NameList>(Console::shown(list), fd, parser.isSet(nullOption), std::move(file)));
     }
     for (const QString& argument : positional) {
+        if (audioIn && argument == streamName) {
+            inputs.addStream(argument);
+            continue;
+        }
         if (const core::Result<> added = inputs.add(argument); !added) {
             console_.error(QStringLiteral("tunefold-cli %1: %2: %3")
                                .arg(name(), Console::shown(argument), added.reason()));
@@ -454,19 +486,33 @@ int ConvertCommand::run(const QStringList& arguments)
         }
     }
 
-    // Audio on standard input is read whole first: the codecs read their input by random access.
+    // A stream is read whole first: the codecs read their input by random access. A pipe is
+    // opened without waiting for its writer; the reading waits for it, or for a stop.
     int spooled = -1;
     if (audioIn) {
-        const core::Result<core::Failure, int> spool = StreamReader::spool(STDIN_FILENO, stop_);
+        const QString what = streamName == dash ? QStringLiteral("standard input") : shownStream;
+        const int fd = streamName == dash ? STDIN_FILENO
+                                          : ::open(core::fileNames::toBytes(streamName).constData(),
+                                                   O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            console_.error(QStringLiteral("tunefold-cli %1: %2 cannot be read: %3")
+                               .arg(name(), what, QString::fromLocal8Bit(std::strerror(errno))));
+            return 1;
+        }
+        const core::Result<core::Failure, int> spool = StreamReader::spool(fd, stop_);
+        if (fd != STDIN_FILENO)
+            ::close(fd);
         if (stop_.received())
             return stop_.exitCode();
         if (!spool) {
-            console_.error(QStringLiteral("tunefold-cli %1: standard input cannot be read: %2")
-                               .arg(name(), spool.reason()));
+            console_.error(
+                QStringLiteral("tunefold-cli %1: %2 cannot be read: %3").arg(name(), what, spool.reason()));
             return 1;
         }
         spooled = spool.value();
-        options.standardInputPath = QStringLiteral("/proc/self/fd/") + QString::number(spooled);
+        options.streamEntry = streamName;
+        options.streamName = what;
+        options.streamPath = QStringLiteral("/proc/self/fd/") + QString::number(spooled);
     }
 
     BatchDriver driver(console_, stop_, kind_, options);

@@ -50,15 +50,18 @@ QString layerText(int layer)
     return layer == 1 ? QStringLiteral("I") : layer == 2 ? QStringLiteral("II") : QStringLiteral("III");
 }
 
-// 185.123 s as "3:05.123".
+// 185.123 s as "3:05.123", an hour or more as "2:00:22.335".
 QString durationText(double seconds)
 {
     const qint64 ms = std::llround(seconds * 1000);
-    const qint64 minutes = ms / 60000;
-    return QStringLiteral("%1:%2.%3")
-        .arg(minutes)
-        .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
-        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    const qint64 hours = ms / 3600000;
+    const qint64 minutes = ms / 60000 % 60;
+    const QString rest = QStringLiteral("%1.%2")
+                             .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
+                             .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    if (hours == 0)
+        return QStringLiteral("%1:%2").arg(minutes).arg(rest);
+    return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(rest);
 }
 
 QString bitrateText(const codec::MpegStream& stream)

@@ -30,6 +30,13 @@ core::Result<> InputCollector::add(const QString& argument)
     return expand(argument, sources_.back().entries);
 }
 
+void InputCollector::addStream(const QString& argument)
+{
+    if (sources_.empty() || sources_.back().list)
+        sources_.emplace_back();
+    sources_.back().entries.push_back({argument});
+}
+
 void InputCollector::addList(std::unique_ptr<NameList> list)
 {
     sources_.emplace_back();

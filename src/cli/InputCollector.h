@@ -28,6 +28,8 @@ public:
     // Adds the entries of one argument; a failure (a project that cannot be read) says why
     // and adds nothing.
     core::Result<> add(const QString& argument);
+    // Adds an INPUT read as a stream ("-", a pipe) as the one entry it is.
+    void addStream(const QString& argument);
     // Adds a list of names, whose names come after what was added before.
     void addList(std::unique_ptr<NameList> list);
 

@@ -122,6 +122,21 @@ class Facts(unittest.TestCase):
         self.assertRegex(run("info", vbr).stdout.decode(), r"  Bitrate: \d+ kbit/s \(VBR, average\)\n")
         self.assertIn("  ID3v1 tag: none", run("info", vbr).stdout.decode())
 
+    def test_info_text_of_long_files_and_empty_id3v2_fields(self):
+        # (seconds, the duration shown)
+        for seconds, shown in ((3722.335, "1:02:02.335"), (59.5, "0:59.500")):
+            with self.subTest(seconds=seconds):
+                mp3 = self.dir / "long.mp3"
+                subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "anullsrc=r=8000:cl=mono",
+                                "-t", str(seconds), "-c:a", "libmp3lame", "-b:a", "8k", "-id3v2_version", "3",
+                                "-metadata", "title=Only a title", str(mp3)], check=True)
+                text = run("info", mp3).stdout.decode()
+                self.assertIn("  Duration: %s (" % shown, text)
+        # The ID3v2 fields the tag leaves empty read as the ID3v1 lines read them.
+        self.assertIn("  ID3v2.3:\n    Title: Only a title\n", text)
+        for line in ("    Year: none\n", "    Track: none\n", "    Genre: none\n"):
+            self.assertEqual(text.count(line), 1, text)
+
     def test_info_json_schema_and_genres(self):
         mp3 = self.encode("g", "-b", "64")
         rock = self.dir / "rock.mp3"

@@ -12,6 +12,7 @@ import struct
 import subprocess
 import tempfile
 import termios
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -121,7 +122,6 @@ class Problems(Fixture):
             (["decode", "-q", "gone.mp3"], "gone.mp3: no such file"),
             (["encode", "-q", "--files-from", "-", ], "listed.wav: no such file"),
             (["encode", "-q", "device.wav"], "device.wav: not a regular file"),
-            (["encode", "-q", ".hidden.wav"], ".hidden.wav: a hidden file"),
         ]
         for args, words in cases:
             with self.subTest(args=args):
@@ -131,6 +131,17 @@ class Problems(Fixture):
         # A file of the type the command does not take is passed over quietly.
         r = run("encode", "-q", "x.mp3", cwd=self.dir)
         self.assertEqual((r.returncode, r.stderr), (0, b""))
+
+    def test_a_hidden_file_is_converted_when_named_and_left_out_of_a_folder(self):
+        self.wav("in/.hidden.wav"), self.wav("in/shown.wav")
+        r = run("encode", "in", cwd=self.dir)
+        self.assertEqual((r.returncode, r.stdout), (0, b"encoded in/shown.wav -> in/shown.mp3\n"), r.stderr)
+        (self.dir / "list").write_bytes(b"in/.hidden.wav\n")
+        for args in (["in/.hidden.wav"], ["-T", "list"]):
+            with self.subTest(args=args):
+                r = run("encode", *args, cwd=self.dir)
+                self.assertEqual((r.returncode, r.stdout), (0, b"encoded in/.hidden.wav -> in/.hidden.mp3\n"),
+                                 r.stderr)
 
 
 class StopWhileReading(unittest.TestCase):
@@ -172,6 +183,47 @@ class Streams(Fixture):
         r = run("decode", "-", stdin=b"\0" * 5000)
         self.assertEqual((r.returncode, r.stdout), (1, b""))
         self.assertIn("tunefold-cli decode: -: \"standard input\" holds no MPEG audio", r.stderr.decode())
+
+    def test_pipes_and_standard_input_by_name_are_streams(self):
+        wav = self.dir / "seed.wav"
+        self.assertEqual(run("encode", wav).returncode, 0)
+        mp3 = (self.dir / "seed.mp3").read_bytes()
+        os.mkfifo(self.dir / "pipe.wav")
+
+        def fill_pipe():
+            """Writes the audio once a reader has the FIFO open; gives up after a while."""
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline:
+                try:
+                    fd = os.open(self.dir / "pipe.wav", os.O_WRONLY | os.O_NONBLOCK)
+                except OSError:  # no reader yet
+                    time.sleep(0.05)
+                    continue
+                os.set_blocking(fd, True)
+                with open(fd, "wb") as f:
+                    f.write(self.seed)
+                return
+
+        # (how the audio is named, a shell line)
+        cases = [("a FIFO", 'exec "$1" encode pipe.wav'),
+                 ("a process substitution", 'exec "$1" encode <(cat seed.wav)'),
+                 ("/dev/stdin from a pipe", 'cat seed.wav | "$1" encode /dev/stdin'),
+                 ("/dev/stdin from a file", 'exec "$1" encode /dev/stdin < seed.wav')]
+        for how, line in cases:
+            with self.subTest(how=how):
+                writer = threading.Thread(target=fill_pipe) if "FIFO" in how else None
+                if writer:
+                    writer.start()
+                r = subprocess.run(["bash", "-c", line, "bash", CLI], capture_output=True, cwd=self.dir,
+                                   env=env_without_display(), timeout=60)
+                if writer:
+                    writer.join()
+                self.assertEqual((r.returncode, r.stdout == mp3), (0, True), r.stderr)
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["pipe.wav", "seed.mp3", "seed.wav"])
+        r = subprocess.run(["bash", "-c", 'exec "$1" decode <(cat seed.mp3)', "bash", CLI], capture_output=True,
+                           cwd=self.dir, env=env_without_display(), timeout=60)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout[:4], b"RIFF")
 
     def test_lists_of_names(self):
         names = ["with blank.wav", "quote's \"x\".wav", "new\nline.wav", "-dash.wav"]
