@@ -787,6 +787,9 @@ class Completion(unittest.TestCase):
                 (["tunefold-cli", "gen"], ["genres"]),
                 (["tunefold-cli", "genres", "--"], ["--help"]),
                 (["tunefold-cli", "tag", "-n", ""], []),  # a track number: no file
+                (["tunefold-cli", "encode", "--", "--"], []),  # names only, after --
+                (["tunefold-cli", "encode", "--for"], ["--force"]),
+                (["tunefold-cli", "encode", "--sett"], ["--settings"]),
             ]
             for words, expected in cases:
                 with self.subTest(words=words):
