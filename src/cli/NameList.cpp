@@ -33,9 +33,8 @@ NameList::Item NameList::next()
             return readChunk();
         const qsizetype end = buffer_.indexOf(separator_, scanned_);
         if (end >= 0) {
-            QByteArray name = buffer_.left(end);
-            buffer_.remove(0, end + 1);
-            scanned_ = 0;
+            QByteArray name = buffer_.mid(start_, end - start_);
+            start_ = scanned_ = end + 1;
             if (passingOver_) {
                 passingOver_ = false;
                 continue;
@@ -48,6 +47,9 @@ NameList::Item NameList::next()
                 return {Kind::TooLong, name.left(kShownStart), QString()};
             return {Kind::Name, std::move(name), QString()};
         }
+        // What is left has no separator yet.
+        buffer_.remove(0, start_);
+        start_ = 0;
         scanned_ = buffer_.size();
         if (passingOver_) {
             buffer_.clear();
@@ -93,6 +95,7 @@ NameList::Item NameList::readChunk()
             return {Kind::Again, QByteArray(), QString()};
         ended_ = true;
         buffer_.clear();
+        start_ = scanned_ = 0;
         return {Kind::Failed, QByteArray(), QString::fromLocal8Bit(std::strerror(error))};
     }
     if (n == 0)

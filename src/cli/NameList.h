@@ -55,6 +55,7 @@ private:
     std::unique_ptr<QFile> file_;
     char separator_;
     QByteArray buffer_;        // what has been read of the names not yet handed on
+    qsizetype start_ = 0;      // where in buffer_ the next name starts
     qsizetype scanned_ = 0;    // bytes of buffer_ known to hold no separator
     bool started_ = false;     // the list's first bytes have been looked at (a byte order mark)
     bool passingOver_ = false; // the rest of a name that was too long is being passed over
