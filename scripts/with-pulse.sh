@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Runs a command with a reachable PulseAudio server. When none is reachable, starts a
 # private one with a null sink for the command's lifetime and stops it afterwards.
+# The files that the command's conversions replace go to a trash of its own
+# ($XDG_DATA_HOME/Trash in a temporary folder), removed afterwards, not to the user's.
 set -uo pipefail
+data=$(mktemp -d /tmp/tunefold-data.XXXXXX)
+export XDG_DATA_HOME="$data"
+trap 'rm -rf "$data"' EXIT
 if pactl info >/dev/null 2>&1; then
-    exec "$@"
+    "$@"
+    exit $?
 fi
 runtime=$(mktemp -d /tmp/tunefold-pulse.XXXXXX)
 export XDG_RUNTIME_DIR="$runtime"

@@ -4,7 +4,10 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 #include <cerrno>
+#include <cstring>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +16,11 @@ namespace tf::cli {
 
 namespace {
 
+// Both streams reach the same file, or a terminal each: the user's screen, which one line does.
 bool sameFile(std::FILE* a, std::FILE* b)
 {
+    if (::isatty(::fileno(a)) == 1 && ::isatty(::fileno(b)) == 1)
+        return true;
     struct stat sa
     {
     };
@@ -49,6 +55,11 @@ void Console::write(std::FILE* stream, const QByteArray& bytes)
         outputError_ = errno != 0 ? errno : EIO;
 }
 
+void Console::print(const QString& text)
+{
+    write(out_, text.toUtf8());
+}
+
 void Console::result(const QString& line, bool failure)
 {
     if (quiet_ && !failure)
@@ -77,6 +88,31 @@ void Console::problem(const QString& message, const QString& resultLine)
     error(message);
     if (!outIsErr_ && !resultLine.isEmpty())
         result(resultLine, true);
+}
+
+void Console::problem(const QString& message, const QJsonObject& record)
+{
+    if (!outIsErr_)
+        error(message);
+    object(record);
+}
+
+bool Console::readerGone() const
+{
+    return outputError_ == EPIPE;
+}
+
+int Console::endWith(int code, const QString& program)
+{
+    if (code > 128 && code != kReaderGoneExit)
+        return code; // 128 + a stop signal's number, which says more
+    if (readerGone())
+        return kReaderGoneExit;
+    if (outputError_ == 0)
+        return code;
+    error(QStringLiteral("%1: standard output cannot be written: %2")
+              .arg(program, QString::fromLocal8Bit(std::strerror(outputError_))));
+    return std::max(code, 1);
 }
 
 void Console::progress(const QString& text)

@@ -26,6 +26,13 @@ public:
     int run(const QStringList& arguments);
     QString helpText() const;
 
+    // Whether an INPUT is audio read as a stream, as "-" is: a pipe (a FIFO, a process
+    // substitution's /dev/fd/N) or an open descriptor by its name (/dev/stdin). Its output goes
+    // to standard output.
+    static bool isStream(const QString& argument);
+    // Whether an INPUT names standard input: "-", /dev/stdin, /dev/fd/0, /proc/self/fd/0.
+    static bool isStandardInput(const QString& argument);
+
 private:
     QString name() const;
 

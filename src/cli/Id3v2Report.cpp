@@ -22,14 +22,17 @@ QStringList Id3v2Report::lines(const tags::TaggedFile& file)
                 (file.id3v2Problem().isEmpty() ? QStringLiteral("none") : file.id3v2Problem())};
     }
     const tags::TagValues values = file.id3v2()->values();
+    // As the ID3v1 lines: a field the tag leaves empty is none.
+    const auto orNone = [](int n) { return n > 0 ? QString::number(n) : QStringLiteral("none"); };
     QStringList lines{QStringLiteral("  ID3v2.%1:").arg(file.id3v2()->version()),
                       QStringLiteral("    Title: ") + Console::shown(values.title),
                       QStringLiteral("    Artist: ") + Console::shown(values.artist),
                       QStringLiteral("    Album: ") + Console::shown(values.album),
-                      QStringLiteral("    Year: ") + QString::number(values.year),
+                      QStringLiteral("    Year: ") + orNone(values.year),
                       QStringLiteral("    Comment: ") + Console::shown(values.comment),
-                      QStringLiteral("    Track: ") + QString::number(values.track),
-                      QStringLiteral("    Genre: ") + Console::shown(values.genre)};
+                      QStringLiteral("    Track: ") + orNone(values.track),
+                      QStringLiteral("    Genre: ") +
+                          (values.genre.isEmpty() ? QStringLiteral("none") : Console::shown(values.genre))};
     QStringList gains;
     for (const auto& [description, key] : kReplayGain) {
         const QString value = file.id3v2()->userText(QLatin1String(description));

@@ -3,17 +3,16 @@
 #include "cli/Console.h"
 #include "cli/Id3v2Report.h"
 #include "cli/JsonRecord.h"
+#include "cli/OptionParser.h"
 #include "cli/UsageError.h"
 #include "codec/MpegStream.h"
 #include "core/FileNameBytes.h"
 #include "tags/GenreTable.h"
 #include "tags/TaggedFile.h"
 
-#include <QCommandLineParser>
 #include <QJsonObject>
 
 #include <cmath>
-#include <cstdio>
 
 namespace tf::cli {
 
@@ -51,15 +50,18 @@ QString layerText(int layer)
     return layer == 1 ? QStringLiteral("I") : layer == 2 ? QStringLiteral("II") : QStringLiteral("III");
 }
 
-// 185.123 s as "3:05.123".
+// 185.123 s as "3:05.123", an hour or more as "2:00:22.335".
 QString durationText(double seconds)
 {
     const qint64 ms = std::llround(seconds * 1000);
-    const qint64 minutes = ms / 60000;
-    return QStringLiteral("%1:%2.%3")
-        .arg(minutes)
-        .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
-        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    const qint64 hours = ms / 3600000;
+    const qint64 minutes = ms / 60000 % 60;
+    const QString rest = QStringLiteral("%1.%2")
+                             .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
+                             .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    if (hours == 0)
+        return QStringLiteral("%1:%2").arg(minutes).arg(rest);
+    return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(rest);
 }
 
 QString bitrateText(const codec::MpegStream& stream)
@@ -165,27 +167,31 @@ QString InfoCommand::helpText()
 {
     return QStringLiteral(
         "Usage: tunefold-cli info [OPTION]... FILE...\n"
-        "Show the facts of each MP3 file, read from its frame headers without decoding: its\n"
-        "duration, bitrate (the audio frames' own: a VBR stream's average, marked VBR; a free-format\n"
-        "stream's from its frame length), channels and mode, MPEG version and layer, sampling rate,\n"
-        "the encoder delay and padding where an Info or Xing frame gives them, the original,\n"
-        "copyright and error-protection flags, and the fields of its ID3v1 tag (genre 255: none) and its "
-        "ID3v2 tag.\n\n"
-        "      --json   one JSON object a file (\"mpeg\": the stream, \"tags\": the tags), then a summary\n"
-        "  -h, --help   show this help and exit\n\n"
-        "Exit status: 0 all files read, 1 a file is no MPEG audio or cannot be read, 2 usage error.\n");
+        "Show the facts of each MP3 file, read from its frame headers without\n"
+        "decoding: its duration, bitrate (the audio frames' own: a VBR stream's\n"
+        "average, marked VBR; a free-format stream's from its frame length), channels\n"
+        "and mode, MPEG version and layer, sampling rate, the encoder delay and padding\n"
+        "where an Info or Xing frame gives them, the original, copyright and\n"
+        "error-protection flags, and the fields of its ID3v1 tag (genre 255: none) and\n"
+        "its ID3v2 tag.\n"
+        "\n"
+        "      --json   one JSON object a file (\"mpeg\": the stream, \"tags\": the tags),\n"
+        "               then a summary\n"
+        "  -h, --help   show this help and exit\n"
+        "\n"
+        "Exit status: 0 all files read, 1 a file is no MPEG audio or cannot be read,\n"
+        "2 usage error.\n");
 }
 
 int InfoCommand::run(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    const QCommandLineOption jsonOption(QStringLiteral("json"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({jsonOption, helpOption});
-    if (!parser.parse(QStringList{QStringLiteral("tunefold-cli")} + arguments))
+    const QString jsonOption = QStringLiteral("json");
+    const QString helpOption = QStringLiteral("help");
+    OptionParser parser({{jsonOption}, {helpOption, 'h'}});
+    if (!parser.parse(arguments))
         return UsageError(kCommand, parser.errorText()).report(console_);
     if (parser.isSet(helpOption)) {
-        std::fputs(helpText().toLocal8Bit().constData(), stdout);
+        console_.print(helpText());
         return 0;
     }
     if (parser.positionalArguments().isEmpty())
@@ -196,13 +202,16 @@ int InfoCommand::run(const QStringList& arguments)
     int failed = 0;
     bool first = true;
     for (const QString& path : parser.positionalArguments()) {
+        if (console_.readerGone())
+            return Console::kReaderGoneExit;
         const tags::TaggedFile file = tags::TaggedFile::read(path);
         const std::optional<codec::MpegStream>& stream = file.stream();
-        if (!stream) {
+        // A file that cannot be read is told on standard error in every form, so that no file
+        // goes without a word.
+        const QString problem =
+            stream ? QString() : QStringLiteral("tunefold-cli info: ") + Console::shown(file.readFailure());
+        if (!stream)
             ++failed;
-            // Told on standard error in every form, so that no file goes without a word.
-            console_.error(QStringLiteral("tunefold-cli info: ") + Console::shown(file.readFailure()));
-        }
         if (console_.json()) {
             QJsonObject record =
                 JsonRecord::file(kCommand, path, stream ? QStringLiteral("shown") : QStringLiteral("failed"),
@@ -210,12 +219,17 @@ int InfoCommand::run(const QStringList& arguments)
             record.insert(QStringLiteral("mpeg"), stream ? QJsonValue(mpegObject(*stream)) : QJsonValue());
             record.insert(QStringLiteral("tags"), QJsonObject{{QStringLiteral("id3v1"), id3v1Object(file)}});
             Id3v2Report::addTo(record, file);
-            console_.object(record);
+            if (stream)
+                console_.object(record);
+            else
+                console_.problem(problem, record);
             done += stream ? 1 : 0;
             continue;
         }
-        if (!stream)
+        if (!stream) {
+            console_.error(problem);
             continue;
+        }
         ++done;
         QStringList lines;
         if (!first)
@@ -226,7 +240,7 @@ int InfoCommand::run(const QStringList& arguments)
     }
     if (console_.json())
         console_.object(JsonRecord::summary(kCommand, done, failed, 0));
-    return failed > 0 ? 1 : 0;
+    return console_.readerGone() ? Console::kReaderGoneExit : failed > 0 ? 1 : 0;
 }
 
 } // namespace tf::cli

@@ -21,11 +21,20 @@ QJsonValue textOrNull(const QString& text)
 QJsonObject JsonRecord::file(const QString& command, const QString& file, const QString& status,
                              const QString& output, const QString& reason)
 {
-    return QJsonObject{{QStringLiteral("command"), command},
+    QJsonObject record{{QStringLiteral("command"), command},
                        {QStringLiteral("file"), core::fileNames::shown(file)},
                        {QStringLiteral("status"), status},
                        {QStringLiteral("output"), textOrNull(output)},
                        {QStringLiteral("reason"), textOrNull(reason)}};
+    // A name that is not UTF-8 is shown with escapes that a name of those characters shares:
+    // its bytes tell them apart.
+    if (core::fileNames::hasForeignBytes(file))
+        record.insert(QStringLiteral("file_bytes"),
+                      QString::fromLatin1(core::fileNames::toBytes(file).toHex()));
+    if (core::fileNames::hasForeignBytes(output))
+        record.insert(QStringLiteral("output_bytes"),
+                      QString::fromLatin1(core::fileNames::toBytes(output).toHex()));
+    return record;
 }
 
 QJsonObject JsonRecord::summary(const QString& command, int done, int failed, int skipped)

@@ -10,6 +10,9 @@ namespace tf::cli {
 // for each input file, and {"command", "summary": {"done", "failed", "skipped"}} at the end of
 // a command that handles several files. A file is named in its shown form (a byte that is not
 // UTF-8 as \xHH), since JSON text is Unicode; output and reason are null where there is none.
+// A name that is not valid UTF-8 has its bytes beside it, in hexadecimal ("file_bytes",
+// "output_bytes"), since its shown form may be that of another name (the four characters
+// \xFF); a valid UTF-8 name has no such key and is its own text.
 class JsonRecord
 {
 public:

@@ -39,7 +39,6 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN);
 }
 
 StopSignals::~StopSignals()

@@ -9,8 +9,7 @@ namespace tf::cli {
 // SIGINT, SIGTERM and SIGHUP (a closed terminal), turned into a signal of the event loop: the
 // handler only writes the signal's number into a pipe, which the loop reads. The first one
 // stops the work; the program then ends with 128 + the number (130 after Ctrl+C, 143 after
-// SIGTERM, 129 after SIGHUP). A write to a closed pipe fails with EPIPE instead of ending the
-// program, so that the work in hand is dropped as after a stop.
+// SIGTERM, 129 after SIGHUP).
 class StopSignals : public QObject
 {
     Q_OBJECT

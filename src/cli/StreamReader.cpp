@@ -52,21 +52,6 @@ bool writeAll(int fd, const char* data, ssize_t size)
 
 } // namespace
 
-core::Result<core::Failure, QByteArray> StreamReader::readAll(int fd, StopSignals& stop)
-{
-    QByteArray bytes;
-    char buffer[kChunk];
-    for (;;) {
-        const ssize_t n = readChunk(fd, buffer, stop);
-        if (n == 0)
-            return core::Result<core::Failure, QByteArray>::success(std::move(bytes));
-        if (n < 0)
-            return core::Result<core::Failure, QByteArray>::failure(core::Failure::Failed,
-                                                                    systemError(errno));
-        bytes.append(buffer, n);
-    }
-}
-
 core::Result<core::Failure, int> StreamReader::spool(int fd, StopSignals& stop)
 {
     using Spooled = core::Result<core::Failure, int>;

@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "cli/JsonRecord.h"
+#include "cli/OptionParser.h"
 #include "cli/UsageError.h"
 #include "core/FileAccess.h"
 #include "tags/GenreTable.h"
@@ -9,12 +10,10 @@
 #include "tags/TagEditorModel.h"
 #include "tags/TagFieldRules.h"
 
-#include <QCommandLineParser>
 #include <QFile>
 #include <QJsonObject>
 
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -24,45 +23,55 @@ TagCommand::TagCommand(Console& console) : console_(console) {}
 
 QString TagCommand::helpText()
 {
-    return QStringLiteral(
-        "Usage: tunefold-cli tag [OPTION]... FILE...\n"
-        "Write the ID3v1 tag of MP3 files as the tag editor saves it; fields left out keep what\n"
-        "the tag holds. A file that starts with an ID3v2 tag (the tag players show) gets the\n"
-        "fields given in that tag too, whole, its other frames (pictures, lyrics...) kept byte for\n"
-        "byte; a file without one gets none unless --id3v2 asks. A file without an ID3v1 tag but\n"
-        "with an ID3v2 tag starts from the ID3v2 tag's fields; a new tag has no genre (255) unless\n"
-        "one is given. Both tags are written in one go, or neither.\n\n"
-        "  -a, --artist TEXT     the ID3v1 tag keeps 30 characters of Windows-1252 (others as ?);\n"
-        "                        a longer text or other characters need an ID3v2 tag\n"
-        "  -t, --title TEXT      as --artist\n"
-        "  -A, --album TEXT      as --artist\n"
-        "  -c, --comment TEXT    as --artist (the ID3v1 tag keeps 28 beside a track number)\n"
-        "  -y, --year N          one to four digits (0: no year)\n"
-        "  -g, --genre GENRE     a name of the genre table (letter case not counting) or its\n"
-        "                        number 0-100\n"
-        "  -T, --track N         track number 1-255 (0: none)\n"
-        "      --id3v2           give a file without an ID3v2 tag a new ID3v2.3 tag for the fields\n"
-        "      --remove          remove the ID3v1 tag instead (an ID3v2 tag stays)\n"
-        "      --dry-run         show what would be written; touch nothing\n"
-        "      --json            one JSON object a file, then a summary\n"
-        "  -h, --help            show this help and exit\n\n"
-        "A value that no tag of a file can hold whole is refused and every file is left as it was.\n"
-        "Exit status: 0 every file written, 1 a file cannot be written or is no MPEG audio, 2 usage\n"
-        "error or a value refused.\n");
+    return QStringLiteral("Usage: tunefold-cli tag [OPTION]... FILE...\n"
+                          "Write the ID3v1 tag of MP3 files as the tag editor saves it; fields left out\n"
+                          "keep what the tag holds. A file that starts with an ID3v2 tag (the tag players\n"
+                          "show) gets the fields given in that tag too, whole, its other frames\n"
+                          "(pictures, lyrics...) kept byte for byte; a file without one gets none unless\n"
+                          "--id3v2 asks. A file without an ID3v1 tag but with an ID3v2 tag starts from\n"
+                          "the ID3v2 tag's fields; a new tag has no genre (255) unless one is given. Both\n"
+                          "tags are written in one go, or neither.\n"
+                          "\n"
+                          "  -a, --artist TEXT     the ID3v1 tag keeps 30 characters of Windows-1252\n"
+                          "                        (others as ?); a longer text or other characters need\n"
+                          "                        an ID3v2 tag\n"
+                          "  -t, --title TEXT      as --artist\n"
+                          "  -A, --album TEXT      as --artist\n"
+                          "  -c, --comment TEXT    as --artist (the ID3v1 tag keeps 28 beside a track\n"
+                          "                        number)\n"
+                          "  -y, --year N          one to four digits (0: no year)\n"
+                          "  -g, --genre GENRE     a name of the genre table (letter case not counting)\n"
+                          "                        or its number 0-100\n"
+                          "  -n, --track N         track number 1-255 (0: none)\n"
+                          "      --id3v2           give a file without an ID3v2 tag a new ID3v2.3 tag\n"
+                          "                        for the fields\n"
+                          "      --remove          remove the ID3v1 tag instead (an ID3v2 tag stays)\n"
+                          "      --dry-run         show what would be written; touch nothing\n"
+                          "      --json            one JSON object a file, then a summary\n"
+                          "  -h, --help            show this help and exit\n"
+                          "\n"
+                          "A value that no tag of a file can hold whole is refused and every file is\n"
+                          "left as it was. Exit status: 0 every file written, 1 a file cannot be written\n"
+                          "or is no MPEG audio, 2 usage error or a value refused.\n");
 }
 
 void TagCommand::report(const QString& path, const QString& status, const QString& detail,
                         const QString& reason)
 {
     // A file that fails is named on standard error in every form.
-    if (!reason.isEmpty())
-        console_.error(QStringLiteral("tunefold-cli tag: %1: %2").arg(Console::shown(path), reason));
+    const QString problem = QStringLiteral("tunefold-cli tag: %1: %2").arg(Console::shown(path), reason);
     if (console_.json()) {
-        console_.object(JsonRecord::file(QStringLiteral("tag"), path, status, QString(), reason));
+        const QJsonObject record = JsonRecord::file(QStringLiteral("tag"), path, status, QString(), reason);
+        if (reason.isEmpty())
+            console_.object(record);
+        else
+            console_.problem(problem, record);
         return;
     }
-    if (!reason.isEmpty())
+    if (!reason.isEmpty()) {
+        console_.error(problem);
         return;
+    }
     QString line;
     if (status == QLatin1String("tagged"))
         line = QStringLiteral("tag written: %1 (%2)");
@@ -81,43 +90,43 @@ void TagCommand::report(const QString& path, const QString& status, const QStrin
 int TagCommand::run(const QStringList& arguments)
 {
     const QString command = QStringLiteral("tag");
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     struct TextField
     {
-        QCommandLineOption option;
+        QString option; // its long name
+        char letter;
         std::optional<QString> tags::TagChanges::*change;
     };
-    const QString text = QStringLiteral("TEXT");
     const std::array<TextField, 4> fields{{
-        {QCommandLineOption({QStringLiteral("a"), QStringLiteral("artist")}, QString(), text),
-         &tags::TagChanges::artist},
-        {QCommandLineOption({QStringLiteral("t"), QStringLiteral("title")}, QString(), text),
-         &tags::TagChanges::title},
-        {QCommandLineOption({QStringLiteral("A"), QStringLiteral("album")}, QString(), text),
-         &tags::TagChanges::album},
-        {QCommandLineOption({QStringLiteral("c"), QStringLiteral("comment")}, QString(), text),
-         &tags::TagChanges::comment},
+        {QStringLiteral("artist"), 'a', &tags::TagChanges::artist},
+        {QStringLiteral("title"), 't', &tags::TagChanges::title},
+        {QStringLiteral("album"), 'A', &tags::TagChanges::album},
+        {QStringLiteral("comment"), 'c', &tags::TagChanges::comment},
     }};
-    const QCommandLineOption yearOption({QStringLiteral("y"), QStringLiteral("year")}, QString(),
-                                        QStringLiteral("N"));
-    const QCommandLineOption genreOption({QStringLiteral("g"), QStringLiteral("genre")}, QString(),
-                                         QStringLiteral("GENRE"));
-    const QCommandLineOption trackOption({QStringLiteral("T"), QStringLiteral("track")}, QString(),
-                                         QStringLiteral("N"));
-    const QCommandLineOption id3v2Option(QStringLiteral("id3v2"));
-    const QCommandLineOption removeOption(QStringLiteral("remove"));
-    const QCommandLineOption dryRunOption(QStringLiteral("dry-run"));
-    const QCommandLineOption jsonOption(QStringLiteral("json"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QString yearOption = QStringLiteral("year");
+    const QString genreOption = QStringLiteral("genre");
+    const QString trackOption = QStringLiteral("track");
+    const QString id3v2Option = QStringLiteral("id3v2");
+    const QString removeOption = QStringLiteral("remove");
+    const QString dryRunOption = QStringLiteral("dry-run");
+    const QString jsonOption = QStringLiteral("json");
+    const QString helpOption = QStringLiteral("help");
+    QList<OptionParser::Option> accepted;
     for (const TextField& field : fields)
-        parser.addOption(field.option);
-    parser.addOptions({yearOption, genreOption, trackOption, id3v2Option, removeOption, dryRunOption,
-                       jsonOption, helpOption});
-    if (!parser.parse(QStringList{QStringLiteral("tunefold-cli")} + arguments))
+        accepted.append({field.option, field.letter, true});
+    // The track's short name is -n, as id3v2 tools have it: -T is --files-from elsewhere.
+    accepted += {{yearOption, 'y', true},
+                 {genreOption, 'g', true},
+                 {trackOption, 'n', true},
+                 {id3v2Option},
+                 {removeOption},
+                 {dryRunOption},
+                 {jsonOption},
+                 {helpOption, 'h'}};
+    OptionParser parser(accepted);
+    if (!parser.parse(arguments))
         return UsageError(command, parser.errorText()).report(console_);
     if (parser.isSet(helpOption)) {
-        std::fputs(helpText().toLocal8Bit().constData(), stdout);
+        console_.print(helpText());
         return 0;
     }
     console_.setJson(parser.isSet(jsonOption));
@@ -202,7 +211,7 @@ int TagCommand::run(const QStringList& arguments)
                 continue;
             if (comment && track > 0 && given.comment->size() <= tags::Id3v1Tag::kTextLength)
                 problem += QStringLiteral(" beside track number %1 (--track 0 drops the track)").arg(track);
-            return refuse(field.option.names().constLast(),
+            return refuse(field.option,
                           QStringLiteral("%1: %2, and the file has no ID3v2 tag to hold it whole (--id3v2 "
                                          "makes one)")
                               .arg(Console::shown(path), problem));
@@ -210,6 +219,8 @@ int TagCommand::run(const QStringList& arguments)
     }
 
     for (std::size_t i = 0; i < models.size(); ++i) {
+        if (console_.readerGone())
+            return Console::kReaderGoneExit;
         const QString& path = parser.positionalArguments().at(static_cast<qsizetype>(i));
         tags::TagEditorModel& model = *models[i];
         const auto fail = [&](const QString& reason) {
@@ -255,7 +266,7 @@ int TagCommand::run(const QStringList& arguments)
     }
     if (console_.json())
         console_.object(JsonRecord::summary(command, written, failed, 0));
-    return failed > 0 ? 1 : 0;
+    return console_.readerGone() ? Console::kReaderGoneExit : failed > 0 ? 1 : 0;
 }
 
 } // namespace tf::cli

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <csignal>
+
 // The commands' way in, which the tunefold-cli executable looks up once it has loaded this module.
 extern "C" __attribute__((visibility("default"))) int tunefold_cli_run(int argc, char** argv)
 {
@@ -12,6 +14,9 @@ extern "C" __attribute__((visibility("default"))) int tunefold_cli_run(int argc,
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(tf::core::fileNames::fromBytes(QByteArray(argv[i])));
+    // A write to a closed pipe fails with EPIPE instead of ending the program, so that the
+    // work in hand is dropped as after a stop and no half-written output is left.
+    std::signal(SIGPIPE, SIG_IGN);
     // The core application only: no window system, no display.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tunefold-cli"));

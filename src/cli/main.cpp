@@ -4,9 +4,12 @@
 #include "core/ProgramName.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -41,14 +44,45 @@ void* loadCommands(const char*& error)
     return nullptr;
 }
 
+// A standard stream the caller closed (cmd 0<&-) gets /dev/null opened the other way round, so
+// that the next descriptor the program opens (an event notifier, a file to convert) cannot take
+// its number, and every use of the closed stream fails with the system's "Bad file descriptor",
+// which the program reports as it reports any stream that cannot be read or written.
+void holdClosedStandardStreams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free descriptor is fd: those below it are open by now.
+        const int held = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
+}
+
+// The version on standard output: 0, or 1 with the system's reason when it cannot be written;
+// 141 without a word when the reader of a pipe has gone.
+int showVersion()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::fputs(TUNEFOLD_PROGRAM_TITLE "\n", stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    if (errno == EPIPE)
+        return 141;
+    std::fprintf(stderr, "tunefold-cli: standard output cannot be written: %s\n", std::strerror(errno));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::fputs(TUNEFOLD_PROGRAM_TITLE "\n", stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-    }
+    holdClosedStandardStreams();
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return showVersion();
     const char* error = nullptr;
     void* commands = loadCommands(error);
     using Run = int (*)(int, char**);

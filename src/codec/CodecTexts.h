@@ -35,6 +35,9 @@ inline const QString kEncoderUnavailable = QStringLiteral("The MP3 encoder could
 inline const QString kRateNotAccepted = QStringLiteral("The MP3 encoder does not accept %1 Hz input");
 // The bitrate in kbit/s, then the output rate in Hz.
 inline const QString kBitrateNotAtRate = QStringLiteral("MP3 at %2 Hz has no bitrate of %1 kbit/s");
+// The average bitrate in kbit/s, the output rate in Hz, then the lowest and highest bitrate there.
+inline const QString kAverageNotAtRate =
+    QStringLiteral("MP3 at %2 Hz has no average bitrate of %1 kbit/s; it takes %3 to %4 kbit/s there");
 inline const QString kEncoderFailed = QStringLiteral("The MP3 encoder failed (%1)");
 inline const QString kEncodingStopped = QStringLiteral("Encoding stopped; nothing was written");
 inline const QString kNoAudioOutput = QStringLiteral("No audio output");

@@ -22,6 +22,7 @@ enum class PrepareFailure
 {
     NotAudio,        // missing, unreadable, or not audio
     TooManyChannels, // more than two channels
+    NotAtRate,       // the bitrate set is not one that MP3 has at the output rate
     Busy,            // work is running; it is left alone
 };
 

@@ -62,7 +62,72 @@ struct Handles
     }
 };
 
+// The MPEG versions of LAME's tables: MPEG-2, MPEG-1, MPEG-2.5.
+constexpr int kLameVersions = 3;
+constexpr int kLameRatesPerVersion = 3;
+constexpr int kLameBitrateIndexes = 15;
+
+// Sets up lame for the input described by info as request asks and checks that the stream it
+// would write is the one asked for; the reason when it cannot be.
+QString configure(lame_t lame, const SF_INFO& info, const Request& request)
+{
+    const bool cbr = request.vbrQuality < 0 && request.averageKbps <= 0;
+    lame_set_in_samplerate(lame, info.samplerate);
+    lame_set_num_channels(lame, info.channels);
+    lame_set_out_samplerate(lame, outputRateFor(request.outputRateHz, info.samplerate));
+    lame_set_mode(lame, info.channels == 1 ? MONO : JOINT_STEREO);
+    if (request.vbrQuality >= 0) {
+        lame_set_VBR(lame, vbr_mtrh);
+        lame_set_VBR_q(lame, request.vbrQuality);
+    } else if (request.averageKbps > 0) {
+        lame_set_VBR(lame, vbr_abr);
+        lame_set_VBR_mean_bitrate_kbps(lame, request.averageKbps);
+    } else {
+        lame_set_VBR(lame, vbr_off);
+        lame_set_brate(lame, request.kbps);
+    }
+    lame_set_quality(lame, Mp3Encoder::kQuality);
+    lame_set_bWriteVbrTag(lame, 1);
+    if (lame_init_params(lame) < 0)
+        return texts::kRateNotAccepted.arg(info.samplerate);
+    // LAME takes a bitrate that the output rate's MPEG version lacks to the nearest it has, and
+    // an average below its lowest to that: a stream of another bitrate than asked for is refused.
+    const int outRate = lame_get_out_samplerate(lame);
+    if (cbr && lame_get_brate(lame) != request.kbps)
+        return texts::kBitrateNotAtRate.arg(request.kbps).arg(outRate);
+    const QList<int> offered = Mp3Encoder::bitratesAt(outRate);
+    if (request.vbrQuality < 0 && request.averageKbps > 0 && !offered.isEmpty() &&
+        (request.averageKbps < offered.constFirst() || request.averageKbps > offered.constLast()))
+        return texts::kAverageNotAtRate.arg(request.averageKbps)
+            .arg(outRate)
+            .arg(offered.constFirst())
+            .arg(offered.constLast());
+    return QString();
+}
+
 } // namespace
+
+QList<int> Mp3Encoder::bitratesAt(int outputRateHz)
+{
+    QList<int> bitrates;
+    if (outputRateHz == kInputSampleRateHz) {
+        for (const int kbps : kEncoderBitratesKbps)
+            bitrates.append(kbps);
+        return bitrates;
+    }
+    for (int version = 0; version < kLameVersions; ++version) {
+        for (int rate = 0; rate < kLameRatesPerVersion; ++rate) {
+            if (lame_get_samplerate(version, rate) != outputRateHz)
+                continue;
+            for (int index = 1; index < kLameBitrateIndexes; ++index) {
+                if (const int kbps = lame_get_bitrate(version, index); kbps > 0)
+                    bitrates.append(kbps);
+            }
+            return bitrates;
+        }
+    }
+    return bitrates;
+}
 
 struct Mp3Encoder::Impl
 {
@@ -81,6 +146,17 @@ struct Mp3Encoder::Impl
     bool busy = false;
     QThread* worker = nullptr;
     std::atomic<bool> stopRequested{false};
+
+    // What the settings ask of the next encode.
+    Request request() const
+    {
+        Request asked;
+        asked.kbps = bitrate / 1000;
+        asked.outputRateHz = sampleRateHz;
+        asked.vbrQuality = vbrQuality;
+        asked.averageKbps = averageBitrate / 1000;
+        return asked;
+    }
 
     void postProgress(qint32 count)
     {
@@ -130,30 +206,8 @@ struct Mp3Encoder::Impl
             *error = texts::kEncoderUnavailable;
             return false;
         }
-        lame_set_in_samplerate(h.lame, info.samplerate);
-        lame_set_num_channels(h.lame, info.channels);
-        lame_set_out_samplerate(h.lame, outputRateFor(request.outputRateHz, info.samplerate));
-        lame_set_mode(h.lame, info.channels == 1 ? MONO : JOINT_STEREO);
-        if (request.vbrQuality >= 0) {
-            lame_set_VBR(h.lame, vbr_mtrh);
-            lame_set_VBR_q(h.lame, request.vbrQuality);
-        } else if (request.averageKbps > 0) {
-            lame_set_VBR(h.lame, vbr_abr);
-            lame_set_VBR_mean_bitrate_kbps(h.lame, request.averageKbps);
-        } else {
-            lame_set_VBR(h.lame, vbr_off);
-            lame_set_brate(h.lame, kbps);
-        }
-        lame_set_quality(h.lame, kQuality);
-        lame_set_bWriteVbrTag(h.lame, 1);
-        if (lame_init_params(h.lame) < 0) {
-            *error = texts::kRateNotAccepted.arg(info.samplerate);
-            return false;
-        }
-        // LAME takes a bitrate that the output rate's MPEG version lacks to the nearest it has:
-        // a stream of another bitrate than asked for is refused.
-        if (cbr && lame_get_brate(h.lame) != kbps) {
-            *error = texts::kBitrateNotAtRate.arg(kbps).arg(lame_get_out_samplerate(h.lame));
+        if (const QString problem = configure(h.lame, info, request); !problem.isEmpty()) {
+            *error = problem;
             return false;
         }
 
@@ -319,6 +373,12 @@ core::Result<PrepareFailure> Mp3Encoder::prepare(const QString& input, core::Ato
         return fail(PrepareFailure::TooManyChannels, texts::kTooManyChannels.arg(input).arg(info.channels));
     if (info.channels < 1 || info.samplerate <= 0)
         return fail(PrepareFailure::NotAudio, texts::kNotAudio.arg(input));
+    // The stream the settings ask for, checked as the encode will check it, before any work.
+    const Handles check{nullptr, lame_init()};
+    if (!check.lame)
+        return fail(PrepareFailure::NotAudio, texts::kEncoderUnavailable);
+    if (const QString problem = configure(check.lame, info, d->request()); !problem.isEmpty())
+        return fail(PrepareFailure::NotAtRate, problem);
     // libsndfile gives SF_COUNT_MAX for a stream whose header does not tell its length (a FLAC
     // or Ogg file written as it came, through a pipe): it is known once the encode has read it.
     d->lengthKnown = info.frames >= 0 && info.frames < SF_COUNT_MAX / 1000;
@@ -361,11 +421,7 @@ void Mp3Encoder::start()
     }
     d->stopWork();
     d->stopRequested = false;
-    Request request;
-    request.kbps = d->bitrate / 1000;
-    request.outputRateHz = d->sampleRateHz;
-    request.vbrQuality = d->vbrQuality;
-    request.averageKbps = d->averageBitrate / 1000;
+    const Request request = d->request();
     d->worker = QThread::create([this, request] { d->encode(request); });
     d->worker->start();
 }

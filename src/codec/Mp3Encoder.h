@@ -2,6 +2,7 @@
 
 #include "codec/Encoder.h"
 
+#include <QList>
 #include <QString>
 
 namespace tf::codec {
@@ -21,8 +22,9 @@ public:
     explicit Mp3Encoder(QObject* parent = nullptr);
     ~Mp3Encoder() override;
 
-    // Accepts input of one or two channels. After a failure start() still ends, queued,
-    // with the same failure.
+    // Accepts input of one or two channels whose output rate (as set before, with the input's
+    // own rate) has the bitrate or the average bitrate set. After a failure start() still ends,
+    // queued, with the same failure.
     core::Result<PrepareFailure> prepare(const QString& input, core::AtomicOutput* output) override;
     void setBitrate(qint32 bitsPerSecond) override; // 8000 .. 320000, as the output rate allows
     void setSampleRate(int hertz) override;
@@ -36,6 +38,12 @@ public:
 
     // LAME's quality/speed setting (0 best .. 9 fastest) used by every encode.
     static constexpr int kQuality = 3;
+
+    // The bitrates (kbit/s, rising) of a stream at an output rate, as LAME's own table gives
+    // them for the rate's MPEG version: MPEG-1 32 to 320, MPEG-2 8 to 160, MPEG-2.5 8 to 64;
+    // for kInputSampleRateHz, whose rate is the input's, those of every version
+    // (kEncoderBitratesKbps). None for a rate that MPEG audio lacks.
+    static QList<int> bitratesAt(int outputRateHz);
 
 private:
     struct Impl;

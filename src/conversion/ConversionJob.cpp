@@ -23,13 +23,30 @@ ConversionJob::~ConversionJob()
     finishBackgroundWork();
 }
 
+namespace {
+
+// Why an output cannot be opened, for the job's failure.
+core::Result<> outputFailure(const core::Result<core::AtomicOutput::OpenFailure>& opened)
+{
+    return core::Result<>::failure((opened.code() == core::AtomicOutput::OpenFailure::Protected
+                                        ? QStringLiteral("the output is write-protected: ")
+                                        : QStringLiteral("the folder cannot be written: ")) +
+                                   opened.reason());
+}
+
+} // namespace
+
 core::Result<> ConversionJob::prepare()
 {
     if (const auto opened = output_->open(); !opened)
-        return core::Result<>::failure((opened.code() == core::AtomicOutput::OpenFailure::Protected
-                                            ? QStringLiteral("the output is write-protected: ")
-                                            : QStringLiteral("the folder cannot be written: ")) +
-                                       opened.reason());
+        return outputFailure(opened);
+    return prepareComponent();
+}
+
+core::Result<> ConversionJob::check()
+{
+    if (const auto checked = output_->check(); !checked)
+        return outputFailure(checked);
     return prepareComponent();
 }
 
@@ -70,6 +87,11 @@ core::Result<> ConversionJob::nameOutput()
 void ConversionJob::keepExistingTarget()
 {
     output_ = std::make_unique<core::AtomicOutput>(target_, core::AtomicOutput::Existing::Kept);
+}
+
+void ConversionJob::replaceProtectedTarget()
+{
+    output_->setForce(true);
 }
 
 core::Result<ConversionJob::CopyFailure> ConversionJob::copyOutputTo(int fd)

@@ -50,6 +50,10 @@ public:
     // output's folder cannot be written, an existing output may not be written by the user, or
     // the component cannot read the input.
     core::Result<> prepare();
+    // What prepare() checks, writing nothing (a dry run): that the output could be made and
+    // may replace what has its name, and that the component can read the input's header and
+    // convert it with the job's settings. The job is not started afterwards.
+    core::Result<> check();
     // Prepares on a thread of the pool while the caller goes on. start() may come at once:
     // the component begins once it is ready, and a failure to prepare is the job's end.
     void prepareInBackground();
@@ -74,6 +78,10 @@ public:
     // Names the output only where no file has its name: nameOutput() then fails with
     // core::AtomicOutput::kTargetExists when one has appeared since the start. Before prepare().
     void keepExistingTarget();
+    // Replaces an existing output that the user may not write (read-only, or another user's)
+    // all the same, as a command line's --force asks; without it such an output is refused
+    // at prepare(). Before prepare().
+    void replaceProtectedTarget();
     // Why copyOutputTo() failed.
     enum class CopyFailure
     {

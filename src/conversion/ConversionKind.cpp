@@ -57,9 +57,10 @@ ConversionKind ConversionKind::decoding(codec::PlayerFactory makeDecoder, Output
     return kind;
 }
 
-ConversionTarget ConversionKind::examine(const QString& input, const QString& outputFolder) const
+ConversionTarget ConversionKind::examine(const QString& input, const QString& outputFolder,
+                                         ConversionTarget::HiddenFiles hidden) const
 {
-    return ConversionTarget::examine(input, skippedExtension, outputExtension, outputFolder);
+    return ConversionTarget::examine(input, skippedExtension, outputExtension, outputFolder, hidden);
 }
 
 } // namespace tf::conversion

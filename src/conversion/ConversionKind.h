@@ -46,7 +46,9 @@ struct ConversionKind
 
     // What converting input does: skip it, convert it into its target, or fail. outputFolder
     // "" puts the output beside the input.
-    ConversionTarget examine(const QString& input, const QString& outputFolder = QString()) const;
+    ConversionTarget
+    examine(const QString& input, const QString& outputFolder = QString(),
+            ConversionTarget::HiddenFiles hidden = ConversionTarget::HiddenFiles::Skipped) const;
 };
 
 // "NN % encoded" for count of total, halves to the even neighbour; a total of 0 is 100 %.

@@ -22,12 +22,16 @@ QString ConversionTarget::withoutExtension(const QString& input)
 }
 
 ConversionTarget ConversionTarget::examine(const QString& input, const QString& skippedExtension,
-                                           const QString& outputExtension, const QString& outputFolder)
+                                           const QString& outputExtension, const QString& outputFolder,
+                                           HiddenFiles hidden)
 {
     if (core::paths::extension(input).toLower() == skippedExtension)
         return {Kind::Skip, QString(),
                 QStringLiteral("a .%1 file is not converted here").arg(skippedExtension)};
-    if (!core::paths::fileExists(input)) {
+    const bool hiddenFile = hidden == HiddenFiles::Converted &&
+                            core::paths::fileName(input).startsWith(QLatin1Char('.')) &&
+                            core::files::factsOf(input).isFile;
+    if (!hiddenFile && !core::paths::fileExists(input)) {
         const core::files::FileFacts facts = core::files::factsOf(input);
         const char* why = facts.isDir ? "a folder, not a file"
                           : facts.exists && core::paths::fileName(input).startsWith(QLatin1Char('.'))

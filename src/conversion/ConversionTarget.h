@@ -6,9 +6,9 @@ namespace tf::conversion {
 
 // What a conversion does with one entry, by the rules the runs apply at each file's turn: an
 // entry of the type the run skips (its extension, any letter case) or one that names no
-// existing file is skipped; any other is converted into its text with its extension, whatever
-// its length, replaced by the output extension (or that appended where the name has none),
-// unless that output would replace the input or is a folder.
+// existing file (for the window's runs no hidden one either) is skipped; any other is converted into its text
+// with its extension, whatever its length, replaced by the output extension (or that appended where the name
+// has none), unless that output would replace the input or is a folder.
 class ConversionTarget
 {
 public:
@@ -19,10 +19,19 @@ public:
         Fail,
     };
 
+    // Whether a hidden file (its name starts with a dot) is skipped, as the window's runs skip
+    // it, or converted, as a command line converts the files it is given by name.
+    enum class HiddenFiles
+    {
+        Skipped,
+        Converted,
+    };
+
     // outputFolder "" puts the output beside the input; otherwise into that folder under the
     // same file name.
     static ConversionTarget examine(const QString& input, const QString& skippedExtension,
-                                    const QString& outputExtension, const QString& outputFolder = QString());
+                                    const QString& outputExtension, const QString& outputFolder = QString(),
+                                    HiddenFiles hidden = HiddenFiles::Skipped);
 
     // The entry without its extension (the last dot of its file name and what follows); the
     // entry itself when its name has no dot, or only the one that starts it.

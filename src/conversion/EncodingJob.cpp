@@ -15,6 +15,15 @@ EncodingJob::EncodingJob(std::unique_ptr<codec::Encoder> encoder, QString input,
 
 core::Result<> EncodingJob::prepareComponent()
 {
+    // Set before the encoder is prepared, which checks that the output rate has the bitrate.
+    if (settings().bitrate)
+        encoder_->setBitrate(*settings().bitrate);
+    if (settings().sampleRateHz)
+        encoder_->setSampleRate(*settings().sampleRateHz);
+    if (settings().vbrQuality)
+        encoder_->setVbrQuality(*settings().vbrQuality);
+    if (settings().averageBitrate)
+        encoder_->setAverageBitrate(*settings().averageBitrate);
     if (const core::Result<codec::PrepareFailure> prepared = encoder_->prepare(input(), output()); !prepared)
         return core::Result<>::failure(prepared.reason());
     return {};
@@ -37,14 +46,6 @@ qint64 EncodingJob::elapsedMs(qint32 count) const
 
 void EncodingJob::begin()
 {
-    if (settings().bitrate)
-        encoder_->setBitrate(*settings().bitrate);
-    if (settings().sampleRateHz)
-        encoder_->setSampleRate(*settings().sampleRateHz);
-    if (settings().vbrQuality)
-        encoder_->setVbrQuality(*settings().vbrQuality);
-    if (settings().averageBitrate)
-        encoder_->setAverageBitrate(*settings().averageBitrate);
     encoder_->start();
 }
 

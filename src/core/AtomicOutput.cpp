@@ -173,6 +173,26 @@ Result<AtomicOutput::OpenFailure> AtomicOutput::open()
     return {};
 }
 
+Result<AtomicOutput::OpenFailure> AtomicOutput::check()
+{
+    using Checked = Result<OpenFailure>;
+    if (existing_ != Existing::Kept)
+        resolveLink();
+    if (existing_ == Existing::Replaced) {
+        if (const Result<> replaceable = mayReplace(); !replaceable)
+            return Checked::failure(OpenFailure::Protected, replaceable.reason());
+    }
+    QString folder = QFileInfo(target_).absolutePath();
+    while (!files::factsOf(folder).exists && folder != QLatin1String("/"))
+        folder = QFileInfo(folder).absolutePath();
+    const QByteArray name = fileNames::toBytes(folder);
+    if (!files::factsOf(folder).isDir)
+        return Checked::failure(OpenFailure::Failed, systemError(ENOTDIR));
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return Checked::failure(OpenFailure::Failed, systemError(errno));
+    return {};
+}
+
 Result<> AtomicOutput::mayReplace() const
 {
     if (force_)

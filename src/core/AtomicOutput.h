@@ -69,6 +69,10 @@ public:
     // Creates the file to write; fails when the folder cannot be written, or with
     // OpenFailure::Protected and the system's reason when the file to replace may not be.
     Result<OpenFailure> open();
+    // What open() would find, making nothing (a dry run): OpenFailure::Protected as open()
+    // gives it, or OpenFailure::Failed when the folder may not be written, or (where the folder
+    // has yet to be made) the nearest folder above it that exists; the system's reason.
+    Result<OpenFailure> check();
     // Where the content is written (random access).
     QFileDevice& device() { return file_; }
     // Hands what has been written so far to the disk without waiting for it, so that the

@@ -20,6 +20,18 @@ namespace {
 
 using Code = ProjectFileFailure;
 
+QByteArrayView withoutByteOrderMark(const QByteArray& bytes)
+{
+    const QByteArrayView data(bytes);
+    return data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
 QString shownPath(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -80,9 +92,7 @@ QStringList ProjectFile::parse(const QByteArray& bytes)
 
 QStringList ProjectFile::decodeLines(const QByteArray& bytes, bool& asWindows1252)
 {
-    QByteArrayView data(bytes);
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data = data.sliced(3);
+    const QByteArrayView data = withoutByteOrderMark(bytes);
     bool valid = true;
     QStringDecoder utf8(QStringConverter::Utf8,
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
@@ -128,12 +138,17 @@ QByteArray ProjectFile::encode(const QStringList& entries)
     return out;
 }
 
-QStringList ProjectFile::withNamesAsBytes(const QByteArray& bytes, QStringList lines)
+QStringList ProjectFile::namesOfBytes(QByteArrayView data)
 {
-    const QStringList asBytes = splitDecoded(QByteArrayView(bytes), [](QByteArrayView line, QString& out) {
+    return splitDecoded(data, [](QByteArrayView line, QString& out) {
         out = core::fileNames::fromBytes(line.toByteArray());
         return true;
     });
+}
+
+QStringList ProjectFile::withNamesAsBytes(const QByteArray& bytes, QStringList lines)
+{
+    const QStringList asBytes = namesOfBytes(QByteArrayView(bytes));
     for (qsizetype i = 0; i < lines.size() && i < asBytes.size(); ++i) {
         if (asBytes[i] != lines[i] && !core::files::factsOf(lines[i]).exists &&
             core::files::factsOf(asBytes[i]).exists)
@@ -154,10 +169,33 @@ QStringList ProjectFile::playlistEntries(const QStringList& lines, const QString
             entries.append(line);
         else if (line.startsWith(QLatin1String("file://")))
             entries.append(core::fileNames::fromLocalUrl(QUrl(line)));
+        else if (isAddress(line))
+            entries.append(line);
         else
             entries.append(QDir::cleanPath(base.absoluteFilePath(line)));
     }
     return entries;
+}
+
+bool ProjectFile::isPlaylist(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(texts::kPlaylistExtension, Qt::CaseInsensitive) == 0 ||
+           suffix.compare(texts::kUtf8PlaylistExtension, Qt::CaseInsensitive) == 0;
+}
+
+bool ProjectFile::isAddress(const QString& entry)
+{
+    const qsizetype colon = entry.indexOf(QLatin1String("://"));
+    if (colon < 1 || !isAsciiLetter(entry.at(0)))
+        return false;
+    for (qsizetype i = 1; i < colon; ++i) {
+        const QChar c = entry.at(i);
+        if (!isAsciiLetter(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('+') &&
+            c != QLatin1Char('-') && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
 }
 
 ProjectFileContents ProjectFile::read(const QString& path)
@@ -182,12 +220,15 @@ ProjectFileContents ProjectFile::read(const QString& path)
     if (bytes.size() > kMaxBytes)
         return readFailure(Code::TooLarge, path, texts::kTooLarge);
     bool asWindows1252 = false;
-    QStringList lines = decodeLines(bytes, asWindows1252);
+    const bool utf8ByName =
+        QFileInfo(path).suffix().compare(texts::kUtf8PlaylistExtension, Qt::CaseInsensitive) == 0;
+    QStringList lines =
+        utf8ByName ? namesOfBytes(withoutByteOrderMark(bytes)) : decodeLines(bytes, asWindows1252);
     if (asWindows1252 && lines.size() <= kMaxEntries)
         lines = withNamesAsBytes(bytes, std::move(lines));
     if (lines.size() > kMaxEntries)
         return readFailure(Code::TooLarge, path, texts::kTooManyLines);
-    if (QFileInfo(path).suffix().compare(texts::kPlaylistExtension, Qt::CaseInsensitive) == 0)
+    if (isPlaylist(path))
         lines = playlistEntries(lines, QFileInfo(path).absolutePath());
     return ProjectFileContents::success(std::move(lines));
 }

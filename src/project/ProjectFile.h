@@ -33,10 +33,13 @@ using ProjectFileContents = core::Result<ProjectFileFailure, QStringList>;
 // a line whose Windows-1252 reading names no file while its bytes name one is read as those
 // bytes (core::fileNames). On an error no entries are returned (an empty value).
 //
-// A file whose extension is .m3u (any letter case) is a playlist, perhaps from another player:
-// its lines that begin with '#' (#EXTM3U, #EXTINF:...) are left out, a file:// address becomes
-// its local path, and a relative path is taken from the playlist's folder. Empty lines and
-// absolute paths stay as they are, so a list the program saved reads back the same.
+// A file whose extension is .m3u or .m3u8 (any letter case) is a playlist, perhaps from another
+// player: its lines that begin with '#' (#EXTM3U, #EXTINF:...) are left out, a file:// address
+// becomes its local path, and a relative path is taken from the playlist's folder. Empty lines,
+// absolute paths and addresses of another scheme (http://, ...: see isAddress()) stay as they
+// are, so a list the program saved reads back the same. An .m3u8 playlist is UTF-8 by its name:
+// a byte of it that is not UTF-8 is kept as the byte of a file name (core::fileNames), never
+// read as Windows-1252.
 //
 // write() writes every entry as UTF-8 (a name that is not, as its bytes) followed by CR LF (an empty list
 // gives 0 bytes; a first entry that starts with U+FEFF is preceded by a byte order mark, as read() drops one)
@@ -59,10 +62,17 @@ public:
     static QByteArray encode(const QStringList& entries);
     // The entries of a playlist's lines (see above), relative paths taken from folder.
     static QStringList playlistEntries(const QStringList& lines, const QString& folder);
+    // Whether path is a playlist by its extension (.m3u, .m3u8).
+    static bool isPlaylist(const QString& path);
+    // Whether a playlist's entry is the address of another scheme than file:// (a scheme of a
+    // letter and letters, digits, '+', '-' or '.', then "://"): no local file.
+    static bool isAddress(const QString& entry);
 
 private:
     // parse(), telling whether the file was taken as Windows-1252.
     static QStringList decodeLines(const QByteArray& bytes, bool& asWindows1252);
+    // The lines of data as file names (core::fileNames).
+    static QStringList namesOfBytes(QByteArrayView data);
     // The lines of a Windows-1252 file, each that only as its bytes names a file read so.
     static QStringList withNamesAsBytes(const QByteArray& bytes, QStringList lines);
     template <typename Decode> static QStringList splitDecoded(QByteArrayView data, Decode decode);

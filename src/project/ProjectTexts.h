@@ -19,6 +19,8 @@ inline const QString kNameNotUtf8 = QStringLiteral("%1: the name is not valid UT
 // Extensions (lower case) that open and save accept; audio extensions that a drop accepts
 inline const QString kProjectExtension = QStringLiteral("klt");
 inline const QString kPlaylistExtension = QStringLiteral("m3u");
+// A playlist whose lines are UTF-8 by its name; read as an .m3u playlist is
+inline const QString kUtf8PlaylistExtension = QStringLiteral("m3u8");
 inline const QString kWavExtension = QStringLiteral("wav");
 inline const QString kMp3Extension = QStringLiteral("mp3");
 

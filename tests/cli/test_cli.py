@@ -83,6 +83,20 @@ class Inputs(unittest.TestCase):
         r = run("decode", "-q", self.dir / "p.klt")  # the .wav entry is the decode's skipped type
         self.assertEqual((r.returncode, r.stdout), (0, b""), r.stderr)
 
+    def test_utf8_playlists_and_addresses(self):
+        self.copy("list/Bj\u00f6rk.wav"), self.copy("abs.wav")
+        (self.dir / "list" / "p.m3u8").write_bytes(
+            "#EXTM3U\n#EXTINF:1,Bj\u00f6rk\nBj\u00f6rk.wav\nhttp://example.com/live.wav\nrtsp://cam/x.wav\n"
+            "file://{0}/abs.wav\n".format(self.dir).encode())
+        r = run("encode", "--json", self.dir / "list" / "p.m3u8")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue((self.dir / "list" / "Bj\u00f6rk.mp3").exists())
+        self.assertTrue((self.dir / "abs.mp3").exists())
+        # An address is left out with its name, never taken for a path below the playlist.
+        for address in ("http://example.com/live.wav", "rtsp://cam/x.wav"):
+            self.assertIn("tunefold-cli encode: %s: an address, not a local file" % address, r.stderr.decode())
+        self.assertNotIn("http:/example", r.stdout.decode() + r.stderr.decode())
+
     def test_stdin_nul_separated_names(self):
         names = ["with blank.wav", "quote's \"x\".wav", "new\nline.wav", "b\xe4d.wav"]
         for n in names:
@@ -124,7 +138,7 @@ class BadInput(unittest.TestCase):
         out = r.stdout.decode()
         for n in ("text.wav", "empty.wav", "cut.wav"):
             self.assertIn("failed %s: " % (self.dir / n), out)
-        self.assertIn("skipped %s: no such file" % (self.dir / "gone.wav"), out)
+        self.assertIn("failed %s: no such file" % (self.dir / "gone.wav"), out)
         self.assertIn("encoded %s" % (self.dir / "good.wav"), out)
         made = set(listing(self.dir)) - before
         if os.geteuid() != 0:
@@ -161,7 +175,7 @@ class BadInput(unittest.TestCase):
             (["encode", "--bitrate", "100", "a.wav"], "valid values: 8 16 24 32 40 48 56 64 80 96 112 128 144 160 192 224 256 320"),
             (["encode", "--rate", "48", "a.wav"], "valid values: 22 44"),
             (["encode", "--jobs", "0", "a.wav"], "--jobs"),
-            (["encode", "--output-dir", "/nonexistent/x", "a.wav"], "is not a folder"),
+            (["encode", "--output-dir", "good.wav", "a.wav"], "is not a folder"),
             (["encode", "--frobnicate", "a.wav"], "frobnicate"),
             (["decode", "--bitrate", "128", "a.mp3"], "bitrate"),
             (["encode"], "no INPUT"),

@@ -129,6 +129,21 @@ class Facts(unittest.TestCase):
         self.assertRegex(run("info", vbr).stdout.decode(), r"  Bitrate: \d+ kbit/s \(VBR, average\)\n")
         self.assertIn("  ID3v1 tag: none", run("info", vbr).stdout.decode())
 
+    def test_info_text_of_long_files_and_empty_id3v2_fields(self):
+        # (seconds, the duration shown)
+        for seconds, shown in ((3722.335, "1:02:02.335"), (59.5, "0:59.500")):
+            with self.subTest(seconds=seconds):
+                mp3 = self.dir / "long.mp3"
+                subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "anullsrc=r=8000:cl=mono",
+                                "-t", str(seconds), "-c:a", "libmp3lame", "-b:a", "8k", "-id3v2_version", "3",
+                                "-metadata", "title=Only a title", str(mp3)], check=True)
+                text = run("info", mp3).stdout.decode()
+                self.assertIn("  Duration: %s (" % shown, text)
+        # The ID3v2 fields the tag leaves empty read as the ID3v1 lines read them.
+        self.assertIn("  ID3v2.3:\n    Title: Only a title\n", text)
+        for line in ("    Year: none\n", "    Track: none\n", "    Genre: none\n"):
+            self.assertEqual(text.count(line), 1, text)
+
     def test_info_json_schema_and_genres(self):
         mp3 = self.encode("g", "-b", "64")
         rock = self.dir / "rock.mp3"
@@ -207,7 +222,13 @@ class Encodings(unittest.TestCase):
                                 (["--abr", "400"], "invalid --abr"), (["--abr", "8", "-r", "44"], "invalid --abr"),
                                 (["-b", "128", "-V", "2"], "exclude each other"),
                                 (["-V", "2", "--abr", "128"], "exclude each other"),
-                                (["-r", "48"], "invalid --rate")):
+                                (["-r", "48"], "invalid --rate"),
+                                # What the encoder's table has at the output rate, 44 kHz by default.
+                                (["--abr", "8"], "invalid --abr '8' at 44 kHz (the rate without --rate); "
+                                                 "give an average in kbit/s from 32 to 320"),
+                                (["--abr", "31"], "from 32 to 320"),
+                                (["--abr", "161", "-r", "22"], "at --rate 22; give an average in kbit/s from 8 to 160"),
+                                (["-b", "8"], "--bitrate 8 is not possible at 44 kHz")):
                 with self.subTest(args=args):
                     r = run("encode", *args, wav, cwd=tmp)
                     self.assertEqual(r.returncode, 2, r.stderr)
@@ -216,10 +237,14 @@ class Encodings(unittest.TestCase):
             # At the input's own rate the encoder finds out: 320 kbit/s has no MPEG-2 stream.
             low = Path(tmp) / "low.wav"
             make_wav(low, 0.2, rate=22050)
-            r = run("encode", "-b", "320", "-r", "keep", low, cwd=tmp)
-            self.assertEqual(r.returncode, 1)
-            self.assertIn("has no bitrate of 320 kbit/s", r.stdout.decode() + r.stderr.decode())
-            self.assertFalse((Path(tmp) / "low.mp3").exists())
+            for args, words in ((["-b", "320"], "MP3 at 22050 Hz has no bitrate of 320 kbit/s"),
+                                (["--abr", "200"], "MP3 at 22050 Hz has no average bitrate of 200 kbit/s; "
+                                                   "it takes 8 to 160 kbit/s there")):
+                with self.subTest(args=args):
+                    r = run("encode", *args, "-r", "keep", low, cwd=tmp)
+                    self.assertEqual(r.returncode, 1)
+                    self.assertIn(words, r.stderr.decode())
+                    self.assertFalse((Path(tmp) / "low.mp3").exists())
 
     def test_help_names_the_new_options(self):
         text = run("encode", "--help").stdout.decode()

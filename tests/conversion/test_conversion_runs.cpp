@@ -98,7 +98,9 @@ private slots:
         QCOMPARE(r.messages.shown()[0].icon, platform::MsgIcon::Critical);
         verifyRestored(r);
         QVERIFY(leftovers(dir).isEmpty());
-        QCOMPARE(r.encoder.calls.mid(1, 3), QStringList({"bitrate 64000", "samplerate 22050", "start"}));
+        // The settings are the encoder's when it is prepared, which checks them.
+        QCOMPARE(r.encoder.calls.mid(0, 2), QStringList({"bitrate 64000", "samplerate 22050"}));
+        QCOMPARE(r.encoder.calls.mid(3, 1), QStringList({"start"}));
     }
 
     void outputNamesReplaceTheExtension()
@@ -134,7 +136,7 @@ private slots:
         QStringList calls = r.encoder.calls;
         calls.replaceInStrings(QRegularExpression("^prepare .*"), "prepare");
         QCOMPARE(calls,
-                 QStringList({"prepare", "start", "prepare", "bitrate 128000", "samplerate 44100", "start"}));
+                 QStringList({"prepare", "start", "bitrate 128000", "samplerate 44100", "prepare", "start"}));
         QCOMPARE(test::storedEncoding(r.store, r.app, test::kBitrateKey), QStringLiteral("9"));
         QCOMPARE(test::storedEncoding(r.store, r.app, test::kSampleRateKey), QStringLiteral("2"));
     }

@@ -1,5 +1,6 @@
-// Playlists from other players: a project file with the extension .m3u leaves out its '#'
-// lines and takes relative paths from its own folder; .klt files are read line for line.
+// Playlists from other players: a project file with the extension .m3u or .m3u8 leaves out its
+// '#' lines and takes relative paths from its own folder; .klt files are read line for line.
+#include "core/FileNameBytes.h"
 #include "project/ProjectFile.h"
 
 #include <QDir>
@@ -38,6 +39,14 @@ private slots:
             << "LIST.M3U" << QByteArray("#EXTM3U\nx.wav\n") << QStringList{"@/x.wav"};
         QTest::newRow("file address")
             << "list.m3u" << QByteArray("file:///m/a%20b.mp3\n") << QStringList{"/m/a b.mp3"};
+        QTest::newRow("addresses of other schemes stay as they are")
+            << "list.m3u" << QByteArray("http://host/a.mp3\nrtsp://cam/b\nsvn+ssh://h/c.wav\nc:d.wav\n")
+            << QStringList{"http://host/a.mp3", "rtsp://cam/b", "svn+ssh://h/c.wav", "@/c:d.wav"};
+        // UTF-8 by its name: a byte that is not UTF-8 is a name's byte, never Windows-1252.
+        QTest::newRow("m3u8") << "list.M3U8"
+                              << QByteArray("\xEF\xBB\xBF#EXTM3U\nBj\xC3\xB6rk.wav\nx\xE9.wav\n")
+                              << QStringList{"@/Bj\u00f6rk.wav",
+                                             "@/x" + tf::core::fileNames::fromBytes("\xE9") + ".wav"};
         QTest::newRow("only comments")
             << "list.m3u" << QByteArray("#EXTM3U\r\n#EXTINF:1,a\r\n") << QStringList{};
         QTest::newRow("a .klt keeps every line as it is")
