@@ -92,7 +92,7 @@ private:
         QString output;
         QString reason;
         bool replaces = false;
-        QStringList notes;
+        QStringList notes = {};
     };
     // Entries ended after one still at work that wait to be shown, at most.
     static constexpr std::size_t kMostWaiting = 256;

@@ -3,15 +3,15 @@
 #include "cli/Console.h"
 #include "cli/InputCollector.h"
 #include "cli/JsonRecord.h"
+#include "cli/NameList.h"
+#include "cli/OptionParser.h"
 #include "cli/StopSignals.h"
-#include "cli/StreamReader.h"
 #include "cli/UsageError.h"
 #include "codec/LoudnessMeter.h"
 #include "codec/Mp3PcmReader.h"
 #include "core/FileAccess.h"
 #include "tags/TaggedFile.h"
 
-#include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace tf::cli {
@@ -86,57 +87,70 @@ GainCommand::GainCommand(Console& console, StopSignals& stop) : console_(console
 
 QString GainCommand::helpText()
 {
-    return QStringLiteral(
-               "Usage: tunefold-cli gain [OPTION]... FILE|DIR...\n"
-               "Measure the loudness of MP3 files (EBU R128 / ITU-R BS.1770) and write ReplayGain 2.0\n"
-               "tags into their ID3v2 tags as TXXX frames: REPLAYGAIN_TRACK_GAIN (to the reference of\n"
-               "-18 LUFS, \"-6.50 dB\") and REPLAYGAIN_TRACK_PEAK (\"0.988235\", 1 = full scale); with\n"
-               "--album REPLAYGAIN_ALBUM_GAIN and REPLAYGAIN_ALBUM_PEAK, from the loudness of all the\n"
-               "album's files together. A file without an ID3v2 tag gets an ID3v2.3 tag; every other\n"
-               "frame and the ID3v1 tag stay as they are. Silence counts as -70 LUFS.\n\n"
-               "      --album[=folder|tag]  album values for the files of each folder (the default), or\n"
-               "                        of each album tag (files without one get none)\n"
-               "      --true-peak       the peak between the samples (4x oversampled), not the\n"
-               "                        samples' own\n"
-               "      --skip-existing   leave alone the files that carry a track gain (and an album\n"
-               "                        gain with --album); an album is measured if any file lacks one\n"
-               "      --dry-run         measure and show; write nothing\n"
-               "  -R, --recursive       a DIR's subfolders too\n"
-               "  -T, --files-from FILE take the FILEs listed in FILE, one a line (- for standard\n"
-               "                        input)\n"
-               "  -0, --null            the names in --files-from are NUL-separated\n"
-               "  -j, --jobs N          files measured at once (default: the processors, %1)\n"
-               "  -q, --quiet           show failures only\n"
-               "      --json            one JSON object a file (with the measured values), then a summary\n"
-               "  -h, --help            show this help and exit\n\n"
-               "Exit status: 0 every file tagged (or skipped), 1 a file cannot be read or written, 2 usage\n"
-               "error, 130 stopped.\n")
+    return QStringLiteral("Usage: tunefold-cli gain [OPTION]... FILE|DIR...\n"
+                          "Measure the loudness of MP3 files (EBU R128 / ITU-R BS.1770) and write\n"
+                          "ReplayGain 2.0 tags into their ID3v2 tags as TXXX frames:\n"
+                          "REPLAYGAIN_TRACK_GAIN (to the reference of -18 LUFS, \"-6.50 dB\") and\n"
+                          "REPLAYGAIN_TRACK_PEAK (\"0.988235\", 1 = full scale); with --album also\n"
+                          "REPLAYGAIN_ALBUM_GAIN and REPLAYGAIN_ALBUM_PEAK, from the loudness of all the\n"
+                          "album's files together. A file without an ID3v2 tag gets an ID3v2.3 tag;\n"
+                          "every other frame and the ID3v1 tag stay as they are. Silence counts as\n"
+                          "-70 LUFS.\n\n"
+                          "      --album[=folder|tag]  album values for the files of each folder (the\n"
+                          "                        default), or of each album tag (files without one get\n"
+                          "                        none)\n"
+                          "      --true-peak       the peak between the samples (4x oversampled), not the\n"
+                          "                        samples' own\n"
+                          "      --skip-existing   leave alone the files that carry a track gain (and an\n"
+                          "                        album gain with --album); an album is measured whole\n"
+                          "                        if any of its files lacks one\n"
+                          "      --dry-run         measure and show; write nothing\n"
+                          "  -R, --recursive       a DIR's subfolders too\n"
+                          "  -T, --files-from FILE take the FILEs listed in FILE, one a line (- for\n"
+                          "                        standard input)\n"
+                          "  -0, --null            the names in --files-from are NUL-separated\n"
+                          "  -j, --jobs N          files measured at once (default: the processors, %1)\n"
+                          "  -q, --quiet           show failures only\n"
+                          "      --json            one JSON object a file (with the measured values), then\n"
+                          "                        a summary\n"
+                          "  -h, --help            show this help and exit\n\n"
+                          "Exit status: 0 every file tagged (or skipped), 1 a file cannot be read or\n"
+                          "written, 2 usage error, 130 stopped.\n")
         .arg(QThread::idealThreadCount());
 }
 
 int GainCommand::run(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    const QCommandLineOption albumOption(QStringLiteral("album"));
-    const QCommandLineOption truePeakOption(QStringLiteral("true-peak"));
-    const QCommandLineOption skipOption(QStringLiteral("skip-existing"));
-    const QCommandLineOption dryRunOption(QStringLiteral("dry-run"));
-    const QCommandLineOption recursiveOption(QStringList{QStringLiteral("R"), QStringLiteral("recursive")});
-    const QCommandLineOption filesFromOption({QStringLiteral("T"), QStringLiteral("files-from")}, QString(),
-                                             QStringLiteral("FILE"));
-    const QCommandLineOption nullOption(QStringList{QStringLiteral("0"), QStringLiteral("null")});
-    const QCommandLineOption jobsOption({QStringLiteral("j"), QStringLiteral("jobs")}, QString(),
-                                        QStringLiteral("N"));
-    const QCommandLineOption quietOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
-    const QCommandLineOption jsonOption(QStringLiteral("json"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({albumOption, truePeakOption, skipOption, dryRunOption, recursiveOption,
-                       filesFromOption, nullOption, jobsOption, quietOption, jsonOption, helpOption});
-    // --album=tag: QCommandLineParser takes no optional values, so the forms are read here.
+    const QString albumOption = QStringLiteral("album");
+    const QString truePeakOption = QStringLiteral("true-peak");
+    const QString skipOption = QStringLiteral("skip-existing");
+    const QString dryRunOption = QStringLiteral("dry-run");
+    const QString recursiveOption = QStringLiteral("recursive");
+    const QString filesFromOption = QStringLiteral("files-from");
+    const QString nullOption = QStringLiteral("null");
+    const QString jobsOption = QStringLiteral("jobs");
+    const QString quietOption = QStringLiteral("quiet");
+    const QString jsonOption = QStringLiteral("json");
+    const QString helpOption = QStringLiteral("help");
+    OptionParser parser({{albumOption},
+                         {truePeakOption},
+                         {skipOption},
+                         {dryRunOption},
+                         {recursiveOption, 'R'},
+                         {filesFromOption, 'T', true},
+                         {nullOption, '0'},
+                         {jobsOption, 'j', true},
+                         {quietOption, 'q'},
+                         {jsonOption},
+                         {helpOption, 'h'}});
+    // --album=folder and --album=tag: the option's value is optional, so its forms are read here.
     QStringList args;
     std::optional<bool> albumByTag;
     for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--")) {
+            args << arguments.mid(arguments.indexOf(argument));
+            break;
+        }
         if (argument == QLatin1String("--album=folder") || argument == QLatin1String("--album=tag")) {
             albumByTag = argument.endsWith(QLatin1String("tag"));
             continue;
@@ -148,11 +162,11 @@ int GainCommand::run(const QStringList& arguments)
                 .report(console_);
         args << argument;
     }
-    if (!parser.parse(QStringList{QStringLiteral("tunefold-cli")} + args))
+    if (!parser.parse(args))
         return UsageError(kCommand, parser.errorText()).report(console_);
     if (parser.isSet(helpOption)) {
-        std::fputs(helpText().toLocal8Bit().constData(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        console_.print(helpText());
+        return 0;
     }
     if (parser.isSet(albumOption) && !albumByTag)
         albumByTag = false;
@@ -167,6 +181,8 @@ int GainCommand::run(const QStringList& arguments)
                 .report(console_);
     }
     const QStringList listFiles = parser.values(filesFromOption);
+    if (parser.isSet(nullOption) && listFiles.isEmpty())
+        return UsageError(kCommand, QStringLiteral("--null goes with --files-from")).report(console_);
     if (parser.positionalArguments().isEmpty() && listFiles.isEmpty())
         return UsageError(kCommand, QStringLiteral("no FILE given")).report(console_);
 
@@ -179,30 +195,54 @@ int GainCommand::run(const QStringList& arguments)
             console_.object(JsonRecord::file(kCommand, path, QStringLiteral("failed"), QString(), reason));
     };
     for (const QString& list : listFiles) {
-        QFile file;
-        int fd = STDIN_FILENO;
-        if (list != QLatin1String("-")) {
-            if (const core::Result<> opened = core::files::open(file, list, QIODevice::ReadOnly); !opened) {
-                fail(list, opened.reason());
-                continue;
-            }
-            fd = file.handle();
-        }
-        const core::Result<core::Failure, QByteArray> read = StreamReader::readAll(fd, stop_);
-        if (stop_.received())
-            return stop_.exitCode();
-        if (!read) {
-            fail(list, read.reason());
+        if (list == QLatin1String("-")) {
+            inputs.addList(std::make_unique<NameList>(QStringLiteral("standard input"), STDIN_FILENO,
+                                                      parser.isSet(nullOption)));
             continue;
         }
-        for (const auto& [entry, reason] : inputs.addList(read.value(), parser.isSet(nullOption)))
-            fail(entry, reason);
+        auto file = std::make_unique<QFile>();
+        if (const core::Result<> opened = core::files::open(*file, list, QIODevice::ReadOnly); !opened) {
+            fail(list, opened.reason());
+            continue;
+        }
+        const int fd = file->handle();
+        inputs.addList(
+            std::make_unique<NameList>(Console::shown(list), fd, parser.isSet(nullOption), std::move(file)));
     }
     for (const QString& argument : parser.positionalArguments()) {
         if (const core::Result<> added = inputs.add(argument); !added)
             fail(argument, added.reason());
     }
-    const QStringList& files = inputs.entries();
+    // An album needs every file of it before it is measured: the names are read whole.
+    QStringList files;
+    for (bool more = true; more && !stop_.received();) {
+        const InputCollector::Pulled pulled = inputs.next();
+        switch (pulled.kind) {
+        case InputCollector::Pulled::Kind::Entry:
+            files << pulled.entry;
+            break;
+        case InputCollector::Pulled::Kind::Address:
+            console_.error(QStringLiteral("tunefold-cli gain: %1: an address, not a local file")
+                               .arg(Console::shown(pulled.entry)));
+            break;
+        case InputCollector::Pulled::Kind::Problem:
+            ++failed;
+            console_.error(QStringLiteral("tunefold-cli gain: ") + pulled.reason);
+            break;
+        case InputCollector::Pulled::Kind::Again:
+            break;
+        case InputCollector::Pulled::Kind::Wait: {
+            pollfd waiting{inputs.waitingDescriptor(), POLLIN, 0};
+            ::poll(&waiting, 1, 100);
+            break;
+        }
+        case InputCollector::Pulled::Kind::End:
+            more = false;
+            break;
+        }
+    }
+    if (stop_.received())
+        return stop_.exitCode();
 
     // The files, read for their tags; the albums they belong to.
     std::vector<tags::TaggedFile> tagged;
@@ -340,7 +380,7 @@ int GainCommand::run(const QStringList& arguments)
         console_.error(QStringLiteral("tunefold-cli gain: no MP3 file found"));
         return 1;
     }
-    return failed > 0 ? 1 : 0;
+    return console_.readerGone() ? Console::kReaderGoneExit : failed > 0 ? 1 : 0;
 }
 
 } // namespace tf::cli

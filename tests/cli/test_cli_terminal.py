@@ -459,7 +459,7 @@ class Options(Fixture):
                                  ["tunefold-cli %s: %s; see 'tunefold-cli %s --help'" % (args[0], words, args[0])])
 
     def test_every_help_fits_a_terminal_of_80_columns(self):
-        for command in ([], ["encode"], ["decode"], ["info"], ["tag"], ["genres"]):
+        for command in ([], ["encode"], ["decode"], ["info"], ["tag"], ["gain"], ["genres"]):
             with self.subTest(command=command):
                 r = run(*command, "--help")
                 self.assertEqual(r.returncode, 0, r.stderr)
