@@ -462,7 +462,8 @@ void BatchDriver::show(const Report& report)
     else
         console_.result(line);
     for (const QString& note : report.notes)
-        console_.note(QStringLiteral("tunefold-cli %1: %2: %3").arg(options_.command, Console::shown(input), note));
+        console_.note(
+            QStringLiteral("tunefold-cli %1: %2: %3").arg(options_.command, Console::shown(input), note));
 }
 
 void BatchDriver::showProgress()
