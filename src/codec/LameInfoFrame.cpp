@@ -1,5 +1,7 @@
 #include "codec/LameInfoFrame.h"
 
+#include "codec/Mp3Encoder.h"
+
 #include <array>
 #include <cstring>
 
@@ -8,8 +10,6 @@ namespace tf::codec {
 namespace {
 
 constexpr int kTagBytes = 156; // "Info", flags, frames, bytes, TOC, quality, LAME extension
-constexpr std::array<int, 14> kMpeg1Kbps = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-constexpr std::array<int, 14> kMpeg2Kbps = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
 
 bool isMpeg1(int rate)
 {
@@ -48,9 +48,10 @@ int bytesAt(int rate, int kbps)
 // The smallest bitrate whose unpadded frame holds header, side info and tag; its table index.
 int tagBitrateIndex(int rate, int channels)
 {
-    const auto& table = isMpeg1(rate) ? kMpeg1Kbps : kMpeg2Kbps;
+    // Layer III's bitrates at the rate, by LAME's own table (the header's index less one).
+    const QList<int> table = Mp3Encoder::bitratesAt(rate);
     const int needed = 4 + sideInfoBytes(rate, channels) + kTagBytes;
-    for (size_t i = 0; i < table.size(); ++i)
+    for (qsizetype i = 0; i < table.size(); ++i)
         if (bytesAt(rate, table[i]) >= needed)
             return int(i);
     return -1;
@@ -83,7 +84,7 @@ int LameInfoFrame::frameSize(int sampleRate, int channels)
     const int index = tagBitrateIndex(sampleRate, channels);
     if (index < 0)
         return 0;
-    return bytesAt(sampleRate, (isMpeg1(sampleRate) ? kMpeg1Kbps : kMpeg2Kbps)[size_t(index)]);
+    return bytesAt(sampleRate, Mp3Encoder::bitratesAt(sampleRate).at(index));
 }
 
 bool LameInfoFrame::fitsInStreamFrame(int sampleRate, int channels, int bitrateKbps)
