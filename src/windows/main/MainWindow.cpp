@@ -1,6 +1,7 @@
 #include "windows/main/MainWindow.h"
 
 #include "core/ProgramIdentity.h"
+#include "widgets/ChildWindow.h"
 #include "widgets/ClassicLook.h"
 #include "widgets/FixedWindowSize.h"
 #include "widgets/Label3D.h"
@@ -415,6 +416,41 @@ void MainWindow::stop()
 {
     emit stopRequested();
     engine_.stop();
+}
+
+void MainWindow::bringToFront()
+{
+    tray_->restoreMainWindow(true);
+    // A message box or a child window that is open keeps the keyboard: the main window under it
+    // is disabled.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* child = qobject_cast<widgets::ChildWindow*>(top);
+            if (child && child->owner() == this && child->isVisible())
+                front = child;
+        }
+    }
+    if (!front) {
+        activateWindow();
+        return;
+    }
+    front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+    front->show();
+    front->raise();
+    front->activateWindow();
+}
+
+void MainWindow::showEntry(int row)
+{
+    const QModelIndex index = engine_.projectList().index(row);
+    if (!index.isValid())
+        return;
+    // A run converts the entries selected at its start that are still selected at their turn:
+    // while one walks the list, its selection stays as it is.
+    if (engine_.state().activeRuns == 0)
+        listView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    listView_->scrollTo(index);
 }
 
 void MainWindow::endProgram()
