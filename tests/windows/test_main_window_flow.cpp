@@ -4,6 +4,7 @@
 #include "Mp3Fixture.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
+#include "widgets/Label3D.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/ToolbarButtons.h"
 
@@ -149,19 +150,28 @@ private slots:
         Engine engine(services, platform::silentAudioOutputFactory());
         MainWindow w(engine);
         w.show();
-        QSet<QString> names;
+        // Each control is one object, however many pictures or copies of its text draw it.
+        w.toolbar()->resetToolbar(); // undo and redo show too
+        w.clockLabel()->setCaption(QStringLiteral("12:34:56"));
+        QHash<QString, int> names;
         std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
             if (!node || depth > 12)
                 return;
-            names.insert(node->text(QAccessible::Name));
+            ++names[node->text(QAccessible::Name)];
             for (int i = 0; i < node->childCount(); ++i)
                 walk(node->child(i), depth + 1);
         };
-        walk(QAccessible::queryAccessibleInterface(&w), 0);
-        for (const char* name : {"Add", "Play", "Pause", "Stop", "Encode", "Decode", "Project files",
-                                 "Create new project", "Open project", "Save project", "Add files",
-                                 "Remove files from project", "MP3 Information", "Help", "Kaltun Tunefold"})
-            QVERIFY2(names.contains(QString::fromUtf8(name)), name);
+        walk(QAccessible::queryAccessibleInterface(w.centralWidget()), 0); // the menus name their entries
+        for (const char* name :
+             {"Add", "Play", "Pause", "Stop", "Encode", "Decode", "Project files", "Create new project",
+              "Open project", "Save project", "Add files", "Remove files from project", "MP3 Information",
+              "Help", "Rückgängig", "Wiederherstellen", "Kaltun Tunefold", "12:34:56"})
+            QVERIFY2(names.value(QString::fromUtf8(name)) == 1,
+                     qPrintable(QString::fromUtf8(name) +
+                                QStringLiteral(": %1 objects").arg(names.value(QString::fromUtf8(name)))));
+        QAccessibleInterface* banner = QAccessible::queryAccessibleInterface(w.bannerLabel());
+        QCOMPARE(banner->role(), QAccessible::StaticText);
+        QCOMPARE(banner->childCount(), 0);
     }
 };
 
