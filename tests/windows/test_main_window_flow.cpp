@@ -4,6 +4,7 @@
 #include "Mp3Fixture.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
+#include "TestFiles.h"
 #include "widgets/Label3D.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/ToolbarButtons.h"
@@ -36,6 +37,37 @@ class TestMainWindowFlow : public QObject, public tf::test::ScriptedServices
     }
 
 private slots:
+    // A project handed over while a run encodes waits for the run's end and opens then, as the
+    // user would have opened it; it does not take the list from under the run. (First: a later
+    // test's closing of the window ends the runs' waits.)
+    void projectHandedOverDuringARunOpensAtItsEnd()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.wav"), b = dir.filePath("b.wav");
+        QVERIFY(test::writeSineWav(a, 44100, 2, 1.0) && test::writeSineWav(b, 44100, 2, 1.0));
+        const QString project = dir.filePath("later.klt");
+        QVERIFY(test::writeFile(project, "/music/from the project.mp3\r\n"));
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        w.show();
+        engine.projectList().appendMany({a, b});
+        selectAll(w);
+        int handedOver = 0;
+        QStringList duringRun;
+        connect(&engine.encodingRun(), &conversion::ConversionRun::fileEnded, this, [&] {
+            if (handedOver++ == 0) {
+                QCOMPARE(engine.openGivenFiles({project}), -1);
+                duringRun = engine.projectList().entries();
+            }
+        });
+        messages.clear();
+        engine.encode(); // returns when the run is over
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.shown().value(0).text));
+        QCOMPARE(duringRun, (QStringList{a, b}));
+        QVERIFY(QFile::exists(dir.filePath("b.mp3"))); // the run went on with its list
+        QCOMPARE(engine.projectList().entries(), QStringList{"/music/from the project.mp3"});
+    }
+
     void addEncodeDecodePlay()
     {
         QTemporaryDir dir;
