@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <memory>
 
 #include <sys/stat.h>
@@ -100,7 +101,9 @@ void FileHandOver::acceptConnection()
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, received, drop] {
             *received += socket->readAll();
             if (received->size() < kHeaderBytes) {
-                if (!kMagic.startsWith(*received))
+                // The header may come in parts: what has come of the magic must be its start.
+                if (!kMagic.startsWith(
+                        QByteArrayView(*received).first(std::min(received->size(), kMagic.size()))))
                     drop();
                 return;
             }

@@ -132,6 +132,26 @@ private slots:
         QCOMPARE(received[0][0].toStringList(), QStringList{"/after.mp3"});
     }
 
+    // A message may arrive in parts, its header too.
+    void messageInPartsArrives()
+    {
+        FileHandOver receiver(socketPath());
+        QVERIFY(receiver.listen());
+        QSignalSpy received(&receiver, &FileHandOver::filesReceived);
+        const QByteArray message = FileHandOver::encode({"/in/parts.wav"});
+        QLocalSocket sender;
+        sender.connectToServer(socketPath());
+        QVERIFY(sender.waitForConnected(2000));
+        for (const QByteArray& part :
+             {message.left(5), message.mid(5, 5), message.mid(10, 4), message.mid(14)}) {
+            sender.write(part);
+            QVERIFY(sender.waitForBytesWritten(2000));
+            QTest::qWait(50);
+        }
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received[0][0].toStringList(), QStringList{"/in/parts.wav"});
+    }
+
     void encodedMessageDecodes()
     {
         const QStringList names{"/a.mp3", core::fileNames::fromBytes("/\x80\n.wav")};
