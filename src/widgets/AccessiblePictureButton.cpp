@@ -53,6 +53,16 @@ public:
         return s;
     }
 
+    // Where the button is: the look that shows.
+    QRect rect() const override
+    {
+        if (!widget()->isVisible()) {
+            if (const QWidget* look = shownOtherLook())
+                return QRect(look->mapToGlobal(QPoint(0, 0)), look->size());
+        }
+        return QAccessibleWidget::rect();
+    }
+
     QStringList actionNames() const override { return {pressAction()}; }
 
     void doAction(const QString& actionName) override
@@ -72,18 +82,17 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    bool anyLookShown() const
+    const QWidget* shownOtherLook() const
     {
-        if (widget()->isVisible())
-            return true;
         const auto found = buttons().constFind(widget());
         if (found == buttons().cend())
-            return false;
+            return nullptr;
         for (const QPointer<QWidget>& look : found.value().otherLooks)
             if (look && look->isVisible())
-                return true;
-        return false;
+                return look;
+        return nullptr;
     }
+    bool anyLookShown() const { return widget()->isVisible() || shownOtherLook(); }
 };
 
 // The children assistive technology sees of a widget, as Qt lists them, less the looks that

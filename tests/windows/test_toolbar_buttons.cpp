@@ -359,9 +359,12 @@ private slots:
         // Raised under the pointer, the button is still there and visible.
         moveOver(w.toolbar->normalPicture(Button::Help));
         QCOMPARE(w.toolbar->look(Button::Help), Look::Raised);
-        QVERIFY(!QAccessible::queryAccessibleInterface(w.toolbar->normalPicture(Button::Help))
-                     ->state()
-                     .invisible);
+        // Raised, the button is where the raised picture is.
+        QAccessibleInterface* help =
+            QAccessible::queryAccessibleInterface(w.toolbar->normalPicture(Button::Help));
+        QVERIFY(!help->state().invisible);
+        QLabel* raised = w.toolbar->raisedPicture(Button::Help);
+        QCOMPARE(help->rect(), QRect(raised->mapToGlobal(QPoint(0, 0)), raised->size()));
         w.toolbar->resetToolbar();
     }
 
