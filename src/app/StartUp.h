@@ -30,12 +30,20 @@ namespace tf::app {
 // Files: the ones the program is started with are opened (Engine::openGivenFiles) once the
 // main window shows. A second start with files hands them to the running instance instead,
 // before any window of its own; only when that instance does not take them within
-// handOverTimeoutMs does it show the "already running" message. The instance that runs takes
-// such files from then on: it opens them and brings its main window to the front.
+// handOverTimeoutMs does it show the "already running" message. Starts at the same moment race
+// for the lock: the winner listens for hand-overs at once, and the others try again until it
+// takes their files, so no start's files are lost. A second start without files asks the
+// running instance to come forward, then shows its message.
+//
+// The instance that runs takes such files from then on: it brings its main window to the front
+// (out of the tray; an open child window keeps the keyboard), opens them, and selects and shows
+// the first entry they brought.
 class StartUp
 {
 public:
     static constexpr int kHandOverTimeoutMs = 5000;
+    static constexpr int kComeForwardTimeoutMs = 1000;
+    static constexpr int kHandOverRetryMs = 20;
 
     // outputs: where the engine plays (see Engine).
     StartUp(engine::EngineServices services, platform::AudioOutputFactory outputs,
@@ -47,6 +55,10 @@ public:
     engine::Engine* engine() const { return engine_.get(); }
 
 private:
+    // True when the instance holding the lock took the files; false once this start holds the
+    // lock itself, or when the deadline has passed.
+    bool handOverToRunningInstance(const QStringList& files);
+    void listenForHandOvers();
     void openHandedOver(const QStringList& files);
 
     engine::EngineServices services_;

@@ -67,11 +67,13 @@ void Engine::stop()
 void Engine::encode()
 {
     encodingRun_.run();
+    projectCommands_.openWaitingGivenFiles();
 }
 
 void Engine::decode()
 {
     decodingRun_.run();
+    projectCommands_.openWaitingGivenFiles();
 }
 
 void Engine::addFiles()
@@ -84,9 +86,9 @@ void Engine::addDroppedFiles(const QStringList& paths)
     projectCommands_.addDroppedFiles(paths);
 }
 
-void Engine::openGivenFiles(const QStringList& paths)
+int Engine::openGivenFiles(const QStringList& paths)
 {
-    projectCommands_.openGivenFiles(paths);
+    return projectCommands_.openGivenFiles(paths);
 }
 
 void Engine::newProject()

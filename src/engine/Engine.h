@@ -60,7 +60,9 @@ public:
     void decode();
     void addFiles();
     void addDroppedFiles(const QStringList& paths);
-    void openGivenFiles(const QStringList& paths); // from the command line or a second start
+    // From the command line or a second start: the row of the first entry they brought, or -1
+    // (see ProjectCommands::openGivenFiles; what waits for a run is opened at its end).
+    int openGivenFiles(const QStringList& paths);
     void newProject();
     void openProject();
     void saveProject();

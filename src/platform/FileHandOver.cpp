@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <memory>
 
 #include <sys/stat.h>
@@ -63,12 +64,15 @@ QByteArray FileHandOver::encode(const QStringList& names)
 
 std::optional<QStringList> FileHandOver::decode(const QByteArray& message)
 {
-    // The shortest body is a name of one byte and its NUL.
-    if (message.size() < kHeaderBytes + 2 || !message.startsWith(kMagic) ||
-        announcedBodyBytes(message) != message.size() - kHeaderBytes || message.size() > kMaxMessageBytes ||
-        !message.endsWith('\0'))
+    if (message.size() < kHeaderBytes || !message.startsWith(kMagic) ||
+        announcedBodyBytes(message) != message.size() - kHeaderBytes || message.size() > kMaxMessageBytes)
         return std::nullopt;
     QStringList names;
+    if (message.size() == kHeaderBytes)
+        return names; // no names: a start without files
+    // The shortest name is one byte and its NUL.
+    if (message.size() < kHeaderBytes + 2 || !message.endsWith('\0'))
+        return std::nullopt;
     const QByteArrayView body = QByteArrayView(message).sliced(kHeaderBytes).chopped(1);
     for (qsizetype start = 0; start <= body.size();) {
         qsizetype end = body.indexOf('\0', start);
@@ -97,7 +101,9 @@ void FileHandOver::acceptConnection()
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, received, drop] {
             *received += socket->readAll();
             if (received->size() < kHeaderBytes) {
-                if (!kMagic.startsWith(*received))
+                // The header may come in parts: what has come of the magic must be its start.
+                if (!kMagic.startsWith(
+                        QByteArrayView(*received).first(std::min(received->size(), kMagic.size()))))
                     drop();
                 return;
             }

@@ -16,7 +16,8 @@ namespace tf::platform {
 // the instance that holds the lock and open to the user only.
 //
 // A message is the bytes "TFFILES1", the length of the body (4 bytes, big-endian) and the body:
-// each name's bytes (core::fileNames::toBytes) followed by a NUL. The listener answers one byte
+// each name's bytes (core::fileNames::toBytes) followed by a NUL; an empty body hands over no
+// names (a start without files asks the running program to come forward). The listener answers one byte
 // once it has taken the names. Whatever arrives is only ever taken as file names: a message that
 // is malformed, larger than kMaxMessageBytes, not complete within kReadTimeoutMs, or that holds
 // an empty or relative name is dropped whole, unanswered.
@@ -51,7 +52,8 @@ public:
     static std::optional<QStringList> decode(const QByteArray& message);
 
 signals:
-    // A second start handed these names over (absolute, in the order it was given them).
+    // A second start handed these names over (absolute, in the order it was given them; none
+    // from a start without files).
     void filesReceived(const QStringList& names);
 
 private:

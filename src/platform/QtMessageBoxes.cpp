@@ -56,7 +56,7 @@ void QtMessageBoxes::showWithDetails(const QString& text, const QString& details
     QMessageBox box(QApplication::activeWindow());
     prepare(box, text, title, icon);
     box.setStandardButtons(QMessageBox::Ok);
-    box.setDetailedText(details);
+    box.setDetailedText(core::fileNames::shown(details));
     box.exec();
 }
 

@@ -93,13 +93,33 @@ void ProjectCommands::addDroppedFiles(const QStringList& paths)
     appendUnlessContained(existingAudioFiles(paths));
 }
 
-void ProjectCommands::openGivenFiles(const QStringList& paths)
+int ProjectCommands::openGivenFiles(const QStringList& paths)
+{
+    // A project cannot replace the list while a run walks it: it waits for the run's end, and so
+    // do the files handed over after it, which it would otherwise replace.
+    if (!waitingGivenFiles_.isEmpty() ||
+        (listLocked() && std::any_of(paths.cbegin(), paths.cend(), acceptedProjectName))) {
+        waitingGivenFiles_.append(paths);
+        return -1;
+    }
+    return openGivenFilesNow(paths);
+}
+
+void ProjectCommands::openWaitingGivenFiles()
+{
+    // Opening one may show a message, and a run may start from the menu meanwhile.
+    while (!waitingGivenFiles_.isEmpty() && !listLocked())
+        openGivenFilesNow(waitingGivenFiles_.takeFirst());
+}
+
+int ProjectCommands::openGivenFilesNow(const QStringList& paths)
 {
     state_.lastAddedPath.clear();
     const auto project = std::find_if(paths.crbegin(), paths.crend(), acceptedProjectName);
-    if (project != paths.crend())
-        openProjectFile(*project);
+    const bool replaced = project != paths.crend() && openProjectFile(*project);
+    const int before = replaced ? 0 : list_.count();
     addSelection(existingAudioFiles(paths));
+    return list_.count() > before ? before : -1;
 }
 
 QStringList ProjectCommands::existingAudioFiles(const QStringList& paths)
@@ -186,19 +206,20 @@ void ProjectCommands::openProject()
     openProjectFile(path);
 }
 
-void ProjectCommands::openProjectFile(const QString& path)
+bool ProjectCommands::openProjectFile(const QString& path)
 {
     if (path.isEmpty() || !acceptedProjectName(path) || !core::paths::fileExists(path))
-        return;
+        return false;
     ProjectFileContents contents = ProjectFile::read(path);
     if (!contents) {
         boxes_.show(contents.reason(), core::kProgramTitle, platform::MsgIcon::Critical);
-        return;
+        return false;
     }
     // A conversion run may have started while the dialog was open, or runs already.
     if (listLocked())
-        return;
+        return false;
     list_.replaceAll(std::move(contents).value());
+    return true;
 }
 
 void ProjectCommands::saveProject()

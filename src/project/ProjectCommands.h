@@ -37,10 +37,18 @@ public:
     void addDroppedFiles(const QStringList& paths);
 
     // Files the program was started with, or that a second start handed over: the last .klt or
-    // .m3u among them is opened as openProject() opens the file chosen in its dialog (nothing
-    // while a run locks the list), then the existing .wav/.mp3 files are added as one selection
-    // of addFiles() would add them (one file: the add that undo takes back). Others are ignored.
-    void openGivenFiles(const QStringList& paths);
+    // .m3u among them is opened as openProject() opens the file chosen in its dialog, then the
+    // existing .wav/.mp3 files are added as one selection of addFiles() would add them (one
+    // file: the add that undo takes back). Others are ignored. Returns the row of the first
+    // entry they brought into the list, -1 when they brought none now.
+    //
+    // While a run locks the list, files with a project wait, and so do all files given after
+    // them, until openWaitingGivenFiles() after the run's end; files without a project join the
+    // list at once when nothing waits.
+    int openGivenFiles(const QStringList& paths);
+    // Opens the files that waited for the end of a run, in the order they were given, once no
+    // run locks the list.
+    void openWaitingGivenFiles();
 
     void newProject();  // asks first; empties the list and lastAddedPath
     void openProject(); // .klt/.m3u; on a read failure the list stays and a message names the reason
@@ -64,7 +72,9 @@ private:
     // One selection of the add dialog: a single path, or several in order.
     void addSelection(const QStringList& paths);
     void appendUnlessContained(const QStringList& paths);
-    void openProjectFile(const QString& path);
+    int openGivenFilesNow(const QStringList& paths);
+    // True when the project replaced the list.
+    bool openProjectFile(const QString& path);
     void removeSelected();
     void prepareProjectDialog(const QString& title);
     static bool acceptedProjectName(const QString& path);
@@ -73,6 +83,7 @@ private:
     state::AppState& state_;
     CommonDialog& dialog_;
     platform::MessageBoxes& boxes_;
+    QList<QStringList> waitingGivenFiles_; // given while a run locked the list, oldest first
 };
 
 } // namespace tf::project

@@ -4,8 +4,10 @@
 #include "widgets/FixedWindowSize.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 namespace tf::widgets {
@@ -114,6 +116,17 @@ bool ChildWindow::eventFilter(QObject* watched, QEvent* event)
         show();
         raise();
         activateWindow();
+    } else if (watched == owner_ && event->type() == QEvent::WindowActivate && isVisible() &&
+               !owner_->isEnabled() && !QApplication::activeModalWidget()) {
+        // The disabled owner took the keyboard (the window manager activates a window it maps,
+        // or one the user clicks): it goes back to this window, where the keys act. Queued, so
+        // the owner's activation has ended first.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && owner_ && !owner_->isEnabled() && QApplication::activeWindow() == owner_) {
+                raise();
+                activateWindow();
+            }
+        });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -14,6 +14,8 @@ namespace tf::widgets {
 // parent (a disabled owner would otherwise disable it too) and deletes itself on close.
 // For the window manager it belongs to the owner's window (its transient parent), so it is
 // kept with the owner; if it is minimised all the same, activating the owner brings it back.
+// While it is open, the disabled owner never keeps the keyboard: activated (by the window
+// manager, or a click), it hands the activation on to the child.
 //
 // closable(false) removes the title bar's close button and refuses close requests that do not
 // come from the program (the window manager's close, Alt+F4); closeFromProgram() closes it.

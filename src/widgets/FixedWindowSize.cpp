@@ -37,6 +37,13 @@ bool FixedWindowSize::eventFilter(QObject* watched, QEvent* event)
             platform::askForFixedFrame(window_);
             QTimer::singleShot(0, window_, [w = window_] { platform::askForFixedFrame(w); });
         }
+        // The frame offers no maximise, but a window manager may still make a window full screen
+        // (a key binding, a request of another program): that state is given back at once.
+        if (event->type() == QEvent::WindowStateChange && (window_->windowState() & kLargeStates))
+            QTimer::singleShot(0, window_, [w = window_] {
+                w->setWindowState(w->windowState() & ~kLargeStates);
+                w->resize(w->minimumSize());
+            });
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {

@@ -18,7 +18,8 @@ namespace tf::widgets {
 // own minimum and maximum sizes stay equal.
 //
 // Elsewhere (X11) the window manager is asked, at every show, for a frame without a maximise
-// button that does not resize (platform::askForFixedFrame()).
+// button that does not resize (platform::askForFixedFrame()); a maximised or full-screen state
+// that it gives the window all the same is given back at once, as on Wayland.
 class FixedWindowSize : public QObject
 {
     Q_OBJECT

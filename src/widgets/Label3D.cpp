@@ -1,5 +1,6 @@
 #include "widgets/Label3D.h"
 
+#include "widgets/AccessibleLabel3D.h"
 #include "widgets/ClassicLook.h"
 
 #include <QLabel>
@@ -83,8 +84,7 @@ Label3D::Label3D(QWidget* parent) : QWidget(parent), back_(new QLabel(this)), fr
         l->setFont(ambientFont());
     }
     front_->raise();
-    front_->setAccessibleName(kDefaultCaption);
-    back_->setAccessibleName(QString()); // the front copy speaks for the control
+    presentAsOneLabel(this);
     applyColours();
     layoutStep();
 }
@@ -164,7 +164,7 @@ void Label3D::setCaption(const QString& text)
 {
     back_->setText(text);
     front_->setText(text);
-    front_->setAccessibleName(text);
+    announceCaptionChange(this);
     emit propertyChanged(QStringLiteral("Caption"));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/SingleInstance.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/SplashWindow.h"
+#include "windows/main/TrayIcon.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -158,6 +159,48 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!(qobject_cast<SplashWindow*>(w) && w->isVisible()));
+    }
+
+    // Starts at the same moment: the one holding the lock may not listen yet when another tries
+    // to hand its files over; that one tries again until it is taken, and shows nothing.
+    void filesWaitForAChannelThatComesLate()
+    {
+        messages.clear();
+        platform::SingleInstance winner(QStringLiteral("tunefold-race"));
+        QVERIFY(winner.tryAcquire());
+        platform::FileHandOver late(winner.handOverPath());
+        QStringList received;
+        QObject::connect(&late, &platform::FileHandOver::filesReceived, &late,
+                         [&](const QStringList& names) { received += names; });
+        QTimer::singleShot(300, &late, [&late] { QVERIFY(late.listen()); });
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.wav");
+        QVERIFY(test::writeFile(a));
+        platform::SingleInstance loser(QStringLiteral("tunefold-race"));
+        QVERIFY(StartUp(services, platform::silentAudioOutputFactory(), loser, 0.01).run({a}) == nullptr);
+        QTRY_COMPARE(received, QStringList{a});
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+    // A second start without files brings the running program's window back out of the tray,
+    // then says that the program runs already.
+    void secondStartWithoutFilesBringsTheWindowBack()
+    {
+        messages.clear();
+        platform::SingleInstance firstInstance(QStringLiteral("tunefold-forward"));
+        StartUp first(services, platform::silentAudioOutputFactory(), firstInstance, 0.01);
+        std::unique_ptr<MainWindow> main = first.run();
+        QVERIFY(main);
+        main->tray()->addTrayIcon(); // hides the window behind the icon
+        QVERIFY(!main->isVisible());
+        platform::SingleInstance secondInstance(QStringLiteral("tunefold-forward"));
+        QVERIFY(StartUp(services, platform::silentAudioOutputFactory(), secondInstance, 0.01).run() ==
+                nullptr);
+        QTRY_VERIFY(main->isVisible());
+        QVERIFY(!main->tray()->iconShown());
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].text, QString("Kaltun Tunefold 1.6 is already running."));
+        QVERIFY(first.engine()->projectList().entries().isEmpty());
     }
 
     // A running program that does not take the files (an older one without the channel, or one

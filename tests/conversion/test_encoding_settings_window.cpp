@@ -2,6 +2,7 @@
 #include "conversion/EncodingSettings.h"
 #include "windows/conversion/EncodingSettingsWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -109,18 +110,22 @@ private slots:
         QVERIFY(owner.isEnabled());
     }
 
+    // Enter presses the button that has the focus; on an option it presses OK.
     void enterPressesTheFocusedButton_data()
     {
-        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QString>("storedBitrate");
-        QTest::newRow("OK") << "Command1"
-                            << "1";
-        QTest::newRow("Cancel") << "Command2"
-                                << "9";
+        QTest::newRow("OK") << "Command1" << Qt::KeyboardModifiers() << "1";
+        QTest::newRow("Cancel") << "Command2" << Qt::KeyboardModifiers() << "9";
+        QTest::newRow("a bitrate") << "Option1" << Qt::KeyboardModifiers() << "1";
+        QTest::newRow("a sample rate, keypad")
+            << "Option16" << Qt::KeyboardModifiers(Qt::KeypadModifier) << "1";
     }
     void enterPressesTheFocusedButton()
     {
-        QFETCH(QString, button);
+        QFETCH(QString, focus);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(QString, storedBitrate);
         platform::MemorySettingsStore store;
         EncodingSettings settings(store, kSettingsOwner);
@@ -129,12 +134,26 @@ private slots:
         QPointer<windows::EncodingSettingsWindow> alive(w);
         w->open();
         QTest::mouseClick(w->findChild<QRadioButton*>("Option1"), Qt::LeftButton);
-        auto* b = w->findChild<QPushButton*>(button);
-        b->setFocus();
-        QTest::keyClick(b, Qt::Key_Return);
+        auto* focused = w->findChild<QWidget*>(focus);
+        focused->setFocus();
+        QTest::keyClick(focused, modifiers ? Qt::Key_Enter : Qt::Key_Return, modifiers);
         QCOMPARE(storedEncoding(store, kSettingsOwner, kBitrateKey), storedBitrate);
         QVERIFY(owner.isEnabled());
         QTRY_VERIFY(alive.isNull()); // the window is gone
+    }
+
+    // Assistive technology reads a name for each group, also for the one without a caption.
+    void groupsAreNamed()
+    {
+        platform::MemorySettingsStore store;
+        EncodingSettings settings(store, kSettingsOwner);
+        windows::EncodingSettingsWindow w(nullptr, settings);
+        const std::pair<const char*, QString> groups[] = {{"Frame5", "Encoding bitrate:"},
+                                                          {"Frame1", "Sample rate"}};
+        for (const auto& [frame, name] : groups)
+            QCOMPARE(
+                QAccessible::queryAccessibleInterface(w.findChild<QWidget*>(frame))->text(QAccessible::Name),
+                name);
     }
 
     void keysMoveTheSelectionWithTheFocus()

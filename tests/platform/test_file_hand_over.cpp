@@ -42,6 +42,7 @@ private slots:
         QTest::newRow("not UTF-8") << QStringList{core::fileNames::fromBytes("/m\xe9lodie/\xff\xfe.wav"),
                                                   QString::fromUtf8("/mélodie/ü.wav")};
         QTest::newRow("a root-level name") << QStringList{"/-"};
+        QTest::newRow("none: come forward") << QStringList{};
     }
     void namesArriveAsSent()
     {
@@ -110,7 +111,7 @@ private slots:
         QTest::newRow("more than announced") << header(7) + QByteArray("/a.mp3\0/b", 9);
         QTest::newRow("beyond the size limit") << header(0xffffffffu) + QByteArray("/a.mp3\0", 7);
         QTest::newRow("text, not a message") << QByteArray("open /etc/passwd\n");
-        QTest::newRow("empty body") << header(0);
+        QTest::newRow("a NUL alone") << header(1) + QByteArray("\0", 1);
     }
     void malformedMessagesAreDropped()
     {
@@ -131,11 +132,32 @@ private slots:
         QCOMPARE(received[0][0].toStringList(), QStringList{"/after.mp3"});
     }
 
+    // A message may arrive in parts, its header too.
+    void messageInPartsArrives()
+    {
+        FileHandOver receiver(socketPath());
+        QVERIFY(receiver.listen());
+        QSignalSpy received(&receiver, &FileHandOver::filesReceived);
+        const QByteArray message = FileHandOver::encode({"/in/parts.wav"});
+        QLocalSocket sender;
+        sender.connectToServer(socketPath());
+        QVERIFY(sender.waitForConnected(2000));
+        for (const QByteArray& part :
+             {message.left(5), message.mid(5, 5), message.mid(10, 4), message.mid(14)}) {
+            sender.write(part);
+            QVERIFY(sender.waitForBytesWritten(2000));
+            QTest::qWait(50);
+        }
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received[0][0].toStringList(), QStringList{"/in/parts.wav"});
+    }
+
     void encodedMessageDecodes()
     {
         const QStringList names{"/a.mp3", core::fileNames::fromBytes("/\x80\n.wav")};
         QCOMPARE(FileHandOver::decode(FileHandOver::encode(names)), std::optional<QStringList>(names));
-        QVERIFY(!FileHandOver::decode(FileHandOver::encode({})));
+        // No names at all: a start without files, asking the program to come forward.
+        QCOMPARE(FileHandOver::decode(FileHandOver::encode({})), std::optional<QStringList>(QStringList()));
         QVERIFY(!FileHandOver::decode(QByteArray("TFFI")));
     }
 };

@@ -1,5 +1,6 @@
 // The message boxes as the user sees them: a box with details keeps its message and offers the
-// details behind "Show Details...".
+// details behind "Show Details...", a file name that is not UTF-8 shown there as the project
+// list shows it.
 #include "platform/QtMessageBoxes.h"
 
 #include <QApplication>
@@ -18,16 +19,20 @@ private slots:
     void detailsAreOfferedBelowTheMessage_data()
     {
         QTest::addColumn<QString>("details");
-        QTest::newRow("plain") << QStringLiteral(
-            "/music/song one.wav: the folder cannot be written: Read-only file system");
+        QTest::addColumn<QString>("shownDetails");
+        const QString plain =
+            QStringLiteral("/music/song one.wav: the folder cannot be written: Read-only file system");
+        QTest::newRow("plain") << plain << plain;
         // A file name may hold a line break, quotes, and bytes that are no UTF-8 (carried as
-        // lone surrogates).
-        QTest::newRow("odd name") << QStringLiteral("/music/a\n\"b\"") + QChar(0xDC80) +
-                                         QStringLiteral(".mp3: No space left on device");
+        // lone surrogates, shown as \xHH).
+        QTest::newRow("odd name") << QStringLiteral("/music/a\n\"b\"") + QChar(0xDC80) + QChar(0xDCE9) +
+                                         QStringLiteral(".mp3: No space left on device")
+                                  << QStringLiteral("/music/a\n\"b\"\\x80\\xE9.mp3: No space left on device");
     }
     void detailsAreOfferedBelowTheMessage()
     {
         QFETCH(QString, details);
+        QFETCH(QString, shownDetails);
         const QString text = QStringLiteral("An error occurred. The encoding process has been stopped.");
         QString seenText, seenTitle, seenDetails;
         QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
@@ -48,7 +53,7 @@ private slots:
                                          MsgIcon::Critical);
         QCOMPARE(seenText, text);
         QCOMPARE(seenTitle, QStringLiteral("Kaltun Tunefold 1.6"));
-        QCOMPARE(seenDetails, details);
+        QCOMPARE(seenDetails, shownDetails);
         QCOMPARE(seenIcon, QMessageBox::Critical);
         QCOMPARE(seenButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }

@@ -272,7 +272,7 @@ private slots:
     }
 
     // A project file among them is opened first, the last of several; the audio files join it.
-    // A run that walks the list keeps it from being replaced, not from growing.
+    // The answer is the row of the first entry they brought.
     void givenProjectFileIsOpened()
     {
         QTemporaryDir dir;
@@ -282,17 +282,44 @@ private slots:
         QVERIFY(test::writeFile(dir.filePath("b.wav")));
         Fixture f;
         f.add({"/keep.mp3"});
-        f.commands.openGivenFiles(
-            {dir.filePath("first.klt"), dir.filePath("a.mp3"), dir.filePath("Second.M3U")});
+        QCOMPARE(f.commands.openGivenFiles({dir.filePath("b.wav")}), 1);
+        QCOMPARE(f.commands.openGivenFiles(
+                     {dir.filePath("first.klt"), dir.filePath("a.mp3"), dir.filePath("Second.M3U")}),
+                 0);
         QCOMPARE(f.list.entries(), (QStringList{"/second.wav", dir.filePath("a.mp3")}));
         QCOMPARE(f.state.lastAddedPath, dir.filePath("a.mp3"));
 
-        f.commands.openGivenFiles({dir.filePath("missing.klt")});
+        QCOMPARE(f.commands.openGivenFiles({dir.filePath("missing.klt")}), -1);
+        QCOMPARE(f.commands.openGivenFiles({dir.filePath("a.mp3")}), -1); // in the list already
         QCOMPARE(f.list.count(), 2);
+        QVERIFY(f.boxes.shown().isEmpty());
+    }
+
+    // A run that walks the list keeps a project from replacing it until the run's end; then the
+    // project opens, and the files given after it follow in their order. Files without a project
+    // join the list at once while nothing waits.
+    void givenProjectWaitsForTheRunsEnd()
+    {
+        QTemporaryDir dir;
+        QVERIFY(test::writeFile(dir.filePath("first.klt"), "/first.mp3\r\n"));
+        for (const char* n : {"a.mp3", "b.wav", "c.wav"})
+            QVERIFY(test::writeFile(dir.filePath(n)));
+        Fixture f;
+        f.add({"/keep.mp3"});
         f.state.activeRuns = 1;
-        f.commands.openGivenFiles({dir.filePath("first.klt"), dir.filePath("b.wav")});
-        QCOMPARE(f.list.entries(),
-                 (QStringList{"/second.wav", dir.filePath("a.mp3"), dir.filePath("b.wav")}));
+        QCOMPARE(f.commands.openGivenFiles({dir.filePath("a.mp3")}), 1);
+        QCOMPARE(f.commands.openGivenFiles({dir.filePath("first.klt"), dir.filePath("b.wav")}), -1);
+        QCOMPARE(f.commands.openGivenFiles({dir.filePath("c.wav")}), -1);
+        QCOMPARE(f.list.entries(), (QStringList{"/keep.mp3", dir.filePath("a.mp3")}));
+
+        f.commands.openWaitingGivenFiles(); // a run still locks the list
+        QCOMPARE(f.list.count(), 2);
+        f.state.activeRuns = 0;
+        f.commands.openWaitingGivenFiles();
+        QCOMPARE(f.list.entries(), (QStringList{"/first.mp3", dir.filePath("b.wav"), dir.filePath("c.wav")}));
+        QCOMPARE(f.state.lastAddedPath, dir.filePath("c.wav"));
+        f.commands.openWaitingGivenFiles(); // each only once
+        QCOMPARE(f.list.count(), 3);
         QVERIFY(f.boxes.shown().isEmpty());
     }
 

@@ -180,25 +180,33 @@ private slots:
     }
 
     // The path box shows the start of the path; its tip shows the whole path as it stands, also
-    // a name that looks like markup or holds a line break. The tip shows on the disabled box.
+    // a name that looks like markup or holds a line break. A name that is not UTF-8 shows its
+    // foreign bytes as \xHH, as the project list does. The tip shows on the disabled box.
     void pathTipShowsTheWholePath_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("long") << QStringLiteral("a rather long folder name that the box cannot show/") +
-                                     QString(120, QLatin1Char('n')) + QStringLiteral(".mp3");
-        QTest::newRow("markup") << QStringLiteral("<b>bold</b> &lt; &amp; \"quoted\".mp3");
-        QTest::newRow("line break") << QStringLiteral("two\nlines.mp3");
+        QTest::addColumn<QString>("shownName");
+        const QString longName = QStringLiteral("a rather long folder name that the box cannot show/") +
+                                 QString(120, QLatin1Char('n')) + QStringLiteral(".mp3");
+        QTest::newRow("long") << longName << longName;
+        const QString markup = QStringLiteral("<b>bold</b> &lt; &amp; \"quoted\".mp3");
+        QTest::newRow("markup") << markup << markup;
+        QTest::newRow("line break") << QStringLiteral("two\nlines.mp3") << QStringLiteral("two\nlines.mp3");
+        QTest::newRow("not UTF-8") << QStringLiteral("caf") + QChar(0xDCE9) + QStringLiteral(".mp3")
+                                   << QStringLiteral("caf\\xE9.mp3");
     }
 
     void pathTipShowsTheWholePath()
     {
         QFETCH(QString, name);
+        QFETCH(QString, shownName);
         QVERIFY(QDir(dir_.path()).mkpath(QFileInfo(dir_.filePath(name)).path()));
         const QString p = copy(name);
         QVERIFY(!p.isEmpty());
         QVERIFY(show(p));
+        const QString shownPath = dir_.filePath(shownName);
         auto* path = control<QLineEdit>("Text8");
-        QCOMPARE(path->text(), p);
+        QCOMPARE(path->text(), shownPath);
         QCOMPARE(path->cursorPosition(), 0);
 
         const QPoint inside(path->width() / 2, path->height() / 2);
@@ -211,7 +219,7 @@ private slots:
             document.setHtml(shown);
             shown = document.toPlainText();
         }
-        QCOMPARE(shown, p);
+        QCOMPARE(shown, shownPath);
         QToolTip::hideText();
     }
 

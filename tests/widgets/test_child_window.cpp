@@ -1,5 +1,6 @@
 #include "widgets/ChildWindow.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -83,6 +84,24 @@ private slots:
         QVERIFY(child->isVisible());
         QVERIFY(!owner.isEnabled());
         child->closeFromProgram();
+    }
+
+    // The disabled owner never keeps the keyboard while the child is open: activated, it hands
+    // the activation on to the child. Enabled again, it keeps it.
+    void activatedOwnerHandsTheKeyboardToTheChild()
+    {
+        QWidget owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QPointer<ChildWindow> child = new ChildWindow(&owner);
+        child->open();
+        QVERIFY(QTest::qWaitForWindowExposed(child));
+        owner.windowHandle()->requestActivate(); // as the window manager does
+        QTRY_COMPARE(QApplication::activeWindow(), child.data());
+        child->closeFromProgram();
+        owner.windowHandle()->requestActivate(); // as the window manager does
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeWindow(), &owner);
     }
 
     void notClosableRefusesOutsideCloseRequests()

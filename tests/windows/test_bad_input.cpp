@@ -640,7 +640,8 @@ private slots:
         QTest::mouseClick(w.button(state::Command::Play), Qt::LeftButton);
         if (engine.state().playback.side == state::PlaybackSide::WaveDevice) {
             QCOMPARE(w.positionBar()->maximum(), 2); // the device knows the file's length
-            QVERIFY(w.statusLabel()->text().startsWith(QLatin1String("0 / 2")));
+            // (the label shows it with the first move of the position; hidden, it holds no text)
+            QVERIFY(engine.controls().statusText().startsWith(QLatin1String("0 / 2")));
         } else {
             QVERIFY(engine.state().playback.mp3Playing());
             QTRY_VERIFY(w.positionBar()->isVisible()); // the player's progress arrives

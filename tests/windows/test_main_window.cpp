@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -59,13 +60,31 @@ private slots:
         QStringList file;
         for (QAction* a : w.menuBar()->actions()[0]->menu()->actions())
             file << (a->isSeparator() ? "-" : a->text());
-        QCOMPARE(file, (QStringList{"&Add", "&Encode", "Dec&ode", "&Play", "-", "&System Information", "-",
-                                    "E&nd"}));
+        QCOMPARE(file, (QStringList{"Ne&w Project", "Open Pro&ject...", "Sa&ve Project...", "-", "&Add",
+                                    "&Encode", "Dec&ode", "&Play", "-", "&System Information", "-", "E&nd"}));
+        QStringList edit;
+        for (QAction* a : w.menuBar()->actions()[1]->menu()->actions())
+            edit << (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(edit, (QStringList{"&Undo", "&Redo", "-", "&Mp3 Information", "Confi&guration"}));
         QStringList help;
         for (QAction* a : w.menuBar()->actions()[2]->menu()->actions())
             help << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(help, (QStringList{"He&lp", "-", "Kaltun", "-", "A&bout..."}));
-        QCOMPARE(w.action(MenuAction::Help)->shortcut(), QKeySequence(Qt::Key_F1));
+        // Each entry shows the key that runs its command, and only those keys are shown.
+        const std::pair<MenuAction, QKeySequence> keys[] = {
+            {MenuAction::NewProject, QKeySequence(Qt::CTRL | Qt::Key_N)},
+            {MenuAction::OpenProject, QKeySequence(Qt::CTRL | Qt::Key_O)},
+            {MenuAction::SaveProject, QKeySequence(Qt::CTRL | Qt::Key_S)},
+            {MenuAction::Undo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+            {MenuAction::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+            {MenuAction::Help, QKeySequence(Qt::Key_F1)},
+        };
+        int withKeys = 0;
+        for (std::size_t i = 0; i < kMenuActionCount; ++i)
+            withKeys += !w.action(static_cast<MenuAction>(i))->shortcut().isEmpty();
+        QCOMPARE(withKeys, int(std::size(keys)));
+        for (const auto& [entry, key] : keys)
+            QCOMPARE(w.action(entry)->shortcut(), key);
     }
 
     // The object names are what the accessibility tree and the tests outside the program know
@@ -83,6 +102,11 @@ private slots:
         for (const auto& [command, name] : buttons)
             QCOMPARE(w.button(command)->objectName(), QString(name));
         const std::pair<MenuAction, const char*> actions[] = {
+            {MenuAction::NewProject, "Projekt_neu"},
+            {MenuAction::OpenProject, "Projekt_oeffnen"},
+            {MenuAction::SaveProject, "Projekt_speichern"},
+            {MenuAction::Undo, "Rueckgaengig"},
+            {MenuAction::Redo, "Wiederherstellen"},
             {MenuAction::Add, "Hinzufuegen"},
             {MenuAction::Encode, "Codieren"},
             {MenuAction::Decode, "Decodieren"},
@@ -135,6 +159,13 @@ private slots:
         QVERIFY(!w.statusLabel()->isHidden());
         c.setStatusText("12 % encoded");
         QCOMPARE(w.statusLabel()->text(), QString("12 % encoded"));
+        // Hidden, the label holds no text that assistive technology could still read; shown
+        // again, it shows the model's.
+        c.setStatusTextVisible(false);
+        QVERIFY(w.statusLabel()->isHidden());
+        QCOMPARE(w.statusLabel()->text(), QString());
+        c.setStatusTextVisible(true);
+        QCOMPARE(w.statusLabel()->text(), QString("12 % encoded"));
         c.setButtonEnabled(state::Command::Encode, false);
         c.setListEnabled(false);
         QVERIFY(!w.button(state::Command::Encode)->isEnabled());
@@ -180,6 +211,91 @@ private slots:
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
         QCOMPARE(engine.state().playback.playing,
                  plays ? state::Playing::WavOnWaveDevice : state::Playing::Nothing);
+    }
+
+    // Enter on the list plays its current entry, as a double-click does; Delete still removes.
+    void enterOnTheListPlays()
+    {
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        engine.projectList().appendMany({"/nonexistent/missing.wav", "/nonexistent/other.wav"});
+        engine.projectList().setCurrentIndex(0); // Play starts and fails quietly
+        w.listView()->setFocus();
+        QTest::keyClick(w.listView(), Qt::Key_Return);
+        QCOMPARE(engine.state().playback.playing, state::Playing::WavOnWaveDevice);
+        w.stop();
+        QTest::keyClick(w.listView(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(engine.state().playback.playing, state::Playing::WavOnWaveDevice);
+        w.stop();
+        QTest::keyClick(w.listView(), Qt::Key_Return, Qt::AltModifier); // not Enter alone
+        QCOMPARE(engine.state().playback.playing, state::Playing::Nothing);
+        engine.projectList().setSelected(1, true);
+        QTest::keyClick(w.listView(), Qt::Key_Delete);
+        QCOMPARE(engine.projectList().count(), 1);
+    }
+
+    // Files handed over by a second start: the first of them becomes the one selected entry and
+    // is scrolled into view; while a run walks the list, its selection stays and the entry is
+    // only scrolled to.
+    void showEntrySelectsAndScrollsToIt()
+    {
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        project::ProjectList& list = engine.projectList();
+        QStringList entries;
+        for (int i = 0; i < 80; ++i)
+            entries << QStringLiteral("/music/take %1.wav").arg(i);
+        list.appendMany(entries);
+        list.setSelected(2, true);
+        list.setCurrentIndex(2);
+        const auto inView = [&](int row) {
+            return w.listView()->viewport()->rect().contains(w.listView()->visualRect(list.index(row)));
+        };
+        QVERIFY(!inView(70));
+        w.showEntry(70);
+        QCOMPARE(list.selectedIndexes(), QList<int>{70});
+        QCOMPARE(list.currentIndex(), 70);
+        QVERIFY(inView(70));
+
+        engine.state().activeRuns = 1;
+        w.showEntry(5);
+        QCOMPARE(list.selectedIndexes(), QList<int>{70});
+        QVERIFY(inView(5));
+        engine.state().activeRuns = 0;
+        w.showEntry(80); // no such entry: nothing changes
+        QCOMPARE(list.selectedIndexes(), QList<int>{70});
+    }
+
+    // Brought to the front (a second start), the window comes out of hiding; an open child
+    // window comes with it and keeps the keyboard, so Escape still reaches it.
+    void bringToFrontLeavesTheKeyboardToAnOpenChild()
+    {
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.hide(); // as behind the tray icon
+        w.bringToFront();
+        QVERIFY(w.isVisible());
+
+        w.action(MenuAction::Configuration)->trigger();
+        QWidget* settingsWindow = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "Einst" && top->isVisible())
+                settingsWindow = top;
+        QVERIFY(settingsWindow);
+        QPointer<QWidget> open(settingsWindow);
+        QApplication::setActiveWindow(&w); // the hand-over's restore activates the main window
+        w.bringToFront();
+        QTRY_COMPARE(QApplication::activeWindow(), settingsWindow);
+        QVERIFY(!w.isEnabled());
+        QTest::keyClick(settingsWindow, Qt::Key_Escape);
+        QTRY_VERIFY(open.isNull());
+        QVERIFY(w.isEnabled());
     }
 
     void enterPressesTheFocusedButton()

@@ -4,6 +4,8 @@
 #include "Mp3Fixture.h"
 #include "ScriptedServices.h"
 #include "TestAudio.h"
+#include "TestFiles.h"
+#include "widgets/Label3D.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/ToolbarButtons.h"
 
@@ -35,6 +37,37 @@ class TestMainWindowFlow : public QObject, public tf::test::ScriptedServices
     }
 
 private slots:
+    // A project handed over while a run encodes waits for the run's end and opens then, as the
+    // user would have opened it; it does not take the list from under the run. (First: a later
+    // test's closing of the window ends the runs' waits.)
+    void projectHandedOverDuringARunOpensAtItsEnd()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.wav"), b = dir.filePath("b.wav");
+        QVERIFY(test::writeSineWav(a, 44100, 2, 1.0) && test::writeSineWav(b, 44100, 2, 1.0));
+        const QString project = dir.filePath("later.klt");
+        QVERIFY(test::writeFile(project, "/music/from the project.mp3\r\n"));
+        Engine engine(services, platform::silentAudioOutputFactory());
+        MainWindow w(engine);
+        w.show();
+        engine.projectList().appendMany({a, b});
+        selectAll(w);
+        int handedOver = 0;
+        QStringList duringRun;
+        connect(&engine.encodingRun(), &conversion::ConversionRun::fileEnded, this, [&] {
+            if (handedOver++ == 0) {
+                QCOMPARE(engine.openGivenFiles({project}), -1);
+                duringRun = engine.projectList().entries();
+            }
+        });
+        messages.clear();
+        engine.encode(); // returns when the run is over
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.shown().value(0).text));
+        QCOMPARE(duringRun, (QStringList{a, b}));
+        QVERIFY(QFile::exists(dir.filePath("b.mp3"))); // the run went on with its list
+        QCOMPARE(engine.projectList().entries(), QStringList{"/music/from the project.mp3"});
+    }
+
     void addEncodeDecodePlay()
     {
         QTemporaryDir dir;
@@ -149,19 +182,28 @@ private slots:
         Engine engine(services, platform::silentAudioOutputFactory());
         MainWindow w(engine);
         w.show();
-        QSet<QString> names;
+        // Each control is one object, however many pictures or copies of its text draw it.
+        w.toolbar()->resetToolbar(); // undo and redo show too
+        w.clockLabel()->setCaption(QStringLiteral("12:34:56"));
+        QHash<QString, int> names;
         std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
             if (!node || depth > 12)
                 return;
-            names.insert(node->text(QAccessible::Name));
+            ++names[node->text(QAccessible::Name)];
             for (int i = 0; i < node->childCount(); ++i)
                 walk(node->child(i), depth + 1);
         };
-        walk(QAccessible::queryAccessibleInterface(&w), 0);
-        for (const char* name : {"Add", "Play", "Pause", "Stop", "Encode", "Decode", "Project files",
-                                 "Create new project", "Open project", "Save project", "Add files",
-                                 "Remove files from project", "MP3 Information", "Help", "Kaltun Tunefold"})
-            QVERIFY2(names.contains(QString::fromUtf8(name)), name);
+        walk(QAccessible::queryAccessibleInterface(w.centralWidget()), 0); // the menus name their entries
+        for (const char* name :
+             {"Add", "Play", "Pause", "Stop", "Encode", "Decode", "Project files", "Create new project",
+              "Open project", "Save project", "Add files", "Remove files from project", "MP3 Information",
+              "Help", "Rückgängig", "Wiederherstellen", "Kaltun Tunefold", "12:34:56"})
+            QVERIFY2(names.value(QString::fromUtf8(name)) == 1,
+                     qPrintable(QString::fromUtf8(name) +
+                                QStringLiteral(": %1 objects").arg(names.value(QString::fromUtf8(name)))));
+        QAccessibleInterface* banner = QAccessible::queryAccessibleInterface(w.bannerLabel());
+        QCOMPARE(banner->role(), QAccessible::StaticText);
+        QCOMPARE(banner->childCount(), 0);
     }
 };
 

@@ -322,24 +322,50 @@ private slots:
         QCOMPARE(w.ran, expected);
     }
 
-    void everyPictureIsAPushButtonThatRunsItsCommand()
+    // Each button is one push button for assistive technology, whichever of its three pictures
+    // shows: the normal picture stands for it, the other two are not in the tree.
+    void everyButtonIsOnePushButtonThatRunsItsCommand()
     {
         Window w;
+        w.surface.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.surface));
+        QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(&w.surface);
+        const auto inTree = [surface](QWidget* picture) {
+            return surface->indexOfChild(QAccessible::queryAccessibleInterface(picture)) >= 0;
+        };
+        QStringList buttons;
+        for (int i = 0; i < surface->childCount(); ++i)
+            if (surface->child(i)->role() == QAccessible::Button)
+                buttons << surface->child(i)->text(QAccessible::Name);
+        QCOMPARE(buttons.size(), qsizetype(std::size(kAll)));
+
         const QList<Look> looks = w.looks();
         for (Button b : kAll) {
             const QString tip = w.toolbar->raisedPicture(b)->toolTip();
             QVERIFY(!tip.isEmpty());
+            QCOMPARE(buttons.count(tip), 1);
+            QVERIFY(inTree(w.toolbar->normalPicture(b)));
+            QVERIFY(!inTree(w.toolbar->raisedPicture(b)));
+            QVERIFY(!inTree(w.toolbar->pressedPicture(b)));
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w.toolbar->normalPicture(b));
+            QCOMPARE(iface->role(), QAccessible::Button);
+            QCOMPARE(iface->text(QAccessible::Name), tip);
             w.ran.clear();
-            for (QLabel* picture :
-                 {w.toolbar->normalPicture(b), w.toolbar->raisedPicture(b), w.toolbar->pressedPicture(b)}) {
-                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(picture);
-                QCOMPARE(iface->role(), QAccessible::Button);
-                QCOMPARE(iface->text(QAccessible::Name), tip);
-                iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            }
-            QTRY_COMPARE(w.ran, (QList<Button>{b, b, b}));
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_COMPARE(w.ran, (QList<Button>{b}));
         }
         QCOMPARE(w.looks(), looks);
+
+        // Raised under the pointer, the button is still there and visible.
+        moveOver(w.toolbar->normalPicture(Button::Help));
+        QCOMPARE(w.toolbar->look(Button::Help), Look::Raised);
+        // Raised, the button is where the raised picture is.
+        QAccessibleInterface* help =
+            QAccessible::queryAccessibleInterface(w.toolbar->normalPicture(Button::Help));
+        QVERIFY(!help->state().invisible);
+        QLabel* raised = w.toolbar->raisedPicture(Button::Help);
+        QCOMPARE(help->rect(), QRect(raised->mapToGlobal(QPoint(0, 0)), raised->size()));
+        w.toolbar->resetToolbar();
     }
 
     void pictures()

@@ -2,11 +2,13 @@
 
 #include "conversion/EncodingSettings.h"
 #include "widgets/ClassicLook.h"
+#include "windows/sysinfo/DialogKeys.h"
 
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +20,11 @@ namespace tf::windows {
 using conversion::EncodingSettings;
 
 const QString EncodingSettingsWindow::kCaption = QStringLiteral("Encoding settings");
+
+namespace {
+// The name assistive technology reads for the group of the two sample rates.
+const QString kSampleRateName = QStringLiteral("Sample rate");
+} // namespace
 
 namespace {
 
@@ -134,6 +141,7 @@ EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings&
 
     auto* sampleRateFrame = new QGroupBox(this);
     sampleRateFrame->setObjectName(QLatin1String(controlName::kSampleRateFrame));
+    sampleRateFrame->setAccessibleName(kSampleRateName); // the frame shows no caption
     sampleRateFrame->setGeometry(twips::rect(210, 2220, 2565, 525));
     paintSilverNavy(sampleRateFrame);
     halfRateOption_ = new QRadioButton(EncodingSettings::sampleRateCaption(EncodingSettings::kHalfRateRow),
@@ -148,20 +156,20 @@ EncodingSettingsWindow::EncodingSettingsWindow(QWidget* owner, EncodingSettings&
     paintSilverNavy(fullRateOption_);
 
     const QFont buttonFont = widgets::arial(10);
-    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QLatin1String(controlName::kOkButton));
-    okButton->setGeometry(twips::rect(210, 3000, 2565, 345));
-    okButton->setFont(buttonFont);
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QLatin1String(controlName::kCancelButton));
-    cancelButton->setGeometry(twips::rect(210, 3390, 2565, 345));
-    cancelButton->setFont(buttonFont);
-    // Enter presses the button that has the focus, as Space does.
-    okButton->setAutoDefault(true);
-    cancelButton->setAutoDefault(true);
-    connect(okButton, &QPushButton::clicked, this, &EncodingSettingsWindow::ok);
-    connect(cancelButton, &QPushButton::clicked, this, &EncodingSettingsWindow::cancel);
-    setCancelButton(cancelButton); // Escape cancels
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QLatin1String(controlName::kOkButton));
+    okButton_->setGeometry(twips::rect(210, 3000, 2565, 345));
+    okButton_->setFont(buttonFont);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QLatin1String(controlName::kCancelButton));
+    cancelButton_->setGeometry(twips::rect(210, 3390, 2565, 345));
+    cancelButton_->setFont(buttonFont);
+    // Enter presses the button that has the focus, as Space does; elsewhere it presses OK.
+    okButton_->setAutoDefault(true);
+    cancelButton_->setAutoDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &EncodingSettingsWindow::ok);
+    connect(cancelButton_, &QPushButton::clicked, this, &EncodingSettingsWindow::cancel);
+    setCancelButton(cancelButton_); // Escape cancels
 
     // The design selection, before the stored values are applied.
     bitrates_[static_cast<size_t>(EncodingSettings::kDefaultBitrateRow - 1)]->setChecked(true);
@@ -181,6 +189,12 @@ void EncodingSettingsWindow::showEvent(QShowEvent* event)
     // The focus is drawn also when the window was opened with the mouse, so that it shows where
     // the arrow keys act. (Qt drops the mark whenever a window is shown.)
     setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void EncodingSettingsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!pressDialogKey(event, this, okButton_, cancelButton_))
+        widgets::ChildWindow::keyPressEvent(event);
 }
 
 void EncodingSettingsWindow::load()

@@ -4,6 +4,7 @@
 
 #include <array>
 
+class QPushButton;
 class QRadioButton;
 
 namespace tf::conversion {
@@ -21,7 +22,8 @@ namespace tf::windows {
 //
 // Each of the two option groups keeps the keyboard of an option group: Tab enters it on its
 // selected option, the arrow keys move the selection with the focus, and the focus is drawn
-// from the start, also when the window was opened with the mouse.
+// from the start, also when the window was opened with the mouse. Enter presses the focused
+// button, and OK from anywhere else.
 class EncodingSettingsWindow : public widgets::ChildWindow
 {
     Q_OBJECT
@@ -39,6 +41,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void load();
@@ -47,6 +50,8 @@ private:
     std::array<QRadioButton*, 10> bitrates_{};
     QRadioButton* halfRateOption_ = nullptr;
     QRadioButton* fullRateOption_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 } // namespace tf::windows

@@ -1,6 +1,7 @@
 #include "windows/main/MainWindow.h"
 
 #include "core/ProgramIdentity.h"
+#include "widgets/ChildWindow.h"
 #include "widgets/ClassicLook.h"
 #include "widgets/FixedWindowSize.h"
 #include "widgets/Label3D.h"
@@ -95,12 +96,17 @@ struct MenuEntry
 };
 // In the order of MenuAction.
 constexpr MenuEntry kMenuEntries[] = {
+    {MenuAction::NewProject, "Projekt_neu", "Ne&w Project"},
+    {MenuAction::OpenProject, "Projekt_oeffnen", "Open Pro&ject..."},
+    {MenuAction::SaveProject, "Projekt_speichern", "Sa&ve Project..."},
     {MenuAction::Add, "Hinzufuegen", "&Add"},
     {MenuAction::Encode, "Codieren", "&Encode"},
     {MenuAction::Decode, "Decodieren", "Dec&ode"},
     {MenuAction::Play, "Abspielen", "&Play"},
     {MenuAction::SystemInformation, "System_Informationen", "&System Information"},
     {MenuAction::End, "beenden", "E&nd"},
+    {MenuAction::Undo, "Rueckgaengig", "&Undo"},
+    {MenuAction::Redo, "Wiederherstellen", "&Redo"},
     {MenuAction::Mp3Information, "Datei_Info", "&Mp3 Information"},
     {MenuAction::Configuration, "Einstellungen", "Confi&guration"},
     {MenuAction::Help, "Hilfe", "He&lp"},
@@ -300,8 +306,22 @@ void MainWindow::buildMenus()
         a->setObjectName(QLatin1String(e.name));
         actions_[menuActionIndex(entry)] = a;
     };
+    // The toolbar's commands that have a key: the menu shows the toolbar's own action, so the
+    // entry shows the key that runs it.
+    auto addKeyed = [this](QMenu* menu, MenuAction entry, ToolbarButtons::Button button) {
+        const controlName::MenuEntry& e = controlName::kMenuEntries[menuActionIndex(entry)];
+        QAction* a = toolbar_->keyAction(button);
+        a->setText(QString::fromLatin1(e.caption));
+        a->setObjectName(QLatin1String(e.name));
+        menu->addAction(a);
+        actions_[menuActionIndex(entry)] = a;
+    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QLatin1String(controlName::kFileMenu));
+    addKeyed(file, MenuAction::NewProject, ToolbarButtons::Button::NewProject);
+    addKeyed(file, MenuAction::OpenProject, ToolbarButtons::Button::OpenProject);
+    addKeyed(file, MenuAction::SaveProject, ToolbarButtons::Button::SaveProject);
+    file->addSeparator();
     add(file, MenuAction::Add);
     add(file, MenuAction::Encode);
     add(file, MenuAction::Decode);
@@ -313,6 +333,9 @@ void MainWindow::buildMenus()
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("E&dit"));
     edit->setObjectName(QLatin1String(controlName::kEditMenu));
+    addKeyed(edit, MenuAction::Undo, ToolbarButtons::Button::Undo);
+    addKeyed(edit, MenuAction::Redo, ToolbarButtons::Button::Redo);
+    edit->addSeparator();
     add(edit, MenuAction::Mp3Information);
     add(edit, MenuAction::Configuration);
 
@@ -376,7 +399,8 @@ void MainWindow::wireCommands()
 void MainWindow::mirrorControls()
 {
     const state::MainControls& controls = engine_.controls();
-    statusLabel_->setText(controls.statusText());
+    // Hidden, the label holds no text: assistive technology would read it out all the same.
+    statusLabel_->setText(controls.statusTextVisible() ? controls.statusText() : QString());
     statusLabel_->setVisible(controls.statusTextVisible());
     {
         const QSignalBlocker quiet(positionBar_); // the model already ran the position-bar rule
@@ -415,6 +439,43 @@ void MainWindow::stop()
 {
     emit stopRequested();
     engine_.stop();
+}
+
+void MainWindow::bringToFront()
+{
+    // A message box or a child window that is open keeps the keyboard: the main window under it
+    // is disabled.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* child = qobject_cast<widgets::ChildWindow*>(top);
+            if (child && child->owner() == this && child->isVisible())
+                front = child;
+        }
+    }
+    if (!front) {
+        tray_->restoreMainWindow(true);
+        activateWindow();
+        return;
+    }
+    tray_->restoreMainWindow(false);
+    raise();
+    front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+    front->show();
+    front->raise();
+    front->activateWindow();
+}
+
+void MainWindow::showEntry(int row)
+{
+    const QModelIndex index = engine_.projectList().index(row);
+    if (!index.isValid())
+        return;
+    // A run converts the entries selected at its start that are still selected at their turn:
+    // while one walks the list, its selection stays as it is.
+    if (engine_.state().activeRuns == 0)
+        listView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    listView_->scrollTo(index);
 }
 
 void MainWindow::endProgram()
@@ -461,8 +522,16 @@ void MainWindow::changeEvent(QEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == listView_ && event->type() == QEvent::KeyPress)
-        engine_.listKeyPressed(static_cast<QKeyEvent*>(event)->key());
+    if (watched == listView_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        engine_.listKeyPressed(key->key());
+        // Enter plays the entry, as a double-click does.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier) && listView_->isEnabled()) {
+            play();
+            return true;
+        }
+    }
     // A double-click anywhere on the list, its empty area too, plays (the view's own signal
     // covers entries only). Filters run before a disabled widget drops the event.
     if (listView_ && watched == listView_->viewport() && event->type() == QEvent::MouseButtonDblClick &&

@@ -55,6 +55,12 @@ public:
     void pause();
     void stop();
     void endProgram(); // ends the program at once: no Stop, no tray removal
+    // Shows the window again, out of the tray too, in front of the others; an open message box
+    // or child window comes to the front with it and keeps the keyboard.
+    void bringToFront();
+    // Makes the list's entry at row the current and only selected one (the selection stays while
+    // a run walks the list) and scrolls it into view.
+    void showEntry(int row);
     void showMp3Information();
     void showEncodingSettings();
     void showSystemInfo();

@@ -8,6 +8,9 @@ namespace tf::windows {
 enum class MenuAction
 {
     // File
+    NewProject,
+    OpenProject,
+    SaveProject,
     Add,
     Encode,
     Decode,
@@ -15,6 +18,8 @@ enum class MenuAction
     SystemInformation,
     End,
     // Edit
+    Undo,
+    Redo,
     Mp3Information,
     Configuration,
     // Help
@@ -24,7 +29,7 @@ enum class MenuAction
     About
 };
 
-inline constexpr std::size_t kMenuActionCount = 12;
+inline constexpr std::size_t kMenuActionCount = 17;
 
 constexpr std::size_t menuActionIndex(MenuAction action)
 {

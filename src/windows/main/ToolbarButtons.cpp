@@ -5,10 +5,10 @@
 #include "windows/main/ToolbarPictures.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QShortcut>
 #include <QWidget>
 
 namespace tf::windows {
@@ -76,9 +76,6 @@ ToolbarButtons::ToolbarButtons(QWidget* surface) : QObject(surface), surface_(su
         const ButtonLayout& layout = kLayouts[b];
         for (int k = 0; k < 3; ++k) {
             auto* label = new QLabel(surface);
-            // Each look of the button is the button for assistive technology: the one shown is
-            // the one it finds.
-            widgets::presentAsPushButton(label, [this, b] { runCommand(static_cast<Button>(b)); });
             label->setObjectName(QStringLiteral("Image%1").arg(layout.normalImage + k));
             label->setPixmap(ToolbarPictures::pixmap(layout.icon, looks[k]));
             const int shift = k == 2 ? layout.pressedShift : 0;
@@ -94,6 +91,10 @@ ToolbarButtons::ToolbarButtons(QWidget* surface) : QObject(surface), surface_(su
             setShown(label, k == 0 && !isUndoOrRedo(b));
             pictures_[b][k] = label;
         }
+        // For assistive technology the button is one push button: the normal picture stands for
+        // the other two looks.
+        widgets::presentAsPushButton(pictures_[b][0], [this, b] { runCommand(static_cast<Button>(b)); },
+                                     {pictures_[b][1], pictures_[b][2]});
     }
     applyStacking();
 
@@ -103,11 +104,14 @@ ToolbarButtons::ToolbarButtons(QWidget* surface) : QObject(surface), surface_(su
                                                        {Qt::CTRL | Qt::Key_Z, Button::Undo},
                                                        {Qt::CTRL | Qt::Key_Y, Button::Redo}};
     for (const auto& [key, button] : keys) {
-        auto* shortcut = new QShortcut(QKeySequence(key), surface);
-        connect(shortcut, &QShortcut::activated, this, [this, button = button] {
+        auto* action = new QAction(*kLayouts[index(button)].tip, this);
+        action->setShortcut(QKeySequence(key));
+        surface->addAction(action); // the key works on the surface's window, menu or no menu
+        connect(action, &QAction::triggered, this, [this, button = button] {
             if (surface_->window()->isEnabled())
                 runCommand(button);
         });
+        keyActions_[index(button)] = action;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 
+class QAction;
 class QLabel;
 class QPainter;
 class QWidget;
@@ -30,9 +31,10 @@ namespace tf::windows {
 // reach them.
 //
 // From the keyboard, on the surface's window: Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Z and Ctrl+Y run the
-// commands of new, open and save project, undo and redo. For assistive technology every picture
-// is a push button named by its tooltip, whose "Press" action runs the button's command. Neither
-// changes a picture, and neither acts while the window is disabled.
+// commands of new, open and save project, undo and redo; each key is an action (keyAction()),
+// which a menu may show. For assistive technology every button is one push button named by its
+// tooltip, whose "Press" action runs the button's command. Neither changes a picture, and
+// neither acts while the window is disabled.
 class ToolbarButtons : public QObject
 {
     Q_OBJECT
@@ -81,6 +83,9 @@ public:
 
     Look look(Button b) const;
     QLabel* picture(int imageNumber) const; // nullptr for numbers the toolbar does not use
+    // The action that runs the button's command by its key (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Z,
+    // Ctrl+Y); nullptr for the buttons without a key.
+    QAction* keyAction(Button b) const { return keyActions_[index(b)]; }
     QLabel* normalPicture(Button b) const { return pictures_[index(b)][0]; }
     QLabel* raisedPicture(Button b) const { return pictures_[index(b)][1]; }
     QLabel* pressedPicture(Button b) const { return pictures_[index(b)][2]; }
@@ -111,6 +116,7 @@ private:
 
     QWidget* surface_;
     std::array<std::array<QLabel*, 3>, kButtonCount> pictures_{};
+    std::array<QAction*, kButtonCount> keyActions_{};
     int pressed_ = -1; // the button whose release is awaited; its pressed picture has the pointer
 };
 

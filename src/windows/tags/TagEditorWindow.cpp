@@ -1,5 +1,6 @@
 #include "windows/tags/TagEditorWindow.h"
 
+#include "core/FileNameBytes.h"
 #include "core/ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
 #include "tags/Id3v1Tag.h"
@@ -210,9 +211,11 @@ void TagEditorWindow::buildControls()
 
 void TagEditorWindow::load(const QString& path)
 {
-    pathEdit_->setText(path);
-    pathEdit_->setCursorPosition(0);           // show the start of a long path
-    pathEdit_->setToolTip(wholeTextTip(path)); // and the whole of it in the tip
+    // A name that is not UTF-8 shows its foreign bytes as the project list shows them.
+    const QString shownPath = core::fileNames::shown(path);
+    pathEdit_->setText(shownPath);
+    pathEdit_->setCursorPosition(0);                // show the start of a long path
+    pathEdit_->setToolTip(wholeTextTip(shownPath)); // and the whole of it in the tip
 
     genreBox_->addItems(tags::TagEditorModel::genreNames());
     genreBox_->setCurrentIndex(-1);
