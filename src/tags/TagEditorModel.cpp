@@ -222,10 +222,9 @@ core::Result<TagFailure> TagEditorModel::remove(Removal removal)
 {
     const qint16 genreShown = GenreTable::genreNumber(genreName());
     // The ID3v2 fields the boxes mirror go too, unless that tag cannot be written back whole.
-    TagChanges mirrored;
-    if (removal == Removal::FieldsShown && id3v2() && id3v2Problem().isEmpty())
-        mirrored = TagChanges::allOf(TagValues());
-    const core::Result<TagFailure> result = mp3Info_.remove(mirrored);
+    const bool mirrored = removal == Removal::FieldsShown && id3v2() && id3v2Problem().isEmpty();
+    const core::Result<TagFailure> result =
+        mp3Info_.remove(mirrored ? TagChanges::allOf(TagValues()) : TagChanges());
     if (result.ok()) {
         genreRead_.reset();
         fieldsFromId3v2_ = false;
