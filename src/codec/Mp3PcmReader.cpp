@@ -1,14 +1,12 @@
 #include "codec/Mp3PcmReader.h"
 
 #include "codec/CodecTexts.h"
-#include "codec/Mp3Player.h"
+#include "codec/Mpg123Handle.h"
 #include "core/FileAccess.h"
 
 #include <QFile>
 
 #include <mpg123.h>
-
-#include <mutex>
 
 #include <unistd.h>
 
@@ -16,40 +14,7 @@ namespace tf::codec {
 
 namespace {
 
-struct HandleDeleter
-{
-    void operator()(mpg123_handle* mh) const
-    {
-        mpg123_close(mh);
-        mpg123_delete(mh);
-    }
-};
-using HandlePtr = std::unique_ptr<mpg123_handle, HandleDeleter>;
-
-// A quiet handle that gives up after as much junk as the player does, taking float output of
-// the rates given (every rate when rate is 0).
-HandlePtr floatHandle(long rate, int channels)
-{
-    static std::once_flag once;
-    std::call_once(once, [] { mpg123_init(); });
-    int err = MPG123_OK;
-    HandlePtr mh(mpg123_new(nullptr, &err));
-    if (!mh)
-        return mh;
-    mpg123_param(mh.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.);
-    mpg123_param(mh.get(), MPG123_RESYNC_LIMIT, Mp3Player::kResyncLimitBytes, 0.);
-    mpg123_format_none(mh.get());
-    if (rate > 0) {
-        mpg123_format(mh.get(), rate, channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_FLOAT_32);
-        return mh;
-    }
-    const long* rates = nullptr;
-    size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i)
-        mpg123_format(mh.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    return mh;
-}
+using HandlePtr = Mpg123Handle::Pointer;
 
 } // namespace
 
@@ -77,7 +42,7 @@ std::unique_ptr<Mp3PcmReader> Mp3PcmReader::open(const QString& path, QString* e
         return nullptr;
     }
     const int fd = p->file.handle();
-    HandlePtr probe = floatHandle(0, 0);
+    HandlePtr probe = Mpg123Handle::make(MPG123_ENC_FLOAT_32);
     int encoding = 0;
     if (!probe || mpg123_open_fd(probe.get(), fd) != MPG123_OK ||
         mpg123_getformat(probe.get(), &p->rate, &p->channels, &encoding) != MPG123_OK || p->channels < 1) {
@@ -85,7 +50,7 @@ std::unique_ptr<Mp3PcmReader> Mp3PcmReader::open(const QString& path, QString* e
         return nullptr;
     }
     probe.reset();
-    p->mh = floatHandle(p->rate, p->channels);
+    p->mh = Mpg123Handle::make(MPG123_ENC_FLOAT_32, p->rate, p->channels);
     if (!p->mh || ::lseek(fd, 0, SEEK_SET) != 0 || mpg123_open_fd(p->mh.get(), fd) != MPG123_OK) {
         *error = texts::kNoMpegFrames.arg(path);
         return nullptr;

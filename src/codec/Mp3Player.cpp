@@ -2,6 +2,7 @@
 
 #include "codec/CodecTexts.h"
 #include "codec/LengthFrame.h"
+#include "codec/Mpg123Handle.h"
 #include "codec/PcmPlayback.h"
 #include "codec/SndfileQtIo.h"
 #include "codec/StreamDecoder.h"
@@ -38,39 +39,7 @@ QString mpgError(mpg123_handle* mh)
     return QString::fromLocal8Bit(mpg123_strerror(mh));
 }
 
-struct HandleDeleter
-{
-    void operator()(mpg123_handle* mh) const
-    {
-        mpg123_close(mh);
-        mpg123_delete(mh);
-    }
-};
-using HandlePtr = std::unique_ptr<mpg123_handle, HandleDeleter>;
-
-// A quiet handle that gives up after kResyncLimitBytes of junk and allows no output format
-// yet; nullptr when libmpg123 cannot make one.
-HandlePtr newHandle()
-{
-    int err = MPG123_OK;
-    HandlePtr mh(mpg123_new(nullptr, &err));
-    if (!mh)
-        return mh;
-    mpg123_param(mh.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
-    mpg123_param(mh.get(), MPG123_RESYNC_LIMIT, Mp3Player::kResyncLimitBytes, 0.);
-    mpg123_format_none(mh.get());
-    return mh;
-}
-
-// 16-bit output at the stream's own rate and channel count, whatever they are.
-void allowEveryRate(mpg123_handle* mh)
-{
-    const long* rates = nullptr;
-    size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i)
-        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-}
+using HandlePtr = Mpg123Handle::Pointer;
 
 core::Result<OpenFailure> notMpegAudio(const QString& reason)
 {
@@ -359,12 +328,11 @@ core::Result<OpenFailure> Mp3Player::open(const QString& input, core::AtomicOutp
     // after a seek is not bit-identical to a straight decode (MPEG-2 and 2.5 stereo differ by
     // one step in a few samples), so the file is measured on a handle of its own and the work
     // runs on a fresh one that never seeks.
-    HandlePtr probe = newHandle();
+    HandlePtr probe = Mpg123Handle::make(MPG123_ENC_SIGNED_16);
     if (!probe) {
         d->openError = texts::kDecoderUnavailable;
         return notMpegAudio(d->openError);
     }
-    allowEveryRate(probe.get());
     // The frame count must be exact. A length frame that describes the whole file gives it at
     // once; any other stream is scanned frame by frame, which costs a read of the whole file.
     const bool scan = !lengthFrameDescribesFile(input, true);
@@ -408,12 +376,11 @@ core::Result<OpenFailure> Mp3Player::open(const QString& input, core::AtomicOutp
 
     // The output keeps the first frame's rate and channels from start to end; libmpg123
     // converts frames that differ, so the PCM stays one format.
-    HandlePtr work = newHandle();
+    HandlePtr work = Mpg123Handle::make(MPG123_ENC_SIGNED_16, d->rate, d->channels);
     if (!work) {
         d->openError = texts::kDecoderUnavailable;
         return notMpegAudio(d->openError);
     }
-    mpg123_format(work.get(), d->rate, d->channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (!gapless)
         mpg123_param(work.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.);
     if (mpg123_open(work.get(), path.constData()) != MPG123_OK) {

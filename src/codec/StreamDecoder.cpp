@@ -1,8 +1,8 @@
 #include "codec/StreamDecoder.h"
 
 #include "codec/LengthFrameFacts.h"
-#include "codec/Mp3Player.h"
 #include "codec/MpegAudioHeader.h"
+#include "codec/Mpg123Handle.h"
 #include "core/FileNameBytes.h"
 
 #include <mpg123.h>
@@ -16,47 +16,11 @@ namespace {
 using Stepped = core::Result<core::Failure, StreamDecoder::Step>;
 using Measured = core::Result<core::Failure, DecodedStream>;
 
-struct HandleDeleter
-{
-    void operator()(mpg123_handle* mh) const
-    {
-        mpg123_close(mh);
-        mpg123_delete(mh);
-    }
-};
-using HandlePtr = std::unique_ptr<mpg123_handle, HandleDeleter>;
+using HandlePtr = Mpg123Handle::Pointer;
 
 QString mpgError(mpg123_handle* mh)
 {
     return QString::fromLocal8Bit(mpg123_strerror(mh));
-}
-
-// A quiet handle with libmpg123's own gapless cut and the player's resync limit (so that a
-// damaged stretch is passed over, not taken for the end), 16-bit output: in the rate and
-// channels given only (frames of another format converted to them), or, with rate 0, any;
-// nullptr when libmpg123 cannot make one.
-HandlePtr decodingHandle(long rate = 0, int channels = 0)
-{
-    static const bool initialised = mpg123_init() == MPG123_OK;
-    if (!initialised)
-        return nullptr;
-    int err = MPG123_OK;
-    HandlePtr mh(mpg123_new(nullptr, &err));
-    if (!mh)
-        return mh;
-    mpg123_param(mh.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.);
-    mpg123_param(mh.get(), MPG123_RESYNC_LIMIT, Mp3Player::kResyncLimitBytes, 0.);
-    mpg123_format_none(mh.get());
-    if (rate > 0) {
-        mpg123_format(mh.get(), rate, channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
-        return mh;
-    }
-    const long* rates = nullptr;
-    size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i)
-        mpg123_format(mh.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    return mh;
 }
 
 // The handle opened on path and its first frame read, its output in the format of that frame
@@ -68,13 +32,13 @@ core::Result<core::Failure, HandlePtr> openHandle(const QString& path)
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    HandlePtr mh = decodingHandle();
+    HandlePtr mh = Mpg123Handle::make(MPG123_ENC_SIGNED_16);
     if (!mh)
         return Opened::failure(QStringLiteral("the MPEG decoder could not be started"));
     if (mpg123_open(mh.get(), name.constData()) != MPG123_OK ||
         mpg123_getformat(mh.get(), &rate, &channels, &encoding) != MPG123_OK)
         return Opened::failure(mpgError(mh.get()));
-    mh = decodingHandle(rate, channels);
+    mh = Mpg123Handle::make(MPG123_ENC_SIGNED_16, rate, channels);
     if (!mh)
         return Opened::failure(QStringLiteral("the MPEG decoder could not be started"));
     if (mpg123_open(mh.get(), name.constData()) != MPG123_OK ||
