@@ -27,7 +27,8 @@ LONG_TITLE = "A much longer title than before that forces the ID3v2 tag to grow 
 # Files whose tag an edit may refuse, and why: the tag is damaged beyond a faithful rewrite. Every other
 # file that mutagen reads must take the title.
 REFUSED = {
-    # Its TIT2 frame says it holds 1041 bytes; the tag ends 25 bytes after the frame's header.
+    # The tag holds 1040 bytes and its only frame, TIT2, says it holds 1041: 11 bytes past the tag's end
+    # (the frame's text is "title" and zeros).
     "tinytag/id3_broken_frame_size.mp3": "a frame running past the tag's end",
 }
 
@@ -251,7 +252,9 @@ class Corpus(Base):
                     self.assertTrue(row["file"] in REFUSED or row["mutagen"].startswith("error"),
                                     "refused: %s" % err)
                     continue
-                self.assertEqual(self.edit_problems(data, copy.read_bytes(), was, now), [])
+                problems = self.edit_problems(data, copy.read_bytes(), was, now)
+                if problems:
+                    self.fail("\n".join(problems))
 
     @staticmethod
     def edit_problems(data, new, was, now):
@@ -303,24 +306,33 @@ class Inflating(Base):
 
     def test_info_and_tag_stay_small(self):
         audio = mp3_audio(self.dir / "audio.mp3")
+        mp3 = self.dir / "inflating.mp3"
         # The frame's own decompressed size, and one that lies about it.
         for declared in (self.SIZE + 1, 100):
-            with self.subTest(declared_size=declared):
-                frame = frame23(b"TIT2", struct.pack(">I", declared) + self.stream, flags=0x0080)
-                mp3 = self.dir / "inflating.mp3"
-                mp3.write_bytes(tag23(frame + frame23(b"TPE1", b"\x00Artist") + b"\x00" * 64) + audio)
+            frame = frame23(b"TIT2", struct.pack(">I", declared) + self.stream, flags=0x0080)
+            original = tag23(frame + frame23(b"TPE1", b"\x00Artist") + b"\x00" * 64) + audio
+            with self.subTest(declared_size=declared, command="info"):
+                mp3.write_bytes(original)
                 code, err, peak = run_measured("info", "--json", mp3)
-                self.assertEqual(code, 0, err)
+                self.assertEqual(code, 0, err or "killed")
                 self.assertLess(peak, 200 << 10, "info's resident peak in KiB")
-                before = mp3.read_bytes()
-                code, err, peak = run_measured("tag", "-a", "x", mp3)
-                self.assertIn(code, (0, 1), err)
-                self.assertLess(peak, 200 << 10, "tag's resident peak in KiB")
-                after = mp3.read_bytes()
-                self.assertIn(frame, after[:id3v2_end(after)])
-                if code == 1:
-                    self.assertEqual(after, before)
-
+            # Another field's edit keeps the frame as it is; a title edit replaces it or is refused.
+            for option in ("-a", "-t"):
+                with self.subTest(declared_size=declared, command="tag " + option):
+                    mp3.write_bytes(original)
+                    code, err, peak = run_measured("tag", option, "x", mp3)
+                    self.assertIn(code, (0, 1), err or "killed")
+                    self.assertLess(peak, 200 << 10, "tag's resident peak in KiB")
+                    after = mp3.read_bytes()
+                    self.assertEqual(between_tags(after), audio)
+                    if code == 1:
+                        self.assertEqual(after, original)
+                    elif option == "-a":
+                        self.assertIn(frame, after[:id3v2_end(after)])
+                    else:
+                        self.assertNotIn(frame, after)
+                        info = json.loads(run("info", "--json", mp3).stdout.splitlines()[0])
+                        self.assertEqual(info["tags"]["id3v2"]["title"], "x")
 
 def as_nobody():
     """A preexec function that drops to nobody, or None where the user is missing."""
@@ -371,6 +383,11 @@ class HalfWrittenEdits(Base):
             preexec = as_nobody()
             if preexec is None:
                 self.skipTest("SKIP: running as root and there is no user nobody to run the tool as")
+            # The tool too must be reachable: a checkout in a folder of root's alone is not.
+            try:
+                subprocess.run([CLI, "--version"], preexec_fn=preexec, check=True, capture_output=True)
+            except (OSError, subprocess.SubprocessError) as e:
+                self.skipTest("SKIP: the user nobody cannot run the tool: %s" % e)
         folder = self.dir / "ro"
         folder.mkdir()
         mp3 = tagged_mp3(folder / "a.mp3")

@@ -57,10 +57,11 @@ def as_unprivileged(test):
         os.setgroups([])
         os.setgid(nobody.pw_gid)
         os.setuid(nobody.pw_uid)
+    # The tool too must be reachable: a checkout in a folder of root's alone is not.
     try:
-        subprocess.run(["true"], preexec_fn=drop, check=True)
+        subprocess.run([CLI, "--version"], preexec_fn=drop, check=True, capture_output=True)
     except (OSError, subprocess.SubprocessError) as e:
-        test.skipTest("SKIP: the test runs as root and cannot become the user 'nobody': %s" % e)
+        test.skipTest("SKIP: the test runs as root and the user 'nobody' cannot run the tool: %s" % e)
     return drop
 
 
