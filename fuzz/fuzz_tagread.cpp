@@ -1,12 +1,12 @@
-// The tag reading that TagLib does for the program: the ID3v2 tag at the start of an MP3, the
-// RIFF INFO list and "id3 " chunk of a WAV, and an edit saved into the file read.
+// The tag reading the program does with TagLib: the ID3v2 tag at the start of an MP3, the tags
+// of an input (a WAV's RIFF INFO list and "id3 " chunk, an AIFF's, a FLAC's or Ogg file's
+// comments and pictures), and an edit saved into the file read.
 #include "FuzzCheck.h"
 #include "FuzzFile.h"
 #include "core/FileAccess.h"
 #include "tags/Id3v2Tag.h"
-#include "tags/TagCarrier.h"
+#include "tags/InputTags.h"
 #include "tags/TaggedFile.h"
-#include "tags/WavTags.h"
 
 #include <QFile>
 
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QString& path = file.write(data, size);
 
-    (void)tf::tags::WavTags::read(path);
-    (void)tf::tags::TagCarrier::readMp3(path);
+    (void)tf::tags::InputTags::id3v2For(path);
+    (void)tf::tags::TaggedFile::read(path, tf::tags::TaggedFile::Audio::Skip).values();
 
     auto parsed = tf::tags::Id3v2Tag::parse(bytes);
     if (!parsed.ok() || !parsed.value())

@@ -542,15 +542,6 @@ Id3v2Tag Id3v2Tag::empty()
     return Id3v2Tag(std::make_unique<Parsed>());
 }
 
-QByteArray Id3v2Tag::renderNew(const TagValues& values)
-{
-    if (values.isEmpty())
-        return QByteArray();
-    Id3v2Tag made = empty();
-    made.apply(TagChanges::allOf(values));
-    return made.render();
-}
-
 int Id3v2Tag::version() const
 {
     return parsed_->version;

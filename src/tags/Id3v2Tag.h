@@ -50,8 +50,6 @@ public:
     static core::Result<Id3v2Failure, std::optional<Id3v2Tag>> parse(const QByteArray& bytes);
     // A new ID3v2.3 tag without frames.
     static Id3v2Tag empty();
-    // A new ID3v2.3 tag holding values; "" when values is empty.
-    static QByteArray renderNew(const TagValues& values);
 
     int version() const;     // 2, 3 or 4
     qint64 sizeRead() const; // the bytes it took in the file: header, frames, padding, footer

@@ -4,6 +4,7 @@
 #include "tags/Id3v2Tag.h"
 #include "tags/RiffChunks.h"
 #include "tags/TagFileStream.h"
+#include "tags/WavTags.h"
 
 #include <attachedpictureframe.h>
 #include <flacfile.h>
@@ -150,6 +151,7 @@ QByteArray fromXiph(TagLib::Ogg::XiphComment* comment)
 
 QByteArray InputTags::id3v2For(const QString& input)
 {
+    WavTags::useUtf8InfoTexts();
     const std::unique_ptr<TagLib::FileStream> stream = TagFileStream::open(input);
     if (!stream)
         return QByteArray();

@@ -31,11 +31,6 @@ bool shiftForward(QFileDevice& device, qint64 from, qint64 by)
 
 } // namespace
 
-TagValues TagCarrier::readMp3(const QString& path)
-{
-    return TaggedFile::read(path, TaggedFile::Audio::Skip).values();
-}
-
 core::Result<> TagCarrier::intoMp3(const QString& input, QFileDevice& mp3Output)
 {
     const QByteArray id3v2 = InputTags::id3v2For(input);

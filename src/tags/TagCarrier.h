@@ -21,9 +21,6 @@ class TagCarrier
 public:
     static core::Result<> intoMp3(const QString& wavInput, QFileDevice& mp3Output);
     static core::Result<> intoWav(const QString& mp3Input, QFileDevice& wavOutput);
-
-    // The tags of an MP3 file: its ID3v2 tag's fields, and its ID3v1 tag's where those are empty.
-    static TagValues readMp3(const QString& path);
 };
 
 } // namespace tf::tags

@@ -1,35 +1,24 @@
 #include "tags/WavTags.h"
 
-#include "core/FileAccess.h"
-#include "tags/Id3v2Tag.h"
-#include "tags/RiffChunks.h"
-#include "tags/TagFileStream.h"
+#include "core/Windows1252.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <infotag.h>
-#include <tfilestream.h>
 
 #include <mutex>
-
-#include <unistd.h>
 
 namespace tf::tags {
 
 namespace {
-
-QString toQString(const TagLib::String& text)
-{
-    return QString::fromUtf8(text.toCString(true));
-}
 
 TagLib::String toTagString(const QString& text)
 {
     return TagLib::String(text.toStdString(), TagLib::String::UTF8);
 }
 
-// INFO texts as UTF-8, and Latin-1 where the bytes are no UTF-8. TagLib's base has no virtual
+// INFO texts as UTF-8, and Windows-1252 (as the program reads other legacy text) where the
+// bytes are no UTF-8. TagLib's base has no virtual
 // destructor; the one object of this class lives until the program ends and is never deleted
 // through the base.
 #pragma GCC diagnostic push
@@ -46,7 +35,7 @@ public:
         const QByteArray valid = QString::fromUtf8(bytes).toUtf8();
         if (valid == bytes)
             return TagLib::String(bytes.toStdString(), TagLib::String::UTF8);
-        return TagLib::String(bytes.toStdString(), TagLib::String::Latin1);
+        return TagLib::String(core::Windows1252::decode(bytes).toStdString(), TagLib::String::UTF8);
     }
     TagLib::ByteVector render(const TagLib::String& text) const override
     {
@@ -55,26 +44,16 @@ public:
 };
 #pragma GCC diagnostic pop
 
-void useUtf8InfoTexts()
+} // namespace
+
+void WavTags::useUtf8InfoTexts()
 {
     static const Utf8InfoTexts handler;
     static std::once_flag once;
     std::call_once(once, [] { TagLib::RIFF::Info::Tag::setStringHandler(&handler); });
 }
 
-TagValues valuesOf(const TagLib::RIFF::Info::Tag& info)
-{
-    TagValues values;
-    values.title = toQString(info.fieldText("INAM"));
-    values.artist = toQString(info.fieldText("IART"));
-    values.album = toQString(info.fieldText("IPRD"));
-    values.comment = toQString(info.fieldText("ICMT"));
-    values.genre = toQString(info.fieldText("IGNR"));
-    values.year = TagValues::numberAtStart(toQString(info.fieldText("ICRD")));
-    const TagLib::String track = info.fieldText("ITRK");
-    values.track = TagValues::numberAtStart(toQString(track.isEmpty() ? info.fieldText("IPRT") : track));
-    return values;
-}
+namespace {
 
 void putLe32(QByteArray& bytes, int at, quint32 value)
 {
@@ -82,33 +61,6 @@ void putLe32(QByteArray& bytes, int at, quint32 value)
 }
 
 } // namespace
-
-TagValues WavTags::read(const QString& path)
-{
-    useUtf8InfoTexts();
-    const std::unique_ptr<TagLib::FileStream> stream = TagFileStream::open(path);
-    if (!stream)
-        return {};
-    stream->seek(8);
-    if (stream->readBlock(4) != "WAVE")
-        return {};
-    RiffChunks riff(stream.get(), false);
-    std::optional<TagValues> id3;
-    if (const auto chunk = riff.find({"id3 ", "ID3 ", "ID32"})) {
-        const auto parsed = Id3v2Tag::parse(*chunk);
-        if (parsed.ok() && parsed.value())
-            id3 = parsed.value()->values();
-    }
-    std::optional<TagValues> info;
-    if (const auto list = riff.find({"LIST"}, "INFO"))
-        info = valuesOf(TagLib::RIFF::Info::Tag(
-            TagLib::ByteVector(list->constData(), static_cast<unsigned int>(list->size()))));
-    // The "id3 " chunk's values, the INFO list filling the fields it leaves empty.
-    TagValues values = id3.value_or(TagValues());
-    if (info)
-        values.fillFrom(*info);
-    return values;
-}
 
 QByteArray WavTags::listChunk(const TagValues& values)
 {

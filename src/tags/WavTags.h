@@ -9,17 +9,16 @@
 
 namespace tf::tags {
 
-// The tags of a WAV file, read and rendered by TagLib: its RIFF INFO list (INAM title, IART
-// artist, IPRD album, ICRD date, ICMT comment, IGNR genre, ITRK or IPRT track) and its "id3 "
-// chunk. Texts of the INFO list are UTF-8, as the tools of this field write and read them; a
-// text that is no UTF-8 is read as Latin-1.
+// The tags a decoded WAV file gets, rendered by TagLib: its RIFF INFO list (INAM title, IART
+// artist, IPRD album, ICRD date, ICMT comment, IGNR genre, ITRK track) and its "id3 " chunk.
+// Texts of the INFO list are UTF-8, as the tools of this field write and read them. (The tags
+// of a WAV input are read by InputTags.)
 class WavTags
 {
 public:
-    // The values of the file's "id3 " chunk, its INFO list filling the fields the chunk leaves
-    // empty; empty values when it has neither or is no RIFF WAVE file. A tag chunk over 64 MiB
-    // is not read.
-    static TagValues read(const QString& path);
+    // Makes TagLib read INFO texts as UTF-8, and as Windows-1252 where their bytes are no
+    // UTF-8, and write them as UTF-8, as the tools of this field write and read them.
+    static void useUtf8InfoTexts();
     // The LIST chunk (id, size, "INFO", the fields, a pad byte to an even size) of values;
     // "" when values is empty.
     static QByteArray listChunk(const TagValues& values);

@@ -224,6 +224,20 @@ print(json.dumps([len(p.data) for p in ID3(sys.argv[1]).getall("APIC")]))""", mp
                 self.assertEqual(tags["id3v1"]["TIT2"], "T \u00e9")
                 self.assertEqual(tags["id3v1"]["TRCK"], "4")
 
+    def test_info_text_that_is_no_utf8_reads_as_windows_1252(self):
+        wav = self.dir / "legacy.wav"
+        make_wav(wav)
+        data = bytearray(wav.read_bytes())
+        text = b"Caf\xe9 \x80 \x93x\x94\x00"  # Windows-1252: e acute, euro sign, curly quotes
+        field = b"INAM" + struct.pack("<I", len(text)) + text
+        chunk = b"LIST" + struct.pack("<I", 4 + len(field)) + b"INFO" + field
+        data += chunk
+        data[4:8] = struct.pack("<I", len(data) - 8)
+        wav.write_bytes(bytes(data))
+        self.assertEqual(run("encode", "--bitrate", "128", "--rate", "44", wav).returncode, 0)
+        tags = mutagen(READ_TAGS, wav.with_suffix(".mp3"))
+        self.assertEqual(tags["id3v2"]["text"]["TIT2"], "Caf\u00e9 \u20ac \u201cx\u201d")
+
     def test_decoding_keeps_the_whole_tag_in_the_wav(self):
         source = self.tagged_input("flac")
         self.assertEqual(run("encode", "--bitrate", "128", "--rate", "44", source).returncode, 0)
