@@ -385,9 +385,13 @@ class Lists(Fixture):
         for listed, feeder, shown in cases:
             with self.subTest(listed=listed, feeder=feeder):
                 feed = subprocess.Popen(feeder, stdout=subprocess.PIPE) if feeder else None
+                # A sanitized build's allocator keeps freed memory in quarantine (256 MB by
+                # default), which would count here: keep it small.
+                env = env_without_display()
+                env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "quarantine_size_mb=8"]))
                 p = subprocess.Popen([CLI, "encode", "--dry-run", "-T", listed], cwd=self.dir,
                                      stdin=feed.stdout if feed else subprocess.DEVNULL,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env_without_display())
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
                 try:
                     time.sleep(3)
                     self.assertIsNone(p.poll(), "the tool ended on an endless list")
