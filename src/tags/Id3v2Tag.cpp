@@ -325,6 +325,9 @@ struct Id3v2Tag::Parsed
         return found;
     }
     void setUserText(const QString& description, const QString& value);
+    // Puts made in place of the first of the frames found (after the others where none was
+    // found), and takes the rest of them; without made, takes them all.
+    void replace(const std::vector<std::size_t>& found, const std::optional<Frame>& made);
 
     QByteArray bytes; // the tag as read, header to footer; empty for a new tag
     int version = 3;
@@ -392,21 +395,16 @@ QByteArray Id3v2Tag::Parsed::inTag(QByteArray out, const char* id22) const
     return out;
 }
 
-void Id3v2Tag::Parsed::set(Field field, const QString& value)
+void Id3v2Tag::Parsed::replace(const std::vector<std::size_t>& found, const std::optional<Frame>& made)
 {
-    const std::vector<std::size_t> found = framesOf(field);
     std::optional<std::size_t> keep;
-    if (!value.isEmpty()) {
-        Frame frame{idFor(field, version), QByteArray()};
-        frame.bytes = render(field, value, found.empty() ? nullptr : &frames[found.front()]);
-        if (found.empty()) {
-            frames.push_back(frame);
-        } else {
-            frames[found.front()] = frame;
-            keep = found.front();
-        }
+    if (made && found.empty()) {
+        frames.push_back(*made);
+    } else if (made) {
+        frames[found.front()] = *made;
+        keep = found.front();
     }
-    // The field's other frames (a duplicate title, a 2.3 tag's TDRC beside its TYER) go.
+    // The others of them (a duplicate title, a 2.3 tag's TDRC beside its TYER) go.
     for (auto it = found.rbegin(); it != found.rend(); ++it) {
         if (*it != keep)
             frames.erase(frames.begin() + static_cast<std::ptrdiff_t>(*it));
@@ -414,29 +412,28 @@ void Id3v2Tag::Parsed::set(Field field, const QString& value)
     changed = true;
 }
 
+void Id3v2Tag::Parsed::set(Field field, const QString& value)
+{
+    const std::vector<std::size_t> found = framesOf(field);
+    std::optional<Frame> made;
+    if (!value.isEmpty())
+        made = Frame{idFor(field, version),
+                     render(field, value, found.empty() ? nullptr : &frames[found.front()])};
+    replace(found, made);
+}
+
 void Id3v2Tag::Parsed::setUserText(const QString& description, const QString& value)
 {
-    const std::vector<std::size_t> found = userTextFrames(description);
-    std::optional<std::size_t> keep;
+    std::optional<Frame> made;
     if (!value.isEmpty()) {
         const unsigned int renderVersion = version == 2 ? 3 : static_cast<unsigned int>(version);
         UserTextFrame frame(TagLib::String::Latin1, renderVersion);
         frame.setDescription(toTagString(description));
         frame.setText(toTagString(value));
-        const QByteArray rendered = inTag(toBytes(frame.render()), "TXX");
-        const Frame made{version == 2 ? QByteArray("TXX") : QByteArray("TXXX"), rendered};
-        if (found.empty()) {
-            frames.push_back(made);
-        } else {
-            frames[found.front()] = made;
-            keep = found.front();
-        }
+        made = Frame{version == 2 ? QByteArray("TXX") : QByteArray("TXXX"),
+                     inTag(toBytes(frame.render()), "TXX")};
     }
-    for (auto it = found.rbegin(); it != found.rend(); ++it) {
-        if (*it != keep)
-            frames.erase(frames.begin() + static_cast<std::ptrdiff_t>(*it));
-    }
-    changed = true;
+    replace(userTextFrames(description), made);
 }
 
 Id3v2Tag::Id3v2Tag(std::unique_ptr<Parsed> parsed) : parsed_(std::move(parsed)) {}
