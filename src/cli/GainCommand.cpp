@@ -248,7 +248,8 @@ int GainCommand::run(const QStringList& arguments)
     std::vector<tags::TaggedFile> tagged;
     std::map<QString, std::vector<std::size_t>> albums;
     for (std::size_t i = 0; i < std::size_t(files.size()); ++i) {
-        tagged.push_back(tags::TaggedFile::read(files.at(qsizetype(i))));
+        // The tags alone: the measure reads the audio, and the save looks for it again.
+        tagged.push_back(tags::TaggedFile::read(files.at(qsizetype(i)), tags::TaggedFile::Audio::Skip));
         if (!albumByTag)
             continue;
         const QString key =
@@ -329,7 +330,7 @@ int GainCommand::run(const QStringList& arguments)
             continue;
         }
         if (!measures[i].meter) {
-            fail(path, measures[i].failure.isEmpty() ? tagged[i].readFailure() : measures[i].failure);
+            fail(path, measures[i].failure);
             continue;
         }
         const codec::LoudnessMeter& meter = *measures[i].meter;

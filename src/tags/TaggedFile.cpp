@@ -201,6 +201,7 @@ TaggedFile TaggedFile::read(const QString& path, Audio audio)
 {
     TaggedFile tagged;
     tagged.path_ = path;
+    tagged.audio_ = audio;
     if (!core::files::factsOf(path).isFile) {
         tagged.readFailure_ = codec::texts::kNotAFile.arg(path);
         return tagged;
@@ -248,7 +249,7 @@ core::Result<TagFailure> TaggedFile::save(const Edit& edit)
 {
     if (!core::files::canName(path_) || stamp_.size < 0)
         return failure(TagFailure::NoFile, texts::kNoFileOpen);
-    if (!stream_)
+    if (audio_ == Audio::Read && !stream_)
         return failure(TagFailure::NotMpegAudio, texts::kNotMpegAudio);
     const bool changesId3v2 = !edit.id3v2.isEmpty() && (id3v2_ || edit.makeId3v2);
     if (!edit.id3v2.isEmpty() && !id3v2Problem_.isEmpty())
@@ -327,7 +328,7 @@ core::Result<TagFailure> TaggedFile::save(const Edit& edit)
         return written;
     }
     file.close();
-    *this = read(path_);
+    *this = read(path_, audio_);
     return {};
 }
 

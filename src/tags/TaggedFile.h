@@ -59,7 +59,8 @@ public:
     };
 
     // Reads the file at path: its MPEG audio, its ID3v1 and its ID3v2 tag. Whatever cannot be
-    // read is told by readFailure() and id3v2Problem().
+    // read is told by readFailure() and id3v2Problem(). A file read with Audio::Skip has no
+    // stream(); its save looks for MPEG audio itself, and reads the file again the same way.
     static TaggedFile read(const QString& path, Audio audio = Audio::Read);
 
     const QString& path() const { return path_; }
@@ -83,6 +84,7 @@ public:
 
 private:
     QString path_;
+    Audio audio_ = Audio::Read;
     core::FileStamp stamp_;
     QString readFailure_ = QStringLiteral("No file is open.");
     std::optional<codec::MpegStream> stream_;
